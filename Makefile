@@ -21,8 +21,9 @@ stage: build
 run: stage
 	$(BUILD)/src/velmet
 
+# The plain build's tests run last, so the run ends with their summary.
 test: build stage
-	$(MAKE) test-unit test-asan test-tsan test-fuzz
+	$(MAKE) test-asan test-tsan test-fuzz test-unit
 
 test-unit:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
