@@ -1,6 +1,15 @@
 #pragma once
 // A file as the framework sees it: byte reads and writes at a position. This class reads and
 // writes a disk file; CMemFile keeps the bytes in memory and storage streams derive from it too.
+//
+// Opening: modeRead, modeWrite or modeReadWrite; modeCreate creates the file or empties an
+// existing one, unless modeNoTruncate keeps its bytes; without modeCreate the file must exist.
+// The share flags are accepted and have no effect here (no mandatory locks). Open failures give
+// CFileException causes: fileNotFound, badPath (a missing folder, a name too long),
+// accessDenied (permissions, a folder, a read-only file system), tooManyOpenFiles,
+// sharingViolation (busy), diskFull, hardIO, else genericException. Read and Write on a file
+// that is not open raise invalidFile; a failed write raises diskFull (no space or quota),
+// hardIO or accessDenied.
 #include "framework/core/WinTypes.h"
 
 #include <QString>
@@ -14,9 +23,15 @@ public:
         modeRead = 0x0000,
         modeWrite = 0x0001,
         modeReadWrite = 0x0002,
+        shareCompat = 0x0000,
+        shareExclusive = 0x0010,
+        shareDenyWrite = 0x0020,
+        shareDenyRead = 0x0030,
         shareDenyNone = 0x0040,
+        modeNoInherit = 0x0080,
         modeCreate = 0x1000,
         modeNoTruncate = 0x2000,
+        typeText = 0x4000,
         typeBinary = 0x8000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
@@ -48,4 +63,5 @@ public:
 
 private:
     std::unique_ptr<QFile> m_file;
+    QString m_strFileName;
 };
