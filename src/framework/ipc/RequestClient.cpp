@@ -1,0 +1,182 @@
+#include "framework/ipc/RequestClient.h"
+
+#include "framework/ipc/PeerCredentials.h"
+#include "framework/ipc/RequestFrameReader.h"
+#include "framework/ipc/RuntimeDir.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Closes the descriptor on every way out.
+class SocketFd {
+public:
+    explicit SocketFd(int fd) : m_fd(fd) {}
+    ~SocketFd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SocketFd(const SocketFd&) = delete;
+    SocketFd& operator=(const SocketFd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Waits for events on fd until the deadline: true when they came, false on timeout or error.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        struct pollfd p {};
+        p.fd = fd;
+        p.events = events;
+        const int r = ::poll(&p, 1, int(qMin<qint64>(left, 1000000)));
+        if (r > 0)
+            return true;
+        if (r < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+void sleepMs(int ms)
+{
+    struct timespec ts {};
+    ts.tv_nsec = long(ms) * 1000000L;
+    ::nanosleep(&ts, nullptr);
+}
+
+} // namespace
+
+std::optional<LRESULT> RequestClient::Send(const QString& name, DWORD code, const QByteArray& bytes, int timeoutMs)
+{
+    return RequestClient(name).Exchange(code, bytes, timeoutMs);
+}
+
+RequestClient::RequestClient(const QString& name) : m_name(name) {}
+
+std::optional<LRESULT> RequestClient::Exchange(DWORD code, const QByteArray& bytes, int timeoutMs)
+{
+    m_error.clear();
+    const QDeadlineTimer deadline(qMax(timeoutMs, 0));
+
+    const QByteArray frame = RequestFrame::EncodeRequest(code, bytes);
+    if (frame.isEmpty()) {
+        m_error = QStringLiteral("request too long (%1 bytes)").arg(bytes.size());
+        return std::nullopt;
+    }
+
+    const QString path = RuntimeDir::PathFor(m_name, QStringLiteral(".sock"), &m_error);
+    if (path.isEmpty())
+        return std::nullopt;
+    const QByteArray native = QFile::encodeName(path);
+    struct sockaddr_un addr {};
+    if (size_t(native.size()) >= sizeof(addr.sun_path)) {
+        m_error = QStringLiteral("socket path too long: %1").arg(path);
+        return std::nullopt;
+    }
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+
+    const SocketFd sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (sock.get() < 0) {
+        m_error = QStringLiteral("cannot create a socket: %1").arg(systemError(errno));
+        return std::nullopt;
+    }
+
+    // A local connect either succeeds at once or fails; EAGAIN means the listener's queue is
+    // full (the first instance is busy): try again until the deadline.
+    for (;;) {
+        if (::connect(sock.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        if (errno == EINPROGRESS) {
+            int soError = 0;
+            socklen_t len = sizeof(soError);
+            if (!waitFor(sock.get(), POLLOUT, deadline)
+                || ::getsockopt(sock.get(), SOL_SOCKET, SO_ERROR, &soError, &len) != 0 || soError != 0) {
+                m_error = QStringLiteral("cannot connect to %1").arg(path);
+                return std::nullopt;
+            }
+            break;
+        }
+        if (errno == EAGAIN && deadline.remainingTime() > 0) {
+            sleepMs(int(qMin<qint64>(deadline.remainingTime(), 10)));
+            continue;
+        }
+        m_error = QStringLiteral("no instance answers at %1: %2").arg(path, systemError(errno));
+        return std::nullopt;
+    }
+
+    if (!PeerCredentials::IsSameUser(sock.get(), m_peerUidHook)) {
+        m_error = QStringLiteral("refusing %1: it is served by another user").arg(path);
+        return std::nullopt;
+    }
+
+    qsizetype sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t n = ::send(sock.get(), frame.constData() + sent, size_t(frame.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(sock.get(), POLLOUT, deadline)) {
+                m_error = QStringLiteral("timed out sending the request");
+                return std::nullopt;
+            }
+        } else {
+            m_error = QStringLiteral("cannot send the request: %1").arg(systemError(errno));
+            return std::nullopt;
+        }
+    }
+
+    RequestFrameReader reader(RequestFrame::kReplyLength);
+    char buffer[256];
+    while (reader.GetState() == RequestFrameReader::State::NeedMore) {
+        const ssize_t n = ::recv(sock.get(), buffer, sizeof(buffer), 0);
+        if (n > 0) {
+            reader.Feed(buffer, qsizetype(n));
+        } else if (n == 0) {
+            reader.Finish();
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!waitFor(sock.get(), POLLIN, deadline)) {
+                m_error = QStringLiteral("no answer in time");
+                return std::nullopt;
+            }
+        } else {
+            m_error = QStringLiteral("cannot read the answer: %1").arg(systemError(errno));
+            return std::nullopt;
+        }
+    }
+
+    if (reader.GetState() != RequestFrameReader::State::Complete) {
+        m_error = QStringLiteral("bad answer: %1").arg(QLatin1String(reader.Reason()));
+        return std::nullopt;
+    }
+    const RequestFrame& reply = reader.Frame();
+    const std::optional<LRESULT> answer = reply.ReplyValue();
+    if (!answer || reply.code != code) {
+        m_error = QStringLiteral("bad answer: not the reply to this request");
+        return std::nullopt;
+    }
+    return answer;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Hands things to the desktop: links and documents to the user's chosen programs through
+// xdg-open, companion programs started directly. Everything goes out as an argument list,
+// never through a shell, and only what the caller names:
+// - links: http, https and mailto only;
+// - files and folders: by absolute path, and only when they exist;
+// - programs: by absolute path to an executable file.
+// Each call reports by its result whether the program could be started; what the started
+// program then does is not waited for.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ShellOpen {
+public:
+    // Starts program with arguments (in workingDir when not empty); program is either an
+    // absolute path or "xdg-open". Replaced in tests so that nothing is really started.
+    using Launcher = std::function<bool(const QString& program, const QStringList& arguments, const QString& workingDir)>;
+
+    // Opens an http, https or mailto link in the user's browser or mail program; false for any
+    // other link, a malformed one, or when nothing could be started.
+    static bool OpenLink(const QString& link);
+    // The link as it would be handed on, fully encoded; empty when it is refused.
+    static QString CheckedLink(const QString& link);
+
+    // Opens an existing file or folder, given by absolute path, with its default program.
+    static bool OpenPath(const QString& absolutePath);
+
+    // Starts the executable at programPath with arguments.
+    static bool StartProgram(const QString& programPath, const QStringList& arguments, const QString& workingDir = {});
+
+    // Installs a launcher in place of the real one; an empty one restores the real one.
+    static void SetLauncherForTest(Launcher launcher);
+};
