@@ -33,10 +33,57 @@ class CFont;
 class CBitmap;
 class CRgn;
 class QImage;
+class QString;
 class QTransform;
+class GdiFont;
+class PackedDib;
+struct TEXTMETRICW;
+struct ABC;
+struct GLYPHMETRICS;
+struct MAT2;
+struct BITMAPINFO;
+struct BITMAPINFOHEADER;
 namespace gdi {
 struct PixelBrush;
 }
+
+// ---- text output options --------------------------------------------------------------------------
+constexpr UINT ETO_OPAQUE = 0x0002;
+constexpr UINT ETO_CLIPPED = 0x0004;
+
+// DrawText formats.
+constexpr UINT DT_TOP = 0x00000000;
+constexpr UINT DT_LEFT = 0x00000000;
+constexpr UINT DT_CENTER = 0x00000001;
+constexpr UINT DT_RIGHT = 0x00000002;
+constexpr UINT DT_VCENTER = 0x00000004;
+constexpr UINT DT_BOTTOM = 0x00000008;
+constexpr UINT DT_WORDBREAK = 0x00000010;
+constexpr UINT DT_SINGLELINE = 0x00000020;
+constexpr UINT DT_EXPANDTABS = 0x00000040;
+constexpr UINT DT_TABSTOP = 0x00000080;
+constexpr UINT DT_NOCLIP = 0x00000100;
+constexpr UINT DT_EXTERNALLEADING = 0x00000200;
+constexpr UINT DT_CALCRECT = 0x00000400;
+constexpr UINT DT_NOPREFIX = 0x00000800;
+constexpr UINT DT_INTERNAL = 0x00001000;
+constexpr UINT DT_EDITCONTROL = 0x00002000;
+constexpr UINT DT_PATH_ELLIPSIS = 0x00004000;
+constexpr UINT DT_END_ELLIPSIS = 0x00008000;
+constexpr UINT DT_MODIFYSTRING = 0x00010000;
+constexpr UINT DT_RTLREADING = 0x00020000;
+constexpr UINT DT_WORD_ELLIPSIS = 0x00040000;
+constexpr UINT DT_NOFULLWIDTHCHARBREAK = 0x00080000;
+constexpr UINT DT_HIDEPREFIX = 0x00100000;
+constexpr UINT DT_PREFIXONLY = 0x00200000;
+
+// CreateDIBitmap: initialise the bitmap with the given bits.
+constexpr DWORD CBM_INIT = 0x04;
+
+// Font enumeration callback: the font's record, its metrics, its type (TRUETYPE_FONTTYPE ...)
+// and the caller's value. Returning 0 stops the enumeration.
+using FONTENUMPROCW = int (*)(const LOGFONTW* lpLogFont, const TEXTMETRICW* lpMetrics, DWORD nFontType,
+                              LPARAM lParam);
 
 class CDC {
 public:
@@ -248,6 +295,90 @@ public:
     // The closed path as a region in device pixels; the path is used up. False without a path.
     BOOL PathToRegion(QRegion& region);
 
+    // ---- text (CDCText.cpp) ----------------------------------------------------------------------
+    // The selected font is realised for the device: lfHeight through the mapping's y scale and
+    // lfWidth through its x scale (the stock raster fonts keep their pixel size). Text is laid
+    // out upright in device space whatever the axes' directions, and the escapement turns the
+    // baseline counter-clockwise as seen on the device (a y-up mapping does not reverse it).
+    // Glyphs are grey-scale anti-aliased unless lfQuality is NONANTIALIASED_QUALITY or the
+    // target is monochrome; text ignores ROP2 and respects the clip region. Extents and metrics
+    // are returned in logical units.
+    virtual BOOL TextOut(int x, int y, const QString& str);
+    BOOL TextOut(int x, int y, const WCHAR* lpszString, int nCount);
+    // lpDxWidths (logical units, one per UTF-16 unit) replaces the advances, the character
+    // extra and the justification. ETO_OPAQUE fills lpRect with the background colour,
+    // ETO_CLIPPED clips the text to it.
+    virtual BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const QString& str, const int* lpDxWidths);
+    BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const WCHAR* lpszString, UINT nCount,
+                    const int* lpDxWidths);
+    // Tabs move to the next stop (nTabPositions 0: every 8 average character widths; 1: every
+    // lpnTabStopPositions[0]), measured from nTabOrigin. Returns the extent drawn.
+    CSize TabbedTextOut(int x, int y, const QString& str, int nTabPositions, const int* lpnTabStopPositions,
+                        int nTabOrigin);
+    // Returns the text height (with DT_VCENTER or DT_BOTTOM the offset from the rectangle's top
+    // to the bottom of the text); with DT_CALCRECT only measures and sets lpRect's right and
+    // bottom. The text is drawn with ExtTextOut, left and top aligned.
+    int DrawText(const QString& str, LPRECT lpRect, UINT nFormat);
+    int DrawText(const WCHAR* lpszString, int nCount, LPRECT lpRect, UINT nFormat);
+
+    virtual BOOL SetTextJustification(int nBreakExtra, int nBreakCount);
+
+    CSize GetTextExtent(const QString& str) const;
+    CSize GetTextExtent(const WCHAR* lpszString, int nCount) const;
+    CSize GetOutputTextExtent(const QString& str) const { return GetTextExtent(str); }
+    BOOL GetTextExtentPoint32(const WCHAR* lpString, int c, LPSIZE lpSize) const;
+    BOOL GetTextExtentPoint32(const QString& str, LPSIZE lpSize) const;
+    // lpnFit (may be null) receives how many units fit in nMaxExtent; alpDx (may be null) the
+    // extent of units 0..i for each unit that fits (every unit when lpnFit is null).
+    BOOL GetTextExtentExPoint(const QString& str, int nMaxExtent, int* lpnFit, int* alpDx, LPSIZE lpSize) const;
+    CSize GetTabbedTextExtent(const QString& str, int nTabPositions, const int* lpnTabStopPositions) const;
+    CSize GetOutputTabbedTextExtent(const QString& str, int nTabPositions, const int* lpnTabStopPositions) const
+    {
+        return GetTabbedTextExtent(str, nTabPositions, lpnTabStopPositions);
+    }
+    BOOL GetTextMetrics(TEXTMETRICW* lpMetrics) const;
+    BOOL GetOutputTextMetrics(TEXTMETRICW* lpMetrics) const { return GetTextMetrics(lpMetrics); }
+    BOOL GetCharWidth(UINT nFirstChar, UINT nLastChar, int* lpBuffer) const;
+    BOOL GetCharWidth32(UINT nFirstChar, UINT nLastChar, int* lpBuffer) const;
+    BOOL GetCharABCWidths(UINT nFirstChar, UINT nLastChar, ABC* lpabc) const;
+    // Outlines and metrics in device units of the realised font.
+    DWORD GetGlyphOutline(UINT nChar, UINT nFormat, GLYPHMETRICS* lpgm, DWORD cbBuffer, void* lpBuffer,
+                          const MAT2* lpmat2) const;
+    // Copies at most nCount - 1 units and a terminator; returns the units copied (without the
+    // terminator), or the length plus one for a null buffer.
+    int GetTextFace(int nCount, WCHAR* lpszFacename) const;
+    int GetTextFace(QString& rString) const;
+    int GetTextCharset() const;
+    // lpLogFont's face name empty: one call per family (of lfCharSet unless DEFAULT_CHARSET);
+    // otherwise one per style of that family. Returns the last callback value (1 when none ran).
+    int EnumFontFamiliesEx(const LOGFONTW* lpLogFont, FONTENUMPROCW lpProc, LPARAM lParam, DWORD dwFlags = 0) const;
+    int EnumFontFamilies(const QString& faceName, FONTENUMPROCW lpProc, LPARAM lParam) const;
+    // The selected font as realised for this DC's mapping.
+    std::shared_ptr<const GdiFont> GetDeviceFont() const;
+
+    // ---- device-independent bitmaps (CDCDib.cpp) --------------------------------------------------
+    // The source rectangle is in DIB pixels from the DIB's origin: the lower-left corner of a
+    // bottom-up DIB, the upper-left of a top-down one. The destination is in logical units;
+    // negative sizes mirror. DIB_PAL_COLORS tables index the default palette. Returns the
+    // number of scan lines drawn, 0 on failure (a header the bits do not fit, bad sizes).
+    virtual int StretchDIBits(int xDest, int yDest, int nDestWidth, int nDestHeight, int xSrc, int ySrc,
+                              int nSrcWidth, int nSrcHeight, const void* lpBits, const BITMAPINFO* lpBitsInfo,
+                              UINT iUsage, DWORD dwRop);
+    // The same for a packed DIB (its own colours); goes through the member above.
+    int StretchDIBits(int xDest, int yDest, int nDestWidth, int nDestHeight, int xSrc, int ySrc, int nSrcWidth,
+                      int nSrcHeight, const PackedDib& dib, DWORD dwRop);
+    // Unscaled copy of the DIB rectangle (w x h pixels, origin as above), its upper-left corner
+    // at the logical point (xDest, yDest). lpBits holds cScanLines rows starting at row
+    // uStartScan (counted from the DIB's origin); rows outside them are not drawn.
+    virtual int SetDIBitsToDevice(int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT uStartScan,
+                                  UINT cScanLines, const void* lpBits, const BITMAPINFO* lpbmi, UINT fuColorUse);
+    // Reads a bitmap's rows (bottom-up unless biHeight is negative) at 1, 16, 24 or 32 bits per
+    // pixel; a 1-bit read fills two colour-table entries (black, white) after the header. With
+    // null bits only fills in the header (biBitCount 0 asks for the bitmap's own format).
+    // Returns the rows copied (the height for a header query), 0 on failure.
+    int GetDIBits(CBitmap* pBitmap, UINT uStartScan, UINT cScanLines, void* lpvBits, BITMAPINFO* lpbi,
+                  UINT uUsage) const;
+
 protected:
     struct PathFigure {
         std::vector<QPointF> pts; // device units
@@ -274,6 +405,8 @@ protected:
         int arcDirection = AD_COUNTERCLOCKWISE;
         UINT textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
         int charExtra = 0;
+        int breakExtra = 0; // SetTextJustification, logical units spread over breakCount breaks
+        int breakCount = 0;
         CPoint brushOrg{0, 0};
         CPoint curPos{0, 0};
         bool hasClip = false;
@@ -338,6 +471,18 @@ private:
                        DWORD dwRop, const uint32_t* transparentKey);
     void floodFill(int x, int y, uint32_t color, bool surface);
 
+    // Text (CDCText.cpp): the device advances of a string, and the output behind TextOut and
+    // ExtTextOut.
+    std::vector<int> deviceAdvances(const GdiFont& font, const QString& str, const int* lpDx) const;
+    BOOL outputText(int x, int y, UINT nOptions, LPCRECT lpRect, const QString& str, const int* lpDx);
+    int toLogicalWidth(int deviceWidth) const;
+    int toLogicalHeight(int deviceHeight) const;
+    // DIBs (CDCDib.cpp): a DIB stretched to a logical rectangle, and pixels copied one to one
+    // to a device position.
+    int drawDib(int xDest, int yDest, int nDestWidth, int nDestHeight, int xSrc, int ySrc, int nSrcWidth,
+                int nSrcHeight, const PackedDib& dib, DWORD dwRop);
+    BOOL stretchUnscaled(int dx, int dy, const QImage& img, int sx, int sy, int sw, int sh, DWORD dwRop);
+
     State m_s;
     std::vector<State> m_saved;
     QImage* m_pSurface = nullptr;
@@ -348,8 +493,33 @@ private:
     int m_nLogPixelsY = 96;
     mutable bool m_clipCacheValid = false;
     mutable std::vector<QRect> m_clipCache;
+    // The last realised font and the device record it was made for.
+    mutable std::shared_ptr<const GdiFont> m_pDeviceFont;
+    mutable LOGFONTW m_deviceFontKey{};
 };
 
 // Calls lpLineFunc for each point of the line from (x1, y1) to (x2, y2) that LineTo would draw
 // (the end point left out).
 BOOL LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC lpLineFunc, LPARAM lpData);
+
+// ---- bitmaps and brushes from device-independent bitmaps (CDCDib.cpp) -------------------------------
+// A device-dependent bitmap in hdc's format (monochrome while a memory DC holds a monochrome
+// bitmap, else 32-bit; a null hdc is the screen) of the header's size; with CBM_INIT its
+// pixels come from lpbInit described by lpbmi. The caller deletes it with DeleteObject.
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* lpbmih, DWORD fdwInit, const void* lpbInit,
+                       const BITMAPINFO* lpbmi, UINT fuUsage);
+// A 32-bit bitmap holding a copy of the DIB's pixels (what a DIB section is used for; the rows
+// are not shared with the DIB afterwards).
+BOOL CreateBitmapFromDib(CBitmap& bitmap, const PackedDib& dib);
+// A pattern brush tiled from the DC's brush origin, the DIB's own colours kept.
+BOOL CreateDIBPatternBrush(CBrush& brush, const PackedDib& dib);
+// The same from a packed DIB in memory (header, colour table or palette indexes, rows), whose
+// size is taken from its header.
+HBRUSH CreateDIBPatternBrushPt(const void* lpPackedDIB, UINT iUsage);
+// The DC members above called on a device context's handle.
+int StretchDIBits(HDC hdc, int xDest, int yDest, int nDestWidth, int nDestHeight, int xSrc, int ySrc,
+                  int nSrcWidth, int nSrcHeight, const void* lpBits, const BITMAPINFO* lpBitsInfo, UINT iUsage,
+                  DWORD dwRop);
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT uStartScan,
+                      UINT cScanLines, const void* lpBits, const BITMAPINFO* lpbmi, UINT fuColorUse);
+int GetDIBits(HDC hdc, HBITMAP hbm, UINT uStartScan, UINT cScanLines, void* lpvBits, BITMAPINFO* lpbi, UINT uUsage);

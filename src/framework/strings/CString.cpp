@@ -32,7 +32,7 @@ int Sign(qsizetype v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 // ---------------------------------------------------------------------------------------------
 // Format
 
-// Widths and integer precisions are clamped here, so a wild specification cannot make the
+// Widths and integer precisions are clamped here, so a wild conversion cannot make the
 // result grow without bound. Real precisions beyond kMaxRealPrecision add no information.
 constexpr int kMaxField = 1 << 16;
 constexpr int kMaxRealPrecision = 1100;

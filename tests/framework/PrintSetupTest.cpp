@@ -1,0 +1,135 @@
+// The print and page-setup dialogs over a printer: what the user picks becomes the printer's.
+#include "framework/print/PrintSetup.h"
+#include "framework/print/PrinterModel.h"
+
+#include "support/TestPaths.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Acts on the next modal dialog as soon as it shows (the act must close it).
+class DialogDriver {
+public:
+    explicit DialogDriver(std::function<void(QDialog*)> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                m_ran = true;
+                m_act(dlg);
+            }
+        });
+        m_timer.start(10);
+    }
+    bool ran() const { return m_ran; }
+
+private:
+    QTimer m_timer;
+    std::function<void(QDialog*)> m_act;
+    bool m_ran = false;
+};
+
+void clickRadio(QDialog* dlg, const char* name)
+{
+    auto* button = dlg->findChild<QRadioButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+}
+
+} // namespace
+
+TEST(PrintSetup, PageSetupWithoutPrinterShowsNothing)
+{
+    PrinterModel none;
+    DialogDriver driver([](QDialog* dlg) { dlg->reject(); });
+    EXPECT_FALSE(PrintSetup::DoPageSetup(nullptr, none));
+    EXPECT_FALSE(driver.ran());
+    EXPECT_FALSE(none.IsValid());
+}
+
+TEST(PrintSetup, PageSetupTurnsThePage)
+{
+    struct Case {
+        const char* name;
+        bool accept;
+        int wantOrientation;
+    };
+    const Case cases[] = {{"OK", true, DMORIENT_LANDSCAPE}, {"Cancel", false, DMORIENT_PORTRAIT}};
+    for (const Case& c : cases) {
+        PrinterModel printer = PrinterModel::ModelA4();
+        DialogDriver driver([&](QDialog* dlg) {
+            clickRadio(dlg, "landscape");
+            if (c.accept)
+                dlg->accept();
+            else
+                dlg->reject();
+        });
+        EXPECT_EQ(PrintSetup::DoPageSetup(nullptr, printer), c.accept) << c.name;
+        EXPECT_TRUE(driver.ran()) << c.name;
+        EXPECT_EQ(printer.GetOrientation(), c.wantOrientation) << c.name;
+        // The rest of the printer stays: its paper, its margins, its name.
+        EXPECT_EQ(printer.GetName(), QStringLiteral("Model A4")) << c.name;
+        EXPECT_EQ(printer.GetDevMode()->dmPaperSize, DMPAPER_A4) << c.name;
+        EXPECT_EQ(printer.GetPrintingOffset(), CPoint(59, 59)) << c.name;
+        EXPECT_EQ(printer.GetPhysicalSize(),
+                  c.wantOrientation == DMORIENT_LANDSCAPE ? CSize(3508, 2480) : CSize(2480, 3508))
+            << c.name;
+    }
+}
+
+TEST(PrintSetup, PrintDialogKeepsOrCancels)
+{
+    const QString file = velmet::test::outputDir(QStringLiteral("print")) + QStringLiteral("/dialog.pdf");
+    struct Case {
+        const char* name;
+        bool accept;
+    };
+    for (const Case& c : {Case{"OK", true}, Case{"Cancel", false}}) {
+        PrinterModel printer = PrinterModel::ModelA4();
+        printer.SetOutputFile(file);
+        printer.SetOrientation(DMORIENT_LANDSCAPE);
+        PrintSetup::Options options;
+        options.bPageRange = true;
+        options.nMinPage = 1;
+        options.nMaxPage = 3;
+        DialogDriver driver([&](QDialog* dlg) {
+            if (c.accept)
+                dlg->accept();
+            else
+                dlg->reject();
+        });
+        const PrintSetup::Result r = PrintSetup::DoPrintDialog(nullptr, printer, options);
+        EXPECT_TRUE(driver.ran()) << c.name;
+        EXPECT_EQ(r.bAccepted, c.accept) << c.name;
+        EXPECT_EQ(printer.GetName(), QStringLiteral("Model A4")) << c.name;
+        EXPECT_EQ(printer.GetKind(), PrinterModel::Kind::Pdf) << c.name;
+        EXPECT_EQ(printer.GetOrientation(), DMORIENT_LANDSCAPE) << c.name;
+        EXPECT_EQ(printer.GetOutputFile(), file) << c.name;
+        if (c.accept) {
+            EXPECT_EQ(r.range, PrintSetup::Range::All);
+            EXPECT_EQ(r.strOutputFile, file);
+        }
+    }
+}
+
+// With no printer, the dialog offers a PDF file, which then becomes the printer.
+TEST(PrintSetup, PrintDialogWithoutPrinterChoosesAFile)
+{
+    PrinterModel printer;
+    DialogDriver driver([](QDialog* dlg) { dlg->accept(); });
+    const PrintSetup::Result r = PrintSetup::DoPrintDialog(nullptr, printer, PrintSetup::Options());
+    EXPECT_TRUE(driver.ran());
+    ASSERT_TRUE(r.bAccepted);
+    EXPECT_TRUE(printer.IsValid());
+    EXPECT_EQ(printer.GetKind(), PrinterModel::Kind::Pdf);
+    EXPECT_FALSE(r.strOutputFile.isEmpty());
+    EXPECT_EQ(printer.GetOutputFile(), r.strOutputFile);
+}
