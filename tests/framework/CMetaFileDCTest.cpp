@@ -203,6 +203,17 @@ TEST(CMetaFileDC, EmptyMetafileIsHeaderAndEnd)
     EXPECT_TRUE(w.recs.empty());
 }
 
+TEST(CMetaFileDC, HasAHandleOnlyWhileRecording)
+{
+    CMetaFileDC dc;
+    EXPECT_EQ(dc.GetSafeHdc(), nullptr);
+    ASSERT_TRUE(dc.Create());
+    const CDC& asBase = dc;
+    EXPECT_NE(asBase.GetSafeHdc(), nullptr);
+    DeleteMetaFile(dc.Close());
+    EXPECT_EQ(dc.GetSafeHdc(), nullptr);
+}
+
 TEST(CMetaFileDC, StateCallsBecomeRecordsWithParametersLastFirst)
 {
     struct Case {

@@ -96,7 +96,8 @@ public:
     CDC& operator=(const CDC&) = delete;
 
     static CDC* FromHandle(HDC hDC);
-    HDC GetSafeHdc() const;
+    // Null when the DC has nothing to draw into; a recording DC answers while it records.
+    virtual HDC GetSafeHdc() const;
 
     // ---- kinds -------------------------------------------------------------------------------
     BOOL AttachImage(QImage* pTarget);

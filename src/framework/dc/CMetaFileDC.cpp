@@ -949,6 +949,11 @@ QByteArray CMetaFileDC::PeekBits() const
     return d->w.Finish(d->file ? wmf::kDiskMetafile : wmf::kMemoryMetafile, WORD(d->tableSize));
 }
 
+HDC CMetaFileDC::GetSafeHdc() const
+{
+    return IsRecording() ? reinterpret_cast<HDC>(const_cast<CMetaFileDC*>(this)) : nullptr;
+}
+
 HMETAFILE CMetaFileDC::Close()
 {
     if (!d->recording)

@@ -52,6 +52,8 @@ public:
     // Ends the recording; null when none is open or the disk file could not be written.
     HMETAFILE Close();
     bool IsRecording() const;
+    // The DC's handle while it records (a recording DC has no pixels but is a valid DC).
+    HDC GetSafeHdc() const override;
     // The next disk file written by Close starts with a placeable header: the bounding box in
     // logical units and nInch logical units per inch (1440: twips).
     void SetPlaceableHeader(const RECT& rcBounds, WORD nInch = 1440);
