@@ -31,7 +31,8 @@ function(velmet_add_test)
     VELMET_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VELMET_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
   velmet_warnings(${T_NAME})
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  # Sanitizer options come from tests/support/TestMain.cpp.
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(filter)
     gtest_discover_tests(${T_NAME} TEST_FILTER "${filter}" DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
   else()

@@ -59,10 +59,10 @@ TEST(SentMessageThread, WorkerSendIsServedWhileTheUiThreadWaitsForTheWorker)
     EXPECT_FALSE(win.w.offThread);
 }
 
-// Not in a "Thread" suite: destroying a finished QThread trips ThreadSanitizer inside Qt's own
+// Not named for the ThreadSanitizer run: destroying a finished QThread trips ThreadSanitizer inside Qt's own
 // wait condition (Qt's mutexes are invisible to it); the races of our queue are covered by
 // the std::thread cases.
-TEST(SentMessageQueue, QThreadWorkerThroughTheCWndMember)
+TEST(SentMessageQueue, QtWorkerThroughTheCWndMember)
 {
     Window win;
     std::atomic<LRESULT> answer{0};

@@ -3,6 +3,21 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// Sanitizer settings live in the programs themselves, so a test run by hand or by CTest gets
+// the same ones (CTest's per-test environment does not carry several variables reliably).
+extern "C" {
+const char* __asan_default_options() { return "detect_leaks=1"; }
+const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+const char* __lsan_default_options()
+{
+    return "suppressions=" VELMET_SOURCE_DIR "/tests/lsan.supp";
+}
+const char* __tsan_default_options()
+{
+    return "halt_on_error=1:suppressions=" VELMET_SOURCE_DIR "/tests/tsan.supp";
+}
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
