@@ -1,0 +1,15 @@
+#pragma once
+// Working-folder helpers: emptying export and import folders, and listing a folder's pictures.
+// Folder paths end with a separator ("/" or "\\"); a missing one is added. Links inside a
+// folder are removed themselves and never followed out of it.
+class CString;
+class CStringList;
+
+// Deletes every file of the folder and, recursively, of its sub-folders; read-only files are
+// made writable first. The folders themselves stay. Failures are ignored.
+void DeleteFolderTree(const CString& folder);
+
+// Appends folder + name for each file whose last three characters, lower-cased, equal ext
+// (three lower-case characters, no dot). Hidden entries, folders and the system's own files
+// ("desktop.ini", "Thumbs.db", ...) are skipped; the order is the file system's listing order.
+void ListFilesByExtension(const CString& folder, const CString& ext, CStringList& list);
