@@ -1,6 +1,8 @@
 // The font-table readers and the native outline form, on hand-built tables: character
-// maps, simple and composite glyphs, damaged data, and the record grouping and bytes of
-// the native outline.
+// maps, face metrics, simple and composite glyphs, damaged data, the record grouping and
+// bytes of the native outline, and emboldening of outlines.
+#include "framework/font/FontFace.h"
+#include "framework/font/GlyphEmboldener.h"
 #include "framework/font/NativeGlyphOutline.h"
 #include "framework/font/SfntCharMap.h"
 #include "framework/font/TrueTypeGlyphReader.h"
@@ -9,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace {
@@ -559,4 +563,159 @@ TEST(NativeGlyphOutline, PathsBecomeLineAndCubicRecordsWithTheClosingLineImplied
     EXPECT_EQ(curves[1].points.size(), 3u);
     EXPECT_EQ(curves[2].type, TT_PRIM_LINE);
     EXPECT_EQ(curves[2].points, std::vector<QPointF>{QPointF(0, 15)});
+}
+
+namespace {
+
+QByteArray headTable(int unitsPerEm, int macStyle = 0)
+{
+    Bytes b;
+    b.u32(0x10000).u32(0x10000).u32(0).u32(0x5F0F3CF5).u16(0).u16(unitsPerEm);
+    while (b.size() < 44)
+        b.u8(0);
+    b.u16(macStyle).u16(8).u16(2).u16(0).u16(0);
+    return b.data;
+}
+
+QByteArray hheaTable(int ascent, int descent, int lineGap)
+{
+    Bytes b;
+    b.u32(0x10000).u16(ascent).u16(descent & 0xFFFF).u16(lineGap).u16(1000);
+    while (b.size() < 34)
+        b.u8(0);
+    b.u16(1);
+    return b.data;
+}
+
+} // namespace
+
+TEST(FontFace, MetricsComeFromTheTablesWithDefaultsForWhatIsMissing)
+{
+    FontFace::Metrics m;
+    // Only 'head' and 'hhea': the cell from hhea, the bars from the em.
+    ASSERT_TRUE(FontFace::readMetrics(SfntTable(headTable(2048, 0x0002)), SfntTable(hheaTable(1854, -434, 67)),
+                                      SfntTable(), SfntTable(), m));
+    EXPECT_EQ(m.unitsPerEm, 2048);
+    EXPECT_EQ(m.winAscent, 1854);
+    EXPECT_EQ(m.winDescent, 434);
+    EXPECT_EQ(m.lineGap, 67);
+    EXPECT_TRUE(m.italic);
+    EXPECT_EQ(m.weightClass, 400);
+    EXPECT_EQ(m.underlineThickness, 2048 / 20);
+    EXPECT_EQ(m.underlinePosition, -2048 / 10);
+    EXPECT_EQ(m.strikeoutPosition, 2048 * 3 / 10);
+    EXPECT_GT(m.avgCharWidth, 0);
+
+    // Refused: tables too short, or an em the outlines cannot be scaled by.
+    const QByteArray head = headTable(1000), hhea = hheaTable(800, -200, 0);
+    struct Case {
+        const char* what;
+        QByteArray head, hhea;
+    };
+    const Case refused[] = {
+        {"no head", {}, hhea},
+        {"short head", head.left(53), hhea},
+        {"short hhea", head, hhea.left(35)},
+        {"em of 15", headTable(15), hhea},
+        {"em of 16385", headTable(16385), hhea},
+    };
+    for (const Case& c : refused)
+        EXPECT_FALSE(FontFace::readMetrics(SfntTable(c.head), SfntTable(c.hhea), SfntTable(), SfntTable(), m)) << c.what;
+
+    // A cell of nothing anywhere falls back to four fifths of the em above the baseline.
+    ASSERT_TRUE(FontFace::readMetrics(SfntTable(head), SfntTable(hheaTable(0, 0, 0)), SfntTable(), SfntTable(), m));
+    EXPECT_EQ(m.winAscent, 800);
+    EXPECT_EQ(m.winDescent, 200);
+}
+
+namespace {
+
+// A 10 x 10 square with a 4 x 4 hole, y up; `outerClockwise` picks TrueType's direction
+// (outer contours clockwise, holes counter-clockwise) or the opposite one.
+std::vector<OutlineContour> squareWithHole(bool outerClockwise)
+{
+    OutlineContour outer = {{0, 0, true}, {0, 10, true}, {10, 10, true}, {10, 0, true}};
+    OutlineContour hole = {{3, 3, true}, {7, 3, true}, {7, 7, true}, {3, 7, true}};
+    if (!outerClockwise) {
+        std::reverse(outer.begin(), outer.end());
+        std::reverse(hole.begin(), hole.end());
+    }
+    return {outer, hole};
+}
+
+QRectF boxOf(const OutlineContour& c)
+{
+    double l = 1e9, t = 1e9, rr = -1e9, b = -1e9;
+    for (const OutlinePoint& p : c) {
+        l = std::min(l, p.x);
+        rr = std::max(rr, p.x);
+        t = std::min(t, p.y);
+        b = std::max(b, p.y);
+    }
+    return QRectF(QPointF(l, t), QPointF(rr, b));
+}
+
+} // namespace
+
+TEST(GlyphEmboldener, EdgesMoveOutwardWhicheverWayTheContoursRun)
+{
+    for (bool clockwise : {true, false}) {
+        std::vector<OutlineContour> c = squareWithHole(clockwise);
+        GlyphEmboldener::embolden(c, 1);
+        EXPECT_EQ(boxOf(c[0]), QRectF(QPointF(-1, -1), QPointF(11, 11))) << clockwise;
+        EXPECT_EQ(boxOf(c[1]), QRectF(QPointF(4, 4), QPointF(6, 6))) << "the hole shrinks; " << clockwise;
+        EXPECT_EQ(c[0].size(), 4u);
+
+        // The path form does the same and keeps its element kinds (the closing line too).
+        QPainterPath path;
+        for (const OutlineContour& contour : squareWithHole(clockwise)) {
+            path.moveTo(contour[0].x, contour[0].y);
+            for (std::size_t i = 1; i < contour.size(); ++i)
+                path.lineTo(contour[i].x, contour[i].y);
+            path.closeSubpath();
+        }
+        const QPainterPath bold = GlyphEmboldener::embolden(path, 1);
+        ASSERT_EQ(bold.elementCount(), path.elementCount());
+        EXPECT_EQ(bold.boundingRect(), QRectF(QPointF(-1, -1), QPointF(11, 11)));
+        EXPECT_FALSE(bold.contains(QPointF(4.5, 5))) << clockwise;
+        EXPECT_TRUE(bold.contains(QPointF(3.5, 5))) << clockwise;
+    }
+}
+
+TEST(GlyphEmboldener, SharpCornersAndDegenerateContoursStayBounded)
+{
+    // A needle: the tip may move at most the miter limit times the offset.
+    std::vector<OutlineContour> needle = {{{0, 0, true}, {100, 1, true}, {0, 2, true}}};
+    GlyphEmboldener::embolden(needle, 1);
+    EXPECT_LE(needle[0][1].x, 100 + GlyphEmboldener::kMiterLimit + 1e-9);
+    EXPECT_GT(needle[0][1].x, 100);
+
+    // Repeated points move with their neighbours; a contour of one place stays put; an
+    // off-curve point moves like any other.
+    std::vector<OutlineContour> odd = {{{0, 0, true}, {0, 0, true}, {0, 10, false}, {10, 10, true}, {10, 0, true}},
+                                       {{5, 5, true}, {5, 5, true}},
+                                       {}};
+    GlyphEmboldener::embolden(odd, 0.5);
+    EXPECT_EQ(odd[0][0].x, odd[0][1].x);
+    EXPECT_EQ(odd[0][0].y, odd[0][1].y);
+    EXPECT_DOUBLE_EQ(odd[0][0].x, -0.5);
+    EXPECT_DOUBLE_EQ(odd[0][2].y, 10.5);
+    EXPECT_EQ(odd[1][0].x, 5);
+
+    // A damaged glyph of the most points a glyph may have, nearly all in one place:
+    // the run moves as one point would.
+    std::vector<OutlineContour> crowd = squareWithHole(true);
+    crowd[0].insert(crowd[0].begin() + 1, TrueTypeGlyphReader::kMaxPoints, crowd[0][0]);
+    GlyphEmboldener::embolden(crowd, 1);
+    for (const OutlinePoint& p : crowd[0]) {
+        EXPECT_TRUE(std::abs(p.x) == 1 || std::abs(p.x - 10) == 1);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(boxOf(crowd[0]), QRectF(QPointF(-1, -1), QPointF(11, 11)));
+
+    // An offset that is no number changes nothing.
+    std::vector<OutlineContour> same = squareWithHole(true);
+    GlyphEmboldener::embolden(same, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(boxOf(same[0]), QRectF(QPointF(0, 0), QPointF(10, 10)));
 }

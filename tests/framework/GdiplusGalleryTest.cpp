@@ -3,6 +3,8 @@
 #include "GdiplusTestSupport.h"
 
 #include "framework/gdiplus/Bitmap.h"
+#include "framework/gdiplus/FontFamily.h"
+#include "framework/gdiplus/FontStyle.h"
 #include "framework/gdiplus/Graphics.h"
 #include "framework/gdiplus/GraphicsPath.h"
 #include "framework/gdiplus/ImageAttributes.h"
@@ -11,6 +13,7 @@
 #include "framework/gdiplus/PathGradientBrush.h"
 #include "framework/gdiplus/Pen.h"
 #include "framework/gdiplus/SolidBrush.h"
+#include "framework/gdiplus/StringFormat.h"
 #include "framework/gdiplus/TextureBrush.h"
 
 #include "support/TestPaths.h"
@@ -453,4 +456,96 @@ TEST(GdiplusGallery, WordArt)
         g.ResetTransform();
     }
     Save(c, "gdiplus-wordart.png");
+}
+
+TEST(GdiplusGallery, TextPaths)
+{
+    // Text outlines from the font layer: Ming and Kai with and without (simulated) bold,
+    // Latin italic turned by the world transform, gradient faces, and a wrapped, centred
+    // block in a layout box drawn beside it.
+    Canvas c(840, 470);
+    Graphics g(c.target);
+    g.SetSmoothingMode(SmoothingModeHighQuality);
+    const FontFamily ming(u"新細明體"), kai(u"標楷體"), arial(u"Arial"), times(u"Times New Roman");
+    ASSERT_TRUE(ming.IsAvailable());
+    SolidBrush ink(Color(255, 20, 20, 20));
+    Pen hairline(Color(255, 150, 170, 230), 1);
+
+    // Regular against bold for both Chinese faces, each on its top-left point.
+    const struct {
+        const FontFamily* family;
+        INT style;
+        const char16_t* text;
+        PointF at;
+    } rows[] = {
+        {&ming, FontStyleRegular, u"明體常規", PointF(10, 10)},
+        {&ming, FontStyleBold, u"明體粗體", PointF(10, 70)},
+        {&kai, FontStyleRegular, u"楷書常規", PointF(200, 10)},
+        {&kai, FontStyleBold, u"楷書粗體", PointF(200, 70)},
+    };
+    for (const auto& row : rows) {
+        GraphicsPath p(FillModeWinding);
+        EXPECT_EQ(p.AddString(row.text, -1, row.family, row.style, 40, row.at, nullptr), Ok);
+        g.FillPath(&ink, &p);
+        g.DrawLine(&hairline, row.at.X, row.at.Y, row.at.X + 170, row.at.Y);
+    }
+
+    // A gradient-filled bold Ming title with a dark outline and a shadow.
+    {
+        GraphicsPath title(FillModeWinding);
+        title.AddString(u"粗明體標題 Title", -1, &ming, FontStyleBold, 64, PointF(10, 130), nullptr);
+        SolidBrush shadow(Color(255, 170, 170, 170));
+        g.TranslateTransform(4, 4);
+        g.FillPath(&shadow, &title);
+        g.ResetTransform();
+        LinearGradientBrush face(PointF(0, 140), PointF(0, 200), Color(255, 250, 210, 40), Color(255, 200, 30, 30));
+        g.FillPath(&face, &title);
+        Pen outline(Color(255, 90, 0, 0), 1.5f);
+        outline.SetLineJoin(LineJoinRound);
+        g.DrawPath(&outline, &title);
+    }
+
+    // Latin italic and underlined, turned by the world transform.
+    {
+        g.TranslateTransform(540, 150);
+        g.RotateTransform(-15);
+        GraphicsPath word(FillModeWinding);
+        word.AddString(u"Velmet Type", -1, &times, FontStyleBoldItalic | FontStyleUnderline, 54, PointF(0, 0), nullptr);
+        LinearGradientBrush face(PointF(0, 0), PointF(300, 0), Color(255, 30, 90, 200), Color(255, 40, 190, 120));
+        g.FillPath(&face, &word);
+        g.ResetTransform();
+    }
+
+    // A wrapped, centred block of mixed text in a box, and a right-aligned line about a point.
+    {
+        const RectF box(400, 250, 340, 200);
+        g.DrawRectangle(&hairline, box);
+        StringFormat centred;
+        centred.SetAlignment(StringAlignmentCenter);
+        centred.SetLineAlignment(StringAlignmentCenter);
+        GraphicsPath block(FillModeWinding);
+        EXPECT_EQ(block.AddString(u"版面中的文字會在框的寬度換行，並置中對齊。\r\nLines wrap at the box width.", -1,
+                                  &ming, FontStyleRegular, 24, box, &centred),
+                  Ok);
+        LinearGradientBrush face(PointF(400, 250), PointF(740, 450), Color(255, 120, 40, 160), Color(255, 20, 120, 170));
+        g.FillPath(&face, &block);
+
+        StringFormat far;
+        far.SetAlignment(StringAlignmentFar);
+        GraphicsPath right(FillModeWinding);
+        right.AddString(u"靠右 Right 對齊", -1, &arial, FontStyleStrikeout, 30, PointF(380, 260), &far);
+        g.FillPath(&ink, &right);
+        g.DrawLine(&hairline, 380.0f, 250.0f, 380.0f, 300.0f);
+    }
+
+    // Outlined only: the emboldened Kai outline stroked over the plain one.
+    {
+        GraphicsPath plain(FillModeWinding), bold(FillModeWinding);
+        plain.AddString(u"空心楷", -1, &kai, FontStyleRegular, 110, PointF(10, 300), nullptr);
+        bold.AddString(u"空心楷", -1, &kai, FontStyleBold, 110, PointF(10, 300), nullptr);
+        Pen red(Color(255, 220, 40, 40), 1.2f), blue(Color(255, 40, 60, 200), 1.2f);
+        g.DrawPath(&blue, &bold);
+        g.DrawPath(&red, &plain);
+    }
+    Save(c, "gdiplus-textpaths.png");
 }

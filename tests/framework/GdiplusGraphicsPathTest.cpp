@@ -1,6 +1,10 @@
-// Paths (figures, point types, fill rules, flattening, widening), regions
-// and matrices of the drawing layer.
+// Paths (figures, point types, fill rules, flattening, widening, text outlines),
+// regions and matrices of the drawing layer.
+#include "framework/core/GdiRecords.h"
+#include "framework/gdiplus/FontFamily.h"
+#include "framework/gdiplus/FontStyle.h"
 #include "framework/gdiplus/GraphicsPath.h"
+#include "framework/gdiplus/StringFormat.h"
 #include "framework/gdiplus/Matrix.h"
 #include "framework/gdiplus/Pen.h"
 #include "framework/gdiplus/Region.h"
@@ -258,6 +262,12 @@ TEST(GdiplusGraphicsPath, GlyphOutlinesBecomeClosedFigures)
     const INT before = p.GetPointCount();
     EXPECT_EQ(p.AddString(bad), InvalidParameter);
     EXPECT_EQ(p.GetPointCount(), before);
+    // An empty Qt path that has been touched holds a lone move; it adds no figure.
+    QPainterPath empty;
+    empty.setFillRule(Qt::WindingFill);
+    empty.moveTo(3, 3);
+    EXPECT_EQ(p.AddString(empty), Ok);
+    EXPECT_EQ(p.GetPointCount(), before);
 }
 
 TEST(GdiplusGraphicsPath, BadArgumentsLeaveThePathAlone)
@@ -444,4 +454,215 @@ TEST(GdiplusMatrix, OperationsAndOrder)
     EXPECT_TRUE(id.IsIdentity());
     std::unique_ptr<Matrix> copy(fromRect.Clone());
     EXPECT_TRUE(copy->Equals(&fromRect));
+}
+
+namespace {
+
+// Liberation Sans ("Arial"): 2048 units to the em, cell 1854 + 434, line gap 67; "H"
+// advances 1479 units and stands on the baseline, 1409 units tall.
+constexpr double kEm = 100;
+constexpr double kUnit = kEm / 2048;
+constexpr double kAscent = 1854 * kUnit;
+constexpr double kLineSpacing = 2355 * kUnit;
+constexpr double kAdvanceH = 1479 * kUnit;
+constexpr double kCapHeight = 1409 * kUnit;
+
+RectF TextBounds(const std::u16string& text, const FontFamily& family, const RectF& box,
+                 const StringFormat* format = nullptr, INT style = FontStyleRegular)
+{
+    GraphicsPath p;
+    EXPECT_EQ(p.AddString(text.c_str(), INT(text.size()), &family, style, REAL(kEm), box, format), Ok);
+    RectF b;
+    p.GetBounds(&b);
+    return b;
+}
+
+int Figures(const GraphicsPath& p)
+{
+    int n = 0;
+    for (int t : Types(p))
+        n += (t & PathPointTypePathTypeMask) == PathPointTypeStart;
+    return n;
+}
+
+} // namespace
+
+TEST(GdiplusFontFamily, NamesMetricsAndAvailability)
+{
+    const FontFamily arial(u"Arial");
+    EXPECT_TRUE(arial.IsAvailable());
+    EXPECT_EQ(arial.GetLastStatus(), Ok);
+    EXPECT_EQ(arial.GetEmHeight(FontStyleRegular), 2048);
+    EXPECT_EQ(arial.GetCellAscent(FontStyleRegular), 1854);
+    EXPECT_EQ(arial.GetCellDescent(FontStyleRegular), 434);
+    EXPECT_EQ(arial.GetLineSpacing(FontStyleRegular), 2355);
+    WCHAR name[LF_FACESIZE] = {};
+    EXPECT_EQ(arial.GetFamilyName(name), Ok);
+    EXPECT_EQ(std::u16string(name), u"Arial");
+
+    const FontFamily ming(u"新細明體");
+    EXPECT_TRUE(ming.IsAvailable());
+    EXPECT_TRUE(ming.IsStyleAvailable(FontStyleBold)) << "bold is simulated";
+    EXPECT_GT(ming.GetEmHeight(FontStyleBold), 0);
+    EXPECT_GE(ming.GetLineSpacing(FontStyleRegular),
+              ming.GetCellAscent(FontStyleRegular) + ming.GetCellDescent(FontStyleRegular));
+
+    const FontFamily missing(u"No Such Face Anywhere");
+    EXPECT_FALSE(missing.IsAvailable());
+    EXPECT_EQ(missing.GetLastStatus(), FontFamilyNotFound);
+    EXPECT_EQ(missing.GetEmHeight(FontStyleRegular), 0);
+    const FontFamily tooLong(u"A face name far longer than thirty-one units");
+    EXPECT_FALSE(tooLong.IsAvailable());
+}
+
+TEST(GdiplusGraphicsPath, StringsArePlacedFromTheTopLeftByTheAdvanceTable)
+{
+    const FontFamily arial(u"Arial");
+    const RectF one = TextBounds(u"H", arial, RectF(10, 20, 0, 0));
+    EXPECT_NEAR(one.GetBottom(), 20 + kAscent, 0.02) << "the first baseline is one cell ascent down";
+    EXPECT_NEAR(one.Height, kCapHeight, 0.02);
+    const RectF two = TextBounds(u"HH", arial, RectF(10, 20, 0, 0));
+    EXPECT_NEAR(two.GetRight() - one.GetRight(), kAdvanceH, 0.02);
+    EXPECT_NEAR(two.X, one.X, 1e-4);
+
+    // Every closed contour is a closed figure; a null-terminated string is read to its end.
+    GraphicsPath explicitLength, terminated;
+    EXPECT_EQ(explicitLength.AddString(u"中H", 2, &arial, FontStyleRegular, 40, PointF(0, 0), nullptr), Ok);
+    EXPECT_EQ(terminated.AddString(u"中H", -1, &arial, FontStyleRegular, 40, PointF(0, 0), nullptr), Ok);
+    EXPECT_EQ(Points(explicitLength).size(), Points(terminated).size());
+    const auto t = Types(terminated);
+    int closes = 0;
+    for (int v : t)
+        closes += (v & PathPointTypeCloseSubpath) != 0;
+    EXPECT_GT(closes, 2);
+    EXPECT_EQ(closes, Figures(terminated));
+}
+
+TEST(GdiplusGraphicsPath, StringLinesBreakAtLineEndsAndWrapInTheBox)
+{
+    const FontFamily arial(u"Arial");
+    struct Case {
+        const char* what;
+        std::u16string text;
+        RectF box;
+        INT flags;
+        int lines;
+    };
+    const double fitsTwo = 2 * kAdvanceH + 1; // "HH" fits, "HHH" does not
+    const Case cases[] = {
+        {"LF", u"H\nH", RectF(0, 0, 0, 0), 0, 2},
+        {"CR", u"H\rH", RectF(0, 0, 0, 0), 0, 2},
+        {"CR LF is one break", u"H\r\nH", RectF(0, 0, 0, 0), 0, 2},
+        {"blank line kept", u"H\n\nH", RectF(0, 0, 0, 0), 0, 3},
+        {"wraps at the space", u"HH HH", RectF(0, 0, REAL(fitsTwo), 0), 0, 2},
+        {"trailing spaces hang", u"HH    HH", RectF(0, 0, REAL(fitsTwo), 0), 0, 2},
+        {"a long word is cut", u"HHHHH", RectF(0, 0, REAL(fitsTwo), 0), 0, 3},
+        {"ideographs wrap anywhere", u"中中中中中", RectF(0, 0, REAL(2 * kEm + 1), 0), 0, 3},
+        {"no wrap", u"HH HH", RectF(0, 0, REAL(fitsTwo), 0), StringFormatFlagsNoWrap, 1},
+        {"lines below the box are left out", u"H\nH\nH", RectF(0, 0, 0, REAL(kLineSpacing + 1)), 0, 2},
+    };
+    for (const Case& c : cases) {
+        StringFormat format(c.flags);
+        const RectF b = TextBounds(c.text, arial, c.box, &format);
+        // The first and last lines hold the same glyphs, so the lines are counted by
+        // the height.
+        const RectF single = TextBounds(c.text.substr(0, 1), arial, RectF(0, 0, 0, 0));
+        EXPECT_NEAR(b.Y, single.Y, 0.02) << c.what;
+        EXPECT_NEAR(b.Height, single.Height + (c.lines - 1) * kLineSpacing, 0.05) << c.what;
+        EXPECT_LE(b.Width, c.flags || c.box.Width == 0 ? 1e9 : c.box.Width) << c.what;
+    }
+}
+
+TEST(GdiplusGraphicsPath, StringAlignmentInABoxAndAboutAPoint)
+{
+    const FontFamily arial(u"Arial");
+    const RectF box(10, 20, 400, 300);
+    const RectF near = TextBounds(u"HH ", arial, box);
+    struct Case {
+        StringAlignment align, lineAlign;
+        RectF box;
+        double dx, dy; // from near alignment in the box
+    };
+    const double w = 2 * kAdvanceH; // the trailing space does not count
+    const Case cases[] = {
+        {StringAlignmentCenter, StringAlignmentNear, box, (400 - w) / 2, 0},
+        {StringAlignmentFar, StringAlignmentNear, box, 400 - w, 0},
+        {StringAlignmentNear, StringAlignmentCenter, box, 0, (300 - kLineSpacing) / 2},
+        {StringAlignmentNear, StringAlignmentFar, box, 0, 300 - kLineSpacing},
+        {StringAlignmentCenter, StringAlignmentCenter, RectF(10, 20, 0, 0), -w / 2, -kLineSpacing / 2},
+        {StringAlignmentFar, StringAlignmentFar, RectF(10, 20, 0, 0), -w, -kLineSpacing},
+    };
+    for (const Case& c : cases) {
+        StringFormat format;
+        ASSERT_EQ(format.SetAlignment(c.align), Ok);
+        ASSERT_EQ(format.SetLineAlignment(c.lineAlign), Ok);
+        const RectF b = TextBounds(u"HH ", arial, c.box, &format);
+        EXPECT_NEAR(b.X - near.X, c.dx, 0.02) << c.align << " " << c.lineAlign;
+        EXPECT_NEAR(b.Y - near.Y, c.dy, 0.02) << c.align << " " << c.lineAlign;
+    }
+    // Each line is aligned on its own.
+    StringFormat centred;
+    centred.SetAlignment(StringAlignmentCenter);
+    GraphicsPath lines;
+    lines.AddString(u"H\nHHH", -1, &arial, FontStyleRegular, REAL(kEm), RectF(0, 0, 1000, 0), &centred);
+    RectF b;
+    lines.GetBounds(&b);
+    const double lsb = TextBounds(u"HHH", arial, RectF(0, 0, 0, 0)).X;
+    EXPECT_NEAR(b.X, 500 - 1.5 * kAdvanceH + lsb, 0.02);
+    EXPECT_NEAR(b.Width, 3 * kAdvanceH - 2 * lsb, 0.05);
+}
+
+TEST(GdiplusGraphicsPath, StringStylesBoldItalicAndBars)
+{
+    const FontFamily ming(u"新細明體");
+    const RectF regular = TextBounds(u"中", ming, RectF(0, 0, 0, 0));
+    // Ming has no bold face: the outline is emboldened by em / 30 (each edge half of it).
+    const RectF bold = TextBounds(u"中", ming, RectF(0, 0, 0, 0), nullptr, FontStyleBold);
+    const double offset = kEm / 60, tolerance = 0.1 * 2 * offset;
+    EXPECT_NEAR(bold.X, regular.X, tolerance);
+    EXPECT_NEAR(bold.Width, regular.Width + 2 * offset, tolerance);
+    EXPECT_NEAR(bold.Height, regular.Height + 2 * offset, tolerance);
+    // Italic slants: the top moves right, the baseline stays.
+    const RectF italic = TextBounds(u"中", ming, RectF(0, 0, 0, 0), nullptr, FontStyleItalic);
+    EXPECT_GT(italic.Width, regular.Width + 5);
+    EXPECT_NEAR(italic.GetBottom(), regular.GetBottom(), 0.01);
+
+    // Underline and strikeout add one rectangle each per line, as long as the line.
+    const FontFamily arial(u"Arial");
+    for (INT style : {INT(FontStyleUnderline), INT(FontStyleStrikeout)}) {
+        GraphicsPath plain, barred;
+        plain.AddString(u"HH\nH", -1, &arial, FontStyleRegular, REAL(kEm), PointF(0, 0), nullptr);
+        barred.AddString(u"HH\nH", -1, &arial, style, REAL(kEm), PointF(0, 0), nullptr);
+        EXPECT_EQ(Figures(barred), Figures(plain) + 2) << style;
+        RectF b;
+        barred.GetBounds(&b);
+        EXPECT_NEAR(b.X, 0, 0.01) << "the bar starts at the line's start";
+        EXPECT_NEAR(b.Width, 2 * kAdvanceH, 0.02) << style;
+    }
+}
+
+TEST(GdiplusGraphicsPath, BadStringArgumentsLeaveThePathAlone)
+{
+    const FontFamily arial(u"Arial");
+    const FontFamily missing(u"No Such Face Anywhere");
+    GraphicsPath p;
+    p.AddRectangle(RectF(0, 0, 5, 5));
+    const INT before = p.GetPointCount();
+    const REAL nan = std::numeric_limits<REAL>::quiet_NaN();
+    EXPECT_EQ(p.AddString(nullptr, 1, &arial, 0, 10, PointF(0, 0), nullptr), InvalidParameter);
+    EXPECT_EQ(p.AddString(u"a", -2, &arial, 0, 10, PointF(0, 0), nullptr), InvalidParameter);
+    EXPECT_EQ(p.AddString(u"a", 1, nullptr, 0, 10, PointF(0, 0), nullptr), InvalidParameter);
+    EXPECT_EQ(p.AddString(u"a", 1, &missing, 0, 10, PointF(0, 0), nullptr), InvalidParameter);
+    EXPECT_EQ(p.AddString(u"a", 1, &arial, 0, 0, PointF(0, 0), nullptr), InvalidParameter);
+    EXPECT_EQ(p.AddString(u"a", 1, &arial, 0, nan, PointF(0, 0), nullptr), InvalidParameter);
+    EXPECT_EQ(p.AddString(u"a", 1, &arial, 0, 10, PointF(nan, 0), nullptr), InvalidParameter);
+    EXPECT_EQ(p.GetLastStatus(), InvalidParameter);
+    EXPECT_EQ(p.GetPointCount(), before);
+    // Nothing to draw is no error.
+    EXPECT_EQ(p.AddString(u"", -1, &arial, 0, 10, PointF(0, 0), nullptr), Ok);
+    EXPECT_EQ(p.AddString(u"  \r\n", -1, &arial, 0, 10, RectF(0, 0, 1, 1), nullptr), Ok);
+    EXPECT_EQ(p.GetPointCount(), before);
+    StringFormat format;
+    EXPECT_EQ(format.SetAlignment(StringAlignment(7)), InvalidParameter);
+    EXPECT_EQ(format.GetAlignment(), StringAlignmentNear);
 }

@@ -72,20 +72,32 @@ bool FontFace::loadTables(const QFont& request)
     if (!m_head.has(0, 54) || !m_maxp.has(0, 6) || !hhea.has(0, 36) || !m_charMap.isValid())
         return false;
 
-    Metrics& m = m_metrics;
-    m.unitsPerEm = m_head.u16(18);
-    if (m.unitsPerEm < 16 || m.unitsPerEm > 16384)
+    if (!readMetrics(m_head, hhea, os2, post, m_metrics))
         return false;
     m_glyphCount = m_maxp.u16(4);
     m_hMetricCount = int(std::min<std::int64_t>(hhea.u16(34), m_hmtx.size() / 4));
     if (m_glyphCount == 0 || m_hMetricCount == 0)
         return false;
 
+    m_loca = SfntTable(raw.fontTable("loca"));
+    m_trueType = !m_loca.isEmpty();
+    return true;
+}
+
+bool FontFace::readMetrics(const SfntTable& head, const SfntTable& hhea, const SfntTable& os2, const SfntTable& post,
+                           Metrics& m)
+{
+    m = Metrics();
+    if (!head.has(0, 54) || !hhea.has(0, 36))
+        return false;
+    m.unitsPerEm = head.u16(18);
+    if (m.unitsPerEm < 16 || m.unitsPerEm > 16384)
+        return false;
     m.hheaAscent = hhea.s16(4);
     m.hheaDescent = -hhea.s16(6);
     m.lineGap = hhea.s16(8);
     m.maxAdvance = hhea.u16(10);
-    m.italic = (m_head.u16(44) & 0x0002) != 0;
+    m.italic = (head.u16(44) & 0x0002) != 0;
     if (os2.has(0, 78)) {
         const int version = os2.u16(0);
         m.avgCharWidth = os2.s16(2);
@@ -127,9 +139,6 @@ bool FontFace::loadTables(const QFont& request)
         m.strikeoutSize = m.underlineThickness;
     if (m.strikeoutPosition <= 0)
         m.strikeoutPosition = m.unitsPerEm * 3 / 10;
-
-    m_loca = SfntTable(raw.fontTable("loca"));
-    m_trueType = !m_loca.isEmpty();
     return true;
 }
 

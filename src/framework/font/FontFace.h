@@ -62,6 +62,12 @@ public:
     // Any face: the outline as a path of lines and cubic curves.
     QPainterPath pathOutline(std::uint32_t glyph) const;
 
+    // The metrics from a face's 'head', 'hhea', 'OS/2' and 'post' tables (the last two may
+    // be missing), with defaults where a value is absent or out of range. False when
+    // 'head' or 'hhea' is too short or the em size is unusable.
+    static bool readMetrics(const SfntTable& head, const SfntTable& hhea, const SfntTable& os2, const SfntTable& post,
+                            Metrics& out);
+
     // A QFont at the pixel size that selects exactly this face (no synthesis, no merging).
     QFont exactFont(int pixelSize) const;
 

@@ -2,6 +2,7 @@
 
 #include "framework/font/FontFace.h"
 #include "framework/font/FontFaceTable.h"
+#include "framework/font/GlyphEmboldener.h"
 #include "framework/font/NativeGlyphOutline.h"
 
 #include <QColor>
@@ -27,6 +28,8 @@ constexpr int kDefaultCellHeight = 16;
 // The slant given to a face that has no italic style (12 degrees).
 constexpr double kObliqueShear = 0x366A / 65536.0;
 constexpr std::size_t kCacheLimit = 512;
+// Simulated bold: strokes thicken by em / kBoldEmDivisor, and by at least one pixel.
+constexpr double kBoldEmDivisor = 30.0;
 
 int roundToInt(double v)
 {
@@ -163,7 +166,7 @@ GdiFont::GdiFont(const LOGFONTW& lf) : m_logFont(lf)
     const int hheaCell = fm.hheaAscent + fm.hheaDescent;
     tm.tmExternalLeading = std::max(0, roundToInt((fm.lineGap - (cellUnits - hheaCell)) * scale));
     tm.tmAveCharWidth = width > 0 ? LONG(width) : std::max(1, roundToInt(naturalWidth));
-    tm.tmMaxCharWidth = std::max(1, roundToInt(fm.maxAdvance * scale * m_scaleX));
+    tm.tmMaxCharWidth = std::max(1, roundToInt(fm.maxAdvance * scale * m_scaleX)) + (isSyntheticBold() ? 1 : 0);
     tm.tmWeight = m_bold ? FW_BOLD : FW_NORMAL;
     tm.tmOverhang = 0;
     tm.tmDigitizedAspectX = 96;
@@ -230,10 +233,21 @@ GdiFont::Glyph GdiFont::glyphFor(char32_t codePoint) const
     return {m_face.get(), 0};
 }
 
+bool GdiFont::isSyntheticBold(const FontFace& face) const
+{
+    return m_bold && !face.isBold();
+}
+
+double GdiFont::boldOffset() const
+{
+    return std::max(1.0, m_emHeight / kBoldEmDivisor) / 2;
+}
+
 int GdiFont::advanceOf(const Glyph& glyph) const
 {
     const double units = glyph.face->advanceUnits(glyph.index);
-    return roundToInt(units * m_emHeight / glyph.face->unitsPerEm() * m_scaleX);
+    const int advance = roundToInt(units * m_emHeight / glyph.face->unitsPerEm() * m_scaleX);
+    return isSyntheticBold(*glyph.face) ? advance + 1 : advance;
 }
 
 int GdiFont::computeAdvance(char32_t codePoint) const
@@ -324,7 +338,14 @@ QTransform GdiFont::designTransform(const FontFace& face, bool withEscapement) c
 
 QPainterPath GdiFont::glyphPath(const Glyph& glyph) const
 {
-    return designTransform(*glyph.face, false).map(glyph.face->pathOutline(glyph.index));
+    QPainterPath path = designTransform(*glyph.face, false).map(glyph.face->pathOutline(glyph.index));
+    if (isSyntheticBold(*glyph.face) && !path.isEmpty()) {
+        const double offset = boldOffset();
+        path = GlyphEmboldener::embolden(path, offset);
+        path.translate(offset, 0);
+        path.setFillRule(Qt::WindingFill);
+    }
+    return path;
 }
 
 BOOL GdiFont::GetCharABCWidths(UINT first, UINT last, ABC* widths) const
@@ -374,7 +395,11 @@ DWORD GdiFont::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* metrics, DWOR
     }
 
     const QTransform matrix = toQTransform(*mat);
-    const QTransform transform = designTransform(*glyph.face, true) * matrix;
+    // Font units to upright device pixels, where a face without bold is emboldened, then
+    // the escapement and the caller's matrix.
+    const QTransform design = designTransform(*glyph.face, false);
+    const QTransform turn = rotation(m_logFont.lfEscapement) * matrix;
+    const bool embolden = isSyntheticBold(*glyph.face);
     NativeGlyphOutline outline;
     if (glyph.face->isTrueType()) {
         std::vector<OutlineContour> contours;
@@ -382,7 +407,20 @@ DWORD GdiFont::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* metrics, DWOR
             return GDI_ERROR;
         for (OutlineContour& contour : contours)
             for (OutlinePoint& p : contour) {
-                const QPointF q = transform.map(QPointF(p.x, p.y));
+                const QPointF q = design.map(QPointF(p.x, p.y));
+                p.x = q.x();
+                p.y = q.y();
+            }
+        if (embolden) {
+            const double offset = boldOffset();
+            GlyphEmboldener::embolden(contours, offset);
+            for (OutlineContour& contour : contours)
+                for (OutlinePoint& p : contour)
+                    p.x += offset;
+        }
+        for (OutlineContour& contour : contours)
+            for (OutlinePoint& p : contour) {
+                const QPointF q = turn.map(QPointF(p.x, p.y));
                 p.x = q.x();
                 p.y = q.y();
             }
@@ -390,7 +428,7 @@ DWORD GdiFont::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* metrics, DWOR
         if (kind == GGO_BEZIER)
             outline = outline.toCubic();
     } else {
-        outline = NativeGlyphOutline::fromPath(transform.map(glyph.face->pathOutline(glyph.index)));
+        outline = NativeGlyphOutline::fromPath(turn.map(glyphPath(glyph)));
     }
     if (!outline.isWritable())
         return GDI_ERROR;
@@ -460,16 +498,26 @@ void GdiFont::drawText(QPainter& painter, const QPointF& origin, QStringView tex
         QList<QPointF> points;
     };
     std::vector<Run> runs;
+    // Glyphs of faces emboldened here are filled as their outlines, so drawn text matches
+    // the outlines and paths of the same font (y down, baseline at 0).
+    QPainterPath emboldened;
+    emboldened.setFillRule(Qt::WindingFill);
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t cp = text[i].unicode();
         const qsizetype at = i;
         if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             cp = QChar::surrogateToUcs4(char16_t(cp), text[++i].unicode());
         const Glyph glyph = glyphFor(cp);
+        if (isSyntheticBold(*glyph.face)) {
+            const QPainterPath outline = glyphPath(glyph);
+            if (!outline.isEmpty())
+                emboldened.addPath(QTransform(1, 0, 0, -1, x[std::size_t(at)], 0).map(outline));
+            continue;
+        }
         auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& r) { return r.face == glyph.face; });
         if (run == runs.end()) {
             QFont font = glyph.face->exactFont(m_emHeight);
-            // Let Qt embolden or slant a face that lacks the style.
+            // Let Qt slant a face that lacks italic; a face with a bold style has it here.
             font.setWeight(m_bold ? QFont::Bold : QFont::Weight(std::clamp(glyph.face->metrics().weightClass, 1, 1000)));
             font.setItalic(m_italic);
             if (m_logFont.lfQuality == NONANTIALIASED_QUALITY)
@@ -491,6 +539,10 @@ void GdiFont::drawText(QPainter& painter, const QPointF& origin, QStringView tex
         painter.fillRect(QRectF(0, m_underline.offset, total, m_underline.thickness), color);
     if (m_logFont.lfStrikeOut)
         painter.fillRect(QRectF(0, m_strikeOut.offset, total, m_strikeOut.thickness), color);
+    if (!emboldened.isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::TextAntialiasing));
+        painter.fillPath(emboldened, color);
+    }
     painter.scale(m_scaleX, 1);
     for (Run& run : runs) {
         if (!run.raw.isValid())

@@ -13,8 +13,13 @@
 // raw fonts ignore it). lfEscapement turns the baseline (tenths of a degree, counter-
 // clockwise), and glyph outlines with it; lfOrientation is not used (glyphs turn with the
 // escapement, as in GDI's compatible graphics mode). A weight of 600 or more is bold. A
-// face without a bold or italic style is made bold or oblique when drawn, and its outlines
-// are slanted for italic (not emboldened).
+// face without an italic style is slanted. A face without a bold style (the Ming and Kai
+// faces) is emboldened the same way wherever it appears (drawn text, outlines, paths,
+// ABC widths): every edge moves outward by half of max(1 pixel, em / 30), so a stroke
+// thickens by em / 30 and by at least one pixel, and the glyph moves right by the same
+// half so its left edge stays where it was; each such glyph's advance grows by one pixel,
+// as the platform's simulated bold does, so line lengths stay what documents were laid
+// out with.
 //
 // All members are const and safe to call from several threads at once.
 #include "framework/core/CSize.h"
@@ -55,6 +60,12 @@ public:
     bool isItalic() const { return m_italic; }
     // The face's outlines are quadratic (TrueType); false for a CFF face.
     bool hasQuadraticOutlines() const;
+    // The selected face (fallback faces serve characters it lacks).
+    const FontFace& face() const { return *m_face; }
+    // True when bold is asked of a face that has no bold style, so it is emboldened.
+    bool isSyntheticBold() const { return isSyntheticBold(*m_face); }
+    // How far each edge of an emboldened glyph moves outward, in device pixels.
+    double boldOffset() const;
 
     // A QFont for widgets that shows this font: pixel size, weight, style, lines, no kerning.
     QFont qfont() const;
@@ -113,6 +124,7 @@ private:
     QTransform designTransform(const FontFace& face, bool withEscapement) const;
     std::vector<int> positions(QStringView text, int charExtra, const int* dx, int* total) const;
     QPainterPath glyphPath(const Glyph& glyph) const; // device pixels, y up, no escapement
+    bool isSyntheticBold(const FontFace& face) const;
 
     LOGFONTW m_logFont{};
     TEXTMETRICW m_metrics{};

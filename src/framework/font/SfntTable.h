@@ -31,20 +31,21 @@ public:
     {
         if (!has(offset, 2))
             return 0;
-        const auto* p = reinterpret_cast<const unsigned char*>(m_bytes.constData()) + offset;
-        return std::uint16_t((p[0] << 8) | p[1]);
+        return std::uint16_t((byteAt(offset) << 8) | byteAt(offset + 1));
     }
     std::int16_t s16(std::int64_t offset) const { return std::int16_t(u16(offset)); }
     std::uint32_t u32(std::int64_t offset) const
     {
         if (!has(offset, 4))
             return 0;
-        const auto* p = reinterpret_cast<const unsigned char*>(m_bytes.constData()) + offset;
-        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8)
-            | std::uint32_t(p[3]);
+        return (std::uint32_t(byteAt(offset)) << 24) | (std::uint32_t(byteAt(offset + 1)) << 16)
+            | (std::uint32_t(byteAt(offset + 2)) << 8) | std::uint32_t(byteAt(offset + 3));
     }
     std::int32_t s32(std::int64_t offset) const { return std::int32_t(u32(offset)); }
 
 private:
+    // Callers have checked the offset with has().
+    unsigned char byteAt(std::int64_t offset) const { return static_cast<unsigned char>(m_bytes.at(qsizetype(offset))); }
+
     QByteArray m_bytes;
 };

@@ -110,7 +110,7 @@ enum TextRenderingHint {
     TextRenderingHintClearTypeGridFit = 5,
 };
 
-enum FillMode { FillModeAlternate = 0, FillModeWinding = 1 };
+enum FillMode : INT { FillModeAlternate = 0, FillModeWinding = 1 };
 
 enum LineCap {
     LineCapFlat = 0,

@@ -9,8 +9,10 @@
 
 namespace Gdiplus {
 
+class FontFamily;
 class Graphics;
 class Matrix;
+class StringFormat;
 class Pen;
 
 class GraphicsPath {
@@ -80,8 +82,25 @@ public:
     Status AddPolygon(const Point* points, INT count);
 
     Status AddPath(const GraphicsPath* addingPath, BOOL connect);
-    // Text: the glyph outlines of a string, already made by the font layer and
-    // placed in world units. Each closed contour becomes a closed figure.
+    // Text: the glyph outlines of `length` UTF-16 units (-1: up to a terminating zero) in
+    // a family and FontStyle, `emSize` world units to the em, each contour a closed figure
+    // (underline and strikeout bars as rectangles). Advances come from the font layer's
+    // table, without kerning. Lines break at CR, LF and CR LF. From a point, the point is
+    // the top-left of the text: the first baseline lies one cell ascent below it, each
+    // further line one line spacing lower; centre and far alignment centre the lines on
+    // the point or end them there. In a rectangle, lines also wrap at its width (unless
+    // the format says StringFormatFlagsNoWrap; a width of 0 never wraps), are aligned
+    // within it, and lines that start below its bottom are left out (a height of 0 keeps
+    // all). A null format is near alignment both ways. There is no padding around the
+    // text: its first line starts exactly at the left edge. Bold in a face without a bold
+    // style is emboldened; its outlines may overlap where strokes run close together, so
+    // such text is filled with FillModeWinding.
+    Status AddString(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
+                     const PointF& origin, const StringFormat* format);
+    Status AddString(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
+                     const RectF& layoutRect, const StringFormat* format);
+    // Glyph outlines already made by the font layer and placed in world units. Each
+    // closed contour becomes a closed figure.
     Status AddString(const QPainterPath& glyphOutlines);
 
     Status Transform(const Matrix* matrix);

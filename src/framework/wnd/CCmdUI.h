@@ -1,8 +1,9 @@
 #pragma once
 // The object a command-update handler receives: which command is asked about and the user-
-// interface item that shows it. The base class drives a control window (m_pOther): enable,
-// check and text. The command layer derives kinds for menu items, toolbar buttons, dialog-
-// bar controls and status panes.
+// interface item that shows it. The base class drives a menu item (m_pMenu, the item at
+// m_nIndex: grey, check mark, radio bullet, text) or a control window (m_pOther: enable,
+// check and text). The command layer derives kinds for toolbar buttons, dialog-bar
+// controls and status panes.
 #include "framework/strings/CString.h"
 #include "framework/wnd/WinMessages.h"
 

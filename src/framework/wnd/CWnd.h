@@ -99,6 +99,8 @@ public:
     BOOL Attach(HWND hWndNew);
     HWND Detach();
     BOOL SubclassWindow(HWND hWnd);
+    // Recreates the dialog control nID of pParent as this window's class, in the same place.
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
     HWND UnsubclassWindow();
 
     // ---- messages --------------------------------------------------------------------------------

@@ -1,0 +1,880 @@
+#include "framework/listctrl/CListCtrl.h"
+
+#include "framework/ctrl/ControlFactory.h"
+#include "framework/cursor/CursorApi.h"
+#include "framework/cursor/CursorIds.h"
+#include "framework/dc/CDC.h"
+#include "framework/dc/CFont.h"
+#include "framework/listctrl/CImageList.h"
+#include "framework/wnd/CClientDC.h"
+#include "framework/wnd/CPaintDC.h"
+#include "framework/wnd/KeyState.h"
+#include "framework/wnd/WinApi.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+
+namespace {
+
+constexpr COLORREF kText = RGB(0, 0, 0);
+constexpr COLORREF kHighlight = RGB(0, 120, 215);
+constexpr COLORREF kHighlightText = RGB(255, 255, 255);
+constexpr COLORREF kInactiveHighlight = RGB(204, 204, 204);
+constexpr COLORREF kFace = RGB(240, 240, 240);
+constexpr COLORREF kShadow = RGB(160, 160, 160);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr int kIconCellWidth = 76;
+
+class ViewArea : public QAbstractScrollArea {
+public:
+    using QAbstractScrollArea::QAbstractScrollArea;
+    std::function<void()> onScrolled;
+
+protected:
+    void scrollContentsBy(int, int) override
+    {
+        if (onScrolled)
+            onScrolled();
+    }
+};
+
+class SelfDeletingListCtrl : public CListCtrl {
+protected:
+    void PostNcDestroy() override
+    {
+        CListCtrl::PostNcDestroy();
+        delete this;
+    }
+};
+CWnd* makeListCtrl() { return new SelfDeletingListCtrl; }
+const bool g_registered = (CListCtrl::RegisterClass(), true);
+
+void copyText(const QString& t, LPWSTR buf, int cap)
+{
+    if (!buf || cap <= 0)
+        return;
+    const int n = std::min<int>(int(t.size()), cap - 1);
+    std::memcpy(buf, t.utf16(), size_t(n) * sizeof(char16_t));
+    buf[n] = 0;
+}
+
+} // namespace
+
+void CListCtrl::RegisterClass()
+{
+    static const bool once = [] {
+        WNDCLASS wc;
+        wc.style = CS_DBLCLKS;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = u"SysListView32";
+        ControlFactory::Register(wc, &makeListCtrl);
+        return true;
+    }();
+    (void)once;
+}
+
+CListCtrl::CListCtrl()
+{
+    RegisterClass();
+    SetPaintMode(PaintMode::Surface);
+}
+CListCtrl::~CListCtrl() = default;
+
+BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CWnd::Create(u"SysListView32", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+QWidget* CListCtrl::CreateWidget(QWidget* pParent)
+{
+    auto* area = new ViewArea(pParent);
+    area->onScrolled = [this, area] {
+        if (m_syncing)
+            return;
+        m_top = area->verticalScrollBar()->value();
+        Invalidate();
+    };
+    area->setFrameStyle(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setFocusPolicy(Qt::StrongFocus);
+    area->viewport()->setAutoFillBackground(false);
+    return area;
+}
+
+QWidget* CListCtrl::GetClientWidget() const
+{
+    auto* area = static_cast<QAbstractScrollArea*>(GetWidget());
+    return area ? area->viewport() : nullptr;
+}
+
+// ---- members over messages -------------------------------------------------------------------------------
+
+int CListCtrl::InsertColumn(int nCol, LPCTSTR heading, int nFormat, int nWidth, int nSubItem)
+{
+    LVCOLUMN c;
+    c.mask = LVCF_FMT | LVCF_TEXT | (nWidth >= 0 ? LVCF_WIDTH : 0) | (nSubItem >= 0 ? LVCF_SUBITEM : 0);
+    c.fmt = nFormat;
+    c.cx = nWidth;
+    c.pszText = const_cast<LPWSTR>(heading);
+    c.iSubItem = nSubItem;
+    return InsertColumn(nCol, &c);
+}
+int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* p) { return int(SendMessage(LVM_INSERTCOLUMNW, WPARAM(nCol), LPARAM(p))); }
+BOOL CListCtrl::DeleteColumn(int nCol) { return BOOL(SendMessage(LVM_DELETECOLUMN, WPARAM(nCol))); }
+int CListCtrl::GetColumnWidth(int nCol) const { return int(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETCOLUMNWIDTH, WPARAM(nCol))); }
+BOOL CListCtrl::SetColumnWidth(int nCol, int cx) { return BOOL(SendMessage(LVM_SETCOLUMNWIDTH, WPARAM(nCol), MAKELPARAM(cx, 0))); }
+
+int CListCtrl::InsertItem(int nItem, LPCTSTR text)
+{
+    LVITEM it;
+    it.mask = LVIF_TEXT;
+    it.iItem = nItem;
+    it.pszText = const_cast<LPWSTR>(text);
+    return InsertItem(&it);
+}
+int CListCtrl::InsertItem(int nItem, LPCTSTR text, int nImage)
+{
+    LVITEM it;
+    it.mask = LVIF_TEXT | LVIF_IMAGE;
+    it.iItem = nItem;
+    it.pszText = const_cast<LPWSTR>(text);
+    it.iImage = nImage;
+    return InsertItem(&it);
+}
+int CListCtrl::InsertItem(const LVITEM* p) { return int(SendMessage(LVM_INSERTITEMW, 0, LPARAM(p))); }
+BOOL CListCtrl::DeleteItem(int nItem) { return BOOL(SendMessage(LVM_DELETEITEM, WPARAM(nItem))); }
+BOOL CListCtrl::DeleteAllItems() { return BOOL(SendMessage(LVM_DELETEALLITEMS)); }
+int CListCtrl::GetItemCount() const { return int(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMCOUNT)); }
+
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const
+{
+    char16_t buf[1024] = {};
+    LVITEM it;
+    it.iSubItem = nSubItem;
+    it.pszText = buf;
+    it.cchTextMax = 1024;
+    const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMTEXTW, WPARAM(nItem), LPARAM(&it));
+    return CString(buf);
+}
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR text)
+{
+    LVITEM it;
+    it.iSubItem = nSubItem;
+    it.pszText = const_cast<LPWSTR>(text);
+    return BOOL(SendMessage(LVM_SETITEMTEXTW, WPARAM(nItem), LPARAM(&it)));
+}
+DWORD_PTR CListCtrl::GetItemData(int nItem) const
+{
+    LVITEM it;
+    it.mask = LVIF_PARAM;
+    it.iItem = nItem;
+    return GetItem(&it) ? DWORD_PTR(it.lParam) : 0;
+}
+BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR d)
+{
+    LVITEM it;
+    it.mask = LVIF_PARAM;
+    it.iItem = nItem;
+    it.lParam = LPARAM(d);
+    return SetItem(&it);
+}
+BOOL CListCtrl::GetItem(LVITEM* p) const { return BOOL(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMW, 0, LPARAM(p))); }
+BOOL CListCtrl::SetItem(const LVITEM* p) { return BOOL(SendMessage(LVM_SETITEMW, 0, LPARAM(p))); }
+UINT CListCtrl::GetItemState(int nItem, UINT nMask) const
+{
+    return UINT(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMSTATE, WPARAM(nItem), LPARAM(nMask)));
+}
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
+{
+    LVITEM it;
+    it.state = nState;
+    it.stateMask = nMask;
+    return BOOL(SendMessage(LVM_SETITEMSTATE, WPARAM(nItem), LPARAM(&it)));
+}
+int CListCtrl::GetNextItem(int nItem, int nFlags) const
+{
+    return int(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETNEXTITEM, WPARAM(nItem), MAKELPARAM(nFlags, 0)));
+}
+UINT CListCtrl::GetSelectedCount() const { return UINT(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETSELECTEDCOUNT)); }
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK) { return BOOL(SendMessage(LVM_ENSUREVISIBLE, WPARAM(nItem), bPartialOK)); }
+int CListCtrl::GetTopIndex() const { return int(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETTOPINDEX)); }
+int CListCtrl::GetCountPerPage() const { return int(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETCOUNTPERPAGE)); }
+BOOL CListCtrl::GetItemRect(int nItem, LPRECT r, UINT nCode) const
+{
+    if (r)
+        r->left = LONG(nCode);
+    return BOOL(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMRECT, WPARAM(nItem), LPARAM(r)));
+}
+int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const
+{
+    LVHITTESTINFO info;
+    info.pt = pt;
+    const int r = int(const_cast<CListCtrl*>(this)->SendMessage(LVM_HITTEST, 0, LPARAM(&info)));
+    if (pFlags)
+        *pFlags = info.flags;
+    return r;
+}
+CImageList* CListCtrl::SetImageList(CImageList* p, int type)
+{
+    return CImageList::FromHandle(SendMessage(LVM_SETIMAGELIST, WPARAM(type), p ? p->GetSafeHandle() : 0));
+}
+CImageList* CListCtrl::GetImageList(int type) const
+{
+    return CImageList::FromHandle(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETIMAGELIST, WPARAM(type)));
+}
+COLORREF CListCtrl::SetBkColor(COLORREF cr) { return COLORREF(SendMessage(LVM_SETBKCOLOR, 0, LPARAM(cr))); }
+
+// ---- layout ----------------------------------------------------------------------------------------------
+
+bool CListCtrl::report() const { return (GetStyle() & LVS_TYPEMASK) == LVS_REPORT; }
+
+void CListCtrl::selectFont(CDC* pDC) const
+{
+    HFONT hf = reinterpret_cast<HFONT>(const_cast<CListCtrl*>(this)->SendMessage(WM_GETFONT));
+    pDC->SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
+}
+
+int CListCtrl::textHeight() const
+{
+    CClientDC dc(const_cast<CListCtrl*>(this));
+    selectFont(&dc);
+    TEXTMETRICW tm{};
+    dc.GetTextMetrics(&tm);
+    return tm.tmHeight;
+}
+
+int CListCtrl::headerHeight() const
+{
+    if (!report() || (GetStyle() & LVS_NOCOLUMNHEADER))
+        return 0;
+    return textHeight() + 6;
+}
+
+int CListCtrl::rowHeight() const
+{
+    int cy = 0;
+    if (m_pSmall)
+        m_pSmall->GetIconSize(nullptr, &cy);
+    return std::max(textHeight() + 2, cy + 1);
+}
+
+CSize CListCtrl::iconCell() const
+{
+    int cy = 32;
+    if (m_pNormal)
+        m_pNormal->GetIconSize(nullptr, &cy);
+    return CSize(kIconCellWidth, cy + textHeight() + 12);
+}
+
+int CListCtrl::iconColumns() const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    return std::max<int>(1, rc.Width() / kIconCellWidth);
+}
+
+bool CListCtrl::itemRect(int nItem, CRect& rc, UINT nCode) const
+{
+    if (nItem < 0 || nItem >= int(m_items.size()))
+        return false;
+    if (report()) {
+        const int h = rowHeight();
+        int width = 0;
+        for (const Column& c : m_columns)
+            width += c.width;
+        const int y = headerHeight() + (nItem - m_top) * h;
+        rc.SetRect(0, y, width, y + h);
+        int iconW = 0;
+        if (m_pSmall)
+            m_pSmall->GetIconSize(&iconW, nullptr);
+        const int firstCol = m_columns.empty() ? width : m_columns[0].width;
+        if (nCode == LVIR_ICON)
+            rc.SetRect(0, y, iconW, y + h);
+        else if (nCode == LVIR_LABEL)
+            rc.SetRect(iconW, y, firstCol, y + h);
+        return true;
+    }
+    const CSize cell = iconCell();
+    const int cols = iconColumns();
+    const int x = (nItem % cols) * cell.cx;
+    const int y = (nItem / cols - m_top) * cell.cy;
+    rc.SetRect(x, y, x + cell.cx, y + cell.cy);
+    int cx = 32, cy = 32;
+    if (m_pNormal)
+        m_pNormal->GetIconSize(&cx, &cy);
+    if (nCode == LVIR_ICON)
+        rc.SetRect(x + (cell.cx - cx) / 2, y + 2, x + (cell.cx - cx) / 2 + cx, y + 2 + cy);
+    else if (nCode == LVIR_LABEL)
+        rc.SetRect(x, y + cy + 4, x + cell.cx, y + cell.cy);
+    return true;
+}
+
+int CListCtrl::itemAt(CPoint pt, UINT* pFlags) const
+{
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        CRect rc;
+        itemRect(i, rc, LVIR_BOUNDS);
+        if (report() && pt.y >= headerHeight() && pt.y >= rc.top && pt.y < rc.bottom && pt.x >= 0 && pt.x < rc.right) {
+            CRect icon;
+            itemRect(i, icon, LVIR_ICON);
+            if (pFlags)
+                *pFlags = icon.PtInRect(pt) ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+            return i;
+        }
+        if (!report() && rc.PtInRect(pt)) {
+            CRect icon;
+            itemRect(i, icon, LVIR_ICON);
+            if (pFlags)
+                *pFlags = icon.PtInRect(pt) ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+            return i;
+        }
+    }
+    if (pFlags)
+        *pFlags = LVHT_NOWHERE;
+    return -1;
+}
+
+int CListCtrl::columnAt(CPoint pt) const
+{
+    if (!report() || pt.y < 0 || pt.y >= headerHeight())
+        return -1;
+    int x = 0;
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        if (pt.x >= x && pt.x < x + m_columns[size_t(i)].width)
+            return i;
+        x += m_columns[size_t(i)].width;
+    }
+    return -1;
+}
+
+int CListCtrl::maxTop() const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    if (report()) {
+        const int page = std::max(1, (rc.Height() - headerHeight()) / std::max(1, rowHeight()));
+        return std::max(0, int(m_items.size()) - page);
+    }
+    const int rows = (int(m_items.size()) + iconColumns() - 1) / iconColumns();
+    const int page = std::max(1, rc.Height() / std::max<int>(1, iconCell().cy));
+    return std::max(0, rows - page);
+}
+
+void CListCtrl::updateScrollBar()
+{
+    auto* area = static_cast<QAbstractScrollArea*>(GetWidget());
+    if (!area)
+        return;
+    m_syncing = true;
+    m_top = std::clamp(m_top, 0, maxTop());
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setRange(0, maxTop());
+    bar->setValue(m_top);
+    area->setVerticalScrollBarPolicy((GetStyle() & LVS_NOSCROLL) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    m_syncing = false;
+}
+
+// ---- drawing ---------------------------------------------------------------------------------------------
+
+void CListCtrl::drawItem(CDC* pDC, int nItem)
+{
+    const Item& item = m_items[size_t(nItem)];
+    const bool sel = item.state & LVIS_SELECTED;
+    const bool showSel = sel && (m_hasFocus || (GetStyle() & LVS_SHOWSELALWAYS));
+    const COLORREF selBk = m_hasFocus ? kHighlight : kInactiveHighlight;
+    const COLORREF selText = m_hasFocus ? kHighlightText : kText;
+    CRect bounds, icon, label;
+    itemRect(nItem, bounds, LVIR_BOUNDS);
+    itemRect(nItem, icon, LVIR_ICON);
+    itemRect(nItem, label, LVIR_LABEL);
+    pDC->SetBkMode(TRANSPARENT);
+    if (report()) {
+        if (showSel) {
+            CRect r(label.left, bounds.top, bounds.right, bounds.bottom);
+            pDC->FillSolidRect(&r, selBk);
+        }
+        if (m_pSmall && item.image >= 0)
+            m_pSmall->Draw(pDC, item.image, icon.TopLeft(), showSel ? ILD_SELECTED : ILD_TRANSPARENT);
+        int x = 0;
+        for (int c = 0; c < int(m_columns.size()); ++c) {
+            const int w = m_columns[size_t(c)].width;
+            CRect cell(c == 0 ? label.left : x, bounds.top, x + w, bounds.bottom);
+            cell.DeflateRect(c == 0 ? 2 : 6, 0, 6, 0);
+            const QString text = size_t(c) < item.texts.size() ? item.texts[size_t(c)] : QString();
+            pDC->SetTextColor(showSel ? selText : kText);
+            UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+            if (m_columns[size_t(c)].fmt & LVCFMT_RIGHT)
+                fmt |= DT_RIGHT;
+            else if (m_columns[size_t(c)].fmt & LVCFMT_CENTER)
+                fmt |= DT_CENTER;
+            pDC->DrawText(text, &cell, fmt);
+            x += w;
+        }
+        if (m_hasFocus && (item.state & LVIS_FOCUSED)) {
+            CRect r(label.left, bounds.top, bounds.right, bounds.bottom);
+            pDC->DrawFocusRect(&r);
+        }
+        return;
+    }
+    if (m_pNormal && item.image >= 0)
+        m_pNormal->Draw(pDC, item.image, icon.TopLeft(), showSel ? ILD_SELECTED : ILD_TRANSPARENT);
+    const QString text = item.texts.empty() ? QString() : item.texts[0];
+    CRect textRect = label;
+    textRect.DeflateRect(2, 0);
+    CRect calc = textRect;
+    pDC->DrawText(text, &calc, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    CRect back(label.left + (label.Width() - calc.Width()) / 2 - 1, label.top, 0, label.top + calc.Height());
+    back.right = back.left + calc.Width() + 2;
+    if (showSel)
+        pDC->FillSolidRect(&back, selBk);
+    pDC->SetTextColor(showSel ? selText : kText);
+    pDC->DrawText(text, &textRect, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    if (m_hasFocus && (item.state & LVIS_FOCUSED))
+        pDC->DrawFocusRect(&back);
+}
+
+void CListCtrl::paint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, m_bkColor);
+    selectFont(&dc);
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        CRect rc;
+        itemRect(i, rc, LVIR_BOUNDS);
+        if (rc.bottom <= headerHeight() || rc.top >= client.bottom)
+            continue;
+        const int saved = dc.SaveDC();
+        dc.IntersectClipRect(0, headerHeight(), client.right, client.bottom);
+        drawItem(&dc, i);
+        dc.RestoreDC(saved);
+    }
+    if (report() && headerHeight() > 0) {
+        const int h = headerHeight();
+        CRect header(0, 0, client.right, h);
+        dc.FillSolidRect(&header, kWhite);
+        int x = 0;
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(kText);
+        for (const Column& c : m_columns) {
+            CRect cell(x, 0, x + c.width, h);
+            dc.FillSolidRect(cell.right - 1, 0, 1, h, kShadow);
+            CRect text = cell;
+            text.DeflateRect(6, 0);
+            dc.DrawText(c.text, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS |
+                                           ((c.fmt & LVCFMT_RIGHT) ? DT_RIGHT : (c.fmt & LVCFMT_CENTER) ? DT_CENTER : 0));
+            x += c.width;
+        }
+        dc.FillSolidRect(0, h - 1, client.right, 1, kFace);
+    }
+}
+
+// ---- state and notifications -----------------------------------------------------------------------------
+
+LRESULT CListCtrl::notify(NMHDR* pHdr)
+{
+    pHdr->hwndFrom = m_hWnd;
+    pHdr->idFrom = UINT_PTR(GetDlgCtrlID());
+    CWnd* p = GetParent();
+    return p ? p->SendMessage(WM_NOTIFY, WPARAM(pHdr->idFrom), LPARAM(pHdr)) : 0;
+}
+
+void CListCtrl::notifyItem(int code, int nItem, int nSubItem, UINT oldState, UINT newState, UINT changed, CPoint pt)
+{
+    NMLISTVIEW nm;
+    nm.hdr.code = UINT(code);
+    nm.iItem = nItem;
+    nm.iSubItem = nSubItem;
+    nm.uOldState = oldState;
+    nm.uNewState = newState;
+    nm.uChanged = changed;
+    nm.ptAction = pt;
+    nm.lParam = nItem >= 0 && nItem < int(m_items.size()) ? m_items[size_t(nItem)].data : 0;
+    notify(&nm.hdr);
+}
+
+void CListCtrl::setState(int nItem, UINT nState, UINT nMask)
+{
+    Item& item = m_items[size_t(nItem)];
+    const UINT old = item.state;
+    UINT now = (old & ~nMask) | (nState & nMask);
+    if (now == old)
+        return;
+    // One focused item; a single-selection list one selected item.
+    if ((now & LVIS_FOCUSED) && !(old & LVIS_FOCUSED))
+        for (int i = 0; i < int(m_items.size()); ++i)
+            if (i != nItem && (m_items[size_t(i)].state & LVIS_FOCUSED))
+                setState(i, 0, LVIS_FOCUSED);
+    if ((GetStyle() & LVS_SINGLESEL) && (now & LVIS_SELECTED) && !(old & LVIS_SELECTED))
+        for (int i = 0; i < int(m_items.size()); ++i)
+            if (i != nItem && (m_items[size_t(i)].state & LVIS_SELECTED))
+                setState(i, 0, LVIS_SELECTED);
+    item.state = now;
+    Invalidate();
+    notifyItem(LVN_ITEMCHANGED, nItem, 0, old, now, LVIF_STATE, CPoint(0, 0));
+}
+
+void CListCtrl::clickItem(UINT nFlags, CPoint pt)
+{
+    UINT flags = 0;
+    const int hit = itemAt(pt, &flags);
+    if (hit < 0) {
+        if (!(nFlags & (MK_CONTROL | MK_SHIFT)))
+            for (int i = 0; i < int(m_items.size()); ++i)
+                setState(i, 0, LVIS_SELECTED);
+        return;
+    }
+    if ((nFlags & MK_CONTROL) && !(GetStyle() & LVS_SINGLESEL)) {
+        const UINT sel = m_items[size_t(hit)].state & LVIS_SELECTED;
+        setState(hit, (sel ? 0 : LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        return;
+    }
+    if ((nFlags & MK_SHIFT) && !(GetStyle() & LVS_SINGLESEL)) {
+        const int from = std::max(0, GetNextItem(-1, LVNI_FOCUSED));
+        const int lo = std::min(from, hit), hi = std::max(from, hit);
+        for (int i = 0; i < int(m_items.size()); ++i)
+            setState(i, (i >= lo && i <= hi) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        return;
+    }
+    for (int i = 0; i < int(m_items.size()); ++i)
+        if (i != hit)
+            setState(i, 0, LVIS_SELECTED);
+    setState(hit, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+// ---- the control's procedure -----------------------------------------------------------------------------
+
+LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int count = int(m_items.size());
+    switch (message) {
+    case WM_CREATE:
+        if (auto* area = static_cast<QAbstractScrollArea*>(GetWidget())) {
+            if (GetExStyle() & WS_EX_CLIENTEDGE) {
+                area->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                area->setLineWidth(2);
+            } else if (GetStyle() & WS_BORDER) {
+                area->setFrameStyle(QFrame::Box | QFrame::Plain);
+                area->setLineWidth(1);
+            }
+        }
+        return 0;
+    case WM_PAINT: paint(); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SIZE:
+        CWnd::DefWindowProc(message, wParam, lParam);
+        updateScrollBar();
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        m_hasFocus = message == WM_SETFOCUS;
+        Invalidate();
+        NMHDR nm;
+        nm.code = UINT(m_hasFocus ? NM_SETFOCUS : NM_KILLFOCUS);
+        notify(&nm);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: {
+        const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        SetFocus();
+        const int col = columnAt(pt);
+        if (col >= 0) {
+            if (message == WM_LBUTTONDOWN && !(GetStyle() & LVS_NOSORTHEADER))
+                notifyItem(LVN_COLUMNCLICK, -1, col, 0, 0, 0, pt);
+            return 0;
+        }
+        if (message != WM_LBUTTONDBLCLK)
+            clickItem(message == WM_RBUTTONDOWN ? 0 : UINT(wParam), pt);
+        UINT flags = 0;
+        NMITEMACTIVATE nm;
+        nm.hdr.code = UINT(message == WM_LBUTTONDOWN ? NM_CLICK : message == WM_RBUTTONDOWN ? NM_RCLICK : NM_DBLCLK);
+        nm.iItem = itemAt(pt, &flags);
+        nm.ptAction = pt;
+        nm.uKeyFlags = (wParam & MK_CONTROL ? 0x0001u : 0) | (wParam & MK_SHIFT ? 0x0002u : 0);
+        notify(&nm.hdr);
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        const int lines = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
+        m_top = std::clamp(m_top + lines, 0, maxTop());
+        updateScrollBar();
+        Invalidate();
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        if (count == 0)
+            return 0;
+        const int focus = std::max(0, GetNextItem(-1, LVNI_FOCUSED));
+        const int step = report() ? 1 : iconColumns();
+        int next = -1;
+        switch (wParam) {
+        case VK_DOWN: next = std::min(count - 1, focus + step); break;
+        case VK_UP: next = std::max(0, focus - step); break;
+        case VK_RIGHT: next = report() ? -1 : std::min(count - 1, focus + 1); break;
+        case VK_LEFT: next = report() ? -1 : std::max(0, focus - 1); break;
+        case VK_HOME: next = 0; break;
+        case VK_END: next = count - 1; break;
+        default: break;
+        }
+        if (next >= 0) {
+            for (int i = 0; i < count; ++i)
+                if (i != next)
+                    setState(i, 0, LVIS_SELECTED);
+            setState(next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            EnsureVisible(next, FALSE);
+        }
+        return 0;
+    }
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+
+    case LVM_INSERTCOLUMNW: {
+        auto* p = reinterpret_cast<const LVCOLUMN*>(lParam);
+        if (!p || int(wParam) < 0)
+            return -1;
+        const int i = std::min<int>(int(wParam), int(m_columns.size()));
+        Column c;
+        if ((p->mask & LVCF_TEXT) && p->pszText)
+            c.text = QString::fromUtf16(p->pszText);
+        c.width = (p->mask & LVCF_WIDTH) && p->cx >= 0 ? p->cx : 60;
+        c.fmt = (p->mask & LVCF_FMT) ? p->fmt : LVCFMT_LEFT;
+        m_columns.insert(m_columns.begin() + i, c);
+        Invalidate();
+        return i;
+    }
+    case LVM_DELETECOLUMN: {
+        const int i = int(wParam);
+        if (i < 0 || i >= int(m_columns.size()))
+            return FALSE;
+        m_columns.erase(m_columns.begin() + i);
+        for (Item& it : m_items)
+            if (size_t(i) < it.texts.size() && i > 0)
+                it.texts.erase(it.texts.begin() + i);
+        Invalidate();
+        return TRUE;
+    }
+    case LVM_GETCOLUMNWIDTH: {
+        const int i = int(wParam);
+        return i >= 0 && i < int(m_columns.size()) ? m_columns[size_t(i)].width : 0;
+    }
+    case LVM_SETCOLUMNWIDTH: {
+        const int i = int(wParam);
+        if (i < 0 || i >= int(m_columns.size()))
+            return FALSE;
+        m_columns[size_t(i)].width = std::max(0, int(SHORT(LOWORD(DWORD(lParam)))));
+        Invalidate();
+        return TRUE;
+    }
+    case LVM_INSERTITEMW: {
+        auto* p = reinterpret_cast<const LVITEM*>(lParam);
+        if (!p || p->iItem < 0 || p->iSubItem != 0)
+            return -1;
+        int i = std::min(p->iItem, count);
+        Item it;
+        it.texts.push_back((p->mask & LVIF_TEXT) && p->pszText ? QString::fromUtf16(p->pszText) : QString());
+        if (p->mask & LVIF_IMAGE)
+            it.image = p->iImage;
+        if (p->mask & LVIF_PARAM)
+            it.data = p->lParam;
+        if (p->mask & LVIF_STATE)
+            it.state = p->state & p->stateMask;
+        const DWORD style = GetStyle();
+        if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
+            const bool desc = style & LVS_SORTDESCENDING;
+            i = 0;
+            while (i < count) {
+                const int c = QString::compare(m_items[size_t(i)].texts[0], it.texts[0], Qt::CaseInsensitive);
+                if (desc ? c < 0 : c > 0)
+                    break;
+                ++i;
+            }
+        }
+        m_items.insert(m_items.begin() + i, it);
+        updateScrollBar();
+        Invalidate();
+        notifyItem(LVN_INSERTITEM, i, 0, 0, 0, 0, CPoint(0, 0));
+        return i;
+    }
+    case LVM_DELETEITEM: {
+        const int i = int(wParam);
+        if (i < 0 || i >= count)
+            return FALSE;
+        notifyItem(LVN_DELETEITEM, i, 0, 0, 0, 0, CPoint(0, 0));
+        m_items.erase(m_items.begin() + i);
+        updateScrollBar();
+        Invalidate();
+        return TRUE;
+    }
+    case LVM_DELETEALLITEMS: {
+        // A nonzero answer to LVN_DELETEALLITEMS spares the per-item notices.
+        NMLISTVIEW nm;
+        nm.hdr.code = UINT(LVN_DELETEALLITEMS);
+        nm.iItem = -1;
+        const bool quiet = notify(&nm.hdr) != 0;
+        if (!quiet)
+            for (int i = 0; i < count; ++i)
+                notifyItem(LVN_DELETEITEM, i, 0, 0, 0, 0, CPoint(0, 0));
+        m_items.clear();
+        m_top = 0;
+        updateScrollBar();
+        Invalidate();
+        return TRUE;
+    }
+    case LVM_GETITEMCOUNT: return count;
+    case LVM_GETITEMTEXTW: {
+        auto* p = reinterpret_cast<LVITEM*>(lParam);
+        const int i = int(wParam);
+        if (!p || i < 0 || i >= count || p->iSubItem < 0)
+            return 0;
+        const auto& texts = m_items[size_t(i)].texts;
+        const QString t = size_t(p->iSubItem) < texts.size() ? texts[size_t(p->iSubItem)] : QString();
+        copyText(t, p->pszText, p->cchTextMax);
+        return std::min<int>(int(t.size()), std::max(0, p->cchTextMax - 1));
+    }
+    case LVM_SETITEMTEXTW: {
+        auto* p = reinterpret_cast<const LVITEM*>(lParam);
+        const int i = int(wParam);
+        if (!p || i < 0 || i >= count || p->iSubItem < 0 || p->iSubItem > 255)
+            return FALSE;
+        auto& texts = m_items[size_t(i)].texts;
+        if (size_t(p->iSubItem) >= texts.size())
+            texts.resize(size_t(p->iSubItem) + 1);
+        texts[size_t(p->iSubItem)] = p->pszText ? QString::fromUtf16(p->pszText) : QString();
+        Invalidate();
+        return TRUE;
+    }
+    case LVM_GETITEMW:
+    case LVM_SETITEMW: {
+        auto* p = reinterpret_cast<LVITEM*>(lParam);
+        if (!p || p->iItem < 0 || p->iItem >= count || p->iSubItem < 0)
+            return FALSE;
+        Item& it = m_items[size_t(p->iItem)];
+        if (message == LVM_GETITEMW) {
+            if (p->mask & LVIF_TEXT) {
+                const QString t = size_t(p->iSubItem) < it.texts.size() ? it.texts[size_t(p->iSubItem)] : QString();
+                copyText(t, p->pszText, p->cchTextMax);
+            }
+            if (p->mask & LVIF_IMAGE)
+                p->iImage = it.image;
+            if (p->mask & LVIF_PARAM)
+                p->lParam = it.data;
+            if (p->mask & LVIF_STATE)
+                p->state = it.state & p->stateMask;
+            return TRUE;
+        }
+        if ((p->mask & LVIF_TEXT) && p->iSubItem <= 255) {
+            if (size_t(p->iSubItem) >= it.texts.size())
+                it.texts.resize(size_t(p->iSubItem) + 1);
+            it.texts[size_t(p->iSubItem)] = p->pszText ? QString::fromUtf16(p->pszText) : QString();
+        }
+        if (p->mask & LVIF_IMAGE)
+            it.image = p->iImage;
+        if (p->mask & LVIF_PARAM)
+            it.data = p->lParam;
+        if (p->mask & LVIF_STATE)
+            setState(p->iItem, p->state, p->stateMask);
+        Invalidate();
+        return TRUE;
+    }
+    case LVM_GETITEMSTATE: {
+        const int i = int(wParam);
+        return i >= 0 && i < count ? LRESULT(m_items[size_t(i)].state & UINT(lParam)) : 0;
+    }
+    case LVM_SETITEMSTATE: {
+        auto* p = reinterpret_cast<const LVITEM*>(lParam);
+        const int i = int(wParam);
+        if (!p || i < -1 || i >= count)
+            return FALSE;
+        if (i == -1) {
+            for (int k = 0; k < count; ++k)
+                setState(k, p->state, p->stateMask);
+        } else {
+            setState(i, p->state, p->stateMask);
+        }
+        return TRUE;
+    }
+    case LVM_GETNEXTITEM: {
+        const UINT flags = LOWORD(DWORD(lParam));
+        UINT want = 0;
+        if (flags & LVNI_SELECTED)
+            want |= LVIS_SELECTED;
+        if (flags & LVNI_FOCUSED)
+            want |= LVIS_FOCUSED;
+        for (int i = std::max(0, int(wParam) + 1); i < count; ++i)
+            if ((m_items[size_t(i)].state & want) == want)
+                return i;
+        return -1;
+    }
+    case LVM_GETSELECTEDCOUNT:
+        return std::count_if(m_items.begin(), m_items.end(), [](const Item& it) { return it.state & LVIS_SELECTED; });
+    case LVM_ENSUREVISIBLE: {
+        const int i = int(wParam);
+        if (i < 0 || i >= count)
+            return FALSE;
+        const int row = report() ? i : i / iconColumns();
+        CRect rc;
+        GetClientRect(&rc);
+        const int h = report() ? rowHeight() : iconCell().cy;
+        const int page = std::max(1, (rc.Height() - headerHeight()) / std::max(1, h));
+        if (row < m_top)
+            m_top = row;
+        else if (row >= m_top + page)
+            m_top = row - page + 1;
+        updateScrollBar();
+        Invalidate();
+        return TRUE;
+    }
+    case LVM_GETTOPINDEX: return report() ? m_top : m_top * iconColumns();
+    case LVM_GETCOUNTPERPAGE: {
+        CRect rc;
+        GetClientRect(&rc);
+        if (report())
+            return std::max(0, (rc.Height() - headerHeight()) / std::max(1, rowHeight()));
+        return iconColumns() * std::max(1, rc.Height() / std::max<int>(1, iconCell().cy));
+    }
+    case LVM_GETITEMRECT: {
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        CRect rc;
+        if (!r || !itemRect(int(wParam), rc, UINT(r->left)))
+            return FALSE;
+        *r = rc;
+        return TRUE;
+    }
+    case LVM_HITTEST: {
+        auto* p = reinterpret_cast<LVHITTESTINFO*>(lParam);
+        if (!p)
+            return -1;
+        p->iItem = itemAt(p->pt, &p->flags);
+        return p->iItem;
+    }
+    case LVM_SETIMAGELIST: {
+        CImageList* p = CImageList::FromHandle(lParam);
+        CImageList** slot = wParam == WPARAM(LVSIL_NORMAL) ? &m_pNormal : wParam == WPARAM(LVSIL_SMALL) ? &m_pSmall : &m_pState;
+        CImageList* old = *slot;
+        *slot = p;
+        updateScrollBar();
+        Invalidate();
+        return old ? old->GetSafeHandle() : 0;
+    }
+    case LVM_GETIMAGELIST: {
+        CImageList* p = wParam == WPARAM(LVSIL_NORMAL) ? m_pNormal : wParam == WPARAM(LVSIL_SMALL) ? m_pSmall : m_pState;
+        return p ? p->GetSafeHandle() : 0;
+    }
+    case LVM_SETBKCOLOR: {
+        const COLORREF old = m_bkColor;
+        m_bkColor = COLORREF(lParam) == CLR_NONE ? RGB(255, 255, 255) : COLORREF(lParam);
+        Invalidate();
+        return LRESULT(old);
+    }
+    default: break;
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}
