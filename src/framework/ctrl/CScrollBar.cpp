@@ -2,6 +2,7 @@
 
 #include "framework/ctrl/ControlFactory.h"
 #include "framework/ctrl/ControlNotify.h"
+#include "framework/ctrl/SliderKeyAction.h"
 #include "framework/object/RuntimeClassMacros.h"
 #include "framework/wnd/WinApi.h"
 
@@ -229,21 +230,11 @@ LRESULT CScrollBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return r;
     }
     case WM_KEYDOWN: {
-        QScrollBar* sb = GetQScrollBar();
-        int action = QAbstractSlider::SliderNoAction;
-        switch (wParam) {
-        case VK_UP:
-        case VK_LEFT: action = QAbstractSlider::SliderSingleStepSub; break;
-        case VK_DOWN:
-        case VK_RIGHT: action = QAbstractSlider::SliderSingleStepAdd; break;
-        case VK_PRIOR: action = QAbstractSlider::SliderPageStepSub; break;
-        case VK_NEXT: action = QAbstractSlider::SliderPageStepAdd; break;
-        case VK_HOME: action = QAbstractSlider::SliderToMinimum; break;
-        case VK_END: action = QAbstractSlider::SliderToMaximum; break;
-        default: return CWnd::DefWindowProc(message, wParam, lParam);
-        }
-        if (sb)
-            sb->triggerAction(QAbstractSlider::SliderAction(action));
+        const QAbstractSlider::SliderAction action = SliderKeyAction(wParam);
+        if (action == QAbstractSlider::SliderNoAction)
+            return CWnd::DefWindowProc(message, wParam, lParam);
+        if (QScrollBar* sb = GetQScrollBar())
+            sb->triggerAction(action);
         return 0;
     }
     case WM_KEYUP:

@@ -2,6 +2,7 @@
 
 #include "framework/ctrl/ControlFactory.h"
 #include "framework/ctrl/ControlNotify.h"
+#include "framework/ctrl/SliderKeyAction.h"
 #include "framework/object/RuntimeClassMacros.h"
 #include "framework/wnd/WinApi.h"
 
@@ -185,21 +186,11 @@ LRESULT CSliderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return r;
     }
     case WM_KEYDOWN: {
-        QSlider* s = GetQSlider();
-        int action = QAbstractSlider::SliderNoAction;
-        switch (wParam) {
-        case VK_UP:
-        case VK_LEFT: action = QAbstractSlider::SliderSingleStepSub; break;
-        case VK_DOWN:
-        case VK_RIGHT: action = QAbstractSlider::SliderSingleStepAdd; break;
-        case VK_PRIOR: action = QAbstractSlider::SliderPageStepSub; break;
-        case VK_NEXT: action = QAbstractSlider::SliderPageStepAdd; break;
-        case VK_HOME: action = QAbstractSlider::SliderToMinimum; break;
-        case VK_END: action = QAbstractSlider::SliderToMaximum; break;
-        default: return CWnd::DefWindowProc(message, wParam, lParam);
-        }
-        if (s)
-            s->triggerAction(QAbstractSlider::SliderAction(action));
+        const QAbstractSlider::SliderAction action = SliderKeyAction(wParam);
+        if (action == QAbstractSlider::SliderNoAction)
+            return CWnd::DefWindowProc(message, wParam, lParam);
+        if (QSlider* s = GetQSlider())
+            s->triggerAction(action);
         return 0;
     }
     case WM_KEYUP:
