@@ -2,35 +2,48 @@
 
 #include "framework/strings/StringTable.h"
 #include "framework/wnd/AfxIds.h"
+#include "resources/StringEntry.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
 
-struct Entry {
-    UINT id;
-    const char16_t* text;
-};
-
 // Sorted by id.
-constexpr Entry kStrings[] = {
+constexpr StringEntry kProgramRows[] = {
     {StringResources::IDR_MAINFRAME,
      u"彩箋坊 Vellumetry\n\nVelmet\n\n\nVelmet.Document\nVellumetry 文件"},
     {AFX_IDS_APP_TITLE, u"彩箋坊 Vellumetry"},
     {AFX_IDS_IDLEMESSAGE, u"就緒"},
 };
 
-static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
-                             [](const Entry& a, const Entry& b) { return a.id < b.id; }));
+static_assert(std::is_sorted(std::begin(kProgramRows), std::end(kProgramRows),
+                             [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; }));
+
+const char16_t* Find(StringTableSpan table, UINT id)
+{
+    const StringEntry* end = table.rows + table.count;
+    const StringEntry* it = std::lower_bound(table.rows, end, id,
+                                             [](const StringEntry& e, UINT v) { return e.id < v; });
+    return it != end && it->id == id ? it->text : nullptr;
+}
 
 } // namespace
 
+StringTableSpan ProgramStrings()
+{
+    return {kProgramRows, std::size(kProgramRows)};
+}
+
 const char16_t* StringResources::Lookup(UINT id)
 {
-    const auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
-                                     [](const Entry& e, UINT v) { return e.id < v; });
-    return it != std::end(kStrings) && it->id == id ? it->text : nullptr;
+    if (id == 0)
+        return nullptr;
+    for (StringTableSpan table : {ProgramStrings(), DocumentStrings(), AppStrings(), ViewStrings()}) {
+        if (const char16_t* text = Find(table, id))
+            return text;
+    }
+    return nullptr;
 }
 
 void StringResources::Install()

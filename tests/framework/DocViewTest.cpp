@@ -9,7 +9,7 @@
 #include "framework/docview/CSingleDocTemplate.h"
 #include "framework/docview/CView.h"
 #include "framework/docview/CWinApp.h"
-#include "framework/docview/DocMessageBox.h"
+#include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/ipc/CNamedMutex.h"
 #include "framework/ipc/CopyDataText.h"
 #include "framework/ipc/RequestClient.h"
@@ -192,21 +192,16 @@ class Prompts {
 public:
     std::vector<CString> shown;
     std::vector<int> answers;
-    Prompts()
-    {
-        m_previous = DocMessageBox::SetHook([this](const CString& text, UINT) {
-            shown.push_back(text);
-            if (answers.empty())
-                return IDOK;
-            const int a = answers.front();
-            answers.erase(answers.begin());
-            return a;
-        });
-    }
-    ~Prompts() { DocMessageBox::SetHook(m_previous); }
 
 private:
-    DocMessageBox::Hook m_previous;
+    AfxMessageBoxHook m_hook{[this](const AfxMessageBoxHook::Call& call) {
+        shown.push_back(call.text);
+        if (answers.empty())
+            return IDOK;
+        const int a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }};
 };
 
 class DocView : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include "framework/docview/CFrameWnd.h"
 #include "framework/docview/CView.h"
 #include "framework/docview/CWinApp.h"
-#include "framework/docview/DocMessageBox.h"
+#include "framework/dialog/AfxMessageBox.h"
 #include "framework/docview/FrameworkText.h"
 #include "framework/except/CException.h"
 #include "framework/except/CFileException.h"
@@ -213,8 +213,8 @@ BOOL CDocument::OnSaveDocument(const CString& pathName)
 
 void CDocument::ReportSaveLoadException(const CString&, const CException*, BOOL bSaving)
 {
-    DocMessageBox::Show(CString(bSaving ? FrameworkText::kSaveFailed : FrameworkText::kOpenFailed),
-                        DocMessageBox::kOk | DocMessageBox::kIconExclamation);
+    AfxMessageBox(CString(bSaving ? FrameworkText::kSaveFailed : FrameworkText::kOpenFailed),
+                        MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CDocument::OnCloseDocument()
@@ -259,7 +259,7 @@ BOOL CDocument::SaveModified()
     if (name.isEmpty())
         name = CString(FrameworkText::kUntitled);
     const CString prompt = CString(QString::fromUtf16(FrameworkText::kSavePrompt).arg(name));
-    switch (DocMessageBox::Show(prompt, DocMessageBox::kYesNoCancel | DocMessageBox::kIconExclamation)) {
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDYES: return DoFileSave();
     case IDNO: return TRUE; // the changes are dropped when the document goes
     default: return FALSE;

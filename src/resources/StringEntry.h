@@ -1,0 +1,23 @@
+#pragma once
+// One row of a string table: a resource id and its text.
+#include "framework/core/WinTypes.h"
+
+#include <cstddef>
+
+struct StringEntry {
+    UINT id;
+    const char16_t* text;
+};
+
+// A table of rows sorted by id.
+struct StringTableSpan {
+    const StringEntry* rows;
+    std::size_t count;
+};
+
+// The tables of the program, one per area, each in its own source file. An id lives in one
+// table only; StringResources looks through them in turn.
+StringTableSpan ProgramStrings();   // title, document string, idle text
+StringTableSpan DocumentStrings();  // document, pages and drawing objects
+StringTableSpan AppStrings();       // start-up, configuration, file commands
+StringTableSpan ViewStrings();      // editing view and its undo history
