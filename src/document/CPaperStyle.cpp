@@ -1,27 +1,12 @@
 #include "document/CPaperStyle.h"
 
-#include "document/TextConversion.h"
+#include "document/SerializeDocString.h"
 #include "framework/archive/CArchive.h"
 
 #include <QByteArray>
 
 #include <algorithm>
 
-namespace {
-
-// The name as the older format levels store it: ANSI text that fits the fixed buffer with its
-// terminator, otherwise nothing.
-void WriteAnsiName(CArchive& ar, const CString& name)
-{
-    char buffer[CPaperStyle::kAnsiNameBufferSize] = {};
-    const QString text = name; // terminated UTF-16
-    if (WideToAnsi(reinterpret_cast<const WCHAR*>(text.utf16()), buffer, int(sizeof buffer)))
-        ar.WriteAnsiString(QByteArray(buffer));
-    else
-        ar.WriteAnsiString(QByteArray());
-}
-
-} // namespace
 
 CPaperStyle::CPaperStyle() = default;
 
@@ -71,10 +56,7 @@ void CPaperStyle::Serialize(CArchive& ar, int nSaveLevel)
         ar << m_fPaperWidth << m_fPaperHeight << m_fTopMargin << m_fLeftMargin << m_fCellWidth << m_fCellHeight
            << m_fRowGap << m_fColumnGap;
         ar << qint32(m_nRows) << qint32(m_nColumns) << qint32(m_nShape) << qint32(0);
-        if (nSaveLevel == 0)
-            ar.WriteUnicodeString(m_strName);
-        else
-            WriteAnsiName(ar, m_strName);
+        SerializeDocString(ar, nSaveLevel, m_strName);
         return;
     }
 

@@ -21,3 +21,4 @@ StringTableSpan ProgramStrings();   // title, document string, idle text
 StringTableSpan DocumentStrings();  // document, pages and drawing objects
 StringTableSpan AppStrings();       // start-up, configuration, file commands
 StringTableSpan ViewStrings();      // editing view and its undo history
+StringTableSpan PicturesStrings();  // pictures and effects

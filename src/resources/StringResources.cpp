@@ -39,7 +39,7 @@ const char16_t* StringResources::Lookup(UINT id)
 {
     if (id == 0)
         return nullptr;
-    for (StringTableSpan table : {ProgramStrings(), DocumentStrings(), AppStrings(), ViewStrings()}) {
+    for (StringTableSpan table : {ProgramStrings(), DocumentStrings(), AppStrings(), ViewStrings(), PicturesStrings()}) {
         if (const char16_t* text = Find(table, id))
             return text;
     }

@@ -7,7 +7,18 @@ namespace {
 
 // Sorted by id.
 constexpr StringEntry kRows[] = {
-    {0, u""}, // placeholder row: id 0 is never looked up
+    {32878, u"密碼"},
+    {32879, u"確認"},
+    {32880, u"舊密碼"},
+    {32881, u"新密碼"},
+    {32882, u"設定密碼"},
+    {32883, u"重設密碼"},
+    {32884, u"密碼確認"},
+    {32885, u"密碼錯誤！請重新輸入"},
+    {32886, u"確認密碼與新密碼不和"},
+    {33151, u"開新檔案失敗。\n您必須結束 Windows、在 DOS 環境下載入\nSHARE.EXE 之後，才能執行本程式。\n並且請確定 TEMP 所指的路徑可以寫入檔案。"},
+    {33200, u"這個檔案版本不合,無法讀取."},
+    {33214, u"名片"},
 };
 
 static_assert(std::is_sorted(std::begin(kRows), std::end(kRows),

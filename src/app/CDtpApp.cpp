@@ -1,0 +1,471 @@
+#include "app/CDtpApp.h"
+
+#include "app/AppGlobals.h"
+#include "app/CMProfile.h"
+#include "framework/dialog/AfxMessageBox.h"
+#include "framework/gdiplus/GdiplusInit.h"
+#include "framework/ipc/CNamedMutex.h"
+#include "framework/ipc/CopyDataText.h"
+#include "framework/ipc/RequestClient.h"
+#include "framework/paths/DataPath.h"
+#include "framework/profile/ProfileFile.h"
+#include "framework/shell/SessionEnd.h"
+#include "framework/wnd/MessageMap.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <cstdlib>
+
+IMPLEMENT_DYNAMIC(CDtpApp, CWinApp)
+
+BEGIN_MESSAGE_MAP(CDtpApp, CWinApp)
+END_MESSAGE_MAP()
+
+const QString CDtpApp::kInstanceName = QStringLiteral("Velmet6");
+
+namespace {
+
+CDtpApp* g_pDtpApp = nullptr;
+
+// The string ids of the start-up messages.
+constexpr UINT IDS_APP_REGISTRY_KEY = 101;
+constexpr UINT IDS_SCREEN_TOO_SMALL = 33089;
+constexpr UINT IDS_INSTANCE_BUSY = 33090;
+constexpr UINT IDS_WRITE_ERROR = 33104;
+constexpr UINT IDS_CANNOT_OPEN_FILE = 33205;
+
+// A later instance waits this long for the running one's answer, and then for the lock.
+constexpr int kRequestTimeoutMs = 5000;
+constexpr int kInstanceWaitMs = 2000;
+
+CString WithSlash(const CString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(u'/'))
+        return folder;
+    return folder + u'/';
+}
+
+// The existing entry name of folder in any letter case, else folder + name as named.
+CString FindOrName(const CString& folder, const QString& name)
+{
+    const QString found = DataPath::FindCaseInsensitive(folder, name);
+    return found.isEmpty() ? CString(DataPath::Join(folder, name)) : CString(found);
+}
+
+// The folder name inside parent in any letter case, created when missing. Ends with "/";
+// empty when it cannot be made.
+CString FindOrMakeFolder(const CString& parent, const QString& name)
+{
+    const QString found = DataPath::FindCaseInsensitive(parent, name + u'/');
+    if (!found.isEmpty())
+        return CString(found);
+    const QString path = DataPath::Join(parent, name);
+    if (!QDir().mkdir(path) && !QFileInfo(path).isDir())
+        return CString();
+    return WithSlash(CString(path));
+}
+
+// Copies one file, keeping a destination that exists in any letter case.
+void CopyFileKeeping(const CString& source, const CString& destFolder, const QString& destName)
+{
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+        return;
+    if (!DataPath::FindCaseInsensitive(destFolder, destName).isEmpty())
+        return;
+    QFile::copy(source, DataPath::Join(destFolder, destName));
+}
+
+QString ProgIniValue(const QString& key)
+{
+    return GetPrivateProfileStringW(g_strExeName, key, QString(), g_strProgIni, 254);
+}
+
+QString UserIniValue(const QString& key)
+{
+    return GetPrivateProfileStringW(g_strExeName, key, QString(), g_strUserIni, 254);
+}
+
+// A real number at the start of text ("." as the decimal point whatever the locale), 0 when
+// there is none.
+double LeadingReal(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return 0.0;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(match.captured(0).trimmed(), &ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace
+
+// ---- folder settings ----------------------------------------------------------------------------------
+
+CString NormalizeFolderSetting(const CString& value)
+{
+    if (value.isEmpty())
+        return CString();
+    QString path = value;
+    if (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    if (!QFileInfo(path).isDir())
+        return CString();
+    return WithSlash(CString(path));
+}
+
+CString NormalizeFolderSetting(const CString& parent, const CString& name)
+{
+    if (parent.isEmpty() || !DataPath::IsBareFileName(name))
+        return CString();
+    const QString found = DataPath::FindCaseInsensitive(parent, name + u'/');
+    return found.isEmpty() ? CString() : WithSlash(CString(found));
+}
+
+// ---- life ---------------------------------------------------------------------------------------------
+
+CDtpApp::CDtpApp()
+{
+    g_pDtpApp = this;
+}
+
+CDtpApp::~CDtpApp()
+{
+    if (SessionEnd::IsInstalled())
+        SessionEnd::Uninstall();
+    StopListening();
+    delete m_pInstanceMutex;
+    m_pInstanceMutex = nullptr;
+    if (g_pDtpApp == this)
+        g_pDtpApp = nullptr;
+}
+
+CDtpApp* CDtpApp::GetApp()
+{
+    return g_pDtpApp;
+}
+
+void CDtpApp::SetSaturdayOff(int nMode)
+{
+    m_nSaturdayOff = (nMode >= 0 && nMode <= 2) ? nMode : 0;
+}
+
+CString CDtpApp::ModulePath() const
+{
+    return CString(QCoreApplication::applicationFilePath());
+}
+
+CString CDtpApp::UserDataFolder() const
+{
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return home.isEmpty() ? CString() : CString(DataPath::Join(home, QStringLiteral("velmet")));
+}
+
+CString CDtpApp::UserDocumentsFolder() const
+{
+    return CString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+int CDtpApp::ScreenWidth() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // Without a screen (a service run) there is nothing to be too narrow.
+    return screen ? screen->geometry().width() : 800;
+}
+
+BOOL CDtpApp::InitInstance()
+{
+    m_bExitDone = FALSE;
+
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr) != Gdiplus::Ok)
+        return FALSE;
+
+    // One instance per user: a later one hands its file over and ends.
+    m_pInstanceMutex = new CNamedMutex(kInstanceName);
+    if (!m_pInstanceMutex->Lock(0) && m_pInstanceMutex->HeldElsewhere())
+        return RunAsSecondInstance();
+    if (m_pInstanceMutex->IsLocked())
+        ListenForRequests(kInstanceName, *m_pInstanceMutex);
+    ConnectSessionEnd();
+
+    LocateFolders();
+    m_bUserIniKnown = TRUE;
+
+    if (ScreenWidth() < 800) {
+        AfxMessageBox(IDS_SCREEN_TOO_SMALL, MB_OK);
+        return FALSE;
+    }
+
+    CString registryKey;
+    registryKey.LoadString(IDS_APP_REGISTRY_KEY);
+    SetRegistryKey(registryKey);
+    LoadStandardProfileSettings(4);
+
+    m_strCfgPath = FindOrName(g_strProgDir, g_strCfgFile);
+    m_strGifTemplatePath = FindOrName(g_strProgDir, g_strGifTemplateCfgFile);
+    m_strFramePath = FindOrName(g_strProgDir, QStringLiteral("FRAME/") + g_strFrameCfgFile);
+    m_strDetailCatyPath = FindOrName(g_strProgDir, g_strDetailCatyCfgFile);
+
+    // Another main profile may be named by the program INI (an absolute folder).
+    const QString configFolder = ProgIniValue(QStringLiteral("Config"));
+    if (!configFolder.isEmpty() && QDir::isAbsolutePath(configFolder)) {
+        const QString cfg = DataPath::FindCaseInsensitive(configFolder, g_strCfgFile);
+        if (!cfg.isEmpty() && QFileInfo(cfg).isFile())
+            m_strCfgPath = cfg;
+    }
+
+    if (QString::compare(g_strUserDir, g_strProgDir, Qt::CaseInsensitive) != 0 && !CopyFirstRunFiles())
+        return FALSE;
+
+    g_strHtmlReadyDir = WithSlash(FindOrName(g_strUserDir, QStringLiteral("HtmlReady")));
+    g_strImportDir = FindOrMakeFolder(g_strUserDir, QStringLiteral("Import"));
+    if (g_strImportDir.isEmpty())
+        g_strImportDir = WithSlash(CString(DataPath::Join(g_strUserDir, QStringLiteral("Import"))));
+    g_strEpubReadyDir = WithSlash(FindOrName(g_strUserDir, QStringLiteral("EpubReady")));
+    g_strWallPaperDir = FindOrMakeFolder(g_strUserDir, QStringLiteral("WallPaper"));
+    if (g_strWallPaperDir.isEmpty())
+        g_strWallPaperDir = WithSlash(CString(DataPath::Join(g_strUserDir, QStringLiteral("WallPaper"))));
+
+    CreateProfiles();
+
+    ReadSettings();
+    LoadUndoNames();
+    return TRUE;
+}
+
+void CDtpApp::LocateFolders()
+{
+    const QFileInfo module(ModulePath());
+    g_strExeName = module.completeBaseName();
+    g_strIniName = g_strExeName.toUpper() + QStringLiteral(".INI");
+    g_strProgDir = WithSlash(CString(module.absolutePath()));
+    g_strProgIni = FindOrName(g_strProgDir, g_strIniName);
+
+    g_strUserDir = g_strProgDir;
+    const CString userData = UserDataFolder();
+    if (!userData.isEmpty()) {
+        QDir().mkpath(userData);
+        if (QFileInfo(userData).isDir())
+            g_strUserDir = WithSlash(userData);
+    }
+    g_strUserIni = FindOrName(g_strUserDir, g_strIniName);
+    g_strSkinRootDir = g_strUserDir;
+    g_strCurSkinDir = g_strUserDir;
+    g_strMailListDir = g_strUserDir;
+
+    const CString addIn = FindOrMakeFolder(g_strUserDir, QStringLiteral("AddIn"));
+    g_strAddInLibsDir = addIn.isEmpty() ? CString() : FindOrMakeFolder(addIn, QStringLiteral("Libs"));
+    g_strAddInReadyDir = addIn.isEmpty() ? CString() : FindOrMakeFolder(addIn, QStringLiteral("Ready"));
+}
+
+BOOL CDtpApp::CopyFirstRunFiles()
+{
+    const CString& prog = g_strProgDir;
+    const CString& user = g_strUserDir;
+    auto copySame = [&](const QString& name) { CopyFileKeeping(FindOrName(prog, name), user, name); };
+
+    CopyFileKeeping(g_strProgIni, user, g_strIniName);
+    g_strUserIni = FindOrName(user, g_strIniName);
+    for (const char* name : {"paper.lst", "classinf.ini", "Fonts.ini", "SlideRun.ini", "SlideSaver.ini"})
+        copySame(QString::fromLatin1(name));
+    CopyFileKeeping(m_strCfgPath, user, g_strCfgFile);
+    copySame(QStringLiteral("WebPrintS.ini"));
+    m_strCfgPath = FindOrName(user, g_strCfgFile);
+    CopyFileKeeping(m_strDetailCatyPath, user, g_strDetailCatyCfgFile);
+    m_strDetailCatyPath = FindOrName(user, g_strDetailCatyCfgFile);
+
+    const QString skinIni = QStringLiteral("Skin.ini");
+    copySame(skinIni);
+    const CString userSkins = FindOrMakeFolder(user, QStringLiteral("skin"));
+    if (userSkins.isEmpty()) {
+        AfxMessageBox(IDS_WRITE_ERROR, MB_OK);
+        return FALSE;
+    }
+    QStringList skins;
+    {
+        CMProfile skinProfile(FindOrName(prog, skinIni), FALSE);
+        skinProfile.Load();
+        skins = QString(skinProfile.GetSectionKeys(CString(u"Skin"))).split(QChar(0), Qt::SkipEmptyParts);
+    }
+    if (skins.isEmpty()) {
+        CString text;
+        text.Format(IDS_CANNOT_OPEN_FILE, skinIni);
+        AfxMessageBox(text, MB_OK);
+        return FALSE;
+    }
+    const CString progSkins = FindOrName(prog, QStringLiteral("skin"));
+    for (const QString& skin : skins) {
+        const QString name = skin.toUpper();
+        // A skin is a folder of the program's skin folder, named in any letter case.
+        const QString source = DataPath::FindBareFile(progSkins, name);
+        if (source.isEmpty() || !QFileInfo(source).isDir())
+            continue;
+        CopyFolder(CString(source), CString(DataPath::Join(userSkins, QFileInfo(source).fileName())));
+    }
+    for (const char* folder : {"HtmlReady", "EpubReady"}) {
+        const QString name = QString::fromLatin1(folder);
+        const QString source = DataPath::FindCaseInsensitive(prog, name + u'/');
+        if (!source.isEmpty())
+            CopyFolder(CString(source), FindOrName(user, name));
+    }
+    CopyFileKeeping(m_strGifTemplatePath, user, g_strGifTemplateCfgFile);
+    m_strGifTemplatePath = FindOrName(user, g_strGifTemplateCfgFile);
+    return TRUE;
+}
+
+void CDtpApp::ReadSettings()
+{
+    m_nDesignMode = int(GetPrivateProfileIntW(g_strExeName, QStringLiteral("DesignMode"), 0, g_strProgIni));
+    SetSaturdayOff(int(GetPrivateProfileIntW(g_strExeName, QStringLiteral("SaturdayOff"), 0, g_strUserIni)));
+
+    // The three library folders are folders of the program folder, named in the program INI.
+    auto folderSetting = [](const QString& key) {
+        const QString raw = ProgIniValue(key);
+        const CString folder = NormalizeFolderSetting(g_strProgDir, raw);
+        if (!folder.isEmpty())
+            return folder;
+        if (raw.isEmpty() || !DataPath::IsBareFileName(raw))
+            return CString(u"/");
+        return WithSlash(CString(DataPath::Join(g_strProgDir, raw)));
+    };
+    g_strLibsDir = folderSetting(QStringLiteral("Libs"));
+    g_strLayoutDir = folderSetting(QStringLiteral("Layout"));
+    g_strReadyDir = folderSetting(QStringLiteral("Ready"));
+    g_strFrameDir = NormalizeFolderSetting(g_strProgDir, QStringLiteral("FRAME"));
+
+    ChooseProjectsFolder();
+
+    m_strImportFolder = UserIniValue(QStringLiteral("Import"));
+    if (m_strImportFolder.isEmpty())
+        m_strImportFolder = UserDocumentsFolder();
+
+    if (QString::compare(g_strUserDir, g_strProgDir, Qt::CaseInsensitive) != 0) {
+        m_strImportPreviewDir = g_strImportDir;
+    } else {
+        const QString preview = ProgIniValue(QStringLiteral("ImportPreview"));
+        m_strImportPreviewDir = preview.isEmpty() ? WithSlash(CString(DataPath::Join(g_strProgDir, QStringLiteral("Import"))))
+                                                  : WithSlash(CString(preview));
+    }
+
+    m_nSavePreview = int(GetPrivateProfileIntW(g_strExeName, QStringLiteral("SavePreview"), 0, g_strProgIni));
+    const double factor = LeadingReal(ProgIniValue(QStringLiteral("PageFactor")));
+    if (factor > 0.0)
+        m_fPageFactor = float(factor);
+    m_bSettingsRead = TRUE;
+}
+
+void CDtpApp::ChooseProjectsFolder()
+{
+    m_strProjectsDir = UserDocumentsFolder();
+    if (!m_strProjectsDir.isEmpty())
+        return;
+    QString projects = UserIniValue(QStringLiteral("Projects"));
+    if (projects.size() > 1 && projects.endsWith(u'/'))
+        projects.chop(1);
+    if (!projects.isEmpty() && QDir::isAbsolutePath(projects) && QFileInfo(projects).isDir()) {
+        m_strProjectsDir = projects;
+        return;
+    }
+    const QString own = DataPath::FindCaseInsensitive(g_strProgDir, QStringLiteral("Projects/"));
+    QString folder = own.isEmpty() ? QString(g_strProgDir) : own;
+    if (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    m_strProjectsDir = folder;
+}
+
+BOOL CDtpApp::RunAsSecondInstance()
+{
+    QString path;
+    for (const QString& argument : m_arguments) {
+        if (!argument.isEmpty()) {
+            path = argument;
+            break;
+        }
+    }
+    if (!path.isEmpty()) {
+        // The running instance has another working folder: hand it the whole absolute path.
+        path = QFileInfo(path).absoluteFilePath();
+        const std::optional<LRESULT> answer =
+            RequestClient::Send(kInstanceName, COPYDATA_OPENFILE, CopyDataText::Encode(path), kRequestTimeoutMs);
+        if (!answer || *answer == 0)
+            AfxMessageBox(IDS_INSTANCE_BUSY, MB_OK);
+    }
+    if (m_pInstanceMutex->Lock(kInstanceWaitMs))
+        m_pInstanceMutex->Unlock();
+    return FALSE;
+}
+
+int CDtpApp::RunLoop()
+{
+    if (m_pMainWnd)
+        return Run();
+    m_bRunning = true;
+    QApplication::exec();
+    m_bRunning = false;
+    return ExitInstance();
+}
+
+int CDtpApp::ExitInstance()
+{
+    StopListening();
+    delete m_pInstanceMutex;
+    m_pInstanceMutex = nullptr;
+
+    if (m_bUserIniKnown) {
+        // Values not read yet stay as the user INI has them.
+        if (m_bSettingsRead) {
+            WritePrivateProfileStringW(g_strExeName, QStringLiteral("Import"), QString(m_strImportFolder), g_strUserIni);
+            WritePrivateProfileStringW(g_strExeName, QStringLiteral("Projects"), QString(m_strProjectsDir), g_strUserIni);
+            WritePrivateProfileStringW(g_strExeName, QStringLiteral("SaturdayOff"), QString::number(m_nSaturdayOff),
+                                       g_strUserIni);
+        }
+        DeleteProfiles();
+        m_bUserIniKnown = FALSE;
+    }
+
+    if (m_gdiplusToken) {
+        Gdiplus::GdiplusShutdown(m_gdiplusToken);
+        m_gdiplusToken = 0;
+    }
+    m_bExitDone = TRUE;
+    return CWinApp::ExitInstance();
+}
+
+void CDtpApp::TerminateIfExited()
+{
+    if (m_bExitDone)
+        std::_Exit(0);
+}
+
+// ---- folder copy --------------------------------------------------------------------------------------
+
+int CDtpApp::CopyFolder(const CString& source, const CString& destination)
+{
+    if (source.isEmpty() || destination.isEmpty())
+        return 0;
+    if (!QFileInfo(destination).isDir() && !QDir().mkdir(destination))
+        AfxMessageBox(IDS_WRITE_ERROR, MB_OK);
+
+    const QDir from(source);
+    const QFileInfoList entries =
+        from.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString target = DataPath::Join(destination, entry.fileName());
+        if (entry.isDir()) {
+            // A linked folder could lead back into the tree: only real folders are copied.
+            if (!entry.isSymLink())
+                CopyFolder(CString(entry.filePath()), CString(target));
+        } else if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) {
+            QFile::copy(entry.filePath(), target);
+        }
+    }
+    return 1;
+}

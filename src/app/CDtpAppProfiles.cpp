@@ -1,0 +1,190 @@
+// The application's four CFG profiles: their accessors, creation, deletion and reload.
+#include "app/AppGlobals.h"
+#include "app/CDtpApp.h"
+#include "app/CMProfile.h"
+#include "framework/paths/DataPath.h"
+#include "framework/profile/ProfileFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include <vector>
+
+namespace {
+
+// The wait cursor over the whole program while it lives.
+class WaitCursorScope {
+public:
+    WaitCursorScope()
+        : m_bShown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_bShown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursorScope()
+    {
+        if (m_bShown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+private:
+    bool m_bShown;
+};
+
+const WCHAR* Text(const CString& s)
+{
+    return s.isNull() ? u"" : s.GetString();
+}
+
+CString ValueOf(CMProfile* pProfile, const CString& section, const CString& key)
+{
+    if (!pProfile)
+        return CString();
+    std::vector<WCHAR> buffer(CMProfile::kBufferSize, 0);
+    const DWORD count = pProfile->GetString(Text(section), Text(key), u"", buffer.data(), CMProfile::kBufferSize);
+    return CString(buffer.data(), int(count));
+}
+
+CString KeysOf(CMProfile* pProfile, const CString& section)
+{
+    return pProfile ? pProfile->GetSectionKeys(section) : CString();
+}
+
+void WriteTo(CMProfile* pProfile, const CString& section, const CString& key, const CString& value)
+{
+    if (pProfile)
+        pProfile->WriteString(section, key, value);
+}
+
+void DeleteFrom(CMProfile* pProfile, const CString& section, const CString& key)
+{
+    if (pProfile)
+        pProfile->DeleteKeyAndFile(section, key);
+}
+
+CMProfile* MakeLoaded(const CString& path)
+{
+    auto* pProfile = new CMProfile(path, FALSE);
+    pProfile->Load();
+    return pProfile;
+}
+
+void Replace(CMProfile*& pProfile, const CString& path)
+{
+    delete pProfile; // saves it when modified
+    pProfile = MakeLoaded(path);
+}
+
+// After a torn write the flag is "0": the main CFG gets its backup back. A missing flag means
+// no write was ever started, so nothing is restored then.
+void RestoreMainCfgIfTorn(const CString& cfgPath)
+{
+    if (g_strUserIni.isEmpty() || g_strUserDir.isEmpty() || g_strExeName.isEmpty())
+        return;
+    const QStringList keys = GetPrivateProfileKeyNames(g_strExeName, g_strUserIni);
+    if (!keys.contains(QStringLiteral("WriteCFGOK"), Qt::CaseInsensitive))
+        return;
+    const CString flag(GetPrivateProfileStringW(g_strExeName, QStringLiteral("WriteCFGOK"), QStringLiteral("0"),
+                                                g_strUserIni, 255));
+    if (flag.CompareNoCase(CString(u"0")) != 0)
+        return;
+    const QString backup = DataPath::FindCaseInsensitive(g_strUserDir, QStringLiteral("VELMETBK.CFG"));
+    if (backup.isEmpty() || !QFileInfo(backup).isFile())
+        return;
+    QFile source(backup);
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return;
+    QSaveFile target(CMProfile::ResolveFileName(cfgPath));
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+        return; // the flag stays "0": the next reload tries again
+    WritePrivateProfileStringW(g_strExeName, QStringLiteral("WriteCFGOK"), QStringLiteral("1"), g_strUserIni);
+}
+
+} // namespace
+
+CString CDtpApp::GetCfgKeys(CString section)
+{
+    return KeysOf(m_pCfgProfile, section);
+}
+
+CString CDtpApp::GetCfgString(CString section, CString key)
+{
+    return ValueOf(m_pCfgProfile, section, key);
+}
+
+void CDtpApp::WriteCfgString(CString section, CString key, CString value)
+{
+    WriteTo(m_pCfgProfile, section, key, value);
+}
+
+void CDtpApp::DeleteCfgKeyAndFile(CString section, CString key)
+{
+    DeleteFrom(m_pCfgProfile, section, key);
+}
+
+CString CDtpApp::GetGifTemplateKeys(CString section)
+{
+    return KeysOf(m_pGifTemplateProfile, section);
+}
+
+void CDtpApp::WriteGifTemplateString(CString section, CString key, CString value)
+{
+    WriteTo(m_pGifTemplateProfile, section, key, value);
+}
+
+void CDtpApp::DeleteGifTemplateKeyAndFile(CString section, CString key)
+{
+    DeleteFrom(m_pGifTemplateProfile, section, key);
+}
+
+CString CDtpApp::GetFrameKeys(CString section)
+{
+    return KeysOf(m_pFrameProfile, section);
+}
+
+CString CDtpApp::GetDetailCatyKeys(CString section)
+{
+    return KeysOf(m_pDetailCatyProfile, section);
+}
+
+CString CDtpApp::GetDetailCatyString(CString section, CString key)
+{
+    return ValueOf(m_pDetailCatyProfile, section, key);
+}
+
+void CDtpApp::CreateProfiles()
+{
+    Replace(m_pCfgProfile, m_strCfgPath);
+    Replace(m_pGifTemplateProfile, m_strGifTemplatePath);
+    Replace(m_pFrameProfile, m_strFramePath);
+    Replace(m_pDetailCatyProfile, m_strDetailCatyPath);
+}
+
+void CDtpApp::DeleteProfiles()
+{
+    for (CMProfile** ppProfile : {&m_pCfgProfile, &m_pGifTemplateProfile, &m_pFrameProfile, &m_pDetailCatyProfile}) {
+        delete *ppProfile;
+        *ppProfile = nullptr;
+    }
+}
+
+void CDtpApp::ReloadProfiles()
+{
+    WaitCursorScope wait;
+    delete m_pCfgProfile;
+    m_pCfgProfile = new CMProfile(m_strCfgPath, FALSE);
+    RestoreMainCfgIfTorn(m_strCfgPath);
+    m_pCfgProfile->Load();
+
+    Replace(m_pGifTemplateProfile, m_strGifTemplatePath);
+    Replace(m_pFrameProfile, m_strFramePath);
+    Replace(m_pDetailCatyProfile, m_strDetailCatyPath);
+}

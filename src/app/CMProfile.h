@@ -1,0 +1,76 @@
+#pragma once
+// One CFG profile: a UTF-16 INI-form file read whole into memory, answered and changed there,
+// and written back whole.
+//
+// File format: UTF-16LE with the byte-order mark FF FE, CR LF line ends; "[SECTION]" headers
+// upper-cased, "key=value" lines with lower-cased keys, one empty line after each section,
+// sections in the order they were first met or created, comments (";") not kept. A file in
+// ANSI (no byte-order mark) is read in the system code page.
+//
+// A name holding a "/" (or "\\") is used as it is; a bare name lies in the program folder
+// (g_strProgDir). A file that is not there under its exact name is also found in its folder
+// ignoring case.
+//
+// Every save is guarded: the user INI key "WriteCFGOK" (section: the executable's name) is
+// "0" while a profile is written and "1" after a good write, and the user data folder's
+// "VELMETU.CFG" is first copied to "VELMETBK.CFG"; the profile is written beside its file and
+// renamed over it, so the old file stays whole until the new one is complete.
+#include "framework/core/WinTypes.h"
+#include "framework/object/CObject.h"
+#include "framework/strings/CString.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+
+class CMProfile : public CObject {
+public:
+    CMProfile(const CString& fileName, BOOL bAutoSave);
+    ~CMProfile() override;
+    CMProfile(const CMProfile&) = delete;
+    CMProfile& operator=(const CMProfile&) = delete;
+
+    // Reads the file. A file that cannot be opened (the user is told) leaves the profile
+    // unloaded; the reading and writing calls then try again.
+    void Load();
+    // Writes the whole profile back; 1 on success, 0 on failure (nothing is written for a
+    // profile that has never loaded).
+    int Save();
+
+    // With a key: the key's value (else the default; a null default reads as empty), one pair
+    // of enclosing matching quotes removed, cut to size-1 characters. Without a key: the
+    // section's keys, each ended by a NUL, then one more NUL; returns the characters before
+    // that last NUL, or size-2 when the list was cut (two NULs at the buffer's end). A section
+    // that does not exist gives 0 and leaves the buffer as it is.
+    DWORD GetString(const WCHAR* section, const WCHAR* key, const WCHAR* defaultValue, WCHAR* buffer,
+                    DWORD size);
+    // The section's keys as NUL-terminated names (from a buffer of 32766 characters).
+    CString GetSectionKeys(const CString& section);
+    // Sets a key (the first of that name) or adds it at the section's end. 0 when the section
+    // name is empty or the profile cannot be loaded.
+    int WriteString(const CString& section, const CString& key, const CString& value);
+    // Removes the first key of that name, saves, and deletes the file its value names when that
+    // file lies inside the user's own data folders (Import, AddIn/Ready, AddIn/Libs) or the
+    // template folders; any other file stays. 1 when loaded and a section name was given.
+    int DeleteKeyAndFile(const CString& section, const CString& key);
+
+    // The path a profile file name stands for.
+    static CString ResolveFileName(const CString& fileName);
+    // The real location (links resolved) of the existing regular file path names, when it lies
+    // inside one of the folders a profile entry may delete from; else empty.
+    static CString DeletableDataFile(const CString& path);
+
+    static constexpr DWORD kBufferSize = 32766;
+
+    BOOL m_bModified = 0;
+    BOOL m_bAutoSave = 0;
+    // Upper-cased section name to its lines ("key=value"); absent until a load succeeds.
+    std::unique_ptr<QHash<QString, QStringList>> m_pSections;
+    CString m_strFileName;
+    QStringList m_aSectionOrder;
+
+private:
+    bool LoadForWriting();
+    QStringList* FindSection(const CString& upperName);
+};

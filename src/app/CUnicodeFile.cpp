@@ -1,0 +1,140 @@
+#include "app/CUnicodeFile.h"
+
+#include "framework/crypto/PasswordDigest.h"
+#include "framework/dialog/AfxMessageBox.h"
+#include "framework/strings/CodePage.h"
+#include "framework/strings/StringTable.h"
+
+#include <QByteArray>
+
+namespace {
+
+constexpr UINT kIdsCannotOpen = 33205;
+constexpr qsizetype kChunk = 4096;
+
+CString CannotOpenText(const QString& path)
+{
+    CString format;
+    if (const char16_t* text = StringTable::Lookup(kIdsCannotOpen))
+        format = CString(text);
+    else
+        format = CString(u"無法開啟 %s 檔案.");
+    CString message;
+    message.Format(format, path);
+    return message;
+}
+
+} // namespace
+
+bool CUnicodeFile::Open(const QString& fileName, UINT openFlags, CFileException* error)
+{
+    if (!CFile::Open(fileName, openFlags, error)) {
+        AfxMessageBox(CannotOpenText(fileName), MB_OK);
+        return false;
+    }
+    const bool readable = (openFlags & 0x3u) != CFile::modeWrite;
+    if (readable && GetLength() > 0) {
+        unsigned char mark[2] = {0, 0};
+        const UINT got = Read(mark, 2);
+        if (got == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF))) {
+            m_bUnicode = 1;
+        } else {
+            m_bUnicode = 0;
+            SeekToBegin();
+        }
+    }
+    return true;
+}
+
+CString CUnicodeFile::ReadString()
+{
+    // Reads ahead in chunks, then puts the position right after what the line used.
+    const ULONGLONG start = GetPosition();
+    ULONGLONG used = 0;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+
+    if (m_bUnicode) {
+        QString line;
+        bool seenCr = false;
+        bool carry = false; // an odd byte left over from the previous chunk
+        unsigned char carried = 0;
+        for (;;) {
+            const UINT got = Read(chunk.data(), UINT(chunk.size()));
+            if (got == 0)
+                break;
+            qsizetype i = 0;
+            bool ended = false;
+            while (i < qsizetype(got)) {
+                unsigned lo, hi;
+                if (carry) {
+                    lo = carried;
+                    hi = static_cast<unsigned char>(chunk[i]);
+                    carry = false;
+                    i += 1;
+                } else if (i + 1 < qsizetype(got)) {
+                    lo = static_cast<unsigned char>(chunk[i]);
+                    hi = static_cast<unsigned char>(chunk[i + 1]);
+                    i += 2;
+                } else {
+                    carry = true;
+                    carried = static_cast<unsigned char>(chunk[i]);
+                    i += 1;
+                    continue;
+                }
+                used += 2;
+                const char16_t unit = char16_t(lo | (hi << 8));
+                if (unit == u'\r') {
+                    seenCr = true;
+                } else if (unit == u'\n' && seenCr) {
+                    ended = true;
+                    break;
+                } else {
+                    line.append(QChar(unit));
+                }
+            }
+            if (ended)
+                break;
+        }
+        if (carry)
+            used += 1; // a lone last byte: read past it so the caller's loop ends
+        Seek(LONGLONG(start + used), CFile::begin);
+        return CString(line);
+    }
+
+    QByteArray bytes;
+    bool seenCr = false;
+    for (;;) {
+        const UINT got = Read(chunk.data(), UINT(chunk.size()));
+        if (got == 0)
+            break;
+        bool ended = false;
+        for (qsizetype i = 0; i < qsizetype(got); ++i) {
+            const char c = chunk[i];
+            bytes.append(c);
+            ++used;
+            if (c == '\r') {
+                seenCr = true;
+            } else if (c == '\n' && seenCr) {
+                ended = true;
+                break;
+            }
+        }
+        if (ended)
+            break;
+    }
+    Seek(LONGLONG(start + used), CFile::begin);
+    return CString(CodePage::FromAnsi(bytes));
+}
+
+void CUnicodeFile::WriteString(const CString& text)
+{
+    if (m_bUnicode) {
+        const QByteArray bytes = PasswordDigest::Utf16LeBytes(text);
+        if (!bytes.isEmpty())
+            Write(bytes.constData(), UINT(bytes.size()));
+        return;
+    }
+    const QByteArray bytes = CodePage::ToAnsi(text);
+    if (!bytes.isEmpty())
+        Write(bytes.constData(), UINT(bytes.size()));
+}

@@ -1,0 +1,865 @@
+#include "document/CDtpDocument.h"
+
+#include "app/AppGlobals.h"
+#include "app/CDtpApp.h"
+#include "document/CDlgPassword.h"
+#include "document/CDrawRect.h"
+#include "document/CDtpPage.h"
+#include "document/DiaryNode.h"
+#include "document/SerializeDocString.h"
+#include "framework/archive/CArchive.h"
+#include "framework/crypto/PasswordDigest.h"
+#include "framework/dialog/AfxMessageBox.h"
+#include "framework/dialog/MessageBoxConst.h"
+#include "framework/docview/CWinApp.h"
+#include "framework/except/CArchiveException.h"
+#include "framework/except/CException.h"
+#include "framework/file/CMemFile.h"
+#include "framework/object/RuntimeClassMacros.h"
+#include "framework/profile/ProfileFile.h"
+#include "framework/storage/CStorage.h"
+#include "framework/wnd/AfxIds.h"
+#include "framework/wnd/CCmdUI.h"
+#include "framework/wnd/MessageMap.h"
+#include "mainframe/PageButtons.h"
+#include "view/CCommandProcessor.h"
+#include "view/CDtpView.h"
+#include "view/CPageControlDlg.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+IMPLEMENT_DYNCREATE(CDtpDocument, COleDocument)
+
+BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
+    ON_COMMAND(ID_FILE_SAVE, &CDtpDocument::OnFileSave)
+    ON_COMMAND(CDtpDocument::kCmdSaveAlso, &CDtpDocument::OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, &CDtpDocument::OnFileSaveAs)
+    ON_COMMAND(ID_FILE_CLOSE, &CDtpDocument::OnFileClose)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, &CDtpDocument::OnUpdateFileSave)
+    ON_UPDATE_COMMAND_UI(CDtpDocument::kCmdSaveAlso, &CDtpDocument::OnUpdateFileSave)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, &CDtpDocument::OnUpdateFileSaveAs)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT IDS_NEW_DOCUMENT_FAILED = 33151;
+constexpr UINT IDS_BAD_FILE_VERSION = 33200;
+constexpr UINT IDS_PASSWORD_MISMATCH = 32886;
+constexpr UINT WM_PAGETABS_REBUILD = 3024;
+constexpr UINT WM_GIFFRAMES_CLEAR = 3032;
+
+// Messages of the down-level save checks.
+constexpr char16_t kTextsLostPrompt[] =
+    u"以舊版格式儲存時，有 %1 段文字會變成空白或有字元無法保存。\n仍要儲存嗎？";
+constexpr char16_t kDiaryPasswordOldFormatPrompt[] =
+    u"以舊版格式儲存的電子日誌，在舊版程式中將無法以原密碼開啟。\n仍要儲存嗎？";
+
+// The stored password: marker, iterations, salt and digest in hexadecimal.
+constexpr char16_t kDigestMarker[] = u"$pbkdf2-sha256$";
+constexpr int kDefaultIterations = 210'000;
+constexpr int kMaxStoredIterations = 5'000'000;
+int g_passwordIterations = kDefaultIterations;
+
+CString g_testUserDir;
+CDtpDocument::SaveAsPromptFn g_saveAsPrompt;
+CDtpDocument::PasswordPromptFn g_passwordPrompt;
+
+CString LoadText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+// Resets the version member however Serialize ends.
+struct VersionReset {
+    WORD& version;
+    ~VersionReset() { version = CDtpDocument::kCurrentVersion; }
+};
+
+} // namespace
+
+// ---- construction ---------------------------------------------------------------------------------
+
+CDtpDocument::CDtpDocument()
+{
+    EnableCompoundFile();
+    const QDate today = QDate::currentDate();
+    m_nChosenYear = m_nAppliedYear = today.year();
+    m_nChosenMonth = m_nAppliedMonth = today.month() - 1;
+    m_pCommandProcessor = new CCommandProcessor(120);
+    m_pPageControlDlg = new CPageControlDlg(this);
+}
+
+CDtpDocument::~CDtpDocument()
+{
+    DeletePages();
+    delete[] m_pChosenRows;
+    m_pChosenRows = nullptr;
+    DeleteCdLabelCircles();
+    EmptyImportFolder();
+    for (DiaryNode* pNode : m_diaryIndex)
+        delete pNode;
+    m_diaryIndex.clear();
+    delete m_pPageControlDlg;
+    m_pPageControlDlg = nullptr;
+    delete m_pCommandProcessor;
+    m_pCommandProcessor = nullptr;
+}
+
+// ---- kinds ----------------------------------------------------------------------------------------
+
+BOOL CDtpDocument::IsSheetKind() const
+{
+    switch (m_nDocKind) {
+    case 7: case 10: case 11: case 12: case 16: case 17: case 18: case 20: return TRUE;
+    default: return FALSE;
+    }
+}
+
+BOOL CDtpDocument::IsSmallPageKind() const
+{
+    switch (m_nDocKind) {
+    case 10: case 11: case 12: case 16: case 26: return TRUE;
+    default: return FALSE;
+    }
+}
+
+BOOL CDtpDocument::SupportsGifImages() const
+{
+    switch (m_nDocKind) {
+    case 7: case 10: case 16: case 20: case 26: return FALSE;
+    default: return TRUE;
+    }
+}
+
+CString CDtpDocument::ExtensionForKind(int nKind)
+{
+    const char16_t* ext = u"";
+    switch (nKind) {
+    case 1: case 25: case 28: ext = u"KVSX"; break;
+    case 2: case 22: ext = u"KVGX"; break;
+    case 3: ext = u"KVLX"; break;
+    case 4: case 23: ext = u"KVEX"; break;
+    case 5: ext = u"KVCX"; break;
+    case 6: case 21: ext = u"KVBX"; break;
+    case 8: ext = u"KVTX"; break;
+    case 9: ext = u"KVAX"; break;
+    case 10: ext = u"KVDX"; break;
+    case 11: ext = u"KVIX"; break;
+    case 12: ext = u"KVOX"; break;
+    case 13: ext = u"KVXX"; break;
+    case 15: ext = u"KVNX"; break;
+    case 19: ext = u"KVHX"; break;
+    case 24: ext = u"KVRX"; break;
+    case 27: ext = u"KVMX"; break;
+    case 7: case 16: case 17: case 18: case 20: case 26: case 29: ext = u"KVKX"; break;
+    default: break;
+    }
+    return CString(QString::fromUtf16(ext));
+}
+
+// ---- undo -----------------------------------------------------------------------------------------
+
+CCommandProcessor* CDtpDocument::GetCommandProcessor() { return m_pCommandProcessor; }
+
+BOOL CDtpDocument::Undo() { return m_pCommandProcessor && m_pCommandProcessor->Undo(); }
+
+BOOL CDtpDocument::Redo() { return m_pCommandProcessor && m_pCommandProcessor->Redo(); }
+
+// ---- CD-label circles -------------------------------------------------------------------------------
+
+CDrawRect* CDtpDocument::GetCdOuterCircle() { return m_pCdOuter; }
+
+CDrawRect* CDtpDocument::GetCdHoleCircle() { return m_pCdHole; }
+
+void CDtpDocument::DeleteCdLabelCircles()
+{
+    delete m_pCdOuter;
+    m_pCdOuter = nullptr;
+    delete m_pCdHole;
+    m_pCdHole = nullptr;
+}
+
+void CDtpDocument::CreateCdLabelCircles(int nDisc, int nHole)
+{
+    DeleteCdLabelCircles();
+    if (m_nDocKind != kindCdLabel)
+        return;
+    auto makeCircle = [this](const CRect& rect) {
+        auto* pCircle = new CDrawRect(rect);
+        pCircle->m_nShape = SHAPE_ELLIPSE;
+        pCircle->m_border.pen.lopnStyle = 0;
+        pCircle->m_border.pen.lopnColor = 0xC0C0C0;
+        pCircle->m_border.nPenKind = 5; // no outline
+        pCircle->m_pDocument = this;
+        return pCircle;
+    };
+    m_pCdOuter = makeCircle(CRect(0, 0, nDisc, nDisc));
+    CRect hole(0, 0, nHole, nHole);
+    const int offset = (nDisc - nHole) / 2;
+    hole.OffsetRect(offset, offset);
+    m_pCdHole = makeCircle(hole);
+    m_pCdHole->m_fill.nKind = 0;
+    m_pCdHole->m_fill.crFore = 0xFFFFFF;
+}
+
+void CDtpDocument::UpdateCdLabelCircles()
+{
+    if (m_nDocKind != kindCdLabel)
+        return;
+    // Millimetres to hundredths of an inch, rounded; a measure that is not a number gives 0.
+    auto toUnits = [](float mm) {
+        const double v = std::floor(double(mm) * 1000.0 / 254.0 + 0.5);
+        return std::isfinite(v) && std::fabs(v) < 1e8 ? int(v) : 0;
+    };
+    CreateCdLabelCircles(toUnits(m_paperStyle.m_fCellHeight), toUnits(m_paperStyle.m_fCellWidth));
+}
+
+// ---- e-diary password ------------------------------------------------------------------------------
+
+void CDtpDocument::SetPasswordIterationsForTesting(int nIterations)
+{
+    g_passwordIterations = nIterations > 0 ? nIterations : kDefaultIterations;
+}
+
+int CDtpDocument::PasswordIterations() { return g_passwordIterations; }
+
+BOOL CDtpDocument::SetDiaryPassword(const CString& text)
+{
+    if (m_nDocKind != kindEDiary)
+        return FALSE;
+    const QByteArray salt = PasswordDigest::RandomSalt(16);
+    const QByteArray digest = PasswordDigest::Pbkdf2Sha256(PasswordDigest::Utf16LeBytes(text), salt,
+                                                           g_passwordIterations, PasswordDigest::kSha256Length);
+    if (salt.isEmpty() || digest.isEmpty())
+        return FALSE;
+    m_strPassword = CString(QString::fromUtf16(kDigestMarker) + QString::number(g_passwordIterations) + u'$' +
+                            QString::fromLatin1(salt.toHex()) + u'$' + QString::fromLatin1(digest.toHex()));
+    m_bNoPassword = FALSE;
+    m_bLegacyClearPassword = false;
+    return TRUE;
+}
+
+BOOL CDtpDocument::CheckDiaryPassword(const CString& text) const
+{
+    if (m_nDocKind != kindEDiary)
+        return FALSE;
+    const QString marker = QString::fromUtf16(kDigestMarker);
+    if (!m_strPassword.startsWith(marker)) {
+        // A clear password from a file of an earlier version.
+        const QByteArray a = PasswordDigest::Utf16LeBytes(m_strPassword);
+        const QByteArray b = PasswordDigest::Utf16LeBytes(text);
+        return PasswordDigest::ConstantTimeEquals(a, b);
+    }
+    const QStringList parts = QStringView(m_strPassword).mid(marker.size()).toString().split(u'$');
+    if (parts.size() != 3)
+        return FALSE;
+    bool ok = false;
+    const int iterations = parts[0].toInt(&ok);
+    if (!ok || iterations < 1 || iterations > kMaxStoredIterations)
+        return FALSE;
+    QByteArray salt, stored;
+    if (!PasswordDigest::DecodeHex(parts[1], salt) || !PasswordDigest::DecodeHex(parts[2], stored) ||
+        salt.isEmpty() || salt.size() > PasswordDigest::kMaxSaltLength || stored.size() != PasswordDigest::kSha256Length)
+        return FALSE;
+    const QByteArray digest = PasswordDigest::Pbkdf2Sha256(PasswordDigest::Utf16LeBytes(text), salt, iterations,
+                                                           PasswordDigest::kSha256Length);
+    return PasswordDigest::ConstantTimeEquals(digest, stored);
+}
+
+// ---- helpers ---------------------------------------------------------------------------------------
+
+void CDtpDocument::SetUserDirForTesting(const CString& dir) { g_testUserDir = dir; }
+
+void CDtpDocument::SetSaveAsPromptForTesting(SaveAsPromptFn fn) { g_saveAsPrompt = std::move(fn); }
+
+void CDtpDocument::SetPasswordPromptForTesting(PasswordPromptFn fn) { g_passwordPrompt = std::move(fn); }
+
+CString CDtpDocument::UserDir()
+{
+    CString dir = g_testUserDir.isEmpty() ? g_strUserDir : g_testUserDir;
+    if (!dir.isEmpty() && !dir.endsWith(u'/'))
+        dir += u'/';
+    return dir;
+}
+
+void CDtpDocument::EmptyImportFolder()
+{
+    const CString userDir = UserDir();
+    if (userDir.isEmpty())
+        return;
+    const CString import = userDir + CString(u"Import/");
+    const QFileInfo info(import);
+    if (info.isDir() && !info.isSymLink())
+        DeleteFolder(import, TRUE);
+}
+
+CDtpView* CDtpDocument::GetFirstDtpView() const
+{
+    POSITION pos = GetFirstViewPosition();
+    while (pos) {
+        CView* pView = GetNextView(pos);
+        if (pView && pView->IsKindOf(RUNTIME_CLASS(CDtpView)))
+            return static_cast<CDtpView*>(pView);
+    }
+    return nullptr;
+}
+
+CDtpPage* CDtpDocument::GetCurrentPage()
+{
+    if (m_pages.IsEmpty())
+        return nullptr;
+    int index = 0;
+    if (CDtpView* pView = GetFirstDtpView())
+        index = pView->m_nCurPage;
+    POSITION pos = index >= 0 ? m_pages.FindIndex(index) : nullptr;
+    return static_cast<CDtpPage*>(pos ? m_pages.GetAt(pos) : m_pages.GetHead());
+}
+
+// TRUE when any picture was reloaded.
+BOOL CDtpDocument::ReloadPictures()
+{
+    BOOL bAny = FALSE;
+    for (POSITION pos = m_pages.GetHeadPosition(); pos;) {
+        auto* pPage = static_cast<CDtpPage*>(m_pages.GetNext(pos));
+        if (pPage->ReloadPictures())
+            bAny = TRUE;
+    }
+    return bAny;
+}
+
+void CDtpDocument::ReformatTexts(CWnd* pWnd)
+{
+    for (POSITION pos = m_pages.GetHeadPosition(); pos;)
+        static_cast<CDtpPage*>(m_pages.GetNext(pos))->ReformatTextsForPrinter(pWnd);
+}
+
+void CDtpDocument::DrawPages(CDC* pDC, CDtpView* pView)
+{
+    for (POSITION pos = m_pages.GetHeadPosition(); pos;)
+        static_cast<CDtpPage*>(m_pages.GetNext(pos))->Draw(pDC, pView);
+}
+
+void CDtpDocument::DeletePages()
+{
+    while (!m_pages.IsEmpty()) {
+        auto* pPage = static_cast<CDtpPage*>(m_pages.RemoveHead());
+        pPage->RemoveAllObjects();
+        delete pPage;
+    }
+}
+
+BOOL CDtpDocument::DeleteFolder(const CString& path, BOOL bKeep)
+{
+    if (path.isEmpty())
+        return FALSE;
+    QString folder = path;
+    folder.replace(u'\\', u'/');
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    const QFileInfo info(folder);
+    if (folder == u"/" || info.isRoot())
+        return FALSE;
+    // A link is removed itself and never followed.
+    if (info.isSymLink())
+        return bKeep ? TRUE : BOOL(QFile::remove(folder));
+    if (!info.isDir())
+        return FALSE;
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString entryPath = entry.absoluteFilePath();
+        if (entry.isDir() && !entry.isSymLink()) {
+            DeleteFolder(CString(entryPath), FALSE);
+        } else if (!QFile::remove(entryPath)) {
+            QFile::setPermissions(entryPath, QFile::permissions(entryPath) | QFileDevice::WriteOwner);
+            QFile::remove(entryPath);
+        }
+    }
+    if (bKeep)
+        return TRUE;
+    if (QDir().rmdir(folder))
+        return TRUE;
+    QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QDir().rmdir(folder);
+}
+
+// ---- life ------------------------------------------------------------------------------------------
+
+void CDtpDocument::DeleteContents()
+{
+    for (POSITION pos = GetFirstViewPosition(); pos;) {
+        CView* pView = GetNextView(pos);
+        if (pView && pView->IsKindOf(RUNTIME_CLASS(CDtpView))) {
+            auto* pDtpView = static_cast<CDtpView*>(pView);
+            pDtpView->m_selection.RemoveAll();
+            pDtpView->m_nCurPage = 0;
+        }
+    }
+    DeletePages();
+    if (CDtpView* pView = GetFirstDtpView())
+        pView->UpdateObjectPanel(0);
+    if (CWnd* pMain = AfxGetMainWnd())
+        pMain->SendMessage(WM_PAGETABS_REBUILD);
+    m_strPathName.clear();
+    COleDocument::DeleteContents();
+}
+
+BOOL CDtpDocument::OnNewDocument()
+{
+    m_wFileVersion = kCurrentVersion;
+    m_bReadOnly = FALSE;
+    m_bPaperStyleInUse = FALSE;
+    m_nPageWidth = 827;
+    m_nPageHeight = 1169;
+    m_nMarginX = 25;
+    m_nMarginY = 50;
+    m_bColoringMode = FALSE;
+    DeleteCdLabelCircles();
+    m_strPassword.clear();
+    m_bNoPassword = TRUE;
+    m_bLegacyClearPassword = false;
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    if (!CreateTemporaryRoot()) {
+        AfxMessageBox(LoadText(IDS_NEW_DOCUMENT_FAILED), MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    m_nDocKind = 0;
+    m_bCopyPage = TRUE;
+    if (!g_strUserIni.isEmpty()) {
+        WCHAR value[64] = {};
+        const QString section = g_strExeName;
+        GetPrivateProfileStringW(reinterpret_cast<const WCHAR*>(section.utf16()), u"CopyPage", u"1", value, 64,
+                                 g_strUserIni);
+        m_bCopyPage = QString::fromUtf16(value).compare(u"0", Qt::CaseInsensitive) != 0;
+    }
+    return TRUE;
+}
+
+BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
+{
+    EmptyImportFolder();
+    m_bCarryPictures = FALSE;
+    m_bReloadProfiles = FALSE;
+    m_bReadOnly = FALSE;
+
+    BOOL bResult = TRUE;
+    try {
+        if (!pathName.isEmpty()) {
+            DeleteContents();
+            ReleaseRootStorage();
+            SetModifiedFlag(TRUE);
+            bool readOnly = false;
+            OpenRootStorage(pathName, &readOnly);
+            m_bReadOnly = readOnly;
+        }
+        LoadFromStorage();
+        m_bKeepPrintOffsets = false;
+        SetModifiedFlag(FALSE);
+    } catch (const CException& e) {
+        DeleteContents();
+        ReleaseRootStorage();
+        m_bReadOnly = FALSE;
+        if (pathName.isEmpty())
+            throw;
+        if (GetFirstViewPosition()) {
+            ReportSaveLoadException(pathName, &e, FALSE);
+            m_bReloadProfiles = FALSE;
+            UpdateAllViews(nullptr);
+        }
+        m_bReloadProfiles = FALSE;
+        bResult = FALSE;
+    }
+    if (bResult)
+        HidePageButtons();
+    if (m_bReloadProfiles) {
+        if (CDtpApp* pApp = CDtpApp::GetApp())
+            pApp->ReloadProfiles();
+    }
+    m_nCoverPages = 0;
+    if (m_nDocKind == kindComicBook) {
+        for (POSITION pos = m_pages.GetHeadPosition(); pos;) {
+            if (static_cast<CDtpPage*>(m_pages.GetNext(pos))->m_nCover != 1)
+                break;
+            ++m_nCoverPages;
+        }
+    }
+    m_bWebPrint = FALSE;
+    return bResult;
+}
+
+BOOL CDtpDocument::SaveModified() { return COleDocument::SaveModified(); }
+
+BOOL CDtpDocument::DoFileSave()
+{
+    const QFileInfo info(m_strPathName);
+    BOOL bResult;
+    if (m_strPathName.isEmpty() || !info.isReadable() || !info.isWritable() || m_bAskForName)
+        bResult = DoSave(CString(), TRUE);
+    else
+        bResult = DoSave(m_strPathName, TRUE);
+    if (bResult)
+        m_bAskForName = FALSE;
+    return bResult;
+}
+
+CString CDtpDocument::ProposedSaveName()
+{
+    CString proposed = m_bAskForName ? CString() : m_strPathName;
+    if (!proposed.isEmpty()) {
+        proposed = CString(QFileInfo(proposed).absoluteFilePath());
+        // An older extension (three letters or fewer) gets the current format's "X"; only the
+        // file's own name is looked at, never a folder of the path.
+        const QString fileName = QFileInfo(proposed).fileName();
+        const qsizetype dot = fileName.lastIndexOf(u'.');
+        if (dot >= 0 && fileName.size() - dot - 1 <= 3)
+            proposed += u'X';
+        return proposed;
+    }
+    const CString ext = ExtensionForKind(m_nDocKind);
+    if (ext.isEmpty())
+        return CString();
+    QString title = m_strTitle;
+    const qsizetype cut = title.indexOf(QRegularExpression(QStringLiteral("[ #%;/\\\\]")));
+    if (cut >= 0)
+        title.truncate(cut);
+    return CString(title + u'.' + ext);
+}
+
+int CDtpDocument::CountTextsLostAtLevel(int nLevel)
+{
+    if (nLevel <= 0)
+        return 0;
+    const int nOldLevel = m_nSaveLevel;
+    DocStringLossScan scan;
+    m_nSaveLevel = nLevel;
+    try {
+        StoreToBytes();
+    } catch (const CException&) {
+    }
+    m_nSaveLevel = nOldLevel;
+    return scan.Count();
+}
+
+BOOL CDtpDocument::ConfirmDownLevelSave()
+{
+    if (m_nSaveLevel <= 0)
+        return TRUE;
+    const int nLost = CountTextsLostAtLevel(m_nSaveLevel);
+    if (nLost > 0) {
+        const CString prompt(QString::fromUtf16(kTextsLostPrompt).arg(nLost));
+        if (AfxMessageBox(prompt, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+            return FALSE;
+    }
+    if (m_nDocKind == kindEDiary && !m_bNoPassword) {
+        if (AfxMessageBox(CString(QString::fromUtf16(kDiaryPasswordOldFormatPrompt)),
+                          MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void CDtpDocument::AskDiaryPassword()
+{
+    CString password, confirm;
+    for (;;) {
+        int nResult;
+        if (g_passwordPrompt) {
+            nResult = g_passwordPrompt(password, confirm);
+        } else {
+            CDlgPassword dlg(AfxGetMainWnd());
+            dlg.m_nLayout = 0;
+            dlg.m_strPassword1 = password;
+            dlg.m_strPassword2 = confirm;
+            nResult = int(dlg.DoModal());
+            password = dlg.m_strPassword1;
+            confirm = dlg.m_strPassword2;
+        }
+        if (nResult != IDOK)
+            break;
+        if (password == confirm) {
+            SetDiaryPassword(password);
+            break;
+        }
+        AfxMessageBox(LoadText(IDS_PASSWORD_MISMATCH), MB_OK | MB_ICONEXCLAMATION);
+    }
+    // The typed entries do not outlive the question.
+    password.fill(u'\0');
+    confirm.fill(u'\0');
+}
+
+BOOL CDtpDocument::DoSave(const CString& pathName, BOOL bReplace)
+{
+    CString newName = pathName;
+    if (newName.isEmpty()) {
+        CString proposed = ProposedSaveName();
+        if (proposed.isEmpty() && bReplace && ExtensionForKind(m_nDocKind).isEmpty())
+            return FALSE;
+        if (proposed.size() > 259)
+            proposed.truncate(259);
+        int nLevel = 0;
+        BOOL bCarry = m_bCarryPictures;
+        BOOL bOk = FALSE;
+        if (g_saveAsPrompt) {
+            bOk = g_saveAsPrompt(proposed, nLevel, bCarry);
+        } else if (CDtpApp* pApp = CDtpApp::GetApp()) {
+            pApp->m_nSaveAsOption = bCarry ? 1 : 0;
+            bOk = pApp->PromptSaveAs(proposed);
+            nLevel = pApp->m_nSaveLevel;
+            bCarry = pApp->m_nSaveAsOption != 0;
+        }
+        if (!bOk)
+            return FALSE;
+        newName = proposed;
+        m_nSaveLevel = std::clamp(nLevel, 0, 3);
+        m_bCarryPictures = bCarry;
+    }
+
+    const int nFormat = PictureFormatForPath(newName);
+    if (nFormat >= 0) {
+        m_nSaveLevel = 0;
+        return SavePageImage(newName, nFormat);
+    }
+
+    if (m_nDocKind == kindEDiary && m_bNoPassword)
+        AskDiaryPassword();
+
+    if (!ConfirmDownLevelSave()) {
+        m_nSaveLevel = 0;
+        return FALSE;
+    }
+
+    m_bRemember = bReplace;
+    const BOOL bSaved = OnSaveDocument(newName);
+    m_bRemember = TRUE;
+    m_nSaveLevel = 0;
+    if (!bSaved)
+        return FALSE;
+    if (bReplace) {
+        SetPathName(newName);
+        m_bReadOnly = FALSE;
+    }
+    return TRUE;
+}
+
+// ---- commands --------------------------------------------------------------------------------------
+
+void CDtpDocument::OnFileSave()
+{
+    m_bWebPrint = FALSE;
+    m_nSaveLevel = 0;
+    DoFileSave();
+}
+
+void CDtpDocument::OnFileSaveAs()
+{
+    m_nSaveLevel = 0;
+    if (DoSave(CString(), TRUE))
+        m_bAskForName = FALSE;
+}
+
+void CDtpDocument::OnFileClose()
+{
+    if (!SaveModified())
+        return;
+    const int nOldKind = m_nDocKind;
+    SetTitle(CString());
+    OnNewDocument();
+    UpdateAllViews(nullptr);
+    if (nOldKind == kindGifBanner) {
+        if (CWnd* pMain = AfxGetMainWnd())
+            pMain->SendMessage(WM_GIFFRAMES_CLEAR);
+    }
+}
+
+void CDtpDocument::OnUpdateFileSave(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!m_pages.IsEmpty() && !m_bReadOnly);
+}
+
+void CDtpDocument::OnUpdateFileSaveAs(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+// ---- the stream ------------------------------------------------------------------------------------
+
+void CDtpDocument::Serialize(CArchive& ar)
+{
+    VersionReset reset{m_wFileVersion};
+    if (ar.IsStoring())
+        SerializeStore(ar);
+    else
+        SerializeLoad(ar);
+}
+
+void CDtpDocument::SerializeStore(CArchive& ar)
+{
+    const int level = std::clamp(m_nSaveLevel, 0, 3);
+    ar.SetStringForm(level == 0 ? CArchive::unicodeStrings : CArchive::ansiStrings);
+    COleDocument::Serialize(ar);
+    ar << WORD(kVersionForLevel[level]);
+    ar << qint32(m_nPageWidth) << qint32(m_nPageHeight);
+    ar << WORD(m_nDocKind);
+    if (m_nDocKind == kindEDiary) {
+        // A clear password from an earlier file is stored as its digest from now on.
+        if (!m_bNoPassword && m_bLegacyClearPassword) {
+            const CString clear = m_strPassword;
+            SetDiaryPassword(clear);
+        }
+        ar << WORD(m_bNoPassword ? 1 : 0);
+        if (!m_bNoPassword)
+            ar.WriteUnicodeString(m_strPassword);
+    }
+    ar << WORD(m_nLayoutVariant);
+    SerializeDocString(ar, level, m_strReserved);
+    ar << qint32(0);
+    if (IsSheetKind()) {
+        m_paperStyle.m_pDocument = this;
+        m_paperStyle.Serialize(ar, level);
+        if (m_nDocKind == kindSticker) {
+            if (level <= 1)
+                ar << qint32(m_nKindOption);
+            else
+                ar << qint32(m_nKindOption == 1 ? 1 : 0);
+        }
+        if (m_nDocKind == kindCartoonFigure && level <= 1)
+            ar << qint32(m_nKindOption);
+    }
+    if (m_nDocKind == kindCalendar && level <= 1)
+        ar << qint32(m_nKindOption);
+    if (m_nDocKind == kindBusinessCard || m_nDocKind == kindGifBanner) {
+        m_paperStyle.m_pDocument = this;
+        m_paperStyle.Serialize(ar, level);
+    }
+    if (m_nDocKind == kindPhotoRetouch)
+        ar << qint32(m_nKindOption);
+    for (POSITION pos = m_pages.GetHeadPosition(); pos;)
+        static_cast<CDtpPage*>(m_pages.GetNext(pos))->m_pDocument = this;
+    m_pages.Serialize(ar);
+    ar.SetStringForm(CArchive::unicodeStrings);
+}
+
+void CDtpDocument::SerializeLoad(CArchive& ar)
+{
+    ar.m_pDocument = this;
+    COleDocument::Serialize(ar);
+    WORD version = 0;
+    ar >> version;
+    if ((version >> 8) > 9) {
+        AfxMessageBox(LoadText(IDS_BAD_FILE_VERSION), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_wFileVersion = version;
+    if (version >= 0x200) {
+        qint32 width = 0, height = 0;
+        ar >> width >> height;
+        m_nPageWidth = width;
+        m_nPageHeight = height;
+    } else {
+        WORD width = 0, height = 0;
+        ar >> width >> height;
+        m_nPageWidth = width;
+        m_nPageHeight = height;
+    }
+    WORD kind = 0;
+    ar >> kind;
+    m_nDocKind = kind;
+    m_strPassword.clear();
+    m_bNoPassword = TRUE;
+    m_bLegacyClearPassword = false;
+    if (m_nDocKind == kindEDiary) {
+        WORD noPassword = 1;
+        ar >> noPassword;
+        if (noPassword == 0) {
+            m_strPassword = ar.ReadString();
+            m_bNoPassword = FALSE;
+            m_bLegacyClearPassword = !m_strPassword.startsWith(QString::fromUtf16(kDigestMarker));
+        }
+    }
+    WORD variant = 0;
+    ar >> variant;
+    m_nLayoutVariant = variant;
+    m_strReserved = SerializeDocString(ar, 0, CString());
+    qint32 reserved = 0;
+    ar >> reserved;
+    if (IsSheetKind()) {
+        m_bPaperStyleInUse = TRUE;
+        m_paperStyle.m_pDocument = this;
+        m_paperStyle.Serialize(ar, 0);
+        UpdateCdLabelCircles();
+        if (m_nDocKind == kindSticker && version >= 0x510) {
+            if (version == 0x600) {
+                m_nKindOption = 0;
+                qint32 option = 0;
+                ar >> option;
+                if (option != 0)
+                    m_nKindOption = 1;
+            } else if (version > 0x600) {
+                qint32 option = 0;
+                ar >> option;
+                m_nKindOption = option;
+            }
+        }
+        if (m_nDocKind == kindCartoonFigure && version >= 0x800) {
+            qint32 option = 0;
+            ar >> option;
+            m_nKindOption = option;
+        }
+    }
+    if (m_nDocKind == kindCalendar && version >= 0x801) {
+        qint32 option = 0;
+        ar >> option;
+        m_nKindOption = option;
+    }
+    if (m_nDocKind == kindPhotoRetouch) {
+        m_nKindOption = 1;
+        qint32 option = 0;
+        ar >> option;
+        m_nKindOption = option;
+    }
+    if (m_nDocKind == kindBusinessCard || m_nDocKind == kindGifBanner) {
+        m_bPaperStyleInUse = TRUE;
+        m_paperStyle.m_pDocument = this;
+        if (version >= 0x510)
+            m_paperStyle.Serialize(ar, 0);
+        else
+            SetDefaultCardSheet();
+    }
+
+    // The page list: only pages, each read once; pages join the list as they come, so a
+    // failure part way leaves them to DeleteContents.
+    const DWORD count = ar.ReadCount();
+    ar.EnsureAvailable(ULONGLONG(count) * 2);
+    std::set<const CObject*> seen;
+    for (DWORD i = 0; i < count; ++i) {
+        CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CDtpPage));
+        if (!pOb || seen.count(pOb))
+            throw CArchiveException(CArchiveException::badIndex);
+        seen.insert(pOb);
+        auto* pPage = static_cast<CDtpPage*>(pOb);
+        pPage->m_pDocument = this;
+        m_pages.AddTail(pPage);
+    }
+
+    if (version <= 0x600 && m_nDocKind == kindGreetingCard) {
+        POSITION pos = m_pages.GetHeadPosition();
+        for (int i = 0; i < 3 && pos; ++i) {
+            auto* pPage = static_cast<CDtpPage*>(m_pages.GetNext(pos));
+            const bool wide = pPage->m_nWidth > pPage->m_nHeight;
+            switch (i) {
+            case 0: pPage->m_nX = 0; pPage->m_nY = 0; break;
+            case 1: pPage->m_nX = wide ? 584 : 413; pPage->m_nY = wide ? 413 : 584; break;
+            default: pPage->m_nX = wide ? 0 : 413; pPage->m_nY = wide ? 413 : 0; break;
+            }
+        }
+    }
+}

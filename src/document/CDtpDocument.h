@@ -1,0 +1,212 @@
+#pragma once
+// The program's one document: an OLE container kept in a compound file whose stream
+// "Contents" holds the embedded items, the document's own fields, the paper style of the
+// sheet kinds and the page list with every page's objects.
+//
+// The stream has four format levels: 0 is the current one, 1 to 3 the older formats that
+// earlier program versions read (version words 0x801, 0x700 and 0x600).
+#include "document/CPaperStyle.h"
+#include "framework/collections/CObList.h"
+#include "framework/docview/COleDocument.h"
+#include "framework/strings/CString.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class CCmdUI;
+class CCommandProcessor;
+class CDC;
+class CDrawRect;
+class CDtpObj;
+class CDtpPage;
+class CDtpView;
+class CPageControlDlg;
+class CWnd;
+class DiaryNode;
+
+class CDtpDocument : public COleDocument {
+    DECLARE_DYNCREATE(CDtpDocument)
+public:
+    // Version word written at each save level.
+    static constexpr WORD kVersionForLevel[4] = {0x901, 0x801, 0x700, 0x600};
+    static constexpr WORD kCurrentVersion = 0x901;
+    // Kinds named by the code.
+    enum : int {
+        kindGreetingCard = 2,
+        kindCalendar = 5,
+        kindBusinessCard = 6,
+        kindSticker = 7,
+        kindEDiary = 13,
+        kindComicBook = 17,
+        kindCartoonFigure = 16,
+        kindCdLabel = 10,
+        kindGifBanner = 26,
+        kindPhotoRetouch = 29,
+    };
+    // Command ids handled by the document.
+    static constexpr UINT kCmdSaveAlso = 1268;
+
+    CDtpDocument();
+    ~CDtpDocument() override;
+
+    // ---- framework overrides ------------------------------------------------------------------
+    void Serialize(CArchive& ar) override;
+    void DeleteContents() override;
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(const CString& pathName) override;
+    BOOL SaveModified() override;
+    BOOL DoSave(const CString& pathName, BOOL bReplace = TRUE) override;
+    BOOL DoFileSave() override;
+
+    // ---- kinds ----------------------------------------------------------------------------------
+    BOOL IsSheetKind() const;
+    BOOL IsSmallPageKind() const;
+    BOOL SupportsGifImages() const;
+    // The extension (letters after the dot) for a kind; empty when the kind has none.
+    static CString ExtensionForKind(int nKind);
+
+    // ---- undo -----------------------------------------------------------------------------------
+    CCommandProcessor* GetCommandProcessor();   // owned, made with 120 in the constructor
+    BOOL Undo();
+    BOOL Redo();
+
+    // ---- CD-label circles -----------------------------------------------------------------------
+    CDrawRect* GetCdOuterCircle();
+    CDrawRect* GetCdHoleCircle();
+    void CreateCdLabelCircles(int nDisc, int nHole);
+    void UpdateCdLabelCircles();
+    void DeleteCdLabelCircles();
+
+    // ---- e-diary password -----------------------------------------------------------------------
+    BOOL SetDiaryPassword(const CString& text);
+    BOOL CheckDiaryPassword(const CString& text) const;
+    // The stored form: the marker, the salt and the digest in hexadecimal (or, read from an
+    // earlier file, the clear password until the next save).
+    const CString& GetStoredPassword() const { return m_strPassword; }
+    void MarkNewFromTemplate() { m_bMadeFromTemplate = TRUE; }
+    // Digest work factor (tests lower it).
+    static void SetPasswordIterationsForTesting(int nIterations);
+    static int PasswordIterations();
+
+    // ---- other subsystems ----------------------------------------------------------------------
+    void ApplyYearMonth(int nYear, int nMonth);   // body in src/text/CDtpDocumentCalendar.cpp
+    // Writes the current page as a picture (format index into BMP, PNG, JPG, TIF, GIF).
+    BOOL SavePageImage(const CString& path, int nFormat);   // src/publishing/CDtpDocumentPublishing.cpp
+    void ClearNameList();                                    // src/publishing/CDtpDocumentPublishing.cpp
+    BOOL ReloadPictures();
+    void ReformatTexts(CWnd* pWnd);
+    void DrawPages(CDC* pDC, CDtpView* pView);
+    // The default business-card sheet for files older than the stored sheet.
+    void SetDefaultCardSheet();                              // src/document/CDtpDocumentLayout.cpp
+    // Empties a folder's files, keeps the folder.
+    // Deletes everything inside the folder (sub-folders too); with bKeep the folder stays,
+    // otherwise it is removed and that result returned. FALSE for an empty path or the root.
+    static BOOL DeleteFolder(const CString& path, BOOL bKeep = TRUE);
+    // The picture format a file name's extension names (index into BMP, PNG, JPG, TIF, GIF),
+    // or -1 when it names none.
+    static int PictureFormatForPath(const CString& path);
+    // The page shown by the first view (else the first page); null when there is none.
+    CDtpPage* GetCurrentPage();
+    CDtpView* GetFirstDtpView() const;
+    int GetPageCount() const { return m_pages.GetCount(); }
+
+    // ---- commands -------------------------------------------------------------------------------
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileClose();
+    void OnUpdateFileSave(CCmdUI* pCmdUI);
+    void OnUpdateFileSaveAs(CCmdUI* pCmdUI);
+
+    // Texts the older levels cannot keep as they are (longer than 259 ANSI bytes, or characters
+    // the ANSI code page has not); the save asks before losing them.
+    int CountTextsLostAtLevel(int nLevel);
+    // Test hook: the user data folder used instead of the program's (empty: the program's).
+    static void SetUserDirForTesting(const CString& dir);
+    // Test hooks standing in for the Save As and password dialogs (empty: the real ones).
+    // The Save As prompt gets the proposed path and returns FALSE for Cancel, or TRUE with the
+    // chosen path, save level and carry-pictures choice. The password prompt returns IDOK or
+    // IDCANCEL with the two entries.
+    using SaveAsPromptFn = std::function<BOOL(CString& path, int& nSaveLevel, BOOL& bCarryPictures)>;
+    using PasswordPromptFn = std::function<int(CString& password, CString& confirm)>;
+    static void SetSaveAsPromptForTesting(SaveAsPromptFn fn);
+    static void SetPasswordPromptForTesting(PasswordPromptFn fn);
+    // The name Save As proposes (before the dialog); empty when the document cannot be saved
+    // under a proposed name.
+    CString ProposedSaveName();
+
+    // ---- members --------------------------------------------------------------------------------
+    BOOL m_bReadOnly = FALSE;
+    int m_nSaveLevel = 0;
+    int m_nSizeDlgOrientation = 0;
+    int m_nPageWidthMm = 0, m_nPageHeightMm = 0;
+    int m_nSheetsDown = 0, m_nSheetsAcross = 0;
+    float m_fPrintOffsetLeft = 0.0f, m_fPrintOffsetTop = 0.0f;
+    BOOL m_bCalendarPageAdded = FALSE, m_bCalendarTemplateApplied = FALSE;
+    // mail-merge name list
+    int m_nNameColumn = -1;
+    int m_nExtraColumns[5] = {-1, -1, -1, -1, -1};
+    int m_nPictureColumn = -1;
+    int* m_pChosenRows = nullptr;
+    int m_nChosenRowCount = 0;
+    BOOL m_bPaperStyleInUse = FALSE;
+    CPaperStyle m_paperStyle;
+    CString m_strSubKindCode;
+    CString m_strTemplateFile;
+    CString m_strListCode;
+    WORD m_wFileVersion = 0x901;
+    int m_nDocKind = 0;
+    int m_nLayoutVariant = 0;
+    int m_nPageWidth = 827, m_nPageHeight = 1169, m_nMarginX = 25, m_nMarginY = 50;
+    CObList m_pages;
+    CString m_strReserved;
+    CString m_strNameListFile;
+    CString m_strPassword;
+    BOOL m_bNoPassword = 1;
+    BOOL m_bMadeFromTemplate = FALSE;
+    BOOL m_bCopyPage = TRUE;
+    std::vector<DiaryNode*> m_diaryIndex;
+    CPageControlDlg* m_pPageControlDlg = nullptr;
+    BOOL m_bApplyingYearMonth = FALSE;
+    int m_nChosenYear = 0, m_nChosenMonth = 0, m_nAppliedYear = 0, m_nAppliedMonth = 0;
+    BOOL m_bAskForName = FALSE;
+    bool m_bKeepPrintOffsets = false;
+    BOOL m_bReloadProfiles = FALSE;
+    BOOL m_bCarryPictures = FALSE;
+    int m_nKindOption = 0;
+    int m_nCoverPages = 0;
+    // web-print state
+    struct WebPrintIssue {
+        int nArgument = 0;
+        CDtpObj* pObject = nullptr;
+        CString strMessage;
+    };
+    std::vector<WebPrintIssue> m_webPrintIssues;
+    BOOL m_bWebPrintReady = FALSE;
+    double m_fCardScaleX = 0.0, m_fCardScaleY = 0.0;
+    BOOL m_bWebPrint = FALSE;   // cleared by Save
+    BOOL m_bColoringMode = FALSE;
+
+
+protected:
+    // The user data folder ("/"-terminated).
+    static CString UserDir();
+    void EmptyImportFolder();
+    // Asks (OK/Cancel) before a down-level save that would change texts; FALSE to cancel.
+    BOOL ConfirmDownLevelSave();
+    // Asks for the e-diary password before its first save; Cancel leaves it without one.
+    void AskDiaryPassword();
+    void SerializeStore(CArchive& ar);
+    void SerializeLoad(CArchive& ar);
+    void DeletePages();
+
+private:
+    CCommandProcessor* m_pCommandProcessor = nullptr;
+    CDrawRect* m_pCdOuter = nullptr;
+    CDrawRect* m_pCdHole = nullptr;
+    // A clear password read from an earlier file (replaced by its digest at the next save).
+    bool m_bLegacyClearPassword = false;
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,79 @@
+#pragma once
+// Base of every object lying on a page: position, tracking and resize-start rectangles, border
+// and fill, owning document and hyperlink; the shared part of the object record; default
+// handles, hit testing, moving and invalidation.
+#include "document/BorderBlock.h"
+#include "document/FillBlock.h"
+#include "framework/core/CPoint.h"
+#include "framework/core/CRect.h"
+#include "framework/cursor/CursorHandle.h"
+#include "framework/object/CObject.h"
+#include "framework/strings/CString.h"
+
+class CDC;
+class CDtpDocument;
+class CDtpPage;
+class CDtpView;
+
+class CDtpObj : public CObject {
+    DECLARE_SERIAL(CDtpObj)
+public:
+    CDtpObj();
+    explicit CDtpObj(const CRect& position);
+    ~CDtpObj() override;
+
+    void Serialize(CArchive& ar) override;
+
+    virtual FillBlock* GetFillBlock();
+    virtual BorderBlock* GetBorderBlock();
+    virtual CRect* GetPosition();
+    virtual void Draw(CDC* pDC, CDtpView* pView, int nFlag);
+    virtual void DrawFrame(CDC* pDC, UINT nMilliseconds);
+    virtual void PreRender(CDC* pDC, float fScale);
+    virtual UINT GetAnimationLength();
+    virtual BOOL IsLoopingAnimation();
+    virtual void DrawBuffered(CDC* pDC, CDtpView* pView);
+    virtual void DrawTracker(CDC* pDC);
+    virtual BOOL MoveTo(const CRect& position, CDtpView* pView, int nFlag);
+    virtual int HitTest(int x, int y, CDtpView* pView, BOOL bSelected);
+    virtual BOOL Intersects(const CRect& rect);
+    virtual void MoveHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL bKeepAspect);
+    virtual BOOL OnOpen(CDtpView* pView, int nFlag);
+    virtual void CopyFrom(CDtpObj* pOther);
+    virtual CDtpObj* Clone(CDtpPage* pPage);
+    virtual void FreeMembers();
+    virtual int GetHandleCount();
+    virtual CPoint GetHandle(int nHandle);
+    virtual HCURSOR GetHandleCursor(int nHandle);
+    virtual void SetBorderBlock(const BorderBlock& block);
+    virtual void SetFillBlock(const FillBlock& block);
+    virtual void Refresh(CDtpView* pView, BOOL bFlag);
+    // Writes *pRect and returns it.
+    virtual CRect GetInvalidRect(CRect* pRect, CDtpView* pView);
+    virtual BOOL IsFixedInPlace();
+    virtual BOOL ReservedQuery();
+    virtual BOOL IsAnimatedImage();
+    virtual BOOL IsEmptyPlaceholder();
+    virtual void ReservedNotify();
+    virtual void Offset(int dx, int dy);
+    virtual void DrawInRect(CDC* pDC, const CRect& rect, BOOL bStretch);
+    virtual int PreflightCheck(int nArgument);
+    // FALSE here; graphic objects answer their lock flag.
+    virtual BOOL IsLocked() const;
+
+    // Tells the document's views that this object's area changed.
+    void UpdateAllViews();
+    CRect GetHandleRect(int nHandle, CDtpView* pView);
+    // A dotted XOR outline; drawing it twice restores the pixels.
+    static void DrawXorRect(CDC* pDC, const CRect& rect);
+
+    CDtpDocument* GetDocument() const { return m_pDocument; }
+
+    SHORT m_nLeading = 0;
+    // The blocks are packed; starting them on 4-byte boundaries keeps their 32-bit fields aligned.
+    alignas(4) BorderBlock m_border;
+    alignas(4) FillBlock m_fill;
+    CRect m_position, m_rectTracking, m_rectResizeStart;
+    CDtpDocument* m_pDocument = nullptr; // not owned
+    CString m_strHyperlink;
+};

@@ -1,0 +1,30 @@
+#include "document/DiaryNode.h"
+
+#include "text/CDrawText.h"
+
+DiaryNode::DiaryNode() : m_pDateText(new CDrawText), m_pTitleText(new CDrawText) {}
+
+DiaryNode::~DiaryNode()
+{
+    delete m_pDateText;
+    delete m_pTitleText;
+}
+
+void DiaryNode::CopyFrom(const DiaryNode* pOther)
+{
+    if (!pOther || pOther == this)
+        return;
+    m_pFirstPage = pOther->m_pFirstPage;
+    m_nPageCount = pOther->m_nPageCount;
+    if (!m_pDateText)
+        m_pDateText = new CDrawText;
+    if (!m_pTitleText)
+        m_pTitleText = new CDrawText;
+    if (pOther->m_pDateText)
+        m_pDateText->CopyFrom(pOther->m_pDateText);
+    if (pOther->m_pTitleText)
+        m_pTitleText->CopyFrom(pOther->m_pTitleText);
+    m_strWeatherIcon = pOther->m_strWeatherIcon;
+    m_strMoodIcon = pOther->m_strMoodIcon;
+    m_nDateStyle = pOther->m_nDateStyle;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Hints passed with CDocument::UpdateAllViews.
+#include "framework/core/WinTypes.h"
+
+constexpr LPARAM VIEWHINT_ALL = 0;    // repaint everything
+constexpr LPARAM VIEWHINT_OBJECT = 1; // the hint object is a CDtpObj whose area changed

@@ -1,0 +1,6 @@
+#include "pictures/CEmfFile.h"
+
+IMPLEMENT_DYNAMIC(CEmfFile, CMetaFile)
+
+CEmfFile::CEmfFile() = default;
+CEmfFile::~CEmfFile() = default;

@@ -1,0 +1,60 @@
+#pragma once
+// An artistic filter record: the filter's command id and its integer parameters. One object of
+// each filter class, the prototype, is registered in g_effectList at load; a picture keeps its
+// own unregistered filter object.
+//
+// The parameters are k1, k2, ... in the order of the filter's table (m_params[0] is k1); a
+// filter stores only some of them, in its own record order. Each filter class describes itself
+// with a PEffectInfo.
+#include "framework/object/CObject.h"
+#include "framework/object/RuntimeClassMacros.h"
+#include "framework/strings/CString.h"
+
+#include <array>
+
+class CArchive;
+
+struct PEffectInfo {
+    static constexpr int kMaxParams = 14;
+    int nCommandId;
+    UINT nNameId;                 // string id of the display name (also the INI section)
+    int nParams;                  // parameters held
+    int aDefaults[kMaxParams];    // the constructor's values
+    int nStored;                  // integers stored after the command id
+    int aStoreOrder[kMaxParams];  // parameter index (0 = k1) of each stored integer
+};
+
+class PEffectBase : public CObject {
+    DECLARE_DYNAMIC(PEffectBase)
+public:
+    // With bPrototype set the object is appended to the end of g_effectList.
+    PEffectBase(int nCommandId, BOOL bPrototype);
+    // Leaves g_effectList when it is there.
+    ~PEffectBase() override;
+    PEffectBase(const PEffectBase&) = delete;
+    PEffectBase& operator=(const PEffectBase&) = delete;
+
+    // The command id, then the stored parameters, each a 32-bit integer.
+    void Serialize(CArchive& ar) override;
+    // The display name from the string table (empty in the base).
+    virtual void GetName(CString& strName);
+    // Copies another filter's parameters (command id and prototype flag stay).
+    virtual void CopyFrom(PEffectBase* pOther);
+
+    // The first registered prototype with the command id, or null.
+    static PEffectBase* FindPrototype(int nCommandId);
+    // The first prototype for null, else the one after pEffect; null after the last one and
+    // for an object that is not registered.
+    static PEffectBase* NextPrototype(PEffectBase* pEffect);
+
+    // The class's description; null in the base.
+    virtual const PEffectInfo* GetInfo() const { return nullptr; }
+
+    int m_nCommandId;
+    int m_bPrototype;
+    std::array<int, PEffectInfo::kMaxParams> m_params{};
+
+protected:
+    // Sets the parameters to the class's constructor values.
+    void ResetParams();
+};

@@ -1,0 +1,316 @@
+#include "view/CDtpView.h"
+
+#include "document/CDtpDocument.h"
+#include "document/CDtpObj.h"
+#include "document/CDtpPage.h"
+#include "document/ViewHints.h"
+#include "framework/dc/CDC.h"
+#include "framework/dc/GdiConst.h"
+#include "framework/docview/CWinApp.h"
+#include "framework/wnd/CClientDC.h"
+#include "framework/wnd/CCmdUI.h"
+#include "framework/wnd/MessageMap.h"
+#include "pictures/CDrawImage.h"
+#include "text/CDrawText.h"
+#include "view/CCommandProcessor.h"
+#include "view/MovingCommand.h"
+#include "view/NestCommand.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT ID_EDIT_UNDO = 57643;
+constexpr UINT ID_EDIT_REDO = 57644;
+constexpr UINT IDS_UNDO_MOVE = 33182;
+constexpr LPARAM VIEWHINT_SELECTION = 2;
+constexpr UINT WM_PAGETABS_REBUILD = 3024;
+constexpr UINT WM_GIFFRAMES_REDRAW = 3030;
+constexpr int kUndoLimit = 120;
+
+// Hands convert a client DC of the view mapped as the view draws the page.
+template <class Convert>
+void WithPreparedDC(CDtpView* pView, Convert convert)
+{
+    CClientDC dc(pView);
+    pView->OnPrepareDC(&dc, nullptr);
+    convert(dc);
+}
+
+// After an undo or redo: the page's texts are set for the printer again, nothing stays selected,
+// every view redraws, and a banner's frame panel is told.
+void AfterHistoryStep(CDtpView* pView, CDtpDocument* pDoc)
+{
+    if (CDtpPage* pPage = pView->GetCurrentPage())
+        pPage->ReformatTextsForPrinter(pView);
+    pView->m_selection.RemoveAll();
+    pDoc->UpdateAllViews(nullptr, VIEWHINT_ALL);
+    if (pDoc->m_nDocKind == CDtpDocument::kindGifBanner && pView->m_bNotifyFramePanel) {
+        if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetSafeHwnd())
+            pMain->SendMessage(WM_GIFFRAMES_REDRAW);
+    }
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CDtpView, CScrollView)
+
+BEGIN_MESSAGE_MAP(CDtpView, CScrollView)
+    ON_COMMAND(ID_EDIT_UNDO, &CDtpView::OnEditUndo)
+    ON_COMMAND(ID_EDIT_REDO, &CDtpView::OnEditRedo)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, &CDtpView::OnUpdateEditUndo)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, &CDtpView::OnUpdateEditRedo)
+END_MESSAGE_MAP()
+
+CDtpView::CDtpView() = default;
+
+CDtpView::~CDtpView() = default;
+
+CDtpDocument* CDtpView::GetDocument() const
+{
+    return static_cast<CDtpDocument*>(m_pDocument);
+}
+
+CDtpPage* CDtpView::GetCurrentPage()
+{
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDoc || m_nCurPage < 0)
+        return nullptr;
+    POSITION pos = pDoc->m_pages.FindIndex(m_nCurPage);
+    return pos ? static_cast<CDtpPage*>(pDoc->m_pages.GetAt(pos)) : nullptr;
+}
+
+// ---- mapping --------------------------------------------------------------------------------------
+
+void CDtpView::SetZoom(float fZoom)
+{
+    m_fZoom = fZoom;
+    m_nZoom = int(fZoom * 100.0f + 0.5f);
+}
+
+void CDtpView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
+{
+    CScrollView::OnPrepareDC(pDC, pInfo);
+    pDC->SetMapMode(MM_ANISOTROPIC);
+    pDC->SetWindowExt(100, 100);
+
+    CDtpPage* pPage = GetCurrentPage();
+    if (!pPage) {
+        pDC->SetViewportExt(100, 100);
+        return;
+    }
+    if (pDC->IsPrinting() || m_bPrinterSetup) {
+        // True size on the printer; the print layout sets its own mapping.
+        pDC->SetViewportExt(pDC->GetDeviceCaps(LOGPIXELSX), pDC->GetDeviceCaps(LOGPIXELSY));
+        return;
+    }
+
+    // A page unit is dpi * zoom / 100 pixels (at least one pixel per inch, so the mapping
+    // stays invertible for any scale).
+    pDC->SetViewportExt(std::max(1, int(float(pDC->GetDeviceCaps(LOGPIXELSX)) * m_fZoom)),
+                        std::max(1, int(float(pDC->GetDeviceCaps(LOGPIXELSY)) * m_fZoom)));
+
+    // A page smaller than the window is centred in it.
+    CRect client;
+    GetClientRect(&client);
+    pDC->DPtoLP(&client);
+    const int w = pPage->m_nWidth;
+    const int h = pPage->m_nHeight;
+    const int dx = w < client.Width() ? -(client.Width() - w) / 2 : 0;
+    const int dy = h < client.Height() ? -(client.Height() - h) / 2 : 0;
+    pDC->OffsetWindowOrg(dx, dy);
+}
+
+void CDtpView::ClientToDoc(CPoint& point)
+{
+    WithPreparedDC(this, [&](CDC& dc) { dc.DPtoLP(&point); });
+}
+
+void CDtpView::ClientToDoc(CRect& rect)
+{
+    WithPreparedDC(this, [&](CDC& dc) { dc.DPtoLP(&rect); });
+}
+
+void CDtpView::DocToClient(CPoint& point)
+{
+    WithPreparedDC(this, [&](CDC& dc) { dc.LPtoDP(&point); });
+}
+
+void CDtpView::DocToClient(CRect& rect)
+{
+    WithPreparedDC(this, [&](CDC& dc) { dc.LPtoDP(&rect); });
+}
+
+// ---- selection ------------------------------------------------------------------------------------
+
+void CDtpView::Select(CDtpObj* pObj, BOOL bAdd)
+{
+    if (!bAdd) {
+        OnUpdate(nullptr, VIEWHINT_SELECTION, nullptr);
+        m_selection.RemoveAll();
+    }
+    if (!pObj || IsSelected(pObj) || pObj->IsLocked())
+        return;
+    // The e-diary entry's header objects are placed by the entry, not by the user.
+    if (pObj->IsKindOf(RUNTIME_CLASS(CDrawImage)) && static_cast<CDrawImage*>(pObj)->m_nHeaderRole != 0)
+        return;
+    if (pObj->IsKindOf(RUNTIME_CLASS(CDrawText)) && static_cast<CDrawText*>(pObj)->m_nHeaderRole != 0)
+        return;
+    m_selection.AddTail(pObj);
+    OnUpdate(nullptr, VIEWHINT_SELECTION, pObj);
+}
+
+void CDtpView::Deselect(CDtpObj* pObj)
+{
+    if (POSITION pos = m_selection.Find(pObj))
+        m_selection.RemoveAt(pos);
+}
+
+BOOL CDtpView::IsSelected(const CDtpObj* pObj) const
+{
+    return pObj && m_selection.Find(pObj) != nullptr;
+}
+
+// ---- updating -------------------------------------------------------------------------------------
+
+void CDtpView::InvalidateObject(CDtpObj* pObj)
+{
+    if (!pObj)
+        return;
+    CRect rect;
+    pObj->GetInvalidRect(&rect, this);
+    if (GetSafeHwnd())
+        InvalidateRect(&rect, FALSE);
+    CDtpDocument* pDoc = GetDocument();
+    if (pDoc && pDoc->m_nDocKind == CDtpDocument::kindGifBanner && m_bNotifyFramePanel) {
+        if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetSafeHwnd())
+            pMain->SendMessage(WM_GIFFRAMES_REDRAW);
+    }
+}
+
+void CDtpView::UpdateObjectPanel(int)
+{
+    // The object panel joins the view with the panel's own issue.
+}
+
+void CDtpView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
+{
+    if (lHint == VIEWHINT_SELECTION) {
+        if (GetSafeHwnd()) {
+            CClientDC dc(this);
+            OnPrepareDC(&dc, nullptr);
+            DrawTrackers(&dc, static_cast<CDtpObj*>(pHint));
+        }
+        UpdateObjectPanel(1);
+        return;
+    }
+    if (lHint == VIEWHINT_ALL) {
+        if (GetSafeHwnd())
+            Invalidate(FALSE);
+        if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetSafeHwnd())
+            pMain->SendMessage(WM_PAGETABS_REBUILD);
+    } else if (lHint == VIEWHINT_OBJECT) {
+        InvalidateObject(static_cast<CDtpObj*>(pHint));
+    }
+    UpdateObjectPanel(0);
+}
+
+void CDtpView::DrawTrackers(CDC* pDC, CDtpObj* pObj)
+{
+    if (pObj) {
+        pObj->DrawTracker(pDC);
+        return;
+    }
+    for (POSITION pos = m_selection.GetHeadPosition(); pos;)
+        static_cast<CDtpObj*>(m_selection.GetNext(pos))->DrawTracker(pDC);
+}
+
+void CDtpView::OnDraw(CDC* pDC)
+{
+    // Handles are inversions: off while the page is painted, on again afterwards.
+    DrawTrackers(pDC, nullptr);
+    if (CDtpPage* pPage = GetCurrentPage()) {
+        const CRect page(0, 0, pPage->m_nWidth, pPage->m_nHeight);
+        pDC->FillSolidRect(&page, RGB(255, 255, 255));
+        const int nSaved = pDC->SaveDC();
+        pPage->DrawObjects(pDC, this);
+        pDC->RestoreDC(nSaved);
+        CDtpDocument* pDoc = GetDocument();
+        if (!pDoc || pDoc->m_nDocKind != CDtpDocument::kindCdLabel) {
+            pDC->SelectStockObject(BLACK_PEN);
+            pDC->SelectStockObject(NULL_BRUSH);
+            pDC->Rectangle(&page);
+        }
+        // The workspace around the page.
+        pDC->ExcludeClipRect(&page);
+    }
+    const int nSaved = pDC->SaveDC();
+    pDC->SetMapMode(MM_TEXT);
+    pDC->SetWindowOrg(0, 0);
+    pDC->SetViewportOrg(0, 0);
+    CRect client;
+    GetClientRect(&client);
+    pDC->FillSolidRect(&client, RGB(128, 128, 128));
+    pDC->RestoreDC(nSaved);
+    pDC->SelectClipRgn(nullptr);
+    DrawTrackers(pDC, nullptr);
+}
+
+// ---- undo -----------------------------------------------------------------------------------------
+
+void CDtpView::RecordSelectionMove()
+{
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDoc || m_selection.IsEmpty())
+        return;
+    CCommandProcessor* pHistory = pDoc->GetCommandProcessor();
+    if (!pHistory)
+        return;
+    CCommandProcessor* pTarget = pHistory;
+    if (m_selection.GetCount() > 1) {
+        CString name;
+        name.LoadString(IDS_UNDO_MOVE);
+        pTarget = new CCommandProcessor(kUndoLimit);
+        pHistory->Submit(new NestCommand(name, pTarget), TRUE);
+    }
+    for (POSITION pos = m_selection.GetHeadPosition(); pos;) {
+        CDtpObj* pObj = static_cast<CDtpObj*>(m_selection.GetNext(pos));
+        const CRect& r = pObj->m_position;
+        pTarget->Submit(new MovingCommand(pObj, r.left, r.top, r.right, r.bottom, 0), TRUE);
+    }
+}
+
+void CDtpView::OnEditUndo()
+{
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDoc)
+        return;
+    pDoc->Undo();
+    AfterHistoryStep(this, pDoc);
+}
+
+void CDtpView::OnEditRedo()
+{
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDoc)
+        return;
+    CCommandProcessor* pHistory = pDoc->GetCommandProcessor();
+    if (!pHistory || !pHistory->CanRedo())
+        return;
+    pDoc->Redo();
+    AfterHistoryStep(this, pDoc);
+}
+
+void CDtpView::OnUpdateEditUndo(CCmdUI* pCmdUI)
+{
+    CDtpDocument* pDoc = GetDocument();
+    CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr;
+    pCmdUI->Enable(pHistory && pHistory->IsUndoEnabled());
+}
+
+void CDtpView::OnUpdateEditRedo(CCmdUI* pCmdUI)
+{
+    CDtpDocument* pDoc = GetDocument();
+    CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr;
+    pCmdUI->Enable(pHistory && pHistory->IsRedoEnabled());
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The editing view: shows one page of the document, keeps the selection, maps window pixels
+// to page units (hundredths of an inch) and back, and runs the Undo and Redo commands.
+#include "framework/collections/CObList.h"
+#include "framework/docview/CScrollView.h"
+
+#include <vector>
+
+class CCmdUI;
+class CDC;
+class CDtpDocument;
+class CDtpObj;
+class CDtpPage;
+class CPrintInfo;
+
+class CDtpView : public CScrollView {
+    DECLARE_DYNCREATE(CDtpView)
+public:
+    CDtpView();
+    ~CDtpView() override;
+
+    CDtpDocument* GetDocument() const;
+
+    CObList m_selection{10};       // selected objects in the order they were selected; not owned
+    int m_nCurPage = 0;            // index of the shown page
+    std::vector<int> m_printPages;
+    BOOL m_bNotifyChanges = TRUE;
+    BOOL m_bNotifyFramePanel = TRUE;
+    BOOL m_bPrintMapping = FALSE;
+    BOOL m_bAutoScale = FALSE;
+    int m_nTurnOption = 0;
+    int m_nCardOption = 0;
+    int m_nZoom = 100;             // display scale in per cent (SetZoom keeps it with m_fZoom)
+    float m_fZoom = 1.0f;          // display scale, 1.0 = 100 per cent; the mapping uses this one
+    BOOL m_bFitPage = FALSE;       // whole-page mode
+    BOOL m_bPrinterSetup = FALSE;  // forces the print branch of OnPrepareDC
+
+    void SetZoom(float fZoom);
+
+    // Screen mapping: MM_ANISOTROPIC, window extent 100 x 100, viewport extent dpi * zoom,
+    // the scroll position as origin, a page smaller than the window centred in it.
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void ClientToDoc(CPoint& point);
+    void ClientToDoc(CRect& rect);
+    void DocToClient(CPoint& point);
+    void DocToClient(CRect& rect);
+
+    void Select(CDtpObj* pObj, BOOL bAdd);
+    void Deselect(CDtpObj* pObj);
+    BOOL IsSelected(const CDtpObj* pObj) const;
+
+    // Toggles the handles of pObj, or of every selected object when pObj is null.
+    void DrawTrackers(CDC* pDC, CDtpObj* pObj);
+
+    CDtpPage* GetCurrentPage();
+    void InvalidateObject(CDtpObj* pObj);
+    void UpdateObjectPanel(int nMode);
+
+    // Records the selection's positions before it is moved.
+    void RecordSelectionMove();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
+
+    // Draws the current page through CDtpPage::DrawObjects.
+    void OnDraw(CDC* pDC) override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,3 @@
+#include "view/CFillTool.h"
+
+CFillTool::CFillTool() : CDtpTool(kToolFill) {}

@@ -1,0 +1,3 @@
+#include "view/CLineTool.h"
+
+CLineTool::CLineTool() : CDtpTool(kToolLine) {}

@@ -1,0 +1,3 @@
+#include "view/CPolyTool.h"
+
+CPolyTool::CPolyTool(UINT nToolId) : CDtpTool(nToolId) {}

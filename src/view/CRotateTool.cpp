@@ -1,0 +1,3 @@
+#include "view/CRotateTool.h"
+
+CRotateTool::CRotateTool() : CDtpTool(kToolRotate) {}

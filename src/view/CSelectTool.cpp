@@ -1,0 +1,3 @@
+#include "view/CSelectTool.h"
+
+CSelectTool::CSelectTool() : CDtpTool(kToolSelect) {}
