@@ -3,6 +3,10 @@
 #include "app/ScanParam.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
+#include "document/CDrawGroup.h"
+#include "document/CDrawLine.h"
+#include "document/CDrawPoly.h"
+#include "document/CDrawRect.h"
 #include "document/CGraphObj.h"
 #include "framework/cursor/CursorApi.h"
 #include "framework/wnd/WinApi.h"
@@ -183,6 +187,10 @@ void RegisterSerialClasses()
         RUNTIME_CLASS(CDtpPage),
         RUNTIME_CLASS(CDtpObj),
         RUNTIME_CLASS(CGraphObj),
+        RUNTIME_CLASS(CDrawRect),
+        RUNTIME_CLASS(CDrawLine),
+        RUNTIME_CLASS(CDrawPoly),
+        RUNTIME_CLASS(CDrawGroup),
         RUNTIME_CLASS(PEffectShadow),
         RUNTIME_CLASS(PEffect3DMosic),
         RUNTIME_CLASS(PEffectRipple),

@@ -20,6 +20,7 @@
 #include "view/CDtpView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -63,7 +64,8 @@ bool IsLine(const CObject* pObj) { return IsKindOfNamed(pObj, "CDrawLine"); }
 // Maps one coordinate from the old span to the new one, rounding half away from zero.
 int MapCoord(int v, int oldStart, int oldSize, int newStart, int newSize)
 {
-    return newStart + RoundAway(double(qint64(v) - oldStart) * newSize / oldSize);
+    const qint64 r = qint64(newStart) + RoundAway(double(qint64(v) - oldStart) * newSize / oldSize);
+    return int(std::clamp<qint64>(r, INT_MIN, INT_MAX));
 }
 
 struct ReadDepthGuard {
@@ -101,6 +103,8 @@ void CDrawGroup::Serialize(CArchive& ar)
     }
 
     ReadDepthGuard depth;
+    if (!m_pDocument)
+        m_pDocument = dynamic_cast<CDtpDocument*>(ar.m_pDocument);
     SHORT nIgnored = 0;
     ar >> nIgnored;
     try {

@@ -30,7 +30,7 @@ constexpr int kFirstWavyType = 16;
 constexpr int kFirstEmptyType = 20;
 constexpr double kPi = 3.14159265358979323846;
 // Longest wave the drawing collects points for; far beyond any page.
-constexpr double kMaxWaveLength = 1 << 22;
+constexpr double kMaxWaveLength = 1 << 18;
 
 int RoundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
 
@@ -242,7 +242,9 @@ void CDrawLine::DrawStyledLine(CDC* pDC)
         return;
     }
     const int w = m_border.pen.lopnWidth.x;
-    if (w <= 0 || m_nLineType >= kFirstEmptyType || m_nLineType < 0) return;
+    // Without a border (style 5) the line has no pen at all: no shaft and no heads.
+    if (w <= 0 || m_border.pen.lopnStyle == kNoBorderStyle || m_nLineType >= kFirstEmptyType || m_nLineType < 0)
+        return;
 
     CPoint from = s, to = e;
     bool bShaft = true;

@@ -273,7 +273,9 @@ void CDrawRect::Draw(CDC* pDC, CDtpView*, int)
 
 void CDrawRect::DrawOutline(CDC* pDC, const CRect& rect, CPoint center, BOOL bInnerEdges)
 {
-    if (!pDC || !Reasonable(rect) || !std::isfinite(m_fHandleParam)) return;
+    if (!pDC || !Reasonable(rect) || !Reasonable(RECT{m_roundness.cx, m_roundness.cy, 0, 0}) ||
+        !std::isfinite(m_fHandleParam))
+        return;
     RECT r = rect;
     const POINT c = center;
     const float x = m_fHandleParam;
@@ -385,7 +387,7 @@ void CDrawRect::DrawGdi(CDC* pDC)
 
 void CDrawRect::DrawInRect(CDC* pDC, const CRect& rect, BOOL bFill)
 {
-    if (!pDC) return;
+    if (!pDC || !Reasonable(m_position) || !Reasonable(rect)) return;
     std::unique_ptr<CDrawRect> pClone(static_cast<CDrawRect*>(Clone(nullptr)));
     if (!pClone) return;
     pClone->m_pDocument = m_pDocument;
@@ -416,7 +418,10 @@ void CDrawRect::DrawInRect(CDC* pDC, const CRect& rect, BOOL bFill)
     }
     if (m_nShape == SHAPE_ROUNDRECT && m_position.Width() != 0) {
         const double f = double(pClone->m_position.Width()) / m_position.Width();
-        pClone->m_roundness = CSize(static_cast<int>(m_roundness.cx * f), static_cast<int>(m_roundness.cy * f));
+        auto scale = [f](LONG v) {
+            return static_cast<int>(std::clamp(v * f, -double(kMaxCoordinate), double(kMaxCoordinate)));
+        };
+        pClone->m_roundness = CSize(scale(m_roundness.cx), scale(m_roundness.cy));
     }
     int nAngle = 0;
     switch (m_nShape) {
@@ -445,6 +450,7 @@ int CDrawRect::GetHandleCount() { return HasAdjustHandle(m_nShape) ? 9 : 8; }
 CPoint CDrawRect::GetHandle(int nHandle)
 {
     if (nHandle != 9 || !HasAdjustHandle(m_nShape)) return CGraphObj::GetHandle(nHandle);
+    if (!Reasonable(m_position)) return CPoint(m_position.left, m_position.top);
     CRect r = m_position;
     r.NormalizeRect();
     const int L = r.left, T = r.top, R = r.right, B = r.bottom, W = R - L, H = B - T;
@@ -481,6 +487,7 @@ void CDrawRect::MoveHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL bK
         CGraphObj::MoveHandleTo(nHandle, x, y, pView, bKeepAspect);
         return;
     }
+    if (!Reasonable(m_position) || !Reasonable(RECT{x, y, 0, 0})) return;
     POINT pt{x, y};
     RotatePoints(&pt, 1, RectCenter(m_position), -m_nAngle);
     CRect r = m_position;
@@ -584,7 +591,8 @@ void CDrawRect::Flip(CPoint, int nHorizontal)
 
 void CDrawRect::WriteWebPrint(CFile* pFile, int dx, int dy)
 {
-    if (!pFile || m_position.Width() == 0 || m_position.Height() == 0) return;
+    // A damaged position far outside any page writes nothing either.
+    if (!pFile || !Reasonable(m_position) || m_position.Width() == 0 || m_position.Height() == 0) return;
     CRect pos = m_position;
     if (m_pDocument && m_pDocument->m_nDocKind == 2) {
         const double sx = m_pDocument->m_fCardScaleX, sy = m_pDocument->m_fCardScaleY;
@@ -621,6 +629,7 @@ void CDrawRect::WriteWebPrint(CFile* pFile, int dx, int dy)
 
 void CDrawRect::ExportMetafile(const CString& path, int nPattern, COLORREF crBlack, COLORREF crWhite)
 {
+    if (!Reasonable(m_position)) return;
     CMetaFileDC dc;
     if (!dc.Create(path)) return;
     dc.SetMapMode(MM_TEXT);

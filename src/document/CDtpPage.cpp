@@ -4,6 +4,7 @@
 #include "document/CDtpObj.h"
 #include "document/CGraphObj.h"
 #include "document/CDrawGroup.h"
+#include "document/CDrawPoly.h"
 #include "document/CDrawRect.h"
 #include "document/DiaryNode.h"
 #include "document/Geometry.h"
@@ -190,8 +191,11 @@ void CDtpPage::Serialize(CArchive& ar)
     } catch (...) {
         // The page is dropped by the failing read; its objects go with it.
         ClearHeaderReferences();
-        while (!m_objects.IsEmpty())
-            delete m_objects.RemoveTail();
+        while (!m_objects.IsEmpty()) {
+            auto* pObj = static_cast<CDtpObj*>(m_objects.RemoveTail());
+            pObj->FreeMembers();
+            delete pObj;
+        }
         throw;
     }
 
@@ -782,6 +786,16 @@ void CDtpPage::RescaleObjects(int nOldWidth, int nOldHeight, int nNewWidth, int 
                 pText->ScaleFont(std::min(sx, sy));
         }
 
+        if (auto* pPoly = dynamic_cast<CDrawPoly*>(pObj)) {
+            for (int i = 0; i < pPoly->m_nPoints; ++i) {
+                pPoly->m_points[i].x = RoundAway(pPoly->m_points[i].x * sx);
+                pPoly->m_points[i].y = RoundAway(pPoly->m_points[i].y * sy);
+            }
+            // The box follows the scaled points, so the move below does not shift them again.
+            if (pPoly->m_nPoints > 0)
+                pPoly->m_position = pPoly->GetPointsBounds();
+        }
+
         if (auto* pGroup = dynamic_cast<CDrawGroup*>(pObj)) {
             // A group takes its box directly; its members are scaled on their own.
             pGroup->m_position = rcNew;
@@ -792,7 +806,9 @@ void CDtpPage::RescaleObjects(int nOldWidth, int nOldHeight, int nNewWidth, int 
             pObj->Refresh(pView, FALSE);
             pView->InvalidateObject(pObj);
         } else {
+            // Without a view (while reading) the tracking rectangle follows the position.
             pObj->m_position = rcNew;
+            pObj->m_rectTracking = rcNew;
         }
 
         POINT width = pObj->m_border.pen.lopnWidth;

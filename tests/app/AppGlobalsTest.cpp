@@ -263,7 +263,7 @@ TEST(AppGlobals, SerialClassesCanBeCreatedByName)
 {
     RegisterSerialClasses();   // again: harmless
     for (const char* name :
-         {"CDtpPage", "CDtpObj", "CGraphObj", "PEffectDRY", "PEffectUnsharpMask", "PEffectFreeLight"}) {
+         {"CDtpPage", "CDtpObj", "CGraphObj", "CDrawRect", "CDrawLine", "CDrawPoly", "CDrawGroup", "PEffectDRY", "PEffectUnsharpMask", "PEffectFreeLight"}) {
         const CRuntimeClass* pClass = CRuntimeClass::FromName(name);
         ASSERT_NE(pClass, nullptr) << name;
         EXPECT_TRUE(pClass->IsSerializable()) << name;

@@ -10,6 +10,8 @@
 #include "framework/except/CArchiveException.h"
 #include "framework/file/CMemFile.h"
 #include "support/TestPaths.h"
+#include "pictures/CDrawImage.h"
+#include "pictures/CMetaFile.h"
 #include "text/CDrawText.h"
 
 #include <gtest/gtest.h>
@@ -119,13 +121,15 @@ TEST(CDrawGroup, RecordKeepsNestedMembersAtEveryLevel)
         group->m_nAngle = 45;
         const QByteArray bytes = StoreGroup(*group, &doc);
 
+        CDtpDocument reader;
+        reader.m_wFileVersion = CDtpDocument::kVersionForLevel[level];
         GroupPtr back;
-        ASSERT_EQ(LoadGroup(bytes, &doc, back), -1);
+        ASSERT_EQ(LoadGroup(bytes, &reader, back), -1);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->m_nAngle, 45);
         ASSERT_EQ(back->m_members.GetCount(), 2);
         EXPECT_TRUE(sameRect(MemberAt(*back, 0)->m_position, CRect(0, 0, 10, 20)));
-        EXPECT_EQ(MemberAt(*back, 0)->m_pDocument, &doc);
+        EXPECT_EQ(MemberAt(*back, 0)->m_pDocument, &reader);
         auto* pInnerBack = dynamic_cast<CDrawGroup*>(MemberAt(*back, 1));
         ASSERT_NE(pInnerBack, nullptr);
         ASSERT_EQ(pInnerBack->m_members.GetCount(), 2);
@@ -238,8 +242,9 @@ TEST(CDrawGroup, ResizeMapsMembersAndNestedGroups)
     EXPECT_TRUE(sameRect(MemberAt(*g, 0)->m_position, CRect(30, 40, 90, 80)));
     EXPECT_TRUE(sameRect(pInner->m_position, CRect(150, 100, 300, 200)));
     EXPECT_TRUE(sameRect(MemberAt(*pInner, 0)->m_position, CRect(150, 100, 225, 150)));
-    // A member turned by 90 keeps its turn: its unturned box takes the mapped corners turned back.
-    EXPECT_TRUE(sameRect(MemberAt(*g, 2)->m_position, CRect(-30, 20, 90, 60)));
+    // A member turned by 90 keeps its turn: its turned outline (-10,10)-(30,30) maps to
+    // (-30,20)-(90,60), and its unturned box is that outline turned back about its middle.
+    EXPECT_TRUE(sameRect(MemberAt(*g, 2)->m_position, CRect(10, -20, 50, 100)));
     EXPECT_EQ(static_cast<CGraphObj*>(MemberAt(*g, 2))->m_ptCenter, CPoint(30, 40));
 
     // A move shifts every member.
@@ -469,12 +474,12 @@ TEST(CDrawGroup, DrawInRectDrawsNestedGroupIntoThumbnail)
 {
     auto* pInner = new CDrawGroup(CRect(100, 100, 200, 200));
     auto* pDisc = new CDrawRect(CRect(100, 100, 200, 200), SHAPE_ELLIPSE, 0, 0, 0.f);
-    pDisc->m_fill = FillBlock{1, 0x0000FF, 0, 0, 1110};   // red
+    pDisc->m_fill = FillBlock{0, 0x0000FF, 0, 0, 1110};   // solid red
     pDisc->m_border.pen.lopnWidth = POINT{8, 8};
     pDisc->m_border.pen.lopnStyle = PS_SOLID;
     pInner->m_members.AddTail(pDisc);
     auto* pBar = new CDrawRect(CRect(0, 0, 200, 60));
-    pBar->m_fill = FillBlock{1, 0xFF0000, 0, 0, 1110};    // blue
+    pBar->m_fill = FillBlock{0, 0xFF0000, 0, 0, 1110};    // solid blue
     pBar->m_border.pen.lopnStyle = PS_SOLID;
     GroupPtr g = MakeGroup(CRect(0, 0, 200, 200), {pBar, pInner});
     const CRect before = g->m_position;
@@ -511,4 +516,46 @@ TEST(CDrawGroup, PageRescaleReachesMembersOnce)
     EXPECT_TRUE(sameRect(pInner->m_position, CRect(40, 60, 80, 120)));
     EXPECT_TRUE(sameRect(MemberAt(*pInner, 0)->m_position, CRect(40, 60, 60, 90)));
     page.RemoveAllObjects();
+}
+
+TEST(CDrawGroup, PagePictureWalksReachGroupsInGroups)
+{
+    const QString file = velmet::test::outputDir(QStringLiteral("documents")) + QStringLiteral("/group_member_picture.png");
+    QImage(8, 8, QImage::Format_RGB32).save(file);
+
+    auto* pPicture = new CDrawImage(CRect(0, 0, 10, 10), FALSE, 0);
+    pPicture->m_strFileName = CString(file);
+    auto* pPlayed = new CDrawImage(CRect(0, 0, 10, 10), FALSE, 0);
+    auto* pMeta = new CMetaFile;
+    CDC dc;
+    pMeta->m_pDC = &dc;
+    pPlayed->SetSource(pMeta);
+    auto* pInner = new CDrawGroup(CRect(0, 0, 10, 10));
+    pInner->m_members.AddTail(pPicture);
+    pInner->m_members.AddTail(pPlayed);
+    auto* pOuter = new CDrawGroup(CRect(0, 0, 10, 10));
+    pOuter->m_members.AddTail(pInner);
+
+    CDtpPage page(100, 100, 0, 0, FALSE);
+    page.AddObject(pOuter);
+    EXPECT_TRUE(page.ReloadPictures());
+    EXPECT_NE(pPicture->m_pSource, nullptr);
+    page.DetachMetafileDCs();
+    EXPECT_EQ(pMeta->m_pDC, nullptr);
+    EXPECT_FALSE(page.ReformatTexts(&dc));   // no texts: nothing re-laid out, and no crash inside groups
+    page.RemoveAllObjects();
+}
+
+TEST(CDrawGroup, RotateHandleTurnsAboutTheStoredCentreEvenWhenFixed)
+{
+    struct FixedGroup : CDrawGroup {
+        using CDrawGroup::CDrawGroup;
+        BOOL IsFixedInPlace() override { return TRUE; }
+    };
+    FixedGroup g(CRect(0, 0, 100, 100));
+    g.m_ptCenter = CPoint(0, 0);
+    const CPoint handle = g.GetHandle(1);
+    ASSERT_EQ(AngleFromPoints(CPoint(0, 0), handle), 0);   // straight right of the stored centre
+    g.RotateHandleTo(1, 0, 100, nullptr, FALSE);             // straight below it
+    EXPECT_EQ(g.m_nAngle, 270);
 }

@@ -3,6 +3,7 @@
 // copies, the web-print section, and the shading record exchanging the line-end settings.
 #include "document/CDrawLine.h"
 #include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
 #include "document/Geometry.h"
 #include "DocumentTestSupport.h"
 #include "framework/archive/CArchive.h"
@@ -10,7 +11,11 @@
 #include "framework/dc/CPen.h"
 #include "framework/except/CArchiveException.h"
 #include "framework/file/CMemFile.h"
+#include "framework/docview/CCreateContext.h"
+#include "framework/docview/CFrameWnd.h"
 #include "support/TestPaths.h"
+#include "support/WinTestKit.h"
+#include "view/CDtpView.h"
 #include "view/PropertyCommand.h"
 
 #include <gtest/gtest.h>
@@ -251,14 +256,20 @@ TEST(CDrawLine, ArrowHeadsAndShaftOnThePage)
 
 TEST(CDrawLine, ShortArrowedLineDrawsOnlyTheHeads)
 {
-    // Square ends of width 4 would reach 2 beyond the end point; heads alone stop at the tips.
-    CDrawLine line = MakeLine(CRect(20, 20, 35, 20), 3, 4, kRed, 0);
-    const QImage img = Render(line, 60, 40);
-    EXPECT_GT(InkCount(img), 0);
-    EXPECT_FALSE(IsInk(img.pixel(37, 20)));
-    EXPECT_FALSE(IsInk(img.pixel(18, 20)));
-    CDrawLine plain = MakeLine(CRect(20, 20, 35, 20), 0, 4, kRed, 0);
-    EXPECT_TRUE(IsInk(Render(plain, 60, 40).pixel(36, 20)));
+    // 15 units with width 4 is shorter than 2 * 4 + 12: the picture is the two heads alone.
+    for (int length : {15, 30}) {
+        CDrawLine line = MakeLine(CRect(20, 20, 20 + length, 20), 3, 4, kRed, 0);
+        const QImage img = Render(line, 80, 40);
+        QImage heads(80, 40, QImage::Format_RGB32);
+        heads.fill(Qt::white);
+        {
+            CDC dc(&heads);
+            line.ComputeArrowEnds(&dc, line.EndPoint(), line.StartPoint());
+            line.ComputeArrowEnds(&dc, line.StartPoint(), line.EndPoint());
+        }
+        EXPECT_GT(InkCount(img), 0);
+        EXPECT_EQ(img == heads, length == 15) << length;
+    }
 }
 
 TEST(CDrawLine, NothingDrawnCases)
@@ -272,6 +283,7 @@ TEST(CDrawLine, NothingDrawnCases)
         {"zero-length arrow", {40, 20, 40, 20}, 3, 4, 0},
         {"zero-length wave", {40, 20, 40, 20}, 16, 4, 0},
         {"negative width", {10, 10, 90, 10}, 0, -3, 0},
+        {"wave beyond any page", {-2000000000, 20, 2000000000, 20}, 16, 4, 0},
     };
     for (const Case& c : cases) {
         CDrawLine line = MakeLine(c.pos, c.type, c.width);
@@ -308,7 +320,9 @@ TEST(CDrawLine, DashRunsFollowThePenWidth)
         for (size_t i = 1; i + 1 < lengths.size(); ++i) {
             const int want = c.pattern[(i % segments) * 2];
             EXPECT_NEAR(lengths[i], want, 1) << "run " << i;
-            if (i + segments < starts.size()) EXPECT_NEAR(starts[i + segments] - starts[i], period, 1) << "run " << i;
+            if (i + segments < starts.size()) {
+                EXPECT_NEAR(starts[i + segments] - starts[i], period, 1) << "run " << i;
+            }
         }
     }
 }
@@ -325,7 +339,7 @@ TEST(CDrawLine, WaveAmplitudeAndFrequency)
     struct PointCase { int width, angle; CPoint pixel, expected; };
     const PointCase points[] = {
         {4, 0, {10, 0}, {10, 5}},        // sin(10 * 9 degrees) = 1
-        {4, 0, {30, 0}, {30, -5}},       // sin(270 degrees) = -1: truncated toward zero after + 0.5
+        {4, 0, {30, 0}, {30, -4}},       // sin(270 degrees) = -1: -4.5 truncated toward zero
         {4, 0, {20, 0}, {20, 0}},
         {40, 0, {15, 0}, {15, 13}},
         {110, 0, {45, 0}, {45, 27}},
@@ -443,7 +457,9 @@ TEST(CDrawLine, ThumbnailSpansTheInnerRectangle)
         // Inner rectangle (3, 3)-(57, 57); ink stays inside it grown by 1.
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 60; ++x)
-                if (x < 2 || y < 2 || x > 58 || y > 58) EXPECT_FALSE(IsInk(img.pixel(x, y))) << x << "," << y;
+                if (x < 2 || y < 2 || x > 58 || y > 58) {
+                    EXPECT_FALSE(IsInk(img.pixel(x, y))) << x << "," << y;
+                }
         if (fill) {
             EXPECT_TRUE(IsInk(img.pixel(30, 30)));
             EXPECT_TRUE(IsInk(img.pixel(10, 10)));
@@ -551,4 +567,105 @@ TEST(CDrawLine, DashRenderersWalkThePenUpAndDown)
         ASSERT_GE(runs.size(), c.runs.size());
         for (size_t i = 0; i < c.runs.size(); ++i) EXPECT_NEAR(runs[i], c.runs[i], 1) << i;
     }
+}
+
+TEST(CDrawLine, TrackerInvertsSquaresAtBothEnds)
+{
+    QImage img(60, 40, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    CDrawLine line(CRect(50, 30, 10, 8));
+    {
+        CDC dc(&img);
+        line.DrawTracker(&dc);
+    }
+    EXPECT_EQ(InkCount(img), 98);
+    for (POINT p : {POINT{47, 27}, POINT{53, 33}, POINT{7, 5}, POINT{13, 11}})
+        EXPECT_EQ(img.pixel(p.x, p.y) & 0xFFFFFF, 0u) << p.x << "," << p.y;
+    for (POINT p : {POINT{46, 30}, POINT{54, 30}, POINT{10, 4}, POINT{10, 12}})
+        EXPECT_FALSE(IsInk(img.pixel(p.x, p.y))) << p.x << "," << p.y;
+}
+
+TEST(CDrawLine, MoveWithoutViewMarksTheDocument)
+{
+    CDtpDocument doc;
+    CDrawLine line(CRect(1, 2, 3, 4));
+    line.m_pDocument = &doc;
+    doc.SetModifiedFlag(FALSE);
+    EXPECT_TRUE(line.MoveTo(CRect(1, 2, 3, 4), nullptr, 0));
+    EXPECT_FALSE(doc.IsModified());   // the same rectangle changes nothing
+    EXPECT_TRUE(line.MoveTo(CRect(90, 80, 7, 6), nullptr, 0));
+    EXPECT_TRUE(sameRect(line.m_position, CRect(90, 80, 7, 6)));   // taken as given
+    EXPECT_TRUE(doc.IsModified());
+    line.m_pDocument = nullptr;
+
+    CGraphObj box(CRect(1, 2, 3, 4));
+    EXPECT_EQ(line.GetHandleCursor(1), box.GetHandleCursor(3));
+    EXPECT_EQ(line.GetHandleCursor(2), box.GetHandleCursor(3));
+}
+
+namespace {
+
+// An editing view on a document with one page, in a shown frame.
+class CDrawLineOnView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pDoc = new CDtpDocument;
+        pDoc->m_bAutoDelete = FALSE;
+        pPage = new CDtpPage(827, 1169, 0, 0, FALSE);
+        pPage->m_pDocument = pDoc;
+        pDoc->m_pages.AddTail(pPage);
+        pFrame = new CFrameWnd;
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CDtpView);
+        context.m_pCurrentDoc = pDoc;
+        ASSERT_TRUE(pFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context));
+        pFrame->MoveWindow(0, 0, 600, 500);
+        pView = dynamic_cast<CDtpView*>(CWnd::FromWidget(pFrame->GetQtWidget()->centralWidget()));
+        ASSERT_NE(pView, nullptr);
+        pFrame->ShowWindow(SW_SHOW);
+        velmet::test::win::settle();
+    }
+    void TearDown() override
+    {
+        if (pFrame) pFrame->DestroyWindow();
+        velmet::test::win::settle();
+        pDoc->m_pages.RemoveAll();
+        delete pPage;
+        delete pDoc;
+    }
+
+    CDtpDocument* pDoc = nullptr;
+    CDtpPage* pPage = nullptr;
+    CFrameWnd* pFrame = nullptr;
+    CDtpView* pView = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CDrawLineOnView, DragsThroughTheViewKeepTheGivenPoints)
+{
+    CDrawLine line(CRect(100, 100, 300, 200));
+    line.m_pDocument = pDoc;
+    pDoc->SetModifiedFlag(FALSE);
+    line.MoveHandleTo(1, 360, 190, pView, TRUE);   // horizontal through the end, to its right
+    EXPECT_TRUE(sameRect(line.m_position, CRect(360, 200, 300, 200)));
+    EXPECT_TRUE(pDoc->IsModified());
+    line.MoveTo(CRect(50, 60, 10, 20), pView, 0);
+    EXPECT_TRUE(sameRect(line.m_position, CRect(50, 60, 10, 20)));
+    line.RotateHandleTo(2, 90, 0, pView, FALSE);
+    EXPECT_TRUE(sameRect(line.m_position, CRect(50, 60, 10, 20)));
+    line.m_pDocument = nullptr;
+}
+
+TEST_F(CDrawLineOnView, WaveRepaintAreaInWindowPixels)
+{
+    CDrawLine wave = MakeLine(CRect(300, 200, 100, 200), 16, 10);
+    wave.m_pDocument = pDoc;
+    CRect expected(88, 188, 312, 212);
+    pView->DocToClient(expected);
+    expected.NormalizeRect();
+    expected.InflateRect(2, 2);
+    EXPECT_TRUE(sameRect(wave.GetInvalidRect(nullptr, pView), expected));
+    wave.m_pDocument = nullptr;
 }

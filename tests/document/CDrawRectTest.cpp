@@ -19,10 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -32,8 +35,9 @@ namespace {
 using doctest::load;
 using doctest::sameRect;
 using doctest::store;
+using velmet::test::outputDir;
 
-// The bytes of a stored plain CGraphObj part, to split off the shape's own tail.
+// The bytes of a stored plain CGraphObj record, to split off the shape's own tail.
 int GraphPartSize(CDtpDocument* pDoc)
 {
     CGraphObj base(CRect(10, 20, 110, 80));
@@ -109,7 +113,10 @@ TEST(CDrawRect, RecordFromOlderLayouts)
         CDrawRect copy;
         copy.m_dwFlip = 7;
         bool allRead = false;
-        ASSERT_EQ(load(copy, head + QByteArray::fromHex(c.tail), &reader, &allRead), c.result);
+        // Files before 0x200 keep a shorter base record: leading, four 16-bit edges, the 73-byte
+        // border, the 14-byte fill, lock and angle.
+        const QByteArray prefix = c.version < 0x200 ? QByteArray(2 + 8 + 73 + 14 + 4, '\0') : head;
+        ASSERT_EQ(load(copy, prefix + QByteArray::fromHex(c.tail), &reader, &allRead), c.result);
         if (c.result != -1) continue;
         EXPECT_TRUE(allRead);
         EXPECT_EQ(copy.m_roundness, c.corner);
@@ -215,8 +222,9 @@ TEST(CDrawRect, HandleCountsAndZeroSizeDrags)
             const float x = flat.m_fHandleParam;
             EXPECT_TRUE(std::isfinite(x)) << kind;
             const bool usesHeight = kind == 4 || kind == 5 || kind == 14;
-            if ((usesHeight && empty.Height() == 0) || (!usesHeight && empty.Width() == 0))
+            if ((usesHeight && empty.Height() == 0) || (!usesHeight && empty.Width() == 0)) {
                 EXPECT_FLOAT_EQ(x, 0.3f) << kind;
+            }
         }
     }
 }
@@ -429,13 +437,43 @@ TEST(CDrawRect, DrawInRectFitsAndClips)
             CDC dc(&img);
             shape.DrawInRect(&dc, c.target, c.fill);
         }
-        EXPECT_EQ(img.pixel(c.inside), qRgb(0, 128, 0)) << c.fill;
-        EXPECT_EQ(img.pixel(c.outside), qRgb(255, 255, 255)) << c.fill;
+        EXPECT_EQ(img.pixel(c.inside.x, c.inside.y), qRgb(0, 128, 0)) << c.fill;
+        EXPECT_EQ(img.pixel(c.outside.x, c.outside.y), qRgb(255, 255, 255)) << c.fill;
         EXPECT_TRUE(sameRect(shape.m_position, CRect(1000, 1000, 1400, 1200)));   // the shape itself stays
         for (int y = 0; y < 200; y += 3)
             for (int x = 0; x < 200; x += 3)
-                if (!c.target.PtInRect(CPoint(x, y))) ASSERT_EQ(img.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+                if (!c.target.PtInRect(CPoint(x, y))) {
+                    ASSERT_EQ(img.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+                }
     }
+}
+
+TEST(CDrawRect, ThumbnailsOfEveryKind)
+{
+    // Each kind, flipped both ways, drawn into 60 x 40 cells: kept in proportion (top row of
+    // each pair) and stretched (bottom row).
+    QImage img(18 * 64, 2 * 44, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        CDC dc(&img);
+        for (UINT kind = 0; kind < 18; ++kind) {
+            CDrawRect shape(CRect(500, 500, 700, 900), kind, 40, 40, 0.3f);
+            shape.m_dwFlip = 3;
+            shape.m_nAngle = 77;   // not used by the thumbnail
+            shape.m_border.pen = LOGPEN{0, {2, 2}, RGB(0, 0, 0)};
+            shape.m_fill = FillBlock{3, 0xFFFFFF, RGB(90, 160, 220), 243, 1110};
+            for (int row = 0; row < 2; ++row)
+                shape.DrawInRect(&dc, CRect(int(kind) * 64 + 2, row * 44 + 2, int(kind) * 64 + 62, row * 44 + 42), row);
+            EXPECT_EQ(shape.m_nAngle, 77);
+        }
+    }
+    const QString dir = outputDir(QStringLiteral("documents"));
+    QDir().mkpath(dir);
+    EXPECT_TRUE(img.save(dir + QStringLiteral("/shape-thumbnails.png")));
+    // The rectangle kept in proportion (1:2) is centred: its middle is filled, the cell's sides not.
+    EXPECT_EQ(img.pixel(32, 22), qRgb(90, 160, 220));
+    EXPECT_EQ(img.pixel(6, 22), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(10, 66), qRgb(90, 160, 220));
 }
 
 TEST(CDrawRect, PlainGdiBands)
@@ -485,7 +523,23 @@ TEST(CDrawRect, PatternMetafileFile)
     CDrawRect shape(CRect(0, 0, 120, 80), SHAPE_STAR, 16, 16, 0.25f);
     shape.m_fill = FillBlock{3, 0xFFFFFF, 0, 230, 1110};
     shape.ExportMetafile(path, 3, RGB(255, 255, 255), RGB(200, 0, 0));
-    EXPECT_GT(QFileInfo(path).size(), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // The records after the 18-byte header: a pattern brush is made and the star drawn as a polygon.
+    std::vector<int> functions;
+    for (qsizetype at = 18; at + 6 <= bytes.size();) {
+        const quint32 words = quint32(uchar(bytes[at])) | quint32(uchar(bytes[at + 1])) << 8 |
+                              quint32(uchar(bytes[at + 2])) << 16 | quint32(uchar(bytes[at + 3])) << 24;
+        functions.push_back(uchar(bytes[at + 4]) | uchar(bytes[at + 5]) << 8);
+        if (words < 3) break;
+        at += qsizetype(words) * 2;
+    }
+    auto has = [&](int f) { return std::find(functions.begin(), functions.end(), f) != functions.end(); };
+    EXPECT_TRUE(has(0x0142));   // pattern brush
+    EXPECT_TRUE(has(0x0324));   // polygon
+    EXPECT_TRUE(has(0x020C));   // window extent
+    EXPECT_TRUE(has(0x0102));   // background mode
     // A folder that does not exist: nothing happens.
     shape.ExportMetafile(dir + QStringLiteral("/no-such-folder/x.wmf"), 3, 0, 0xFFFFFF);
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/no-such-folder/x.wmf")));
@@ -494,4 +548,37 @@ TEST(CDrawRect, PatternMetafileFile)
     QFile::remove(odd);
     shape.ExportMetafile(odd, 999, 0, 0xFFFFFF);
     EXPECT_TRUE(QFileInfo::exists(odd));
+}
+
+TEST(CDrawRect, DamagedValuesAreHarmless)
+{
+    // Positions, corners and parameters a damaged file can hold: every operation keeps within
+    // bounds, draws or writes nothing unreasonable and never divides by zero.
+    struct Case { CRect pos; CSize corner; float param; };
+    const Case cases[] = {
+        {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {16, 16}, 0.25f},
+        {{0, 0, 100, 50}, {INT_MAX, INT_MIN}, 0.25f},
+        {{0, 0, 100, 50}, {16, 16}, std::nanf("")},
+        {{0, 0, 100, 50}, {16, 16}, 1e30f},
+        {{50, 50, 50, 50}, {16, 16}, 0.25f},
+    };
+    QImage img(120, 120, QImage::Format_RGB32);
+    for (const Case& c : cases) {
+        for (UINT kind = 0; kind < 19; ++kind) {
+            CDrawRect shape(c.pos, kind, c.corner.cx, c.corner.cy, c.param);
+            shape.m_fill = FillBlock{kind % 2 ? 100 : 3, 0, 0xFF, 50, 1110};
+            CDC dc(&img);
+            shape.Draw(&dc, nullptr, 0);
+            shape.DrawGdi(&dc);
+            shape.DrawInRect(&dc, CRect(0, 0, 100, 100), kind % 2);
+            for (int h = 1; h <= 9; ++h) (void)shape.GetHandle(h);
+            shape.MoveHandleTo(9, 10, 10, nullptr, FALSE);
+            shape.MoveHandleTo(9, INT_MAX, INT_MIN, nullptr, FALSE);
+            CMemFile file;
+            shape.WriteWebPrint(&file, 0, 0);
+            if (c.pos.left == INT_MIN) {
+                EXPECT_EQ(file.GetLength(), 0u);
+            }
+        }
+    }
 }

@@ -170,6 +170,11 @@ std::unique_ptr<CDtpDocument> MakeDocument(const KindCase& c)
         for (const CRuntimeClass* pClass : classes) {
             auto* obj = static_cast<CDtpObj*>(pClass->CreateObject());
             Decorate(*obj, n++);
+            // A greeting card read from the older levels has its panels laid out again, which
+            // turns a rotated object through the fixed-point table and back and may move it by
+            // a unit (the page tests cover that); here the card's objects stay upright.
+            if (auto* pGraph = dynamic_cast<CGraphObj*>(obj); pGraph && card)
+                pGraph->m_nAngle = 0;
             page->AddObject(obj);
         }
     }
