@@ -358,32 +358,8 @@ void CDrawGroup::MoveHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL)
 
 void CDrawGroup::RotateHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL bSnap)
 {
-    const POINT c = m_ptCenter;
-    const int a0 = AngleFromPoints(CPoint(c), GetHandle(nHandle));
-    const int a1 = AngleFromPoints(c.x, c.y, x, y);
-    if (pView) {
-        CDC* pDC = pView->GetDC();
-        if (pDC) {
-            pView->OnPrepareDC(pDC);
-            CRect frame = m_position;
-            DrawXorFrame(pDC, frame, &c, m_nAngle);
-        }
-        m_nAngle += a1 - a0;
-        if (bSnap) {
-            if (m_nAngle < 360) m_nAngle += 360;
-            m_nAngle = ((m_nAngle + 44) / 90 * 90) % 360;
-        }
-        if (pDC) {
-            CRect frame = m_position;
-            DrawXorFrame(pDC, frame, &c, m_nAngle);
-            pView->ReleaseDC(pDC);
-        }
-    } else {
-        UpdateAllViews();
-        m_nAngle += a1 - a0;
-        UpdateAllViews();
-    }
-    SetModifiedFlag();
+    // A group turns about its stored centre, not its box's.
+    TurnHandleAbout(m_ptCenter, nHandle, x, y, pView, bSnap);
 }
 
 void CDrawGroup::RotateBy(CPoint center, int nAngle)

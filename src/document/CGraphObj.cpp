@@ -350,7 +350,11 @@ void CGraphObj::CommitTrackRect()
 void CGraphObj::RotateHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL bSnap)
 {
     if (IsFixedInPlace()) return;
-    const POINT c = RectCenter(m_position);
+    TurnHandleAbout(RectCenter(m_position), nHandle, x, y, pView, bSnap);
+}
+
+void CGraphObj::TurnHandleAbout(POINT c, int nHandle, int x, int y, CDtpView* pView, BOOL bSnap)
+{
     const int a0 = AngleFromPoints(CPoint(c), GetHandle(nHandle));
     const int a1 = AngleFromPoints(c.x, c.y, x, y);
     if (pView) {

@@ -93,6 +93,8 @@ public:
     CPoint m_ptCenter;   // the point the object is drawn turned about
 
 protected:
+    // Turns the object by the handle's move about c, with the XOR frame on the view when given.
+    void TurnHandleAbout(POINT c, int nHandle, int x, int y, CDtpView* pView, BOOL bSnap);
     // Draws the box straight onto pDC.
     void DrawBoxDirect(CDC* pDC, CDtpView* pView);
 };
