@@ -108,6 +108,14 @@ BOOL CDlgPassword::OnInitDialog()
         const int buttonTop = ControlTop(IDOK);
         if (m_bRetry) {
             SetDlgItemText(1088, Text(IDS_PASSWORD_WRONG));
+            // The edit has moved a row down, so the message may use the whole first row.
+            if (CWnd* pLabel = GetDlgItem(1088)) {
+                CRect label, client;
+                pLabel->GetWindowRect(&label);
+                ScreenToClient(&label);
+                GetClientRect(&client);
+                pLabel->MoveWindow(label.left, label.top, client.Width() - 2 * label.left, label.Height());
+            }
             SetDlgItemText(1090, Text(IDS_PASSWORD));
             show(1090);
             MoveControlTop(1321, ControlTop(1327));

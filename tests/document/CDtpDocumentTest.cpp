@@ -4,6 +4,7 @@
 #include "CDtpDocumentTestSupport.h"
 
 #include "document/CDlgPassword.h"
+#include "support/WinTestKit.h"
 #include "document/CDrawRect.h"
 #include "document/DiaryNode.h"
 #include "document/SerializeDocString.h"
@@ -590,6 +591,8 @@ TEST(CDtpDocumentPasswordDialog, LayoutsShowTheirRows)
         CRect client;
         dlg.GetClientRect(&client);
         EXPECT_GT(client.bottom, ok.bottom - ok.top); // the buttons stay inside
+        velmet::test::win::grabPng(&dlg, QStringLiteral("documents"),
+                                   QStringLiteral("password_layout%1%2").arg(c.layout).arg(c.retry ? "_retry" : ""));
         dlg.DestroyWindow();
     }
 }
