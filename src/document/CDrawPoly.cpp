@@ -470,6 +470,8 @@ void CDrawPoly::CopyFrom(CDtpObj* pOther)
     m_points = pNew;
     m_nAllocPoints = std::max(pPoly->m_nAllocPoints, pPoly->m_nPoints);
     m_nPoints = pPoly->m_nPoints;
+    // The box follows the points, so undoing an anchor change gives back the box as well.
+    RecalcBounds();
 }
 
 CDtpObj* CDrawPoly::Clone(CDtpPage* pPage)

@@ -1,5 +1,8 @@
 #pragma once
-// Records where one handle of an object was before it was dragged.
+// Records where one handle of an object was before it was dragged. The box and the turning centre
+// are kept as well: moving the handle of a turned object back to a rounded point can land a unit
+// off, so undo puts the box back exactly after the handle move.
+#include "framework/core/CRect.h"
 #include "view/CCommand.h"
 
 class CDtpObj;
@@ -17,4 +20,8 @@ protected:
     int m_nHandle;
     int m_x;
     int m_y;
+
+private:
+    CRect m_rcBox;      // the object's box when the record was made
+    CPoint m_ptCenter;  // its turning centre then (graphic objects only)
 };

@@ -276,7 +276,7 @@ TEST(CDrawPoly, RotateHandleToKeepsPointsAndHoldsThePendingTurn)
 
 // ---- copies -----------------------------------------------------------------------------------------
 
-TEST(CDrawPoly, CloneAndCopyFromCarryPointsButNotAngleOrPosition)
+TEST(CDrawPoly, CloneAndCopyFromCarryPointsButNotAngle)
 {
     auto poly = MakePoly(2, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
     poly->m_nAngle = 33;
@@ -301,7 +301,8 @@ TEST(CDrawPoly, CloneAndCopyFromCarryPointsButNotAngleOrPosition)
     EXPECT_EQ(PointsOf(*other), PointsOf(*poly));
     EXPECT_EQ(other->m_nKind, 2);
     EXPECT_EQ(other->m_nAngle, 0);
-    EXPECT_TRUE(sameRect(other->m_position, CRect(0, 0, 1, 1)));
+    // The box is not copied; it follows the copied points.
+    EXPECT_TRUE(sameRect(other->m_position, poly->GetPointsBounds()));
 
     CDtpPage page(827, 1169, 0, 0, FALSE);
     CDtpObj* onPage = poly->Clone(&page);

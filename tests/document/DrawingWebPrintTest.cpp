@@ -187,7 +187,7 @@ protected:
         std::function<void(CGraphObj*)> change;   // submits the record and changes the object
         std::function<bool(CCommand*)> isRecord;  // the record it must leave on top
     };
-    // Makes each object on the page, selects it, changes it and undoes the change.
+    // Makes each object on the page, selects it, changes it, undoes the change and redoes it.
     void Check(const std::vector<Case>& cases)
     {
         CCommandProcessor* history = pDoc->GetCommandProcessor();
@@ -199,10 +199,13 @@ protected:
             pView->Select(obj, FALSE);
             const Shot before = ShotOf(obj);
             c.change(obj);
-            EXPECT_FALSE(ShotOf(obj) == before) << c.name << ": the change did nothing";
+            const Shot after = ShotOf(obj);
+            EXPECT_FALSE(after == before) << c.name << ": the change did nothing";
             EXPECT_TRUE(c.isRecord(history->GetCurrent())) << c.name;
             ASSERT_TRUE(history->Undo()) << c.name;
             EXPECT_EQ(Describe(ShotOf(obj)), Describe(before)) << c.name;
+            ASSERT_TRUE(history->Redo()) << c.name;
+            EXPECT_EQ(Describe(ShotOf(obj)), Describe(after)) << c.name << " (redo)";
             pView->Select(nullptr, FALSE);
         }
     }
@@ -278,16 +281,17 @@ TEST_F(DrawingUndo, EveryRecordRestoresTheObjectExactly)
     });
 }
 
-// Shows: undoing a handle drag of a turned shape leaves the box one unit off (99,99 for 100,100).
-TEST_F(DrawingUndo, DISABLED_HandleDragOfATurnedShapeIsUndoneExactly)
+// Moving a turned shape's handle back to its rounded point alone would leave the box a unit off
+// (99,99 for 100,100); undo and redo must give the box back exactly.
+TEST_F(DrawingUndo, HandleDragOfATurnedShapeIsUndoneExactly)
 {
     Check({{"handle drag of a turned shape", 30,
             [] { return static_cast<CGraphObj*>(new CDrawRect(CRect(100, 100, 300, 200), SHAPE_HEXAGON, 16, 16, 0.25f)); },
             [&](CGraphObj* obj) { DragHandle(obj, 5, CPoint(340, 260), FALSE); }, Is<MovingHandleCommand>}});
 }
 
-// Shows: undoing an anchor deletion restores the points but keeps the smaller box of the deletion.
-TEST_F(DrawingUndo, DISABLED_AnchorDeleteIsUndoneWithItsBox)
+// Undoing an anchor deletion gives back the points and the box that they span.
+TEST_F(DrawingUndo, AnchorDeleteIsUndoneWithItsBox)
 {
     Check({{"anchor delete on a polygon", 0, MakeQuad,
             [&](CGraphObj* obj) { EXPECT_EQ(static_cast<CDrawPoly*>(obj)->DeleteAnchor(2, pView), 1); },
