@@ -8,7 +8,6 @@
 #include "framework/archive/CArchive.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CRgn.h"
-#include "framework/wnd/CClientDC.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/except/CArchiveException.h"
@@ -29,10 +28,6 @@ IMPLEMENT_SERIAL(CDrawGroup, CGraphObj, 0)
 namespace {
 
 constexpr UINT IDS_GROUP_CANNOT_OPEN = 33088;
-
-// A back-reference to an object read before is a bare tag of 2 or 6 bytes; every object record
-// is longer.
-constexpr ULONGLONG kMaxReferenceBytes = 6;
 
 // Nesting of the group records being read on this thread.
 thread_local int t_nReadDepth = 0;
@@ -96,9 +91,7 @@ void CDrawGroup::Serialize(CArchive& ar)
     CGraphObj::Serialize(ar);
     if (ar.IsStoring()) {
         ar << m_nRecordValue;
-        ar.WriteCount(ULONGLONG(m_members.GetCount()));
-        for (POSITION pos = m_members.GetHeadPosition(); pos;)
-            ar.WriteObject(m_members.GetNext(pos));
+        WriteOwnedObjects(ar, m_members);
         return;
     }
 
@@ -108,20 +101,7 @@ void CDrawGroup::Serialize(CArchive& ar)
     SHORT nIgnored = 0;
     ar >> nIgnored;
     try {
-        const DWORD nCount = ar.ReadCount();
-        ar.EnsureAvailable(ULONGLONG(nCount) * 2);
-        for (DWORD i = 0; i < nCount; ++i) {
-            const ULONGLONG nLeftBefore = ar.GetBytesLeft();
-            auto* pObj = static_cast<CDtpObj*>(ar.ReadObject(RUNTIME_CLASS(CDtpObj)));
-            if (!pObj)
-                continue;
-            // A reference would give an object read before (on the page, in another group or
-            // this group itself) a second owner.
-            if (nLeftBefore - ar.GetBytesLeft() <= kMaxReferenceBytes || m_members.Find(pObj) || pObj == this)
-                throw CArchiveException(CArchiveException::badIndex);
-            pObj->m_pDocument = m_pDocument;
-            m_members.AddTail(pObj);
-        }
+        ReadOwnedObjects(ar, m_members, m_pDocument, this);
     } catch (...) {
         // The archive deletes this group; the members read so far go with it.
         FreeMembers();
@@ -250,19 +230,13 @@ void CDrawGroup::ClearSavedGeometry()
 
 void CDrawGroup::FreeMembers()
 {
-    while (!m_members.IsEmpty()) {
-        auto* pObj = static_cast<CDtpObj*>(m_members.RemoveHead());
-        pObj->FreeMembers();
-        delete pObj;
-    }
+    DeleteObjects(m_members);
     ClearSavedGeometry();
 }
 
 CDtpObj* CDrawGroup::Clone(CDtpPage* pPage)
 {
     auto* pClone = new CDrawGroup(m_position);
-    pClone->m_border = m_border;
-    pClone->m_fill = m_fill;
     pClone->m_nLock = m_nLock;
     pClone->m_nAngle = m_nAngle;
     pClone->m_ptCenter = m_ptCenter;
@@ -274,9 +248,7 @@ CDtpObj* CDrawGroup::Clone(CDtpPage* pPage)
             pPage->RemoveObject(pMember);
         pClone->m_members.AddTail(pMember);
     }
-    if (pPage)
-        pPage->AddObject(pClone);
-    return pClone;
+    return FinishClone(pClone, pPage);
 }
 
 // ---- user interaction ----------------------------------------------------------------------------
@@ -343,17 +315,7 @@ void CDrawGroup::MoveHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL)
         if (H != 0) setWidth(int(qint64(20) * W / H));
     }
 
-    if (!pView) {
-        m_rectTracking = rc;
-        return;
-    }
-    CClientDC dc(pView);
-    pView->OnPrepareDC(&dc);
-    CRect oldFrame = m_rectTracking;
-    DrawXorFrame(&dc, oldFrame, &center, m_nAngle);
-    m_rectTracking = rc;
-    CRect newFrame = m_rectTracking;
-    DrawXorFrame(&dc, newFrame, &center, m_nAngle);
+    TrackTo(rc, center, pView);
 }
 
 void CDrawGroup::RotateHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL bSnap)
@@ -364,8 +326,7 @@ void CDrawGroup::RotateHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL
 
 void CDrawGroup::RotateBy(CPoint center, int nAngle)
 {
-    m_nAngle = (m_nAngle + nAngle) % 360;
-    if (m_nAngle < 0) m_nAngle += 360;
+    AddToAngle(nAngle);
     for (POSITION pos = m_members.GetHeadPosition(); pos;) {
         if (auto* pGraph = dynamic_cast<CGraphObj*>(static_cast<CDtpObj*>(m_members.GetNext(pos))))
             pGraph->RotateBy(center, nAngle);
@@ -381,9 +342,7 @@ void CDrawGroup::Flip(CPoint center, int nDirection)
     }
     POINT moved = m_ptCenter;
     MirrorPoints(&moved, 1, center, nDirection);
-    m_rectTracking = m_position;
-    m_position.OffsetRect(moved.x - m_ptCenter.x, moved.y - m_ptCenter.y);
-    m_ptCenter = moved;
+    MoveCenterTo(moved);
 }
 
 void CDrawGroup::Offset(int dx, int dy)
@@ -514,22 +473,9 @@ void CDrawGroup::RescaleMembers(int a, int b, int c, int d)
     for (POSITION pos = m_members.GetHeadPosition(); pos;) {
         auto* pObj = static_cast<CDtpObj*>(m_members.GetNext(pos));
         auto* pGraph = dynamic_cast<CGraphObj*>(pObj);
-        const CRect r = pObj->m_position;
-        if (!IsLine(pObj) && pGraph && pGraph->m_nAngle != 0) {
-            POINT pts[4];
-            RectToPoints(r, pts, 4);
-            RotatePoints(pts, 4, RectCenter(r), pGraph->m_nAngle);
-            for (POINT& p : pts) {
-                p.x = Truncate(p.x * sx);
-                p.y = Truncate(p.y * sy);
-            }
-            const CPoint m(int((qint64(pts[1].x) + pts[3].x) / 2), int((qint64(pts[1].y) + pts[3].y) / 2));
-            RotatePoints(pts, 4, m, -pGraph->m_nAngle);
-            pObj->m_position.SetRect(pts[0].x, pts[0].y, pts[2].x, pts[2].y);
-        } else {
-            pObj->m_position.SetRect(RoundAway(r.left * sx), RoundAway(r.top * sy), RoundAway(r.right * sx),
-                                     RoundAway(r.bottom * sy));
-        }
+        // A line's two points are scaled as they are; other boxes keep their turn.
+        const int nAngle = pGraph && !IsLine(pObj) ? pGraph->m_nAngle : 0;
+        pObj->m_position = ScaleBox(pObj->m_position, nAngle, sx, sy);
         if (pGraph) pGraph->m_ptCenter = RectCenter(pObj->m_position);
         auto* pGroup = dynamic_cast<CDrawGroup*>(pObj);
         if (pGroup) pGroup->RescaleMembers(a, b, c, d);
@@ -539,6 +485,8 @@ void CDrawGroup::RescaleMembers(int a, int b, int c, int d)
                 pPoly->m_points[i].y = RoundAway(pPoly->m_points[i].y * sy);
             }
         }
+        if (auto* pTitle = dynamic_cast<CDrawTitle*>(pObj))
+            pTitle->m_rectOutlineBounds = ScaleBox(CRect(pTitle->m_rectOutlineBounds), pTitle->m_nAngle, sx, sy);
         if (auto* pText = dynamic_cast<CDrawText*>(pObj)) {
             if (!pText->m_strText.IsEmpty() && pText->m_nCalendarRole != 9)
                 pText->ScaleFont(std::min(sx, sy));
@@ -636,8 +584,12 @@ void CDrawGroup::DrawInRect(CDC* pDC, const CRect& rect, BOOL bStretch)
     if (pDC && box.Width() > 1 && box.Height() > 1) {
         // The refresh resizes from the present box to the new one.
         pCopy->m_rectTracking = box;
-        for (POSITION pos = pCopy->m_members.GetHeadPosition(); pos;)
-            static_cast<CDtpObj*>(pCopy->m_members.GetNext(pos))->m_pDocument = m_pDocument;
+        for (POSITION pos = pCopy->m_members.GetHeadPosition(); pos;) {
+            auto* pMember = static_cast<CDtpObj*>(pCopy->m_members.GetNext(pos));
+            pMember->m_pDocument = m_pDocument;
+            // A text that a table drew its cells with draws as an ordinary text in a thumbnail.
+            if (auto* pText = dynamic_cast<CDrawText*>(pMember)) pText->m_bCellDrawing = FALSE;
+        }
         pCopy->m_nActiveHandle = 1;
         pCopy->Refresh(nullptr, TRUE);
         pCopy->ReformatTexts(pDC);

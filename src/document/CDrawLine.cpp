@@ -339,30 +339,26 @@ void CDrawLine::DrawTracker(CDC* pDC)
 
 // ---- moving and handles --------------------------------------------------------------------------
 
+void CDrawLine::DrawMoveFeedback(CDC* pDC)
+{
+    pDC->SetROP2(R2_XORPEN);
+    CPen pen(PS_DOT, 0, RGB(0, 0, 0));
+    CPen* pOld = pDC->SelectObject(&pen);
+    DrawStyledLine(pDC);
+    if (pOld) pDC->SelectObject(pOld);
+}
+
 void CDrawLine::DrawFeedback(CDtpView* pView)
 {
     CClientDC dc(pView);
     pView->OnPrepareDC(&dc);
-    dc.SetROP2(R2_XORPEN);
-    CPen pen(PS_DOT, 0, RGB(0, 0, 0));
-    CPen* pOld = dc.SelectObject(&pen);
-    DrawStyledLine(&dc);
-    if (pOld) dc.SelectObject(pOld);
+    DrawMoveFeedback(&dc);
 }
 
 BOOL CDrawLine::MoveTo(const CRect& position, CDtpView* pView, int)
 {
     if (position == m_position) return TRUE;
-    if (pView) {
-        DrawFeedback(pView);
-        m_position = position;
-        DrawFeedback(pView);
-    } else {
-        UpdateAllViews();
-        m_position = position;
-        UpdateAllViews();
-    }
-    SetModifiedFlag();
+    ReplacePosition(position, pView);
     return TRUE;
 }
 
@@ -419,13 +415,10 @@ void CDrawLine::CopyFrom(CDtpObj* pOther)
 CDtpObj* CDrawLine::Clone(CDtpPage* pPage)
 {
     auto* pClone = new CDrawLine(m_position);
-    pClone->m_border = m_border;
-    pClone->m_fill = m_fill;
     pClone->m_nLock = m_nLock;
     pClone->m_nLineType = m_nLineType;
     pClone->m_nRoundEnds = m_nRoundEnds;
-    if (pPage) pPage->AddObject(pClone);
-    return pClone;
+    return FinishClone(pClone, pPage);
 }
 
 // ---- repaint area and thumbnails -----------------------------------------------------------------
@@ -449,16 +442,7 @@ CRect CDrawLine::GetInvalidRect(CRect* pRect, CDtpView* pView)
         rect.NormalizeRect();
         const int grow = w / 2 + w / 5 + 5;
         rect.InflateRect(grow, grow);
-        if (pView) {
-            CClientDC dc(pView);
-            pView->OnPrepareDC(&dc);
-            dc.LPtoDP(&rect);
-            rect.NormalizeRect();
-            if (pView->IsSelected(this))
-                rect.InflateRect(5, 5, 6, 6);
-            else
-                rect.InflateRect(2, 2);
-        }
+        if (pView) rect = RepaintRectOnView(rect, pView);
         GetRotatedBounds(&rect);
     }
     if (pRect) *pRect = rect;

@@ -80,6 +80,10 @@ public:
     int m_nLineType = 0;       // 4 * dash style + arrow heads (bit 0 start, bit 1 end); 16-19 wavy
     int m_nRoundEnds = 1;      // nonzero: round caps
 
+protected:
+    // The line drawn dotted in XOR: a move's feedback.
+    void DrawMoveFeedback(CDC* pDC) override;
+
 private:
     void InitLine();
     void DrawWave(CDC* pDC, void* pGraphics, void* pPen);

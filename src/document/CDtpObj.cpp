@@ -4,10 +4,12 @@
 #include "document/CDtpPage.h"
 #include "document/ViewHints.h"
 #include "framework/archive/CArchive.h"
+#include "framework/collections/CObList.h"
 #include "framework/cursor/CursorApi.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CPen.h"
 #include "framework/docview/CWinApp.h"
+#include "framework/except/CArchiveException.h"
 #include "framework/wnd/CClientDC.h"
 #include "view/CDtpView.h"
 
@@ -23,6 +25,10 @@ namespace {
 // Sent to the main window so the banner frame panel redraws the current frame.
 constexpr UINT kMsgGifFramesRedraw = 3030;
 constexpr int kGifBannerKind = 26;
+
+// The longest reference to an object read before (a bare tag of 2 or 6 bytes); every object
+// record is longer.
+constexpr ULONGLONG kMaxReferenceBytes = 6;
 
 // Border bytes the reduced record levels keep: style, width x, width y, colour.
 constexpr int kPenBytes = 16;
@@ -231,9 +237,10 @@ void CDtpObj::MoveHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL)
 BOOL CDtpObj::OnOpen(CDtpView*, int) { return TRUE; }
 void CDtpObj::CopyFrom(CDtpObj*) {}
 
-CDtpObj* CDtpObj::Clone(CDtpPage* pPage)
+CDtpObj* CDtpObj::Clone(CDtpPage* pPage) { return FinishClone(new CDtpObj(m_position), pPage); }
+
+CDtpObj* CDtpObj::FinishClone(CDtpObj* pClone, CDtpPage* pPage) const
 {
-    auto* pClone = new CDtpObj(m_position);
     pClone->m_border = m_border;
     pClone->m_fill = m_fill;
     if (pPage)
@@ -308,18 +315,23 @@ CRect CDtpObj::GetInvalidRect(CRect* pRect, CDtpView* pView)
     const long long grow = m_border.pen.lopnWidth.x / 2 + 1;
     rect.SetRect(ClampToInt(rect.left - grow), ClampToInt(rect.top - grow), ClampToInt(rect.right + grow),
                  ClampToInt(rect.bottom + grow));
-    if (pView) {
-        CClientDC dc(pView);
-        pView->OnPrepareDC(&dc);
-        dc.LPtoDP(&rect);
-        rect.NormalizeRect();
-        if (pView->IsSelected(this))
-            rect.InflateRect(5, 5, 6, 6); // room for the handles
-        else
-            rect.InflateRect(2, 2);
-    }
+    if (pView)
+        rect = RepaintRectOnView(rect, pView);
     if (pRect)
         *pRect = rect;
+    return rect;
+}
+
+CRect CDtpObj::RepaintRectOnView(CRect rect, CDtpView* pView)
+{
+    CClientDC dc(pView);
+    pView->OnPrepareDC(&dc);
+    dc.LPtoDP(&rect);
+    rect.NormalizeRect();
+    if (pView->IsSelected(this))
+        rect.InflateRect(5, 5, 6, 6); // room for the handles
+    else
+        rect.InflateRect(2, 2);
     return rect;
 }
 
@@ -371,4 +383,39 @@ void CDtpObj::DrawXorRect(CDC* pDC, const CRect& rect)
     pDC->Polyline(outline, 5);
     pDC->SelectObject(pOldPen);
     pDC->SetROP2(nOldRop);
+}
+
+// ---- owned object lists --------------------------------------------------------------------------
+
+void CDtpObj::ReadOwnedObjects(CArchive& ar, CObList& list, CDtpDocument* pDoc, const CObject* pOwner)
+{
+    const DWORD nCount = ar.ReadCount();
+    ar.EnsureAvailable(ULONGLONG(nCount) * 2);
+    for (DWORD i = 0; i < nCount; ++i) {
+        const ULONGLONG nLeftBefore = ar.GetBytesLeft();
+        auto* pObj = static_cast<CDtpObj*>(ar.ReadObject(RUNTIME_CLASS(CDtpObj)));
+        if (!pObj)
+            continue;
+        if (nLeftBefore - ar.GetBytesLeft() <= kMaxReferenceBytes || list.Find(pObj) || pObj == pOwner)
+            throw CArchiveException(CArchiveException::badIndex);
+        pObj->m_pDocument = pDoc;
+        list.AddTail(pObj);
+    }
+}
+
+void CDtpObj::WriteOwnedObjects(CArchive& ar, const CObList& list)
+{
+    ar.WriteCount(ULONGLONG(list.GetCount()));
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+        ar.WriteObject(list.GetNext(pos));
+}
+
+void CDtpObj::DeleteObjects(CObList& list)
+{
+    while (!list.IsEmpty()) {
+        auto* pObj = static_cast<CDtpObj*>(list.GetTail());
+        pObj->FreeMembers();
+        list.RemoveTail();
+        delete pObj;
+    }
 }

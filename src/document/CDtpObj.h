@@ -13,6 +13,7 @@
 class CDC;
 class CDtpDocument;
 class CDtpPage;
+class CObList;
 class CDtpView;
 
 class CDtpObj : public CObject {
@@ -67,6 +68,16 @@ public:
     // A dotted XOR outline; drawing it twice restores the pixels.
     static void DrawXorRect(CDC* pDC, const CRect& rect);
 
+    // Reads a counted list of object records (a page's objects, a group's members) onto the end
+    // of list, giving each the document pDoc. A reference to an object read before, or to
+    // pOwner, would give that object a second owner: it is the archive's bad-index error. On an
+    // error the objects read so far stay in list for the caller to delete.
+    static void ReadOwnedObjects(CArchive& ar, CObList& list, CDtpDocument* pDoc, const CObject* pOwner);
+    // Writes list as a counted list of object records.
+    static void WriteOwnedObjects(CArchive& ar, const CObList& list);
+    // Deletes every object of list, last first, with what each owns.
+    static void DeleteObjects(CObList& list);
+
     CDtpDocument* GetDocument() const { return m_pDocument; }
 
     SHORT m_nLeading = 0;
@@ -76,4 +87,12 @@ public:
     CRect m_position, m_rectTracking, m_rectResizeStart;
     CDtpDocument* m_pDocument = nullptr; // not owned
     CString m_strHyperlink;
+
+protected:
+    // The last step of Clone: gives pClone this object's border and fill, and adds it to pPage
+    // when one is given.
+    CDtpObj* FinishClone(CDtpObj* pClone, CDtpPage* pPage) const;
+    // rect (page units) as the view's client pixels to repaint, with room for the selection
+    // handles when the object is selected there.
+    CRect RepaintRectOnView(CRect rect, CDtpView* pView);
 };

@@ -22,6 +22,7 @@
 #include "pictures/CImage.h"
 #include "pictures/CMetaFile.h"
 #include "text/CDrawText.h"
+#include "text/CDrawTitle.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
 
@@ -36,9 +37,6 @@
 IMPLEMENT_SERIAL(CDtpPage, CObject, 0)
 
 namespace {
-
-// The longest back-reference tag of the archive's object format.
-constexpr ULONGLONG kMaxReferenceBytes = 6;
 
 // Draws the objects, in list order, that meet the DC's clip box.
 void DrawInClip(CObList& objects, CDC* pDC, CDtpView* pView)
@@ -60,13 +58,6 @@ int RoundAway(double v)
         return 0;
     v = std::clamp(v, double(INT_MIN), double(INT_MAX));
     return int(std::lround(v));
-}
-
-int Truncate(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return int(std::clamp(std::trunc(v), double(INT_MIN), double(INT_MAX)));
 }
 
 void PutWord(QByteArray& b, int offset, WORD v)
@@ -120,9 +111,7 @@ void CDtpPage::Serialize(CArchive& ar)
             if (!bmp.isEmpty())
                 ar.Write(bmp.constData(), UINT(bmp.size()));
         }
-        ar.WriteCount(ULONGLONG(m_objects.GetCount()));
-        for (POSITION pos = m_objects.GetHeadPosition(); pos;)
-            ar.WriteObject(m_objects.GetNext(pos));
+        CDtpObj::WriteOwnedObjects(ar, m_objects);
         return;
     }
 
@@ -174,28 +163,11 @@ void CDtpPage::Serialize(CArchive& ar)
     }
 
     try {
-        const DWORD nCount = ar.ReadCount();
-        ar.EnsureAvailable(ULONGLONG(nCount) * 2);
-        for (DWORD i = 0; i < nCount; ++i) {
-            // A reference to an object read before (a bare tag of 2 or 6 bytes; every object
-            // record is longer) would give that object a second owner.
-            const ULONGLONG nLeftBefore = ar.GetBytesLeft();
-            auto* pObj = static_cast<CDtpObj*>(ar.ReadObject(RUNTIME_CLASS(CDtpObj)));
-            if (!pObj)
-                continue;
-            if (nLeftBefore - ar.GetBytesLeft() <= kMaxReferenceBytes || m_objects.Find(pObj))
-                throw CArchiveException(CArchiveException::badIndex);
-            pObj->m_pDocument = m_pDocument;
-            m_objects.AddTail(pObj);
-        }
+        CDtpObj::ReadOwnedObjects(ar, m_objects, m_pDocument, nullptr);
     } catch (...) {
         // The page is dropped by the failing read; its objects go with it.
         ClearHeaderReferences();
-        while (!m_objects.IsEmpty()) {
-            auto* pObj = static_cast<CDtpObj*>(m_objects.RemoveTail());
-            pObj->FreeMembers();
-            delete pObj;
-        }
+        CDtpObj::DeleteObjects(m_objects);
         throw;
     }
 
@@ -282,12 +254,7 @@ void CDtpPage::RemoveObject(CDtpObj* pObj)
 void CDtpPage::RemoveAllObjects()
 {
     ClearHeaderReferences();
-    while (!m_objects.IsEmpty()) {
-        auto* pObj = static_cast<CDtpObj*>(m_objects.GetTail());
-        pObj->FreeMembers();
-        m_objects.RemoveTail();
-        delete pObj;
-    }
+    CDtpObj::DeleteObjects(m_objects);
     if (!m_pDocument)
         return;
     if (CCommandProcessor* pHistory = m_pDocument->GetCommandProcessor()) {
@@ -761,26 +728,14 @@ void CDtpPage::RescaleObjects(int nOldWidth, int nOldHeight, int nNewWidth, int 
         auto* pObj = static_cast<CDtpObj*>(m_objects.GetNext(pos));
         auto* pGraph = dynamic_cast<CGraphObj*>(pObj);
         const CRect rcOld = pObj->m_position;
-        CRect rcNew;
-        if (!pGraph || pGraph->m_nAngle == 0 || IsLineObject(pObj)) {
-            rcNew.SetRect(RoundAway(rcOld.left * sx), RoundAway(rcOld.top * sy), RoundAway(rcOld.right * sx),
-                          RoundAway(rcOld.bottom * sy));
-        } else {
-            POINT pts[4];
-            RectToPoints(rcOld, pts);
-            RotatePoints(pts, 4, RectCenter(rcOld), pGraph->m_nAngle);
-            for (POINT& pt : pts) {
-                pt.x = Truncate(pt.x * sx);
-                pt.y = Truncate(pt.y * sy);
-            }
-            // The halves are taken in 64 bits: a damaged file can place corners far out.
-            const CPoint center(int((qint64(pts[1].x) + pts[3].x) / 2), int((qint64(pts[1].y) + pts[3].y) / 2));
-            RotatePoints(pts, 4, center, -pGraph->m_nAngle);
-            rcNew.SetRect(pts[0].x, pts[0].y, pts[2].x, pts[2].y);
-        }
+        // A line's two points are scaled as they are; other boxes keep their turn.
+        const int nAngle = pGraph && !IsLineObject(pObj) ? pGraph->m_nAngle : 0;
+        const CRect rcNew = ScaleBox(rcOld, nAngle, sx, sy);
         if (pGraph)
             pGraph->m_ptCenter = RectCenter(rcNew);
 
+        if (auto* pTitle = dynamic_cast<CDrawTitle*>(pObj))
+            pTitle->m_rectOutlineBounds = ScaleBox(CRect(pTitle->m_rectOutlineBounds), pTitle->m_nAngle, sx, sy);
         if (auto* pText = dynamic_cast<CDrawText*>(pObj)) {
             if (!pText->m_strText.IsEmpty() && pText->m_nCalendarRole != 9)
                 pText->ScaleFont(std::min(sx, sy));

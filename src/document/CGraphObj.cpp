@@ -269,23 +269,31 @@ BOOL CGraphObj::MoveTo(const CRect& position, CDtpView* pView, int nFlag)
     if (nFlag) {
         if (const BOOL bFixed = IsFixedInPlace()) return bFixed;
     }
+    ReplacePosition(position, pView);
+    return TRUE;
+}
+
+void CGraphObj::ReplacePosition(const CRect& position, CDtpView* pView)
+{
     if (pView) {
         CClientDC dc(pView);
         pView->OnPrepareDC(&dc);
-        CRect oldFrame = m_position;
-        const POINT oldCenter = RectCenter(m_position);
-        DrawXorFrame(&dc, oldFrame, &oldCenter, m_nAngle);
+        DrawMoveFeedback(&dc);
         m_position = position;
-        CRect newFrame = m_position;
-        const POINT newCenter = RectCenter(m_position);
-        DrawXorFrame(&dc, newFrame, &newCenter, m_nAngle);
+        DrawMoveFeedback(&dc);
     } else {
         UpdateAllViews();
         m_position = position;
         UpdateAllViews();
     }
     SetModifiedFlag();
-    return TRUE;
+}
+
+void CGraphObj::DrawMoveFeedback(CDC* pDC)
+{
+    CRect frame = m_position;
+    const POINT center = RectCenter(m_position);
+    DrawXorFrame(pDC, frame, &center, m_nAngle);
 }
 
 void CGraphObj::MoveHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL bKeepAspect)
@@ -315,6 +323,11 @@ void CGraphObj::MoveHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL bK
         if (nHandle == 1 || nHandle == 3) rc.top = B - h;
         if (nHandle == 5 || nHandle == 7) rc.bottom = T + h;
     }
+    TrackTo(rc, center, pView);
+}
+
+void CGraphObj::TrackTo(const CRect& rc, POINT c, CDtpView* pView)
+{
     if (!pView) {
         m_rectTracking = rc;
         return;
@@ -322,10 +335,10 @@ void CGraphObj::MoveHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL bK
     CClientDC dc(pView);
     pView->OnPrepareDC(&dc);
     CRect oldFrame = m_rectTracking;
-    DrawXorFrame(&dc, oldFrame, &center, m_nAngle);
+    DrawXorFrame(&dc, oldFrame, &c, m_nAngle);
     m_rectTracking = rc;
     CRect newFrame = m_rectTracking;
-    DrawXorFrame(&dc, newFrame, &center, m_nAngle);
+    DrawXorFrame(&dc, newFrame, &c, m_nAngle);
 }
 
 void CGraphObj::CommitTrackRect()
@@ -384,14 +397,24 @@ void CGraphObj::TurnHandleAbout(POINT c, int nHandle, int x, int y, CDtpView* pV
 
 void CGraphObj::RotateBy(CPoint center, int nAngle)
 {
-    m_nAngle = (m_nAngle + nAngle) % 360;
-    if (m_nAngle < 0) m_nAngle += 360;
+    AddToAngle(nAngle);
     if (center == m_ptCenter) return;
     POINT moved = m_ptCenter;
     RotatePoints(&moved, 1, center, nAngle);
+    MoveCenterTo(moved);
+}
+
+void CGraphObj::AddToAngle(int nAngle)
+{
+    m_nAngle = (m_nAngle + nAngle) % 360;
+    if (m_nAngle < 0) m_nAngle += 360;
+}
+
+void CGraphObj::MoveCenterTo(POINT ptCenter)
+{
     m_rectTracking = m_position;
-    m_position.OffsetRect(moved.x - m_ptCenter.x, moved.y - m_ptCenter.y);
-    m_ptCenter = moved;
+    m_position.OffsetRect(ptCenter.x - m_ptCenter.x, ptCenter.y - m_ptCenter.y);
+    m_ptCenter = ptCenter;
 }
 
 void CGraphObj::Flip(CPoint, int) {}
@@ -469,12 +492,9 @@ void CGraphObj::CopyFrom(CDtpObj* pOther)
 CDtpObj* CGraphObj::Clone(CDtpPage* pPage)
 {
     auto* pClone = new CGraphObj(m_position);
-    pClone->m_border = m_border;
-    pClone->m_fill = m_fill;
     pClone->m_nAngle = m_nAngle;
     pClone->m_nLock = m_nLock;
-    if (pPage) pPage->AddObject(pClone);
-    return pClone;
+    return FinishClone(pClone, pPage);
 }
 
 // ---- placeholder and gradient --------------------------------------------------------------------

@@ -95,6 +95,18 @@ public:
 protected:
     // Turns the object by the handle's move about c, with the XOR frame on the view when given.
     void TurnHandleAbout(POINT c, int nHandle, int x, int y, CDtpView* pView, BOOL bSnap);
+    // Puts the box at position and marks the document changed: on the view the move's XOR
+    // feedback is drawn at the old box and again at the new one; without a view the old and
+    // the new areas are repainted.
+    void ReplacePosition(const CRect& position, CDtpView* pView);
+    // The XOR feedback of a move, at the present box: the box's frame turned about its centre.
+    virtual void DrawMoveFeedback(CDC* pDC);
+    // Sets the tracking box to rc; on the view the XOR frame, turned about c, moves with it.
+    void TrackTo(const CRect& rc, POINT c, CDtpView* pView);
+    // Adds nAngle to the turn, kept in 0 to 359.
+    void AddToAngle(int nAngle);
+    // Moves the box so its turning centre lands on ptCenter; the old box becomes the tracking box.
+    void MoveCenterTo(POINT ptCenter);
     // Draws the box straight onto pDC.
     void DrawBoxDirect(CDC* pDC, CDtpView* pView);
 };

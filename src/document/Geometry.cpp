@@ -4,6 +4,7 @@
 #include "framework/dc/CDC.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 const int g_nSineTable[91] = {
@@ -201,6 +202,44 @@ CRect PointsBounds(const POINT* pts, int nCount)
         r.bottom = std::max(r.bottom, pts[i].y);
     }
     return r;
+}
+
+namespace {
+
+// Half away from zero, into the int range.
+int RoundAwayToInt(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::lround(std::clamp(v, double(INT_MIN), double(INT_MAX))));
+}
+
+int TruncateToInt(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::clamp(std::trunc(v), double(INT_MIN), double(INT_MAX)));
+}
+
+}  // namespace
+
+CRect ScaleBox(const CRect& rect, int nAngle, double sx, double sy)
+{
+    if (nAngle == 0)
+        return CRect(RoundAwayToInt(rect.left * sx), RoundAwayToInt(rect.top * sy), RoundAwayToInt(rect.right * sx),
+                     RoundAwayToInt(rect.bottom * sy));
+    POINT pts[4];
+    RectToPoints(rect, pts);
+    RotatePoints(pts, 4, RectCenter(rect), nAngle);
+    for (POINT& pt : pts) {
+        pt.x = TruncateToInt(pt.x * sx);
+        pt.y = TruncateToInt(pt.y * sy);
+    }
+    // The halves are taken in 64 bits: a damaged file can place corners far out.
+    const CPoint center(int((static_cast<long long>(pts[1].x) + pts[3].x) / 2),
+                        int((static_cast<long long>(pts[1].y) + pts[3].y) / 2));
+    RotatePoints(pts, 4, center, -nAngle);
+    return CRect(pts[0].x, pts[0].y, pts[2].x, pts[2].y);
 }
 
 // ---- outlines ----------------------------------------------------------------------------------

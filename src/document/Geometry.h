@@ -40,6 +40,10 @@ CPoint RectCenter(const RECT& rect);
 int RectToPoints(const RECT& rect, POINT* pts, int nRoom = 4);
 // The bounding box of the points (nCount >= 1).
 CRect PointsBounds(const POINT* pts, int nCount);
+// rect scaled by (sx, sy) from the page origin, each side rounded half away from zero. A box
+// turned by nAngle keeps its turn: its turned corners are scaled (truncated) and turned back
+// about their new middle.
+CRect ScaleBox(const CRect& rect, int nAngle, double sx, double sy);
 
 // ---- outlines ----------------------------------------------------------------------------------
 // Point counts of the outlines.

@@ -24,6 +24,16 @@ struct PEffectInfo {
     int aStoreOrder[kMaxParams];  // parameter index (0 = k1) of each stored integer
 };
 
+// The run-time class, constructor and GetInfo of a filter class that is described by its s_info
+// table alone: a new object takes the table's command id and constructor values.
+#define IMPLEMENT_EFFECT(class_name)                                                              \
+    IMPLEMENT_SERIAL(class_name, PEffectBase, 0)                                                 \
+    class_name::class_name(BOOL bPrototype) : PEffectBase(s_info.nCommandId, bPrototype)         \
+    {                                                                                             \
+        ResetParams();                                                                            \
+    }                                                                                             \
+    const PEffectInfo* class_name::GetInfo() const { return &s_info; }
+
 class PEffectBase : public CObject {
     DECLARE_DYNAMIC(PEffectBase)
 public:

@@ -1,19 +1,12 @@
 #include "pictures/PEffectFreeLight.h"
 
-IMPLEMENT_SERIAL(PEffectFreeLight, PEffectBase, 0)
+IMPLEMENT_EFFECT(PEffectFreeLight)
 
 const PEffectInfo PEffectFreeLight::s_info = {
     33969, 62563, 12,
     {48, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 4104},
     4, {0, 2, 11, 11},
 };
-
-PEffectFreeLight::PEffectFreeLight(BOOL bPrototype) : PEffectBase(s_info.nCommandId, bPrototype)
-{
-    ResetParams();
-}
-
-const PEffectInfo* PEffectFreeLight::GetInfo() const { return &s_info; }
 
 void PEffectFreeLight::CopyFrom(PEffectBase* pOther)
 {

@@ -31,6 +31,13 @@ void CDrawText::CopyFrom(CDtpObj* pOther)
     m_nCalendarRole = pText->m_nCalendarRole;
 }
 
+CDtpObj* CDrawText::Clone(CDtpPage* pPage)
+{
+    auto* pClone = new CDrawText(m_position);
+    pClone->CopyFrom(this);
+    return FinishClone(pClone, pPage);
+}
+
 BOOL CDrawText::Reformat(CDC*) { return FALSE; }
 
 void CDrawText::ScaleFont(double fFactor)

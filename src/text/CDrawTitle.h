@@ -1,6 +1,6 @@
 #pragma once
 // The word-art title. This form carries only what its callers use so far: the outline that a
-// restored copy rebuilds.
+// restored copy rebuilds and the page-unit box the outline was built in.
 #include "document/CGraphObj.h"
 
 class CDrawTitle : public CGraphObj {
@@ -15,4 +15,5 @@ public:
     void BuildOutline();
 
     int m_nOutlineBuilds = 0;
+    RECT m_rectOutlineBounds{};  // page-unit box of the warped outline inside the frame
 };

@@ -14,6 +14,16 @@ void ExpectColor(const CColorValue& c, double r, double g, double b)
     EXPECT_NEAR(c.m_dBlue, b, 1e-12);
 }
 
+// GetRGB's bytes (reading them clamps the value, as GetRGB does).
+void ExpectRGB(CColorValue& c, int r, int g, int b)
+{
+    int gotR = -1, gotG = -1, gotB = -1;
+    c.GetRGB(gotR, gotG, gotB);
+    EXPECT_EQ(gotR, r);
+    EXPECT_EQ(gotG, g);
+    EXPECT_EQ(gotB, b);
+}
+
 } // namespace
 
 TEST(CColorValue, SetRGBAndGetRGB)
@@ -21,11 +31,7 @@ TEST(CColorValue, SetRGBAndGetRGB)
     CColorValue c;
     c.SetRGB(255, 128, 0);
     ExpectColor(c, 1.0, 128 / 255.0, 0.0);
-    int r = -1, g = -1, b = -1;
-    c.GetRGB(r, g, b);
-    EXPECT_EQ(r, 255);
-    EXPECT_EQ(g, 128);
-    EXPECT_EQ(b, 0);
+    ExpectRGB(c, 255, 128, 0);
 }
 
 TEST(CColorValue, BrightenAddsWithoutLimitingAndGetRGBClamps)
@@ -33,11 +39,7 @@ TEST(CColorValue, BrightenAddsWithoutLimitingAndGetRGBClamps)
     CColorValue c(0.8, 0.2, 0.2);
     c.Brighten(0.5);
     ExpectColor(c, 1.3, 0.7, 0.7);
-    int r, g, b;
-    c.GetRGB(r, g, b);
-    EXPECT_EQ(r, 255);
-    EXPECT_EQ(g, 178);
-    EXPECT_EQ(b, 178);
+    ExpectRGB(c, 255, 178, 178);
     ExpectColor(c, 1.0, 0.7, 0.7);   // GetRGB leaves the value clamped
 }
 
@@ -61,11 +63,7 @@ TEST(CColorValue, ClampLimitsEachField)
     ExpectColor(c, 0.0, 0.25, 1.0);
     CColorValue n(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                   -std::numeric_limits<double>::infinity());
-    int r = -1, g = -1, b = -1;
-    n.GetRGB(r, g, b);
-    EXPECT_EQ(r, 0);
-    EXPECT_EQ(g, 255);
-    EXPECT_EQ(b, 0);
+    ExpectRGB(n, 0, 255, 0);
 }
 
 TEST(CColorValue, Contrast)

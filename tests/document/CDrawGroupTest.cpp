@@ -13,6 +13,7 @@
 #include "pictures/CDrawImage.h"
 #include "pictures/CMetaFile.h"
 #include "text/CDrawText.h"
+#include "text/CDrawTitle.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,30 @@ TEST(CDrawGroup, RescaleScalesMembersAboutThePageOrigin)
     EXPECT_TRUE(sameRect(pPlain->m_position, CRect(15, 5, 47, 21)));
 }
 
+// A title's outline box follows its position: scaled plainly when level, keeping the turn otherwise;
+// the page scales the titles lying on it the same way.
+TEST(CDrawGroup, RescaleScalesTitleOutlineBoundsLikeThePosition)
+{
+    auto* pLevel = new CDrawTitle(CRect(10, 10, 31, 41));
+    pLevel->m_rectOutlineBounds = CRect(14, 14, 27, 37);
+    auto* pTurned = new CDrawTitle(CRect(100, 100, 200, 140));
+    pTurned->m_nAngle = 90;
+    pTurned->m_rectOutlineBounds = CRect(100, 100, 200, 140);
+    GroupPtr g = MakeGroup(CRect(0, 0, 200, 200), {pLevel, pTurned});
+    g->RescaleMembers(100, 100, 150, 50);
+    EXPECT_TRUE(sameRect(CRect(pLevel->m_rectOutlineBounds), CRect(21, 7, 41, 19)));
+    EXPECT_TRUE(sameRect(CRect(pTurned->m_rectOutlineBounds), pTurned->m_position));
+    EXPECT_EQ(RectCenter(pTurned->m_rectOutlineBounds), CPoint(225, 60));
+
+    CDtpPage page(100, 100, 0, 0, FALSE);
+    auto* pOnPage = new CDrawTitle(CRect(10, 10, 31, 41));
+    pOnPage->m_rectOutlineBounds = CRect(14, 14, 27, 37);
+    page.AddObject(pOnPage);
+    page.RescaleObjects(100, 100, 150, 50);
+    EXPECT_TRUE(sameRect(CRect(pOnPage->m_rectOutlineBounds), CRect(21, 7, 41, 19)));
+    page.RemoveAllObjects();
+}
+
 // ---- turning, mirroring, offset ------------------------------------------------------------------
 
 TEST(CDrawGroup, TurnFlipAndOffsetReachNestedMembers)
@@ -497,6 +522,28 @@ TEST(CDrawGroup, DrawInRectDrawsNestedGroupIntoThumbnail)
     EXPECT_EQ(img.pixelColor(70, 55), QColor(Qt::red));      // the nested disc, lower right
     EXPECT_EQ(img.pixelColor(10, 40), QColor(Qt::white));    // outside the kept proportions
     EXPECT_EQ(img.pixelColor(110, 40), QColor(Qt::white));
+}
+
+// A text copied into a thumbnail draws as an ordinary text, whatever a table had set on it.
+TEST(CDrawGroup, ThumbnailCopiesOfTextsAreNotCellDrawers)
+{
+    auto* pText = new CDrawText(CRect(10, 10, 90, 40));
+    pText->m_strText = CString(u"賀卡");
+    pText->m_bCellDrawing = TRUE;
+    std::unique_ptr<CDtpObj> copy(pText->Clone(nullptr));
+    auto* pCopy = dynamic_cast<CDrawText*>(copy.get());
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(pCopy->m_strText, pText->m_strText);
+    EXPECT_FALSE(pCopy->m_bCellDrawing);
+
+    GroupPtr g = MakeGroup(CRect(0, 0, 100, 50), {pText});
+    QImage img(60, 30, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        CDC dc(&img);
+        g->DrawInRect(&dc, CRect(0, 0, 60, 30), FALSE);
+    }
+    EXPECT_TRUE(pText->m_bCellDrawing);   // only the thumbnail's copy is changed
 }
 
 // ---- page helpers look inside groups -------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "document/CDtpPage.h"
 #include "document/Geometry.h"
 #include "DocumentTestSupport.h"
+#include "ViewTestSupport.h"
 #include "framework/archive/CArchive.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CPen.h"
@@ -127,9 +128,7 @@ TEST(CDrawLine, RecordRoundTripsAtEveryLevel)
             CDtpDocument reader;
             reader.m_wFileVersion = CDtpDocument::kVersionForLevel[level];
             CDrawLine copy;
-            bool allRead = false;
-            ASSERT_EQ(load(copy, bytes, &reader, &allRead), -1);
-            EXPECT_TRUE(allRead);
+            ASSERT_TRUE(doctest::readsWhole(copy, bytes, &reader));
             EXPECT_TRUE(sameRect(copy.m_position, CRect(110, 220, 10, 20)));   // not normalised
             EXPECT_EQ(copy.m_nLineType, c.typeBack);
             EXPECT_EQ(copy.m_nRoundEnds, c.roundBack);
@@ -606,40 +605,7 @@ TEST(CDrawLine, MoveWithoutViewMarksTheDocument)
 namespace {
 
 // An editing view on a document with one page, in a shown frame.
-class CDrawLineOnView : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        pDoc = new CDtpDocument;
-        pDoc->m_bAutoDelete = FALSE;
-        pPage = new CDtpPage(827, 1169, 0, 0, FALSE);
-        pPage->m_pDocument = pDoc;
-        pDoc->m_pages.AddTail(pPage);
-        pFrame = new CFrameWnd;
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(CDtpView);
-        context.m_pCurrentDoc = pDoc;
-        ASSERT_TRUE(pFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context));
-        pFrame->MoveWindow(0, 0, 600, 500);
-        pView = dynamic_cast<CDtpView*>(CWnd::FromWidget(pFrame->GetQtWidget()->centralWidget()));
-        ASSERT_NE(pView, nullptr);
-        pFrame->ShowWindow(SW_SHOW);
-        velmet::test::win::settle();
-    }
-    void TearDown() override
-    {
-        if (pFrame) pFrame->DestroyWindow();
-        velmet::test::win::settle();
-        pDoc->m_pages.RemoveAll();
-        delete pPage;
-        delete pDoc;
-    }
-
-    CDtpDocument* pDoc = nullptr;
-    CDtpPage* pPage = nullptr;
-    CFrameWnd* pFrame = nullptr;
-    CDtpView* pView = nullptr;
-};
+class CDrawLineOnView : public doctest::PageViewTest {};
 
 }  // namespace
 

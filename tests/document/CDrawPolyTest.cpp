@@ -6,6 +6,7 @@
 #include "document/CDtpPage.h"
 #include "document/Geometry.h"
 #include "DocumentTestSupport.h"
+#include "ViewTestSupport.h"
 #include "framework/archive/CArchive.h"
 #include "framework/cursor/CursorApi.h"
 #include "framework/cursor/CursorIds.h"
@@ -603,35 +604,9 @@ TEST(CDrawPoly, PageRescaleScalesEveryPointRoundingHalfAway)
 
 namespace {
 
-class CDrawPolyOnView : public ::testing::Test {
+class CDrawPolyOnView : public doctest::PageViewTest {
 protected:
-    void SetUp() override
-    {
-        pDoc = new CDtpDocument;
-        pDoc->m_bAutoDelete = FALSE;
-        pPage = new CDtpPage(827, 1169, 0, 0, FALSE);
-        pPage->m_pDocument = pDoc;
-        pDoc->m_pages.AddTail(pPage);
-        pFrame = new CFrameWnd;
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(CDtpView);
-        context.m_pCurrentDoc = pDoc;
-        ASSERT_TRUE(pFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context));
-        pFrame->MoveWindow(0, 0, 500, 400);
-        pView = dynamic_cast<CDtpView*>(CWnd::FromWidget(pFrame->GetQtWidget()->centralWidget()));
-        ASSERT_NE(pView, nullptr);
-        pFrame->ShowWindow(SW_SHOW);
-        velmet::test::win::settle();
-    }
-    void TearDown() override
-    {
-        if (pFrame) pFrame->DestroyWindow();
-        velmet::test::win::settle();
-        pPage->RemoveAllObjects();
-        pDoc->m_pages.RemoveAll();
-        delete pPage;
-        delete pDoc;
-    }
+    CDrawPolyOnView() : PageViewTest(500, 400) {}
     CDrawPoly* Add(int kind, const std::vector<CPoint>& pts)
     {
         CDrawPoly* poly = MakePoly(kind, pts).release();
@@ -643,11 +618,6 @@ protected:
         CCommand* pCurrent = pDoc->GetCommandProcessor()->GetCurrent();
         return pCurrent ? pCurrent->GetName() : CString();
     }
-
-    CDtpDocument* pDoc = nullptr;
-    CDtpPage* pPage = nullptr;
-    CFrameWnd* pFrame = nullptr;
-    CDtpView* pView = nullptr;
 };
 
 }  // namespace

@@ -74,9 +74,7 @@ TEST(CDrawRect, RecordBytesAndRoundTripAtEveryLevel)
         CDtpDocument reader;
         reader.m_wFileVersion = CDtpDocument::kVersionForLevel[level];
         CDrawRect copy;
-        bool allRead = false;
-        ASSERT_EQ(load(copy, bytes, &reader, &allRead), -1);
-        EXPECT_TRUE(allRead);
+        ASSERT_TRUE(doctest::readsWhole(copy, bytes, &reader));
         EXPECT_EQ(copy.m_nShape, UINT(SHAPE_BALLOON));
         EXPECT_EQ(copy.m_roundness, CSize(20, 30));
         EXPECT_FLOAT_EQ(copy.m_fHandleParam, 0.5f);
@@ -127,19 +125,9 @@ TEST(CDrawRect, RecordFromOlderLayouts)
 TEST(CDrawRect, MadeAgainFromItsClassName)
 {
     EXPECT_EQ(RUNTIME_CLASS(CDrawRect)->m_wSchema, 0u);
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        CDrawRect shape(CRect(0, 0, 50, 40), SHAPE_HEART, 16, 16, 0.25f);
-        ar << static_cast<const CObject*>(&shape);
-        ar.Close();
-    }
-    CMemFile in(file.Detach());
-    CArchive ar(&in, CArchive::load);
-    CObject* pRead = nullptr;
-    ar >> pRead;
-    std::unique_ptr<CObject> owned(pRead);
-    auto* pShape = dynamic_cast<CDrawRect*>(pRead);
+    const CDrawRect shape(CRect(0, 0, 50, 40), SHAPE_HEART, 16, 16, 0.25f);
+    const std::unique_ptr<CObject> pRead = doctest::throughArchive(shape);
+    auto* pShape = dynamic_cast<CDrawRect*>(pRead.get());
     ASSERT_NE(pShape, nullptr);
     EXPECT_EQ(pShape->m_nShape, UINT(SHAPE_HEART));
 }

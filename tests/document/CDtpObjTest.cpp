@@ -7,6 +7,7 @@
 #include "document/CDtpPage.h"
 #include "document/ViewHints.h"
 #include "DocumentTestSupport.h"
+#include "ViewTestSupport.h"
 #include "framework/archive/CArchive.h"
 #include "framework/cursor/CursorApi.h"
 #include "framework/dc/CBrush.h"
@@ -128,35 +129,14 @@ public:
     int nFrameRedraws = 0;
 };
 
-// An editing view on a document with one A4 page, in a shown frame.
-class CDtpObjViewTest : public ::testing::Test {
+// The shared editing view, in a frame that counts the banner frame panel's redraws.
+class CDtpObjViewTest : public doctest::PageViewTest {
 protected:
+    CDtpObjViewTest() : PageViewTest(400, 300) {}
     void SetUp() override
     {
-        pDoc = new CDtpDocument;
-        pDoc->m_bAutoDelete = FALSE;
-        pPage = new CDtpPage(827, 1169, 0, 0, FALSE);
-        pDoc->m_pages.AddTail(pPage);
-        pFrame = new CountingFrame;
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(CDtpView);
-        context.m_pCurrentDoc = pDoc;
-        ASSERT_TRUE(pFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context));
-        pFrame->MoveWindow(0, 0, 400, 300);
-        pView = dynamic_cast<CDtpView*>(CWnd::FromWidget(pFrame->GetQtWidget()->centralWidget()));
-        ASSERT_NE(pView, nullptr);
-        ASSERT_EQ(pView->GetDocument(), pDoc);
-        pFrame->ShowWindow(SW_SHOW);
-        velmet::test::win::settle();
-    }
-    void TearDown() override
-    {
-        if (pFrame)
-            pFrame->DestroyWindow();
-        velmet::test::win::settle();
-        pDoc->m_pages.RemoveAll();
-        delete pPage;
-        delete pDoc;
+        pCountingFrame = new CountingFrame;
+        OpenView(pCountingFrame);
     }
     // The view's client pixels as they are now.
     QImage Surface()
@@ -171,10 +151,7 @@ protected:
         return rect;
     }
 
-    CDtpDocument* pDoc = nullptr;
-    CDtpPage* pPage = nullptr;
-    CountingFrame* pFrame = nullptr;
-    CDtpView* pView = nullptr;
+    CountingFrame* pCountingFrame = nullptr;
 };
 
 } // namespace
@@ -295,9 +272,7 @@ TEST(CDtpObj, SaveAndReadBackAtEachLevel)
         reader.m_wFileVersion = CDtpDocument::kVersionForLevel[c.nLevel];
         CDtpObj copy;
         copy.m_nLeading = 3;
-        bool allRead = false;
-        ASSERT_EQ(load(copy, bytes, &reader, &allRead), -1);
-        EXPECT_TRUE(allRead);
+        ASSERT_TRUE(doctest::readsWhole(copy, bytes, &reader));
         EXPECT_EQ(copy.m_pDocument, &reader);
         EXPECT_EQ(copy.m_nLeading, 3); // the stored value is skipped
         EXPECT_TRUE(sameRect(copy.m_position, CRect(10, 20, 110, 220)));
@@ -350,9 +325,7 @@ TEST(CDtpObj, ReadsEveryStoredLayout)
         CDtpDocument doc;
         doc.m_wFileVersion = c.wVersion;
         CDtpObj obj;
-        bool allRead = false;
-        ASSERT_EQ(load(obj, c.bytes, &doc, &allRead), -1);
-        EXPECT_TRUE(allRead);
+        ASSERT_TRUE(doctest::readsWhole(obj, c.bytes, &doc));
         EXPECT_EQ(obj.m_nLeading, 0);
         EXPECT_TRUE(sameRect(obj.m_position, c.position));
         EXPECT_TRUE(sameRect(obj.m_rectTracking, c.position));
@@ -809,9 +782,9 @@ TEST_F(CDtpObjViewTest, RefreshTellsTheBannerFramePanel)
         app.m_pMainWnd = c.bMainWindow ? pFrame : nullptr;
         pDoc->m_nDocKind = c.nKind;
         pView->m_bNotifyFramePanel = c.bNotify;
-        pFrame->nFrameRedraws = 0;
+        pCountingFrame->nFrameRedraws = 0;
         obj.Refresh(pView, FALSE);
-        EXPECT_EQ(pFrame->nFrameRedraws, c.expected);
+        EXPECT_EQ(pCountingFrame->nFrameRedraws, c.expected);
         app.m_pMainWnd = nullptr;
     }
     // The object itself is left as it was.

@@ -7,6 +7,7 @@
 #include "document/CGraphObj.h"
 #include "document/Geometry.h"
 #include "DocumentTestSupport.h"
+#include "ViewTestSupport.h"
 #include "framework/archive/CArchive.h"
 #include "framework/cursor/CursorApi.h"
 #include "framework/cursor/CursorIds.h"
@@ -80,20 +81,10 @@ TEST(CGraphObj, ConstructionAndClass)
     EXPECT_EQ(RUNTIME_CLASS(CGraphObj)->m_wSchema, 0u);
 
     // Written and read back as an object, it is made again from its class name.
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        CGraphObj original(CRect(10, 20, 30, 40));
-        original.m_nAngle = 15;
-        ar << static_cast<const CObject*>(&original);
-        ar.Close();
-    }
-    CMemFile in(file.Detach());
-    CArchive ar(&in, CArchive::load);
-    CObject* pRead = nullptr;
-    ar >> pRead;
-    std::unique_ptr<CObject> owned(pRead);
-    auto* pGraph = dynamic_cast<CGraphObj*>(pRead);
+    CGraphObj original(CRect(10, 20, 30, 40));
+    original.m_nAngle = 15;
+    const std::unique_ptr<CObject> pRead = doctest::throughArchive(original);
+    auto* pGraph = dynamic_cast<CGraphObj*>(pRead.get());
     ASSERT_NE(pGraph, nullptr);
     EXPECT_EQ(pGraph->GetRuntimeClass(), RUNTIME_CLASS(CGraphObj));
     EXPECT_EQ(pGraph->m_nAngle, 15);
@@ -155,9 +146,7 @@ TEST(CGraphObj, RecordRoundTripsAtEveryLevel)
             CDtpDocument reader;
             reader.m_wFileVersion = CDtpDocument::kVersionForLevel[level];
             CGraphObj copy;
-            bool allRead = false;
-            ASSERT_EQ(load(copy, bytes, &reader, &allRead), -1);
-            EXPECT_TRUE(allRead);
+            ASSERT_TRUE(doctest::readsWhole(copy, bytes, &reader));
             EXPECT_EQ(copy.m_nLock, 1);
             EXPECT_EQ(copy.m_nAngle, a.readBack);
             EXPECT_TRUE(sameRect(copy.m_position, CRect(10, 20, 110, 220)));
@@ -561,34 +550,8 @@ TEST(CGraphObj, XorFrameTurnsAndRestores)
 namespace {
 
 // An editing view on a document with one A4 page, in a shown frame.
-class CGraphObjOnView : public ::testing::Test {
+class CGraphObjOnView : public doctest::PageViewTest {
 protected:
-    void SetUp() override
-    {
-        pDoc = new CDtpDocument;
-        pDoc->m_bAutoDelete = FALSE;
-        pPage = new CDtpPage(827, 1169, 0, 0, FALSE);
-        pPage->m_pDocument = pDoc;
-        pDoc->m_pages.AddTail(pPage);
-        pFrame = new CFrameWnd;
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(CDtpView);
-        context.m_pCurrentDoc = pDoc;
-        ASSERT_TRUE(pFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context));
-        pFrame->MoveWindow(0, 0, 600, 500);
-        pView = dynamic_cast<CDtpView*>(CWnd::FromWidget(pFrame->GetQtWidget()->centralWidget()));
-        ASSERT_NE(pView, nullptr);
-        pFrame->ShowWindow(SW_SHOW);
-        velmet::test::win::settle();
-    }
-    void TearDown() override
-    {
-        if (pFrame) pFrame->DestroyWindow();
-        velmet::test::win::settle();
-        pDoc->m_pages.RemoveAll();
-        delete pPage;
-        delete pDoc;
-    }
     // A picture of the view's client area with the page painted in coloured stripes.
     QImage Page()
     {
@@ -608,11 +571,6 @@ protected:
         rect.NormalizeRect();
         return rect;
     }
-
-    CDtpDocument* pDoc = nullptr;
-    CDtpPage* pPage = nullptr;
-    CFrameWnd* pFrame = nullptr;
-    CDtpView* pView = nullptr;
 };
 
 QRgb Rgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }

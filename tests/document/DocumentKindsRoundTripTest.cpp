@@ -6,6 +6,7 @@
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/CGraphObj.h"
+#include "CDtpDocumentTestSupport.h"
 #include "framework/dc/CBitmap.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/dialog/MessageBoxConst.h"
@@ -225,38 +226,10 @@ void ExpectObjectBack(const CDtpObj& a, const CDtpObj& b, int level)
     }
 }
 
-class DocumentKindsRoundTrip : public ::testing::Test {
+class DocumentKindsRoundTrip : public doctest::DocumentTest {
 protected:
-    void SetUp() override
-    {
-        StringResources::Install();
-        ASSERT_TRUE(m_tmp.isValid());
-        CDtpDocument::SetPasswordIterationsForTesting(64);
-        CDtpDocument::SetUserDirForTesting(CString(m_tmp.path() + QStringLiteral("/user/")));
-        // An e-diary without a password stays without one.
-        CDtpDocument::SetPasswordPromptForTesting([](CString&, CString&) { return int(IDCANCEL); });
-    }
-    void TearDown() override
-    {
-        CDtpDocument::SetPasswordPromptForTesting({});
-        CDtpDocument::SetUserDirForTesting(CString());
-        CDtpDocument::SetPasswordIterationsForTesting(0);
-    }
-
-    QString Path(const QString& name) const { return m_tmp.path() + u'/' + name; }
-
-    static QByteArray FileBytes(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static QByteArray Contents(const QString& file)
-    {
-        return CStorage::OpenTransacted(file)->ReadStream(QStringLiteral("Contents"));
-    }
-
-    // Saves at the level through the document's save path; the down-level questions are
-    // answered OK and counted.
+    // Saves at the level through the document's save path (under the full file name given);
+    // the down-level questions are answered OK and counted.
     bool SaveAt(CDtpDocument& doc, const QString& file, int level, int* pQuestions = nullptr)
     {
         AfxMessageBoxHook boxes(IDOK);
@@ -266,15 +239,10 @@ protected:
         EXPECT_EQ(doc.m_wFileVersion, 0x901);
         if (pQuestions)
             *pQuestions = int(boxes.Calls().size());
-        if (ok) {
-            const QString keep = velmet::test::outputDir(QStringLiteral("documents")) + u'/' + QFileInfo(file).fileName();
-            QFile::remove(keep);
-            QFile::copy(file, keep);
-        }
+        if (ok)
+            KeepCopy(file, QFileInfo(file).fileName());
         return ok;
     }
-
-    QTemporaryDir m_tmp;
 };
 
 } // namespace
@@ -293,7 +261,7 @@ TEST_F(DocumentKindsRoundTrip, EveryKindAtEveryLevelReadsBackWhatTheLevelKeeps)
                 ext = CString(u"doc");
             const QString stem = QStringLiteral("kind%1%2_level%3").arg(c.kind, 2, 10, QLatin1Char('0'))
                                      .arg(c.password ? QStringLiteral("_pw") : QString()).arg(level);
-            const QString file = Path(stem + u'.' + ext);
+            const QString file = path(stem + u'.' + ext);
             int questions = -1;
             ASSERT_TRUE(SaveAt(*doc, file, level, &questions));
             // Only a protected e-diary saved in an older format is asked about.
@@ -370,13 +338,13 @@ TEST_F(DocumentKindsRoundTrip, EveryKindAtEveryLevelReadsBackWhatTheLevelKeeps)
 
             // The reopened document writes the same stream at the same level: nothing the
             // level stores was lost or changed by reading.
-            const QString again = Path(stem + QStringLiteral("_again.") + ext);
+            const QString again = path(stem + QStringLiteral("_again.") + ext);
             ASSERT_TRUE(SaveAt(*back, again, level));
             EXPECT_EQ(Contents(again).toHex(), contents.toHex());
 
             if (level == 0) {
                 // A second save of the same document gives the same stream and the same file.
-                const QString second = Path(stem + QStringLiteral("_second.") + ext);
+                const QString second = path(stem + QStringLiteral("_second.") + ext);
                 ASSERT_TRUE(SaveAt(*doc, second, 0));
                 EXPECT_EQ(Contents(second), contents);
                 EXPECT_EQ(FileBytes(second), FileBytes(file));

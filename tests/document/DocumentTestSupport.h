@@ -12,6 +12,8 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 namespace doctest {
 
 inline ::testing::AssertionResult sameRect(const CRect& a, const CRect& b)
@@ -51,6 +53,35 @@ inline int load(CObject& obj, const QByteArray& bytes, CDtpDocument* pDoc, bool*
     if (allRead)
         *allRead = ar.GetBytesLeft() == 0;
     return -1;
+}
+
+// Success when bytes read into obj without an archive error and the record used every byte.
+inline ::testing::AssertionResult readsWhole(CObject& obj, const QByteArray& bytes, CDtpDocument* pDoc)
+{
+    bool allRead = false;
+    const int cause = load(obj, bytes, pDoc, &allRead);
+    if (cause != -1)
+        return ::testing::AssertionFailure() << "archive error " << cause;
+    if (!allRead)
+        return ::testing::AssertionFailure() << "bytes left after the record";
+    return ::testing::AssertionSuccess();
+}
+
+// Writes obj as an object (its class name, then its record) and reads it back: the object made
+// again from the class name, or null.
+inline std::unique_ptr<CObject> throughArchive(const CObject& obj)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << &obj;
+        ar.Close();
+    }
+    CMemFile in(file.Detach());
+    CArchive ar(&in, CArchive::load);
+    CObject* pRead = nullptr;
+    ar >> pRead;
+    return std::unique_ptr<CObject>(pRead);
 }
 
 } // namespace doctest

@@ -8,6 +8,7 @@
 #include "document/CDtpDocument.h"
 #include "framework/file/CMemFile.h"
 #include "document/CDtpPage.h"
+#include "ViewTestSupport.h"
 #include "framework/docview/CCreateContext.h"
 #include "framework/docview/CFrameWnd.h"
 #include "support/TestPaths.h"
@@ -151,35 +152,9 @@ std::string Describe(const Shot& s)
     return out.toStdString();
 }
 
-class DrawingUndo : public ::testing::Test {
+class DrawingUndo : public doctest::PageViewTest {
 protected:
-    void SetUp() override
-    {
-        pDoc = new CDtpDocument;
-        pDoc->m_bAutoDelete = FALSE;
-        pPage = new CDtpPage(827, 1169, 0, 0, FALSE);
-        pPage->m_pDocument = pDoc;
-        pDoc->m_pages.AddTail(pPage);
-        pFrame = new CFrameWnd;
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(CDtpView);
-        context.m_pCurrentDoc = pDoc;
-        ASSERT_TRUE(pFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context));
-        pFrame->MoveWindow(0, 0, 500, 400);
-        pView = dynamic_cast<CDtpView*>(CWnd::FromWidget(pFrame->GetQtWidget()->centralWidget()));
-        ASSERT_NE(pView, nullptr);
-        pFrame->ShowWindow(SW_SHOW);
-        velmet::test::win::settle();
-    }
-    void TearDown() override
-    {
-        if (pFrame) pFrame->DestroyWindow();
-        velmet::test::win::settle();
-        pPage->RemoveAllObjects();
-        pDoc->m_pages.RemoveAll();
-        delete pPage;
-        delete pDoc;
-    }
+    DrawingUndo() : PageViewTest(500, 400) {}
     struct Case {
         const char* name;
         int angle;                                // the object's turn before the change
@@ -218,11 +193,6 @@ protected:
         obj->MoveHandleTo(handle, to.x, to.y, pView, keepAspect);
         obj->Refresh(pView, TRUE);
     }
-
-    CDtpDocument* pDoc = nullptr;
-    CDtpPage* pPage = nullptr;
-    CFrameWnd* pFrame = nullptr;
-    CDtpView* pView = nullptr;
 };
 
 CGraphObj* MakeCurve4()

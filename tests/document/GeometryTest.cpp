@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <climits>
 #include <cmath>
 #include <set>
 #include <string>
@@ -170,6 +171,33 @@ TEST(Geometry, MirrorCentreAndCorners)
     EXPECT_EQ(ToPairs(c, 4), (Pts{{0, 0}, {0, 0}, {0, 0}, {0, 0}}));
     EXPECT_EQ(RectToPoints(kRect, c, 4), 1);
     EXPECT_EQ(ToPairs(c, 4), (Pts{{100, 200}, {100, 400}, {500, 400}, {500, 200}}));
+}
+
+TEST(Geometry, ScaleBoxRoundsAwayFromZeroAndKeepsATurnedBoxTurned)
+{
+    const struct {
+        CRect rect;
+        int angle;
+        double sx, sy;
+        CRect expected;
+    } cases[] = {
+        {CRect(10, 10, 31, 41), 0, 1.5, 0.5, CRect(15, 5, 47, 21)},       // 46.5 and 20.5 go up
+        {CRect(-3, -5, -1, -1), 0, 1.5, 0.5, CRect(-5, -3, -2, -1)},      // and -4.5, -2.5 go down
+        {CRect(0, 0, INT_MAX - 10, 10), 0, 2.0, 1.0, CRect(0, 0, INT_MAX, 10)},   // saturates
+        {CRect(0, 0, 10, INT_MIN + 10), 0, 1.0, 2.0, CRect(0, 0, 10, INT_MIN)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
+                                        << c.rect.bottom);
+        const CRect got = ScaleBox(c.rect, c.angle, c.sx, c.sy);
+        EXPECT_EQ(got, c.expected) << got.left << "," << got.top << "," << got.right << "," << got.bottom;
+    }
+    // A box turned a quarter: the turned box (130,70)-(170,170) scales to (195,35)-(255,85),
+    // whose middle the new box is turned back about, so its sides swap their scales.
+    const CRect turned = ScaleBox(CRect(100, 100, 200, 140), 90, 1.5, 0.5);
+    EXPECT_EQ(RectCenter(turned), CPoint(225, 60));
+    EXPECT_EQ(turned.Width(), 50);
+    EXPECT_EQ(turned.Height(), 60);
 }
 
 // ---- outlines ----------------------------------------------------------------------------------
