@@ -15,6 +15,8 @@
 #include "framework/wnd/CClientDC.h"
 #include "view/CDtpView.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +34,21 @@ constexpr double kPi = 3.14159265358979323846;
 // Longest wave the drawing collects points for; far beyond any page.
 constexpr double kMaxWaveLength = 1 << 18;
 
-int RoundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
+// Half away from zero, kept in the int range (damaged files carry far-out ends and huge widths).
+int RoundHalfAway(double v)
+{
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(std::round(v), double(INT_MIN), double(INT_MAX)));
+}
+
+int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+
+// rect grown by n on every side, its sides kept in the int range.
+CRect Grown(const CRect& rect, long long n)
+{
+    return CRect(ClampToInt(rect.left - n), ClampToInt(rect.top - n), ClampToInt(rect.right + n),
+                 ClampToInt(rect.bottom + n));
+}
 
 double Distance(CPoint a, CPoint b)
 {
@@ -40,7 +56,7 @@ double Distance(CPoint a, CPoint b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-int ArrowDepth(int w) { return 2 * w + 12; }
+double ArrowDepth(int w) { return 2.0 * w + 12; }
 
 // Pen-down and pen-up windows of the dash renderers, as [from, to] ranges in pixels of the period.
 struct Window {
@@ -433,15 +449,15 @@ CRect CDrawLine::GetInvalidRect(CRect* pRect, CDtpView* pView)
         if (s != e) {
             POINT pts[3];
             const CPoint q = ArrowHeadPoints(s, e, w, pts);
-            const int g = RoundHalfAway(Distance(s, e));
-            const int t = RoundHalfAway(Distance(e, q));
-            if (g < t) rect.InflateRect(t - g, t - g);
+            const long long g = RoundHalfAway(Distance(s, e));
+            const long long t = RoundHalfAway(Distance(e, q));
+            if (g < t) rect = Grown(rect, t - g);
         }
     } else {
         rect = m_position;
         rect.NormalizeRect();
-        const int grow = w / 2 + w / 5 + 5;
-        rect.InflateRect(grow, grow);
+        const long long grow = static_cast<long long>(w) / 2 + w / 5 + 5;
+        rect = Grown(rect, grow);
         if (pView) rect = RepaintRectOnView(rect, pView);
         GetRotatedBounds(&rect);
     }

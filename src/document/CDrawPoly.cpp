@@ -318,12 +318,24 @@ void CDrawPoly::DrawInRect(CDC* pDC, const CRect& rect, BOOL bFill)
     pDC->RestoreDC(nSaved);
 }
 
+namespace {
+
+// v + d kept within the int range.
+LONG ShiftedCoordinate(LONG v, long long d)
+{
+    return LONG(std::clamp<long long>((long long)v + d, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
 // ---- moving and handles ------------------------------------------------------------------------------
 
 BOOL CDrawPoly::MoveTo(const CRect& position, CDtpView* pView, int)
 {
     if (position == m_position) return TRUE;
-    const int dx = position.left - m_position.left, dy = position.top - m_position.top;
+    // A box read from a damaged file may lie far from its points: the shift is taken in 64 bits
+    // and the moved points are kept within the int range.
+    const long long dx = (long long)position.left - m_position.left, dy = (long long)position.top - m_position.top;
     std::unique_ptr<CClientDC> pDC;
     if (pView) {
         pDC = std::make_unique<CClientDC>(pView);
@@ -333,8 +345,8 @@ BOOL CDrawPoly::MoveTo(const CRect& position, CDtpView* pView, int)
         UpdateAllViews();
     }
     for (int i = 0; i < m_nPoints; ++i) {
-        m_points[i].x += dx;
-        m_points[i].y += dy;
+        m_points[i].x = ShiftedCoordinate(m_points[i].x, dx);
+        m_points[i].y = ShiftedCoordinate(m_points[i].y, dy);
     }
     m_position = position;
     if (pDC) DrawXorOutline(pDC.get());
@@ -347,8 +359,8 @@ void CDrawPoly::Offset(int dx, int dy)
     m_position.OffsetRect(dx, dy);
     m_rectTracking.OffsetRect(dx, dy);
     for (int i = 0; i < m_nPoints; ++i) {
-        m_points[i].x += dx;
-        m_points[i].y += dy;
+        m_points[i].x = ShiftedCoordinate(m_points[i].x, dx);
+        m_points[i].y = ShiftedCoordinate(m_points[i].y, dy);
     }
 }
 

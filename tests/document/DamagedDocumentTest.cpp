@@ -1,11 +1,16 @@
 // Damaged copies of a saved document's "Contents" stream, wrapped back into a compound file:
 // opening one fails with the open-failure message, leaves the document without pages and
 // never touches the file. Also writes the fuzz target's seed streams when asked to.
+#include "document/CDrawGroup.h"
+#include "document/CDrawLine.h"
+#include "document/CDrawPoly.h"
+#include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/CGraphObj.h"
 #include "framework/dc/CBitmap.h"
+#include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/storage/CStorage.h"
 #include "framework/wnd/WinMessages.h"
@@ -20,7 +25,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <climits>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -44,23 +52,63 @@ QByteArray NewClassTag(const char* name)
     return Le16(0xFFFF) + Le16(0) + Le16(unsigned(n.size())) + n;
 }
 
+QByteArray LeFloat(float v)
+{
+    quint32 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return Le32(bits);
+}
+
+// What a sample holds besides its usual objects. The writer stores an object it has written
+// before as a back-reference, so a list that holds such an object again gives it two owners.
+enum class Twist {
+    none,
+    objectInTwoPages,        // page 2's list ends with page 1's first object
+    groupHoldsItself,        // the outer group's last member is the group itself
+    groupHoldsEarlierObject, // the outer group's last member is page 1's first object
+    groupHoldsItsOuterGroup, // the inner group's last member is the group holding it
+    pageHoldsAGroupMember,   // page 3's list ends with the inner group
+    groups64Deep,            // page 3 holds a chain of 64 groups
+    groups65Deep,            // ... of 65 groups
+};
+
+// Values the damages look for in the stream: the shape's record, the polygon's and the curve's
+// first points (neither is a corner of its bounding box) and the angles of the two groups.
+const int kShapeKind = SHAPE_ARROW;
+const CSize kCorner(23, 17);
+const float kHandleParam = 0.375f;
+const int kArrowedLineType = 7; // dashed, heads at both ends
+const int kWavyLineType = 17;
+const std::vector<CPoint> kPolygon = {{300, 410}, {260, 480}, {340, 470}, {380, 430}, {320, 400}};
+const std::vector<CPoint> kCurve = {{500, 433}, {450, 380}, {620, 390}, {560, 470}};
+const CRect kPolygonBox(260, 400, 380, 480); // the bounding box of its points
+const CRect kArrowedLineEnds(10, 300, 250, 320);
+const CRect kWavyLineEnds(10, 350, 250, 340);
+const QByteArray kLinePen = Le32(PS_SOLID) + Le32(3) + Le32(3) + Le32(RGB(20, 40, 160));
+const int kOuterGroupAngle = 333;
+const int kInnerGroupAngle = 222;
+
 // A document of the kind with three pages; page 1 holds a plain object and a graphic object,
-// page 3 a caption. With shared set, page 2's list holds page 1's first object too (the writer
-// stores it as a back-reference), so the stream gives one object two owners.
+// page 2 the drawing objects (a turned arrow shape, an arrowed and a wavy line, a polygon, a
+// curve and a group holding a shape and a group of a shape and a line), page 3 a caption.
 struct SampleDocument {
     std::unique_ptr<CDtpDocument> doc;
-    CDtpObj* shared = nullptr;
-    CDtpPage* second = nullptr;
+    CDtpObj* shared = nullptr;     // added to twistList a second time: page 1's first object or a group
+    CObList* twistList = nullptr;
+    CDrawGroup* outer = nullptr;
+    CDrawGroup* inner = nullptr;
 
-    SampleDocument(int kind, bool share)
+    SampleDocument(int kind, Twist twist = Twist::none)
     {
         doc = std::make_unique<CDtpDocument>();
         doc->m_bAutoDelete = FALSE;
         EXPECT_TRUE(doc->OnNewDocument());
         doc->m_nDocKind = kind;
         doc->m_strReserved = CString(u"保留");
+        CDtpPage* pages[3] = {};
         for (int p = 0; p < 3; ++p) {
             auto* page = new CDtpPage(500 + p, 700, p * 10, 0, p == 1);
+            pages[p] = page;
             page->m_pDocument = doc.get();
             if (p == 2)
                 page->m_strCaption = CString(kCaption);
@@ -82,17 +130,95 @@ struct SampleDocument {
                 shared = obj;
             }
             if (p == 1)
-                second = page;
+                AddDrawingObjects(page);
         }
-        if (share)
-            second->m_objects.AddTail(shared);
-        else
-            shared = nullptr;
+        switch (twist) {
+        case Twist::objectInTwoPages: twistList = &pages[1]->m_objects; break;
+        case Twist::groupHoldsEarlierObject: twistList = &outer->m_members; break;
+        case Twist::groupHoldsItsOuterGroup:
+            twistList = &inner->m_members;
+            shared = outer;
+            break;
+        case Twist::pageHoldsAGroupMember:
+            twistList = &pages[2]->m_objects;
+            shared = inner;
+            break;
+        case Twist::groupHoldsItself:
+            twistList = &outer->m_members;
+            shared = outer;
+            break;
+        case Twist::groups64Deep:
+        case Twist::groups65Deep: {
+            CDrawGroup* group = nullptr;
+            for (int depth = twist == Twist::groups64Deep ? 64 : 65; depth > 0; --depth) {
+                auto* up = new CDrawGroup(CRect(10, 10, 90, 90));
+                up->m_pDocument = doc.get();
+                up->m_members.AddTail(group ? static_cast<CDtpObj*>(group) : Shape(CRect(20, 20, 80, 80), SHAPE_STAR));
+                group = up;
+            }
+            pages[2]->AddObject(group);
+            break;
+        }
+        case Twist::none: break;
+        }
+        if (twistList)
+            twistList->AddTail(shared);
     }
     ~SampleDocument()
     {
-        if (shared)
-            second->m_objects.RemoveAt(second->m_objects.Find(shared));
+        if (twistList)
+            twistList->RemoveAt(twistList->Find(shared));
+    }
+
+    CDrawRect* Shape(const CRect& rect, UINT shape)
+    {
+        auto* s = new CDrawRect(rect, shape, 16, 16, 0.25f);
+        s->m_pDocument = doc.get();
+        s->m_fill = FillBlock{0, RGB(255, 255, 255), RGB(250, 200, 60), 0, 1110};
+        return s;
+    }
+    CDrawLine* Line(const CRect& ends, int type)
+    {
+        auto* line = new CDrawLine(ends);
+        line->m_pDocument = doc.get();
+        line->m_nLineType = type;
+        line->m_nRoundEnds = 0;
+        line->m_border.pen = LOGPEN{PS_SOLID, {3, 3}, RGB(20, 40, 160)};
+        return line;
+    }
+    CDrawPoly* Poly(int kind, const std::vector<CPoint>& points)
+    {
+        auto* poly = new CDrawPoly(CRect(0, 0, 1, 1));
+        poly->m_pDocument = doc.get();
+        poly->m_nKind = kind;
+        for (const CPoint& pt : points)
+            EXPECT_TRUE(poly->AddPoint(pt, nullptr));
+        return poly;
+    }
+
+    void AddDrawingObjects(CDtpPage* page)
+    {
+        CDrawRect* arrow = Shape(CRect(40, 50, 200, 150), kShapeKind);
+        arrow->SetRoundness(kCorner.cx, kCorner.cy);
+        arrow->SetHandleParam(kHandleParam);
+        arrow->m_nAngle = 30;
+        page->AddObject(arrow);
+        page->AddObject(Line(kArrowedLineEnds, kArrowedLineType));
+        page->AddObject(Line(kWavyLineEnds, kWavyLineType));
+        page->AddObject(Poly(CDrawPoly::kindPolygon, kPolygon));
+        page->AddObject(Poly(CDrawPoly::kindCurve, kCurve));
+
+        inner = new CDrawGroup(CRect(410, 510, 500, 600));
+        inner->m_pDocument = doc.get();
+        inner->m_nAngle = kInnerGroupAngle;
+        inner->m_members.AddTail(Shape(CRect(410, 510, 460, 560), SHAPE_ELLIPSE));
+        inner->m_members.AddTail(Line(CRect(420, 590, 500, 520), 3));
+        outer = new CDrawGroup(CRect(400, 500, 600, 700));
+        outer->m_pDocument = doc.get();
+        outer->m_nAngle = kOuterGroupAngle;
+        outer->m_members.AddTail(inner);
+        outer->m_members.AddTail(Shape(CRect(510, 610, 600, 700), SHAPE_STAR));
+        page->AddObject(outer);
     }
 
     // The "Contents" stream as the document writes it at the level.
@@ -118,13 +244,67 @@ QByteArray ReplaceFirst(QByteArray bytes, const QByteArray& what, const QByteArr
     return bytes;
 }
 
-// A document stream with something damaged, and what opening it shows.
+// The first occurrence of what at or after the first occurrence of anchor, which must be there.
+qsizetype FindAfter(const QByteArray& bytes, const QByteArray& anchor, const QByteArray& what)
+{
+    const qsizetype from = bytes.indexOf(anchor);
+    EXPECT_GE(from, 0) << anchor.toHex(' ').constData();
+    const qsizetype at = from < 0 ? -1 : bytes.indexOf(what, from);
+    EXPECT_GE(at, 0) << what.toHex(' ').constData();
+    return at;
+}
+
+QByteArray Patch(QByteArray bytes, qsizetype at, const QByteArray& with)
+{
+    if (at >= 0)
+        bytes.replace(at, with.size(), with);
+    return bytes;
+}
+
+QByteArray Point32(CPoint pt) { return Le32(quint32(pt.x)) + Le32(quint32(pt.y)); }
+QByteArray Rect32(const CRect& r) { return Point32(r.TopLeft()) + Point32(r.BottomRight()); }
+
+
+// A polygon record ends in flag, kind, count, capacity (16 bits each), then the points.
+qsizetype PolyKindAt(const QByteArray& b, const std::vector<CPoint>& points)
+{
+    const qsizetype at = b.indexOf(Point32(points.front()));
+    EXPECT_GE(at, 6);
+    return at - 6;
+}
+qsizetype PolyCountAt(const QByteArray& b, const std::vector<CPoint>& points) { return PolyKindAt(b, points) + 2; }
+
+// The shape's record: flag 1, kind, corner size, handle parameter, flip flags.
+const QByteArray& ShapeRecord()
+{
+    static const QByteArray r = Le16(1) + Le16(kShapeKind) + Le32(kCorner.cx) + Le32(kCorner.cy) + LeFloat(kHandleParam);
+    return r;
+}
+QByteArray WithHandleParam(const QByteArray& b, float v)
+{
+    return ReplaceFirst(b, ShapeRecord(), ShapeRecord().left(12) + LeFloat(v));
+}
+
+// A line record: flag 0, type, round ends 0, after the class tag and the line's first fields.
+QByteArray WithLineType(const QByteArray& b, int type, unsigned newType)
+{
+    return Patch(b, FindAfter(b, NewClassTag("CDrawLine"), Le16(0) + Le16(type) + Le16(0)) + 2, Le16(newType));
+}
+
+// The end of a group's graphic part (angle), its record value 0 and its member count 2.
+QByteArray GroupCountTail(int angle) { return Le16(angle) + Le16(0) + Le16(2); }
+
+// A document stream with something damaged, and what opening it shows: an empty message when
+// it opens (and draws), else the message of the failed open.
+const QString kOpens;
+
 struct Damage {
     const char* name;
     int kind;
-    bool share;
+    Twist twist;
     std::function<QByteArray(const QByteArray&)> damage;
     QString message = kOpenFailed;
+    bool levelZeroOnly = false; // the damaged field is not written at level 3
 };
 
 const std::vector<Damage>& Damages()
@@ -132,47 +312,49 @@ const std::vector<Damage>& Damages()
     // The caption's Unicode string: FF FE FF, then its length in one byte.
     static const QByteArray captionHead = QByteArray("\xFF\xFE\xFF", 3) + char(kCaption.size());
     static const std::vector<Damage> damages = {
-        {"string_length_huge_dword", 1, false,
+        {"string_length_huge_dword", 1, Twist::none,
          [](const QByteArray& b) {
              // The page caption claims 0x7FFFFFF0 units.
              return ReplaceFirst(b, captionHead,
                                  QByteArray("\xFF\xFE\xFF\xFF\xFF\xFF", 6) + Le32(0x7FFFFFF0));
-         }},
-        {"string_length_past_the_end", 1, false,
+         },
+         kOpenFailed, true},
+        {"string_length_past_the_end", 1, Twist::none,
          [](const QByteArray& b) {
              return ReplaceFirst(b, captionHead, QByteArray("\xFF\xFE\xFF\xFF", 4) + Le16(0xFFFD));
-         }},
-        {"page_list_count_huge", 1, false,
+         },
+         kOpenFailed, true},
+        {"page_list_count_huge", 1, Twist::none,
          [](const QByteArray& b) {
              return ReplaceFirst(b, Le16(3) + NewClassTag("CDtpPage"),
                                  Le16(0xFFFF) + Le32(0x7FFFFFFF) + NewClassTag("CDtpPage"));
          }},
-        {"page_list_count_one_too_many", 1, false,
+        {"page_list_count_one_too_many", 1, Twist::none,
          [](const QByteArray& b) { return ReplaceFirst(b, Le16(3) + NewClassTag("CDtpPage"), Le16(4) + NewClassTag("CDtpPage")); }},
-        {"object_list_count_huge", 1, false,
+        {"object_list_count_huge", 1, Twist::none,
          [](const QByteArray& b) {
              return ReplaceFirst(b, Le16(2) + NewClassTag("CDtpObj"), Le16(0xFFFF) + Le32(0xFFFFFFF0) + NewClassTag("CDtpObj"));
          }},
-        {"page_list_holds_an_object", 1, false,
+        {"page_list_holds_an_object", 1, Twist::none,
          [](const QByteArray& b) {
              // The first page's record is read as an object where a page belongs.
              return ReplaceFirst(b, NewClassTag("CDtpPage"), NewClassTag("CDtpObj"));
          }},
-        {"object_list_holds_a_page", 1, false,
+        {"object_list_holds_a_page", 1, Twist::none,
          [](const QByteArray& b) { return ReplaceFirst(b, NewClassTag("CDtpObj"), NewClassTag("CDtpPage")); }},
-        {"object_in_two_pages", 1, true, [](const QByteArray& b) { return b; }},
-        {"unknown_class_CDrawText", 1, false,
+        {"object_in_two_pages", 1, Twist::objectInTwoPages, [](const QByteArray& b) { return b; }},
+        {"unknown_class_CDrawText", 1, Twist::none,
          [](const QByteArray& b) { return ReplaceFirst(b, QByteArray("CGraphObj"), QByteArray("CDrawText")); }},
-        {"class_name_longer_than_the_stream", 1, false,
+        {"class_name_longer_than_the_stream", 1, Twist::none,
          [](const QByteArray& b) { return ReplaceFirst(b, NewClassTag("CGraphObj"), Le16(0xFFFF) + Le16(0) + Le16(0x7FFF) + "CGraphObj"); }},
-        {"back_reference_to_nothing", 1, false,
+        {"back_reference_to_nothing", 1, Twist::none,
          [](const QByteArray& b) {
              // The graphic object (first seen as a new class) is replaced by object index 200.
              return ReplaceFirst(b, NewClassTag("CGraphObj"), Le16(200));
          }},
-        {"schema_not_accepted", 1, false,
+        {"schema_not_accepted", 1, Twist::none,
          [](const QByteArray& b) { return ReplaceFirst(b, NewClassTag("CGraphObj"), Le16(0xFFFF) + Le16(7) + Le16(9) + "CGraphObj"); }},
-        {"frame_picture_length_negative", 26, false,
+        {"frame_picture_length_negative", 26, Twist::none,
          [](const QByteArray& b) {
              // The first page's picture: its BMP bytes begin with "BM" after the int32 length.
              const qsizetype at = b.indexOf("BM");
@@ -180,16 +362,84 @@ const std::vector<Damage>& Damages()
              QByteArray d = b;
              d.replace(at - 4, 4, Le32(0xFFFFFFFE));
              return d;
-         }},
-        {"frame_picture_length_huge", 26, false,
+         },
+         kOpenFailed, true},
+        {"frame_picture_length_huge", 26, Twist::none,
          [](const QByteArray& b) {
              const qsizetype at = b.indexOf("BM");
              EXPECT_GE(at, 4);
              QByteArray d = b;
              d.replace(at - 4, 4, Le32(0x7FFFFFF0));
              return d;
+         },
+         kOpenFailed, true},
+        // The drawing objects' records.
+        {"poly_point_count_FFFF", 1, Twist::none,
+         [](const QByteArray& b) { return Patch(b, PolyCountAt(b, kPolygon), Le16(0xFFFF)); }},
+        {"poly_point_count_negative_as_16_bits", 1, Twist::none,
+         [](const QByteArray& b) { return Patch(b, PolyCountAt(b, kPolygon), Le16(0x8000)); }},
+        {"poly_point_count_one_past_the_bytes_left", 1, Twist::none,
+         [](const QByteArray& b) {
+             const qsizetype at = PolyCountAt(b, kCurve);
+             return Patch(b, at, Le16(unsigned((b.size() - at - 4) / 8 + 1)));
          }},
-        {"version_0A00", 1, false,
+        {"poly_capacity_FFFF", 1, Twist::none,
+         [](const QByteArray& b) { return Patch(b, PolyCountAt(b, kPolygon) + 2, Le16(0xFFFF)); },
+         kOpens},
+        {"poly_capacity_below_count", 1, Twist::none,
+         [](const QByteArray& b) { return Patch(b, PolyCountAt(b, kCurve) + 2, Le16(1)); }, kOpens},
+        {"poly_kind_9", 1, Twist::none,
+         [](const QByteArray& b) { return Patch(b, PolyKindAt(b, kCurve), Le16(9)); }, kOpens},
+        {"poly_box_far_from_its_points", 2, Twist::none,
+         [](const QByteArray& b) {
+             // A greeting card read below version 0x800 is rescaled and the polygon moved to its
+             // scaled box: here 4 billion units away from its points.
+             QByteArray d = ReplaceFirst(b, Rect32(kPolygonBox),
+                                         Rect32(CRect(2000000000, kPolygonBox.top, kPolygonBox.right, kPolygonBox.bottom)));
+             return ReplaceFirst(d, Point32(kPolygon.front()), Point32(CPoint(-2000000000, kPolygon.front().y)));
+         },
+         kOpens},
+        {"group_member_count_huge_dword", 1, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, GroupCountTail(kOuterGroupAngle),
+                                 Le16(kOuterGroupAngle) + Le16(0) + Le16(0xFFFF) + Le32(0x7FFFFFF0));
+         }},
+        {"group_member_count_FFFE", 1, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, GroupCountTail(kInnerGroupAngle), Le16(kInnerGroupAngle) + Le16(0) + Le16(0xFFFE));
+         }},
+        {"group_holds_itself", 1, Twist::groupHoldsItself, [](const QByteArray& b) { return b; }},
+        {"group_holds_an_object_read_before", 1, Twist::groupHoldsEarlierObject, [](const QByteArray& b) { return b; }},
+        {"group_holds_its_outer_group", 1, Twist::groupHoldsItsOuterGroup, [](const QByteArray& b) { return b; }},
+        {"page_holds_a_group_member", 1, Twist::pageHoldsAGroupMember, [](const QByteArray& b) { return b; }},
+        {"groups_nested_65_deep", 1, Twist::groups65Deep, [](const QByteArray& b) { return b; }},
+        {"groups_nested_64_deep", 1, Twist::groups64Deep, [](const QByteArray& b) { return b; }, kOpens},
+        {"group_member_is_a_page", 1, Twist::none,
+         [](const QByteArray& b) {
+             // The inner group's first member names the page class (the first class written).
+             const qsizetype at = FindAfter(b, NewClassTag("CDrawGroup"), GroupCountTail(kInnerGroupAngle)) + 6;
+             EXPECT_EQ(b.mid(at, 2).at(1) & 0x80, 0x80); // a class written before
+             return Patch(b, at, Le16(0x8001));
+         }},
+        {"shape_kind_18", 1, Twist::none,
+         [](const QByteArray& b) { return ReplaceFirst(b, ShapeRecord(), Le16(1) + Le16(18) + ShapeRecord().mid(4)); },
+         kOpens},
+        {"shape_kind_FFFF", 1, Twist::none,
+         [](const QByteArray& b) { return ReplaceFirst(b, ShapeRecord(), Le16(1) + Le16(0xFFFF) + ShapeRecord().mid(4)); },
+         kOpens},
+        {"handle_param_nan", 1, Twist::none,
+         [](const QByteArray& b) { return WithHandleParam(b, std::numeric_limits<float>::quiet_NaN()); }, kOpens},
+        {"handle_param_infinite", 1, Twist::none,
+         [](const QByteArray& b) { return WithHandleParam(b, -std::numeric_limits<float>::infinity()); }, kOpens},
+        {"handle_param_huge", 1, Twist::none,
+         [](const QByteArray& b) { return WithHandleParam(b, 3.0e38f); }, kOpens},
+        {"handle_param_just_past_int", 1, Twist::none,
+         [](const QByteArray& b) { return WithHandleParam(b, 2.2e7f); }, kOpens},
+        {"line_type_20", 1, Twist::none,
+         [](const QByteArray& b) { return WithLineType(b, kArrowedLineType, 20); }, kOpens},
+        {"line_type_FFFF", 1, Twist::none,
+         [](const QByteArray& b) { return WithLineType(b, kArrowedLineType, 0xFFFF); }, kOpens},
+        {"version_0A00", 1, Twist::none,
          [](const QByteArray& b) {
              QByteArray d = b;
              d.replace(4, 2, Le16(0x0A00));
@@ -234,10 +484,37 @@ protected:
         int pages = -1;
         QStringList boxes;
         bool fileUnchanged = false;
+        int inkOnPage2 = 0; // pixels not white when the pages were drawn after a good open
     };
 
+    // Draws every page into a memory device context as the view would; the ink of page 2
+    // (the drawing objects) is counted and the picture kept when a name is given.
+    static int DrawPages(CDtpDocument& doc, CDtpView& view, const QString& keepAs)
+    {
+        int ink = 0;
+        int index = 0;
+        for (POSITION pos = doc.m_pages.GetHeadPosition(); pos; ++index) {
+            auto* page = static_cast<CDtpPage*>(doc.m_pages.GetNext(pos));
+            QImage image(720, 800, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                CDC dc(&image);
+                page->Draw(&dc, &view);
+            }
+            if (index != 1)
+                continue;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    ink += image.pixel(x, y) != qRgb(255, 255, 255);
+            if (!keepAs.isEmpty())
+                image.save(velmet::test::outputDir(QStringLiteral("documents")) + u'/' + keepAs);
+        }
+        return ink;
+    }
+
     // Opens the file in a document that has a view and pages of its own.
-    OpenResult Open(const QString& file)
+    OpenResult Open(const QString& file, const std::function<void(CDtpDocument&)>& inspect = {},
+                    const QString& keepPicture = {})
     {
         const QByteArray before = FileBytes(file);
         auto doc = std::make_unique<CDtpDocument>();
@@ -260,6 +537,11 @@ protected:
                 r.boxes << call.text;
         }
         r.pages = doc->GetPageCount();
+        if (r.ok && r.pages > 0) {
+            r.inkOnPage2 = DrawPages(*doc, view, keepPicture);
+            if (inspect)
+                inspect(*doc);
+        }
         doc->RemoveView(&view);
         r.fileUnchanged = FileBytes(file) == before;
         return r;
@@ -270,31 +552,73 @@ protected:
 
 } // namespace
 
+// The class names of a list's objects; a group's members follow in brackets.
+QString Describe(const CObList& list)
+{
+    QStringList names;
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        CObject* obj = list.GetNext(pos);
+        QString name = QString::fromLatin1(obj->GetRuntimeClass()->m_lpszClassName);
+        if (auto* group = dynamic_cast<CDrawGroup*>(obj))
+            name += u'[' + Describe(group->m_members) + u']';
+        names << name;
+    }
+    return names.join(u' ');
+}
+
+CObList& PageObjects(CDtpDocument& doc, int index)
+{
+    return static_cast<CDtpPage*>(doc.m_pages.GetAt(doc.m_pages.FindIndex(index)))->m_objects;
+}
+
 TEST_F(DamagedDocument, UndamagedSamplesOpen)
 {
-    for (int kind : {1, 26}) {
-        SampleDocument sample(kind, false);
-        const OpenResult r = Open(Wrap(QStringLiteral("sample_kind%1.doc").arg(kind), sample.Contents(m_tmp.path(), 0)));
-        EXPECT_TRUE(r.ok);
-        EXPECT_EQ(r.pages, 3);
-        EXPECT_TRUE(r.boxes.isEmpty());
+    for (int level : {0, 3}) {
+        for (int kind : {1, 26}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " level " << level);
+            SampleDocument sample(kind);
+            const QString name = QStringLiteral("sample_kind%1_level%2").arg(kind).arg(level);
+            const OpenResult r = Open(Wrap(name + QStringLiteral(".doc"), sample.Contents(m_tmp.path(), level)),
+                                      [](CDtpDocument& doc) {
+                                          EXPECT_EQ(Describe(PageObjects(doc, 1)),
+                                                    QStringLiteral("CDrawRect CDrawLine CDrawLine CDrawPoly CDrawPoly "
+                                                                   "CDrawGroup[CDrawGroup[CDrawRect CDrawLine] CDrawRect]"));
+                                      },
+                                      name + QStringLiteral("_page2.png"));
+            EXPECT_TRUE(r.ok);
+            EXPECT_EQ(r.pages, 3);
+            EXPECT_TRUE(r.boxes.isEmpty());
+            EXPECT_GT(r.inkOnPage2, 2000);
+        }
     }
 }
 
+// Each damage at format levels 0 and 3: either the open fails with the message, the document
+// emptied and the file untouched, or (a value the drawing guards) the document opens and draws.
 TEST_F(DamagedDocument, EachDamageFailsWithTheDocumentEmptiedAndTheFileUntouched)
 {
-    for (const Damage& d : Damages()) {
-        SCOPED_TRACE(d.name);
-        SampleDocument sample(d.kind, d.share);
-        const QByteArray good = sample.Contents(m_tmp.path(), 0);
-        const QByteArray bad = d.damage(good);
-        ASSERT_FALSE(bad.isEmpty());
-        const OpenResult r = Open(Wrap(QString::fromLatin1(d.name) + QStringLiteral(".doc"), bad));
-        // A version too new is refused with its own message and completes as an empty open.
-        EXPECT_EQ(bool(r.ok), d.message == kBadVersion);
-        EXPECT_EQ(r.pages, 0);
-        EXPECT_EQ(r.boxes, QStringList{d.message});
-        EXPECT_TRUE(r.fileUnchanged);
+    for (int level : {0, 3}) {
+        for (const Damage& d : Damages()) {
+            if (level > 0 && d.levelZeroOnly)
+                continue;
+            SCOPED_TRACE(testing::Message() << d.name << " level " << level);
+            SampleDocument sample(d.kind, d.twist);
+            const QByteArray good = sample.Contents(m_tmp.path(), level);
+            const QByteArray bad = d.damage(good);
+            ASSERT_FALSE(bad.isEmpty());
+            const OpenResult r = Open(Wrap(QString::fromLatin1(d.name) + QStringLiteral("_level%1.doc").arg(level), bad));
+            EXPECT_TRUE(r.fileUnchanged);
+            if (d.message == kOpens) {
+                EXPECT_TRUE(r.ok);
+                EXPECT_EQ(r.pages, 3);
+                EXPECT_TRUE(r.boxes.isEmpty());
+                continue;
+            }
+            // A version too new is refused with its own message and completes as an empty open.
+            EXPECT_EQ(bool(r.ok), d.message == kBadVersion);
+            EXPECT_EQ(r.pages, 0);
+            EXPECT_EQ(r.boxes, QStringList{d.message});
+        }
     }
 }
 
@@ -302,7 +626,7 @@ TEST_F(DamagedDocument, TruncatedAnywhereFailsWithTheDocumentEmptied)
 {
     for (int level = 0; level <= 3; ++level) {
         for (int kind : {13, 26}) {
-            SampleDocument sample(kind, false);
+            SampleDocument sample(kind);
             const QByteArray good = sample.Contents(m_tmp.path(), level);
             // Every offset near the head (the fixed fields), then a stride through the rest.
             for (qsizetype cut = 1; cut < good.size(); cut += cut < 80 ? 1 : 13) {
@@ -313,6 +637,86 @@ TEST_F(DamagedDocument, TruncatedAnywhereFailsWithTheDocumentEmptied)
                 EXPECT_EQ(r.boxes, QStringList{kOpenFailed});
                 EXPECT_TRUE(r.fileUnchanged);
             }
+        }
+    }
+}
+
+// A cut at every byte from the first drawing object's class tag on (the shape, the lines, the
+// polygon, the curve, the groups and what follows them).
+TEST_F(DamagedDocument, TruncatedInsideADrawingRecordFailsWithTheDocumentEmptied)
+{
+    for (int level : {0, 3}) {
+        SampleDocument sample(1);
+        const QByteArray good = sample.Contents(m_tmp.path(), level);
+        const qsizetype from = good.indexOf(NewClassTag("CDrawRect"));
+        ASSERT_GT(from, 0);
+        for (qsizetype cut = from; cut < good.size(); ++cut) {
+            SCOPED_TRACE(testing::Message() << "level " << level << " cut at " << cut);
+            const OpenResult r = Open(Wrap(QStringLiteral("truncated_drawing.doc"), good.left(cut)));
+            ASSERT_FALSE(r.ok);
+            EXPECT_EQ(r.pages, 0);
+            EXPECT_EQ(r.boxes, QStringList{kOpenFailed});
+            EXPECT_TRUE(r.fileUnchanged);
+        }
+    }
+}
+
+// Every stream of the fuzz target's corpus (valid, damaged and the inputs that once crashed it)
+// either opens and draws or fails with the message and the document emptied.
+TEST_F(DamagedDocument, FuzzSeedsOpenAndDrawOrFailCleanly)
+{
+    const QDir dir(velmet::test::sourceDir() + QStringLiteral("/tests/fuzz/corpus/document"));
+    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const OpenResult r = Open(Wrap(QStringLiteral("seed.doc"), f.readAll()));
+        EXPECT_TRUE(r.fileUnchanged);
+        if (name.startsWith(QLatin1String("valid_"))) {
+            EXPECT_TRUE(r.ok);
+        }
+        if (!r.ok) {
+            EXPECT_EQ(r.pages, 0);
+            EXPECT_EQ(r.boxes, QStringList{kOpenFailed});
+        }
+    }
+}
+
+// An old greeting card is rescaled in a view as it opens: the line's repaint box must stay in range
+// for a huge border width on an arrowed line, an arrowed line longer than the int range and a wavy
+// line ending at the int limit.
+TEST_F(DamagedDocument, LineWithAHugeWidthOrAFarEndOpensAndDraws)
+{
+    const std::vector<Damage> damages = {
+        {"line_border_width_huge", 2, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, kLinePen, Le32(PS_SOLID) + Le32(0x7FFFFFF0) + Le32(3) + Le32(RGB(20, 40, 160)));
+         },
+         kOpens},
+        {"arrowed_line_longer_than_int", 2, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, Rect32(kArrowedLineEnds), Rect32(CRect(-2000000000, 300, 2000000000, 320)));
+         },
+         kOpens},
+        {"wavy_line_end_at_int_max", 2, Twist::none,
+         [](const QByteArray& b) {
+             CRect far = kWavyLineEnds;
+             far.right = INT_MAX;
+             return ReplaceFirst(b, Rect32(kWavyLineEnds), Rect32(far));
+         },
+         kOpens},
+    };
+    for (int level : {0, 3}) {
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(testing::Message() << d.name << " level " << level);
+            SampleDocument sample(d.kind);
+            const OpenResult r = Open(Wrap(QString::fromLatin1(d.name) + QStringLiteral(".doc"),
+                                           d.damage(sample.Contents(m_tmp.path(), level))));
+            EXPECT_TRUE(r.ok);
+            EXPECT_EQ(r.pages, 3);
+            EXPECT_TRUE(r.fileUnchanged);
         }
     }
 }
@@ -336,7 +740,7 @@ TEST_F(DamagedDocument, WritesFuzzSeedsWhenAsked)
     };
     for (const Seed s : {Seed{1, 0}, Seed{2, 3}, Seed{7, 2}, Seed{10, 0}, Seed{13, 1}, Seed{17, 0}, Seed{26, 0},
                          Seed{26, 2}, Seed{5, 1}, Seed{29, 3}, Seed{6, 0}}) {
-        SampleDocument sample(s.kind, false);
+        SampleDocument sample(s.kind);
         sample.doc->m_nKindOption = 1;
         if (s.kind == 13) {
             CDtpDocument::SetPasswordIterationsForTesting(64);
@@ -347,11 +751,14 @@ TEST_F(DamagedDocument, WritesFuzzSeedsWhenAsked)
               sample.Contents(m_tmp.path(), s.level));
     }
     for (const char* name : {"object_in_two_pages", "unknown_class_CDrawText", "page_list_holds_an_object",
-                             "frame_picture_length_huge", "version_0A00", "object_list_count_huge"}) {
+                             "frame_picture_length_huge", "version_0A00", "object_list_count_huge",
+                             "poly_point_count_FFFF", "poly_capacity_FFFF", "group_member_count_huge_dword",
+                             "group_holds_itself", "groups_nested_65_deep", "shape_kind_18", "handle_param_nan",
+                             "line_type_FFFF"}) {
         for (const Damage& d : Damages()) {
             if (QByteArray(d.name) != name)
                 continue;
-            SampleDocument sample(d.kind, d.share);
+            SampleDocument sample(d.kind, d.twist);
             write(QStringLiteral("damaged_") + QString::fromLatin1(name), d.damage(sample.Contents(m_tmp.path(), 0)));
         }
     }
