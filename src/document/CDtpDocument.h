@@ -7,6 +7,7 @@
 // earlier program versions read (version words 0x801, 0x700 and 0x600).
 #include "document/CPaperStyle.h"
 #include "framework/collections/CObList.h"
+#include "framework/core/CSize.h"
 #include "framework/docview/COleDocument.h"
 #include "framework/strings/CString.h"
 
@@ -23,6 +24,8 @@ class CDtpObj;
 class CDtpPage;
 class CDtpView;
 class CPageControlDlg;
+class CRect;
+class PrinterModel;
 class CWnd;
 class DiaryNode;
 
@@ -42,6 +45,14 @@ public:
         kindComicBook = 17,
         kindCartoonFigure = 16,
         kindCdLabel = 10,
+        kindPoster = 1,
+        kindEnvelope = 4,
+        kindTimetable = 8,
+        kindPhotoSticker = 11,
+        kindBookmark = 12,
+        kindBanner = 15,
+        kindCard3D = 21,
+        kindInvitation = 22,
         kindGifBanner = 26,
         kindPhotoRetouch = 29,
     };
@@ -98,8 +109,28 @@ public:
     BOOL ReloadPictures();
     void ReformatTexts(CWnd* pWnd);
     void DrawPages(CDC* pDC, CDtpView* pView);
+    // ---- page layout and print geometry (src/document/CDtpDocumentLayout.cpp) ------------------
     // The default business-card sheet for files older than the stored sheet.
-    void SetDefaultCardSheet();                              // src/document/CDtpDocumentLayout.cpp
+    void SetDefaultCardSheet();
+    // The size of the printed item in hundredths of an inch. Labels, stickers and bookmarks
+    // (with bBlank: their fixed size, which also becomes the page size), greeting cards and
+    // invitations print the whole paper with no margins; other kinds the paper inside the margins.
+    CSize GetPrintableSize(BOOL bBlank);
+    // Lays out the pages of a new document of the current kind and layout variant (g_nDocType,
+    // g_nLayoutVariant): nPages pages for the kinds that take a count. Turns the default
+    // printer's page to suit and centres the item on it.
+    void BuildInitialPages(BOOL bBlank, int nPages);
+    // The print offsets (millimetres) that centre the item on the printer's page; FALSE when no
+    // printer device context can be made or the item has no size (the offsets stay).
+    BOOL CenterOnPrinterPage(PrinterModel& printer);
+    // The page size in millimetres and the sheets a poster takes on the default printer's page.
+    void UpdatePrinterMetrics(BOOL bUseStoredOffsets);
+    // Leaves only the CD label's printable ring paintable: fills rect white outside the disc and
+    // inside the hole, outlines both circles with the current pen, and keeps the clip so later
+    // drawing stays off the disc. CD-label documents only.
+    void PaintCdLabelMask(CDC* pDC, const CRect& rect);
+    // The envelope of a layout variant (1 to 10) in hundredths of an inch; (0, 0) for others.
+    static CSize EnvelopeSize(int nVariant);
     // Empties a folder's files, keeps the folder.
     // Deletes everything inside the folder (sub-folders too); with bKeep the folder stays,
     // otherwise it is removed and that result returned. FALSE for an empty path or the root.

@@ -1,5 +1,6 @@
 #include "document/CPaperStyle.h"
 
+#include "document/CDtpDocument.h"
 #include "document/SerializeDocString.h"
 #include "framework/archive/CArchive.h"
 
@@ -47,7 +48,11 @@ int CPaperStyle::Differs(const CPaperStyle& other) const
 
 void CPaperStyle::Serialize(CArchive& ar)
 {
-    Serialize(ar, ar.GetStringForm() == CArchive::ansiStrings ? 1 : 0);
+    // The owner's save level decides the name's form; without an owner, the archive's form.
+    int level = ar.GetStringForm() == CArchive::ansiStrings ? 1 : 0;
+    if (m_pDocument)
+        level = std::clamp(m_pDocument->m_nSaveLevel, 0, 3);
+    Serialize(ar, level);
 }
 
 void CPaperStyle::Serialize(CArchive& ar, int nSaveLevel)
@@ -66,7 +71,7 @@ void CPaperStyle::Serialize(CArchive& ar, int nSaveLevel)
         ar >> f;
     qint32 rows = 0, columns = 0, shape = 0, reserved = 0;
     ar >> rows >> columns >> shape >> reserved;
-    CString name = ar.ReadString();
+    CString name = SerializeDocString(ar, nSaveLevel, CString());
 
     m_fPaperWidth = measures[0];
     m_fPaperHeight = measures[1];

@@ -65,7 +65,8 @@ public:
     // reserved and portrait are left as they are when reading. A damaged or short record raises
     // the archive exception and leaves the style unchanged.
     void Serialize(CArchive& ar, int nSaveLevel);
-    // As above, the level taken from the archive's string form (ANSI: an older level).
+    // As above at the owner document's save level; without an owner, at the level of the
+    // archive's string form (ANSI: an older level).
     void Serialize(CArchive& ar) override;
 
     // The category for a document kind (sticker documents look at their kind option); -1 for

@@ -25,4 +25,26 @@ const DialogTemplate& PasswordDialogTemplate()
     return dlg;
 }
 
-void RegisterDocumentDialogs() { DialogTemplate::Register(PasswordDialogTemplate()); }
+const DialogTemplate& StyleNameDialogTemplate()
+{
+    static const DialogTemplate dlg = [] {
+        DialogTemplate t;
+        t.nID = IDD_STYLE_NAME;
+        t.caption = CString(u"另存樣式");
+        t.size = CSize(186, 58);
+        t.Add(1107, CString(u"Static"), CString(u"新樣式名稱 :"), SS_LEFT, 10, 13, 52, 10);
+        t.Add(1110, CString(u"Edit"), CString(), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 64, 10, 112, 14);
+        t.Add(IDOK, CString(u"Button"), CString(u"確定"), BS_DEFPUSHBUTTON | WS_TABSTOP, 46, 34, 40, 14);
+        t.items.back().dwStyle &= ~WS_VISIBLE;
+        t.Add(IDCANCEL, CString(u"Button"), CString(u"取消"), BS_PUSHBUTTON | WS_TABSTOP, 100, 34, 40, 14);
+        t.items.back().dwStyle &= ~WS_VISIBLE;
+        return t;
+    }();
+    return dlg;
+}
+
+void RegisterDocumentDialogs()
+{
+    DialogTemplate::Register(PasswordDialogTemplate());
+    DialogTemplate::Register(StyleNameDialogTemplate());
+}

@@ -2,6 +2,7 @@
 // and the older levels, damaged records, and the cell geometry.
 #include "document/CPaperStyle.h"
 
+#include "document/CDtpDocument.h"
 #include "framework/archive/CArchive.h"
 #include "framework/except/CArchiveException.h"
 #include "framework/file/CMemFile.h"
@@ -355,4 +356,36 @@ TEST(CPaperStyle, CategoryFollowsTheDocumentKind)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CPaperStyle::CategoryForDocKind(c.kind, c.option), c.category) << c.kind << "/" << c.option;
+}
+
+TEST(CPaperStyle, OwnerSaveLevelChoosesTheNameForm)
+{
+    // With an owner the document's save level wins over the archive's string form.
+    const struct {
+        bool owner;
+        int saveLevel;
+        CArchive::StringForm form;
+        bool ansi;
+    } cases[] = {
+        {true, 0, CArchive::ansiStrings, false},
+        {true, 2, CArchive::unicodeStrings, true},
+        {true, 3, CArchive::ansiStrings, true},
+        {false, 2, CArchive::unicodeStrings, false},
+        {false, 0, CArchive::ansiStrings, true},
+    };
+    for (const auto& c : cases) {
+        CDtpDocument doc;
+        doc.m_nSaveLevel = c.saveLevel;
+        CPaperStyle s;
+        makeSample(s);
+        s.m_pDocument = c.owner ? &doc : nullptr;
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            ar.SetStringForm(c.form);
+            s.Serialize(ar);
+            ar.Close();
+        }
+        EXPECT_EQ(file.GetBytes(), store(s, c.ansi ? 1 : 0)) << c.owner << c.saveLevel;
+    }
 }

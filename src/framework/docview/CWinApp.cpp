@@ -10,6 +10,7 @@
 #include "framework/menu/CMenu.h"
 #include "framework/menu/IdleUpdate.h"
 #include "framework/object/RuntimeClassMacros.h"
+#include "framework/print/PrinterModel.h"
 #include "framework/settings/CRecentFileList.h"
 #include "framework/settings/CSettingsStore.h"
 #include "framework/shell/SessionEnd.h"
@@ -409,4 +410,10 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
     pCmdUI->m_nIndex = nIndex - 1;
     pCmdUI->m_nIndexMax = UINT(pMenu->GetMenuItemCount());
     pCmdUI->m_bEnableChanged = TRUE;
+}
+
+PrinterModel* CWinApp::GetPrinterDeviceDefaults()
+{
+    PrinterModel& printer = PrinterModel::Current();
+    return printer.IsValid() ? &printer : nullptr;
 }

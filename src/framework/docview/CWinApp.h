@@ -13,6 +13,7 @@
 class CDocTemplate;
 class CDocument;
 class CNamedMutex;
+class PrinterModel;
 class CRecentFileList;
 class CSettingsStore;
 class CWnd;
@@ -72,6 +73,11 @@ public:
     // The store behind the profile calls (made on first use); configFolder empty: the user's.
     CSettingsStore* GetSettingsStore();
     void SetSettingsFolder(const QString& configFolder);
+
+    // ---- printing -------------------------------------------------------------------------------
+    // The application's default printer settings: the program's current printer, whose settings
+    // (orientation, paper) later print jobs start from; null when there is no printer.
+    PrinterModel* GetPrinterDeviceDefaults();
 
     // ---- requests from other instances ----------------------------------------------------------
     // Serves requests on the channel of instance name (instanceMutex of the same name must be

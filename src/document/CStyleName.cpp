@@ -1,0 +1,79 @@
+#include "document/CStyleName.h"
+
+#include "framework/dialog/AfxMessageBox.h"
+#include "framework/dialog/DataExchange.h"
+#include "framework/dialog/DialogTemplate.h"
+#include "framework/wnd/MessageMap.h"
+#include "framework/wnd/WinMessages.h"
+#include "resources/DocumentDialogs.h"
+
+BEGIN_MESSAGE_MAP(CStyleName, CDialog)
+END_MESSAGE_MAP()
+
+CStyleName::CStyleName(CWnd* pParent) : CDialog(IDD_STYLE_NAME, pParent)
+{
+    if (!DialogTemplate::Find(IDD_STYLE_NAME))
+        RegisterDocumentDialogs();
+}
+
+CStyleName::~CStyleName() = default;
+
+void CStyleName::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, kIdNameEdit, m_editName);
+    DDX_Text(pDX, kIdNameEdit, m_strName);
+}
+
+BOOL CStyleName::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_editName.SetFocus();
+
+    // The template's OK and Cancel are hidden placeholders: the visible buttons go over them,
+    // with the same ids, so their clicks reach OnOK and OnCancel.
+    auto placeholderRect = [this](int nID) {
+        CRect rect;
+        if (CWnd* pCtl = GetDlgItem(nID)) {
+            pCtl->GetWindowRect(&rect);
+            ScreenToClient(&rect);
+        }
+        return rect;
+    };
+    auto makeButton = [this](CButton& button, const CRect& place, UINT nCaptionID, UINT nID) {
+        CString caption;
+        caption.LoadString(nCaptionID);
+        const CRect rect(place.left, place.top, place.left + kButtonWidth, place.top + kButtonHeight);
+        button.Create(reinterpret_cast<LPCTSTR>(caption.utf16()), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, rect, this, nID);
+        button.SetFont(GetFont());
+    };
+    m_rectOK = placeholderRect(IDOK);
+    m_rectCancel = placeholderRect(IDCANCEL);
+    makeButton(m_btnOK, m_rectOK, IDS_OK, IDOK);
+    makeButton(m_btnCancel, m_rectCancel, IDS_CANCEL, IDCANCEL);
+    return TRUE;
+}
+
+void CStyleName::Refuse(UINT nIDPrompt)
+{
+    AfxMessageBox(nIDPrompt, MB_OK);
+    m_editName.SetFocus();
+}
+
+void CStyleName::OnOK()
+{
+    m_strName = m_editName.GetWindowText();
+    m_strName.Trim();
+
+    CString reserved;
+    reserved.LoadString(IDS_CURRENT_STYLE);
+    if (m_strName.IsEmpty() || m_strName.Find(u',') >= 0 || m_strName == reserved) {
+        Refuse(IDS_NAME_INVALID);
+        return;
+    }
+    if (m_findStyle && m_findStyle(m_strName) >= 0) {
+        Refuse(IDS_NAME_EXISTS);
+        return;
+    }
+    EndDialog(IDOK);
+}
