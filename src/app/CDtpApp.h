@@ -72,6 +72,12 @@ public:
     void DeleteProfiles();
     void ReloadProfiles();
 
+    // ---- file commands and opening (CDtpAppFile*.cpp) ---------------------------------------------
+
+    // ---- skins (CDtpAppSkin.cpp) -------------------------------------------------------------------
+
+    // ---- main window and document template ---------------------------------------------------------
+
     // ---- members ---------------------------------------------------------------------------------
     int m_nDesignMode = 0;
     int m_nSaturdayOff = 0;

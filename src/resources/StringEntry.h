@@ -3,6 +3,7 @@
 #include "framework/core/WinTypes.h"
 
 #include <cstddef>
+#include <span>
 
 struct StringEntry {
     UINT id;
@@ -22,3 +23,10 @@ StringTableSpan DocumentStrings();  // document, pages and drawing objects
 StringTableSpan AppStrings();       // start-up, configuration, file commands
 StringTableSpan ViewStrings();      // editing view and its undo history
 StringTableSpan PicturesStrings();  // pictures and effects
+StringTableSpan MainFrameStrings(); // main window, its bars and menus
+StringTableSpan FileStrings();      // file commands and opening
+StringTableSpan ControlsStrings();  // skins and skinned controls
+StringTableSpan ClientFrameStrings(); // client frame and page tabs
+
+// Every table above, in lookup order.
+std::span<const StringTableSpan> AllStringTables();

@@ -30,6 +30,14 @@ const char16_t* Find(StringTableSpan table, UINT id)
 
 } // namespace
 
+std::span<const StringTableSpan> AllStringTables()
+{
+    static const StringTableSpan tables[] = {ProgramStrings(),  DocumentStrings(),  AppStrings(),
+                                             ViewStrings(),     PicturesStrings(),  MainFrameStrings(),
+                                             FileStrings(),     ControlsStrings(),  ClientFrameStrings()};
+    return tables;
+}
+
 StringTableSpan ProgramStrings()
 {
     return {kProgramRows, std::size(kProgramRows)};
@@ -39,7 +47,7 @@ const char16_t* StringResources::Lookup(UINT id)
 {
     if (id == 0)
         return nullptr;
-    for (StringTableSpan table : {ProgramStrings(), DocumentStrings(), AppStrings(), ViewStrings(), PicturesStrings()}) {
+    for (StringTableSpan table : AllStringTables()) {
         if (const char16_t* text = Find(table, id))
             return text;
     }

@@ -30,7 +30,7 @@ TEST(StringResources, FrameworkLoadsTheProgramsTexts)
 TEST(StringResources, EveryIdLivesInOneSortedTable)
 {
     std::set<UINT> seen;
-    for (StringTableSpan table : {ProgramStrings(), DocumentStrings(), AppStrings(), ViewStrings(), PicturesStrings()}) {
+    for (StringTableSpan table : AllStringTables()) {
         for (std::size_t i = 0; i < table.count; ++i) {
             const StringEntry& row = table.rows[i];
             if (row.id == 0)

@@ -1,0 +1,22 @@
+// Strings of the main window, its bars and menus, scanner messages.
+#include "resources/StringEntry.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Sorted by id; the row with id 0 only keeps the table from being empty.
+constexpr StringEntry kRows[] = {
+    {0, u""},
+};
+
+static_assert(std::is_sorted(std::begin(kRows), std::end(kRows),
+                             [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; }));
+
+} // namespace
+
+StringTableSpan MainFrameStrings()
+{
+    return {kRows, std::size(kRows)};
+}
