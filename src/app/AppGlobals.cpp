@@ -1,6 +1,6 @@
 #include "app/AppGlobals.h"
 
-#include "app/ScanParam.h"
+#include "adapters/scanner/ScanParam.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/CDrawGroup.h"

@@ -10,7 +10,14 @@
 #include "framework/paths/DataPath.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/shell/SessionEnd.h"
+#include "framework/docview/CSingleDocTemplate.h"
+#include "framework/object/RuntimeClassMacros.h"
 #include "framework/wnd/MessageMap.h"
+#include "mainframe/CMainFrame.h"
+#include "document/CDtpDocument.h"
+#include "resources/MainMenu.h"
+#include "resources/StringResources.h"
+#include "view/CDtpView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +33,12 @@
 IMPLEMENT_DYNAMIC(CDtpApp, CWinApp)
 
 BEGIN_MESSAGE_MAP(CDtpApp, CWinApp)
+    ON_COMMAND(57601, &CDtpApp::OnFileOpen)   // File > Open
+    ON_COMMAND(57600, &CDtpApp::OnFileNew)    // File > New
+    ON_COMMAND(1267, &CDtpApp::OnFileNew)
+    ON_COMMAND(32805, &CDtpApp::OnFileNewDocument)
+    ON_COMMAND(32790, &CDtpApp::OnFileSamples)
+    ON_COMMAND(1016, &CDtpApp::OnFileSamples)
 END_MESSAGE_MAP()
 
 const QString CDtpApp::kInstanceName = QStringLiteral("Velmet6");
@@ -208,6 +221,7 @@ BOOL CDtpApp::InitInstance()
     registryKey.LoadString(IDS_APP_REGISTRY_KEY);
     SetRegistryKey(registryKey);
     LoadStandardProfileSettings(4);
+    LoadSkinPictures();
 
     m_strCfgPath = FindOrName(g_strProgDir, g_strCfgFile);
     m_strGifTemplatePath = FindOrName(g_strProgDir, g_strGifTemplateCfgFile);
@@ -238,7 +252,68 @@ BOOL CDtpApp::InitInstance()
 
     ReadSettings();
     LoadUndoNames();
+    if (!m_bStartMainWindow)
+        return TRUE;
+
+    RegisterDocTemplate();
+
+    // The command line: a document to open, or the start screen.
+    const CString path = CommandLinePath(m_arguments);
+    if (path.isEmpty())
+        OnFileNew();
+    else
+        OpenDocumentFile(path);
+
+    // The start screen was cancelled, or the file could not be opened without a window.
+    if (!m_pMainWnd)
+        return FALSE;
+
+    // The instance lock taken at the start is kept until the program ends.
+    ShowMainWindow();
     return TRUE;
+}
+
+void CDtpApp::RegisterDocTemplate()
+{
+    RegisterMainMenu();
+    AddDocTemplate(new CSingleDocTemplate(StringResources::IDR_MAINFRAME, RUNTIME_CLASS(CDtpDocument),
+                                          RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CDtpView)));
+}
+
+CString CDtpApp::CommandLinePath(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return CString();
+    // Each word of our command line arrives whole: a first word naming a file is the path,
+    // blanks and all.
+    if (!arguments.front().isEmpty() && QFileInfo(arguments.front()).isFile())
+        return CString(arguments.front());
+    const QString text = arguments.join(u' ');
+    const qsizetype quote = text.indexOf(u'"');
+    if (quote >= 0) {
+        const qsizetype close = text.indexOf(u'"', quote + 1);
+        return CString(close < 0 ? text : text.mid(quote + 1, close - quote - 1));
+    }
+    if (text.contains(u' ')) {
+        qsizetype start = 0;
+        while (start < text.size() && text[start] == u' ')
+            ++start;
+        const qsizetype blank = text.indexOf(u' ', start);
+        return CString(blank < 0 ? text.mid(start) : text.mid(start, blank - start));
+    }
+    return CString(text);
+}
+
+void CDtpApp::ShowMainWindow()
+{
+    auto* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    if (!pFrame)
+        return;
+    pFrame->DragAcceptFiles(TRUE);
+    pFrame->ShowControlBar(&pFrame->GetToolBox(), TRUE, FALSE);
+    pFrame->SendMessage(WM_QUERYNEWPALETTE);
+    pFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    pFrame->UpdateWindow();
 }
 
 void CDtpApp::LocateFolders()
@@ -435,6 +510,7 @@ int CDtpApp::ExitInstance()
         Gdiplus::GdiplusShutdown(m_gdiplusToken);
         m_gdiplusToken = 0;
     }
+    FreeSkinPictures();
     m_bExitDone = TRUE;
     return CWinApp::ExitInstance();
 }

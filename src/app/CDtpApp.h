@@ -9,7 +9,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
+class CDocReadyDlg1;
+class CDocTemplate;
+class CDocument;
+class CDtpDocument;
 class CMProfile;
 class CNamedMutex;
 
@@ -73,10 +78,82 @@ public:
     void ReloadProfiles();
 
     // ---- file commands and opening (CDtpAppFile*.cpp) ---------------------------------------------
+    // The longest path (in UTF-8 bytes) the opener takes; a longer one is refused, never cut.
+    static constexpr int kMaxPathBytes = 4095;
+
+    // Opens a document file through the document template, or inserts a picture file into the
+    // current page. The document, or null when nothing was opened (also after a picture).
+    CDocument* OpenDocumentFile(const CString& pathName) override;
+    // The framework's file-name prompt: opening shows PromptOpenFile.
+    BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                          CDocTemplate* pTemplate) override;
+    // The open dialog; on OK the chosen full path and TRUE, FALSE when cancelled.
+    BOOL PromptOpenFile(CString& path);
+    // Runs the template browser for the current kind and applies the choice to pDoc; TRUE when
+    // a template or a blank page set was applied.
+    BOOL RunTemplateBrowser(CDtpDocument* pDoc);
+    // Fills pDoc from the browser's result (template file, sub-kind code, list code).
+    void ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser);
+    // The file-type row of a kind (1 to 28), 0 for kind 14 and unknown kinds.
+    static int GetFileTypeIndex(int nKind);
+    // Whether Save As offers the older format of level 1 to 3 for a kind, with the current
+    // document's kind option (the static form takes the option).
+    BOOL OffersOlderFormat(int nKind, int nLevel);
+    static BOOL OffersOlderFormat(int nKind, int nLevel, int nKindOption);
+    // The open dialog's filter ('|'-separated pairs) for the current kind, and its preselected
+    // entry (1-based).
+    static CString BuildOpenFilter(int nKind, DWORD* pnFilterIndex);
+    // The Save As filter: the document entries (the current format, then the older levels
+    // offered), then the seven picture types. pLevels gets the level of each document entry
+    // (0 for the current format), pDefExt the default extension.
+    static CString BuildSaveAsFilter(int nKind, int nKindOption, std::vector<int>* pLevels, CString* pDefExt);
+    // Extensions with their dot, compared ignoring case.
+    static BOOL IsPictureExtension(const CString& ext);
+    static BOOL IsDocumentExtension(const CString& ext);
+    // The one document, or null.
+    CDtpDocument* GetCurrentDocument() const;
+
+    // Commands.
+    void OnFileNew();
+    void OnFileNewDocument();
+    void OnFileOpen();
+    void OnFileSamples();
 
     // ---- skins (CDtpAppSkin.cpp) -------------------------------------------------------------------
+    // Start-up and exit of the skin pictures: the push-button faces and the dialog pattern.
+    void LoadSkinPictures();
+    void FreeSkinPictures();
+    // The nine push-button pictures: the caps from the program's "Skin" folder, the middles
+    // through the skin loader. TRUE when all nine were found.
+    BOOL LoadButtonFaces();
+    void FreeButtonFaces();
+    // "PATTERN.BMP", tiled behind dialogs and panels; null when it was not found.
+    class PackedDib* m_hPatternDib = nullptr;
+    // Caps and middles by look: 0 normal ("BtU"), 1 pressed ("BtD"), 2 focused ("BtF"); null
+    // when missing.
+    struct KitBitmap* m_bmpButtonLeft[3] = {};
+    struct KitBitmap* m_bmpButtonRight[3] = {};
+    class PackedDib* m_hButtonMiddle[3] = {};
+    // 1 when that cap was loaded, in the order pressed, normal, focused.
+    int m_bButtonLeftLoaded[3] = {};
+    int m_bButtonRightLoaded[3] = {};
 
     // ---- main window and document template ---------------------------------------------------------
+    // Registers the single-document template (resource 128: the document, the main window and
+    // the editing view) with the program's menu.
+    void RegisterDocTemplate();
+    // The document path of the command line's words: the first word when it names a file;
+    // otherwise, in the words joined by blanks, the text between the first double quote and the
+    // next (the rest without a second one), else the text before the first blank once leading
+    // blanks are gone. Empty for no words.
+    static CString CommandLinePath(const QStringList& arguments);
+    // Shows the main window as start-up leaves it: accepting dropped files, the tool box shown,
+    // its palette realised, maximised.
+    void ShowMainWindow();
+    // Start-up goes on to the document template, the command line's document (or the start
+    // screen) and the main window. main sets it; without it InitInstance ends once the folders,
+    // settings and profiles are ready (a run that shows no window).
+    BOOL m_bStartMainWindow = FALSE;
 
     // ---- members ---------------------------------------------------------------------------------
     int m_nDesignMode = 0;

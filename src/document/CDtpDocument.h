@@ -219,6 +219,18 @@ public:
     BOOL m_bWebPrint = FALSE;   // cleared by Save
     BOOL m_bColoringMode = FALSE;
 
+    // ---- web printing, as the main window drives it (src/document/CDtpDocumentWebPrint.cpp) ----
+    int m_nWebPrintSheetWidth = 0, m_nWebPrintSheetHeight = 0; // the invitation's printed sheet
+    int m_nWebPrintSides = 0;
+    BOOL m_bWebPrintExported = FALSE; // ExportForWebPrint shrank the pages; undone at the exchange's end
+    BOOL m_bPackageMade = FALSE;      // MakeWebPrintPackage shrank the pages; undone the same way
+    BOOL m_bPagesResized = FALSE;     // fitting the pages changed a page's size
+    CString m_strWebPrintPackage;     // the package's file name
+    // Prepares the pages for web printing at nPixelSize pixels on the longer side; fills the
+    // working path and the value for the reply. FALSE when nothing was prepared.
+    BOOL ExportForWebPrint(CString& path, int& value, int nPixelSize);
+    // Packs the prepared pages into the package named m_strWebPrintPackage; path in and out.
+    BOOL MakeWebPrintPackage(CString& path);
 
 protected:
     // The user data folder ("/"-terminated).

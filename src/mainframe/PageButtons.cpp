@@ -1,6 +1,10 @@
 #include "mainframe/PageButtons.h"
 
+#include "framework/docview/CWinApp.h"
+#include "mainframe/CMainFrame.h"
+
 void HidePageButtons()
 {
-    // The main window does not carry page buttons yet: nothing is shown, so nothing to hide.
+    if (auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        pFrame->GetStatusBar().ShowPageButtons(FALSE);
 }

@@ -1,5 +1,5 @@
 #pragma once
 // The main window's three page buttons.
 
-// Hides them; nothing to do while the program has no main window with page buttons.
+// Hides them on the main window's status bar; nothing without a main window.
 void HidePageButtons();

@@ -14,7 +14,7 @@ constexpr StringEntry kProgramRows[] = {
     {StringResources::IDR_MAINFRAME,
      u"彩箋坊 Vellumetry\n\nVelmet\n\n\nVelmet.Document\nVellumetry 文件"},
     {AFX_IDS_APP_TITLE, u"彩箋坊 Vellumetry"},
-    {AFX_IDS_IDLEMESSAGE, u"就緒"},
+    {AFX_IDS_IDLEMESSAGE, u"如需說明，請按 F1。"},
 };
 
 static_assert(std::is_sorted(std::begin(kProgramRows), std::end(kProgramRows),

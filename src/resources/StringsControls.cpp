@@ -6,9 +6,11 @@
 
 namespace {
 
-// Sorted by id; the row with id 0 only keeps the table from being empty.
+// Sorted by id.
 constexpr StringEntry kRows[] = {
-    {0, u""},
+    {134, u"新細明體"},
+    {62489, u"釘圖釘"},
+    {62490, u"拔除圖釘"},
 };
 
 static_assert(std::is_sorted(std::begin(kRows), std::end(kRows),

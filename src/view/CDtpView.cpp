@@ -6,7 +6,9 @@
 #include "document/ViewHints.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/GdiConst.h"
+#include "framework/docview/CFrameWnd.h"
 #include "framework/docview/CWinApp.h"
+#include "mainframe/CFolderFrame.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/MessageMap.h"
@@ -27,6 +29,8 @@ constexpr LPARAM VIEWHINT_SELECTION = 2;
 constexpr UINT WM_PAGETABS_REBUILD = 3024;
 constexpr UINT WM_GIFFRAMES_REDRAW = 3030;
 constexpr int kUndoLimit = 120;
+constexpr UINT IDS_IDLE_MESSAGE = 0xE001;   // the status bar's idle text
+constexpr int kScreenDpi = 96;    // LOGPIXELSX and LOGPIXELSY of the screen
 
 // Hands convert a client DC of the view mapped as the view draws the page.
 template <class Convert>
@@ -53,9 +57,9 @@ void AfterHistoryStep(CDtpView* pView, CDtpDocument* pDoc)
 
 } // namespace
 
-IMPLEMENT_DYNCREATE(CDtpView, CScrollView)
+IMPLEMENT_DYNCREATE(CDtpView, CFolderView)
 
-BEGIN_MESSAGE_MAP(CDtpView, CScrollView)
+BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_COMMAND(ID_EDIT_UNDO, &CDtpView::OnEditUndo)
     ON_COMMAND(ID_EDIT_REDO, &CDtpView::OnEditRedo)
     ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, &CDtpView::OnUpdateEditUndo)
@@ -90,7 +94,7 @@ void CDtpView::SetZoom(float fZoom)
 
 void CDtpView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
-    CScrollView::OnPrepareDC(pDC, pInfo);
+    CFolderView::OnPrepareDC(pDC, pInfo);
     pDC->SetMapMode(MM_ANISOTROPIC);
     pDC->SetWindowExt(100, 100);
 
@@ -139,6 +143,52 @@ void CDtpView::DocToClient(CPoint& point)
 void CDtpView::DocToClient(CRect& rect)
 {
     WithPreparedDC(this, [&](CDC& dc) { dc.LPtoDP(&rect); });
+}
+
+void CDtpView::UpdateScrollSizes()
+{
+    CDtpPage* pPage = GetCurrentPage();
+    if (!pPage) {
+        SetScrollSizes(MM_TEXT, CSize(0, 0));
+        return;
+    }
+    const int w = pPage->m_nWidth;
+    const int h = pPage->m_nHeight;
+    CRect client;
+    if (GetSafeHwnd())
+        GetClientRect(&client);
+    if (m_bFitPage && w > 0 && h > 0) {
+        // The whole page with 10 pixels to spare on every side.
+        const float fx = float(client.Width() - 20) * 100.0f / float(w) / float(kScreenDpi);
+        const float fy = float(client.Height() - 20) * 100.0f / float(h) / float(kScreenDpi);
+        m_fZoom = std::min(fx, fy);
+    }
+    const int cx = MulDiv(w, int(float(kScreenDpi) * m_fZoom), 100);
+    const int cy = MulDiv(h, int(float(kScreenDpi) * m_fZoom), 100);
+    if (cx < 0 || cy < 0)
+        return;
+    SetScrollSizes(MM_TEXT, CSize(cx, cy), CSize(cx / 4, cy / 4), CSize(cx / 16, cy / 16));
+    if (CFolderFrame* pFrame = GetFolderFrame())
+        pFrame->SplitTabsAndScroll(cx > client.Width());
+}
+
+void CDtpView::OnPageTabChanged(int nPage)
+{
+    if (nPage < 0) {
+        m_nCurPage = nPage;
+        return;
+    }
+    CDtpDocument* pDoc = GetDocument();
+    if (pDoc) {
+        if (CCommandProcessor* pHistory = pDoc->GetCommandProcessor())
+            pHistory->Reset();
+    }
+    m_nCurPage = nPage;
+    m_selection.RemoveAll();
+    UpdateScrollSizes();
+    if (auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); pMain && pMain->GetSafeHwnd())
+        pMain->SetMessageText(IDS_IDLE_MESSAGE);
+    OnUpdate(nullptr, VIEWHINT_ALL, nullptr);
 }
 
 // ---- selection ------------------------------------------------------------------------------------

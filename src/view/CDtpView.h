@@ -2,7 +2,7 @@
 // The editing view: shows one page of the document, keeps the selection, maps window pixels
 // to page units (hundredths of an inch) and back, and runs the Undo and Redo commands.
 #include "framework/collections/CObList.h"
-#include "framework/docview/CScrollView.h"
+#include "mainframe/CFolderView.h"
 
 #include <vector>
 
@@ -13,7 +13,7 @@ class CDtpObj;
 class CDtpPage;
 class CPrintInfo;
 
-class CDtpView : public CScrollView {
+class CDtpView : public CFolderView {
     DECLARE_DYNCREATE(CDtpView)
 public:
     CDtpView();
@@ -36,6 +36,12 @@ public:
     BOOL m_bPrinterSetup = FALSE;  // forces the print branch of OnPrepareDC
 
     void SetZoom(float fZoom);
+    // The scroll sizes for the current page at the current zoom (in whole-page mode the zoom
+    // that fits the page first); then the client frame learns whether the page is wider than
+    // the view.
+    void UpdateScrollSizes();
+    // Shows the page of the picked tab.
+    void OnPageTabChanged(int nPage) override;
 
     // Screen mapping: MM_ANISOTROPIC, window extent 100 x 100, viewport extent dpi * zoom,
     // the scroll position as origin, a page smaller than the window centred in it.

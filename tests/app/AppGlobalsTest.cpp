@@ -1,5 +1,5 @@
 #include "app/AppGlobals.h"
-#include "app/ScanParam.h"
+#include "adapters/scanner/ScanParam.h"
 #include "framework/clipboard/ClipboardFormats.h"
 #include "framework/cursor/CursorApi.h"
 #include "framework/strings/StringTable.h"

@@ -62,7 +62,10 @@ public:
     CControlBar* GetControlBar(UINT nID) const;
     virtual void RecalcLayout(BOOL bNotify = TRUE);
     void SetMessageText(LPCTSTR lpszText);
+    // Shows the text GetMessageString gives for nID.
     void SetMessageText(UINT nID);
+    // The status-bar text of a command or string id: the string's first line.
+    virtual void GetMessageString(UINT nID, CString& rMessage) const;
     void AddControlBar(CControlBar* pBar);    // called by CControlBar::Create
     void RemoveControlBar(CControlBar* pBar); // called when a bar is destroyed
     void OnUpdateControlBarMenu(CCmdUI* pCmdUI);

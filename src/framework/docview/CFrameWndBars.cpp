@@ -371,9 +371,15 @@ void CFrameWnd::SetMessageText(LPCTSTR lpszText)
     pStatus->UpdateWindow();
 }
 
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
+{
+    rMessage = barstrings::MessageText(nID);
+}
+
 void CFrameWnd::SetMessageText(UINT nID)
 {
-    const CString text = barstrings::MessageText(nID);
+    CString text;
+    GetMessageString(nID, text);
     SetMessageText(reinterpret_cast<LPCTSTR>(text.utf16()));
 }
 

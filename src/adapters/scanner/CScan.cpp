@@ -1,0 +1,561 @@
+#include "adapters/scanner/CScan.h"
+
+#include "adapters/scanner/CScanSourceDlg.h"
+#include "adapters/scanner/ScanParam.h"
+#include "framework/dib/PackedDib.h"
+#include "framework/wnd/SentMessageQueue.h"
+#include "framework/wnd/WinApi.h"
+
+#include <sane/sane.h>
+#include <sane/saneopts.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// How often the UI thread posts the worker's messages.
+constexpr int kFlushIntervalMs = 20;
+
+// SANE is started once for all scanner objects and stopped with the last one.
+std::mutex g_saneMutex;
+int g_saneUsers = 0;
+
+bool acquireSane()
+{
+    std::lock_guard<std::mutex> lock(g_saneMutex);
+    if (g_saneUsers == 0) {
+        SANE_Int version = 0;
+        if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
+            return false;
+    }
+    ++g_saneUsers;
+    return true;
+}
+
+void releaseSane()
+{
+    std::lock_guard<std::mutex> lock(g_saneMutex);
+    if (--g_saneUsers == 0)
+        sane_exit();
+}
+
+INT errorCodeFor(SANE_Status status)
+{
+    return CScan::ErrorCodeFor(int(status));
+}
+
+// The devices' names, and (labels) the texts the user sees: maker, model and name.
+QStringList listDevices(QStringList* labels = nullptr)
+{
+    QStringList names;
+    const SANE_Device** devices = nullptr;
+    if (sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || !devices)
+        return names;
+    for (int i = 0; devices[i]; ++i) {
+        const SANE_Device* d = devices[i];
+        if (!d->name)
+            continue;
+        names << QString::fromUtf8(d->name);
+        if (labels) {
+            const QString model = (QString::fromUtf8(d->vendor ? d->vendor : "") + QLatin1Char(' ')
+                                   + QString::fromUtf8(d->model ? d->model : ""))
+                                      .trimmed();
+            *labels << (model.isEmpty() ? names.back() : model + QStringLiteral(" (") + names.back() + QLatin1Char(')'));
+        }
+    }
+    return names;
+}
+
+// The option numbered by its name, with its descriptor; -1 when the device has none active.
+int findOption(SANE_Handle h, const char* name, const SANE_Option_Descriptor** pDesc)
+{
+    for (SANE_Int i = 1;; ++i) {
+        const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
+        if (!d)
+            return -1;
+        if (d->name && std::strcmp(d->name, name) == 0) {
+            if (!SANE_OPTION_IS_ACTIVE(d->cap) || !SANE_OPTION_IS_SETTABLE(d->cap))
+                return -1;
+            *pDesc = d;
+            return i;
+        }
+    }
+}
+
+// One page of pixels as read, frame by frame (three frames for a three-pass scanner).
+struct PageBuffer {
+    SANE_Parameters params{};
+    QByteArray planes[3]; // grey or RGB in [0]; red, green and blue for three-pass
+    bool threePass = false;
+};
+
+// Largest page accepted: the DIB layer's caps.
+bool pageTooLarge(const SANE_Parameters& p, qint64 bytes)
+{
+    return p.pixels_per_line > PackedDib::kMaxSide || bytes > PackedDib::kMaxBitsBytes
+        || (p.bytes_per_line > 0 && bytes / p.bytes_per_line > PackedDib::kMaxSide);
+}
+
+int sample(const uchar* row, int index, int depth)
+{
+    switch (depth) {
+    case 1: return (row[index >> 3] >> (7 - (index & 7))) & 1 ? 255 : 0;
+    case 16: {
+        quint16 v;
+        std::memcpy(&v, row + 2 * index, 2);
+        return v >> 8;
+    }
+    default: return row[index];
+    }
+}
+
+// The page as an RGB32 image; null when the frames do not fit their parameters.
+QImage toImage(const PageBuffer& page)
+{
+    const SANE_Parameters& p = page.params;
+    const int width = p.pixels_per_line;
+    const int bpl = p.bytes_per_line;
+    if (width <= 0 || bpl <= 0 || (p.depth != 1 && p.depth != 8 && p.depth != 16))
+        return QImage();
+    const bool rgb = p.format == SANE_FRAME_RGB;
+    const qint64 needBits = qint64(width) * p.depth * (rgb ? 3 : 1);
+    if (needBits > qint64(bpl) * 8)
+        return QImage();
+    int height = int(page.planes[0].size() / bpl);
+    if (page.threePass) {
+        for (const QByteArray& plane : page.planes)
+            height = std::min(height, int(plane.size() / bpl));
+    }
+    if (height <= 0)
+        return QImage();
+    QImage img(width, height, QImage::Format_RGB32);
+    if (img.isNull())
+        return img;
+    for (int y = 0; y < height; ++y) {
+        QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const uchar* rows[3];
+        for (int c = 0; c < 3; ++c) {
+            const QByteArray& plane = page.planes[page.threePass ? c : 0];
+            rows[c] = reinterpret_cast<const uchar*>(plane.constData()) + qint64(y) * bpl;
+        }
+        for (int x = 0; x < width; ++x) {
+            if (page.threePass) {
+                out[x] = qRgb(sample(rows[0], x, p.depth), sample(rows[1], x, p.depth), sample(rows[2], x, p.depth));
+            } else if (rgb) {
+                out[x] = qRgb(sample(rows[0], 3 * x, p.depth), sample(rows[0], 3 * x + 1, p.depth),
+                              sample(rows[0], 3 * x + 2, p.depth));
+            } else {
+                int v = sample(rows[0], x, p.depth);
+                if (p.depth == 1)
+                    v = 255 - v; // a set bit is black
+                out[x] = qRgb(v, v, v);
+            }
+        }
+    }
+    return img;
+}
+
+} // namespace
+
+struct CScan::Impl {
+    HWND hWnd;
+    UINT uOnePage = 0;
+    UINT uFinish = 0;
+    UINT uError = 0;
+
+    ScanParam param;
+    QString source; // the chosen device; empty for the first one listed
+
+    std::thread worker;
+    std::atomic<bool> cancel{false};
+    // Set by the worker, under the mutex, before its last message: no page follows.
+    std::atomic<bool> done{false};
+
+    std::mutex mutex;
+    std::deque<QImage> pages;          // finished, not fetched
+    std::unique_ptr<QImage> current;   // the last page GetImage handed out
+    std::deque<ErrorRecord> errors;    // kept for the object's life: lParam of "SCAN_ERROR"
+    // Messages the worker wants posted. The UI thread posts them from a timer, so a message
+    // never comes after EndScan, and the worker touches no window state.
+    std::vector<std::pair<UINT, LPARAM>> outbox;
+    std::unique_ptr<QTimer> timer;
+
+    // Worker: queues a message for the UI thread.
+    void post(UINT message, LPARAM lParam = 0)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        outbox.emplace_back(message, lParam);
+    }
+
+    void postError(INT code, SANE_Status status)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        errors.push_back(ErrorRecord{code, INT(status), 0});
+        done = true;
+        outbox.emplace_back(uError, LPARAM(reinterpret_cast<std::intptr_t>(&errors.back())));
+    }
+
+    // UI thread: posts what the worker queued; stops once the worker is done and all is sent.
+    void flush()
+    {
+        std::vector<std::pair<UINT, LPARAM>> ready;
+        bool finished;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ready.swap(outbox);
+            finished = done.load();
+        }
+        for (const auto& [message, lParam] : ready)
+            ::PostMessage(hWnd, message, 0, lParam);
+        if (finished && timer)
+            timer->stop();
+    }
+
+    void run();
+    SANE_Status configure(SANE_Handle h, INT* pCode);
+    SANE_Status readPage(SANE_Handle h, PageBuffer& page);
+    bool hasFeeder(SANE_Handle h);
+};
+
+SANE_Status CScan::Impl::configure(SANE_Handle h, INT* pCode)
+{
+    const SANE_Option_Descriptor* d = nullptr;
+    // Resolution: refused when above what the device offers; otherwise the device rounds it.
+    int opt = findOption(h, SANE_NAME_SCAN_RESOLUTION, &d);
+    if (opt > 0 && (d->type == SANE_TYPE_INT || d->type == SANE_TYPE_FIXED) && d->size == SANE_Int(sizeof(SANE_Word))
+        && param.nResolution > 0) {
+        const bool fixed = d->type == SANE_TYPE_FIXED;
+        const SANE_Word want = fixed ? SANE_FIX(double(param.nResolution)) : SANE_Word(param.nResolution);
+        SANE_Word most = want;
+        if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
+            most = d->constraint.range->max;
+        } else if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
+            const SANE_Word* list = d->constraint.word_list;
+            for (SANE_Word i = 1; i <= list[0]; ++i)
+                most = i == 1 ? list[i] : std::max(most, list[i]);
+        }
+        if (want > most) {
+            *pCode = kErrResolution;
+            return SANE_STATUS_INVAL;
+        }
+        SANE_Word value = want;
+        const SANE_Status st = sane_control_option(h, opt, SANE_ACTION_SET_VALUE, &value, nullptr);
+        if (st != SANE_STATUS_GOOD) {
+            *pCode = st == SANE_STATUS_INVAL ? kErrResolution : errorCodeFor(st);
+            return st;
+        }
+    }
+    // Colour mode, when the device names it the usual way.
+    d = nullptr;
+    opt = findOption(h, SANE_NAME_SCAN_MODE, &d);
+    if (opt > 0 && d->type == SANE_TYPE_STRING && d->constraint_type == SANE_CONSTRAINT_STRING_LIST) {
+        const char* wanted = param.nColorMode == 1   ? SANE_VALUE_SCAN_MODE_GRAY
+                             : param.nColorMode == 2 ? SANE_VALUE_SCAN_MODE_LINEART
+                                                     : SANE_VALUE_SCAN_MODE_COLOR;
+        for (const SANE_String_Const* s = d->constraint.string_list; s && *s; ++s) {
+            if (std::strcmp(*s, wanted) == 0 && d->size > 0) {
+                QByteArray value(d->size, '\0');
+                std::memcpy(value.data(), wanted, std::min<std::size_t>(std::strlen(wanted), std::size_t(d->size - 1)));
+                sane_control_option(h, opt, SANE_ACTION_SET_VALUE, value.data(), nullptr);
+                break;
+            }
+        }
+    }
+    return SANE_STATUS_GOOD;
+}
+
+bool CScan::Impl::hasFeeder(SANE_Handle h)
+{
+    const SANE_Option_Descriptor* d = nullptr;
+    const int opt = findOption(h, SANE_NAME_SCAN_SOURCE, &d);
+    if (opt <= 0 || d->type != SANE_TYPE_STRING || d->size <= 0)
+        return false;
+    QByteArray value(d->size, '\0');
+    if (sane_control_option(h, opt, SANE_ACTION_GET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD)
+        return false;
+    const QString name = QString::fromUtf8(value.constData());
+    return name.contains(QLatin1String("ADF"), Qt::CaseInsensitive)
+        || name.contains(QLatin1String("Feeder"), Qt::CaseInsensitive);
+}
+
+SANE_Status CScan::Impl::readPage(SANE_Handle h, PageBuffer& page)
+{
+    for (int frame = 0;; ++frame) {
+        if (frame > 0) {
+            const SANE_Status st = sane_start(h);
+            if (st != SANE_STATUS_GOOD)
+                return st;
+        }
+        SANE_Parameters p{};
+        SANE_Status st = sane_get_parameters(h, &p);
+        if (st != SANE_STATUS_GOOD)
+            return st;
+        int plane = 0;
+        if (p.format == SANE_FRAME_RED || p.format == SANE_FRAME_GREEN || p.format == SANE_FRAME_BLUE) {
+            page.threePass = true;
+            plane = p.format - SANE_FRAME_RED;
+        } else if (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB) {
+            return SANE_STATUS_UNSUPPORTED;
+        }
+        if (frame == 0 || !page.threePass)
+            page.params = p;
+        if (page.threePass && frame > 0 && p.bytes_per_line != page.params.bytes_per_line)
+            return SANE_STATUS_INVAL;
+        page.params.format = page.threePass ? SANE_FRAME_RED : p.format;
+        QByteArray& data = page.planes[plane];
+        data.clear();
+        unsigned char buffer[64 * 1024];
+        for (;;) {
+            if (cancel.load())
+                return SANE_STATUS_CANCELLED;
+            SANE_Int got = 0;
+            st = sane_read(h, buffer, SANE_Int(sizeof buffer), &got);
+            if (st == SANE_STATUS_EOF)
+                break;
+            if (st != SANE_STATUS_GOOD)
+                return st;
+            if (got > 0) {
+                if (pageTooLarge(p, qint64(data.size()) + got))
+                    return SANE_STATUS_NO_MEM;
+                data.append(reinterpret_cast<const char*>(buffer), got);
+            }
+        }
+        if (p.last_frame || frame >= 2)
+            return SANE_STATUS_GOOD;
+    }
+}
+
+void CScan::Impl::run()
+{
+    QString name = source;
+    if (name.isEmpty()) {
+        const QStringList devices = listDevices();
+        if (!devices.isEmpty())
+            name = devices.first();
+    }
+    if (name.isEmpty()) {
+        postError(kErrNoDevice, SANE_STATUS_INVAL);
+        return;
+    }
+    SANE_Handle h = nullptr;
+    SANE_Status st = sane_open(name.toUtf8().constData(), &h);
+    if (st != SANE_STATUS_GOOD) {
+        postError(st == SANE_STATUS_INVAL || st == SANE_STATUS_UNSUPPORTED ? kErrNoDevice : errorCodeFor(st), st);
+        return;
+    }
+    INT code = kErrOther;
+    st = configure(h, &code);
+    if (st != SANE_STATUS_GOOD) {
+        sane_close(h);
+        postError(code, st);
+        return;
+    }
+    const bool feeder = hasFeeder(h);
+    const int wanted = param.nPagesWanted > 0 ? param.nPagesWanted : (feeder ? 0 : 1);
+    int count = 0;
+    int held = 0; // pages not yet announced
+    bool failed = false;
+    while (!cancel.load()) {
+        st = sane_start(h);
+        if (st == SANE_STATUS_NO_DOCS && count > 0)
+            break; // the feeder is empty: the batch is done
+        PageBuffer page;
+        if (st == SANE_STATUS_GOOD)
+            st = readPage(h, page);
+        if (st == SANE_STATUS_CANCELLED && cancel.load())
+            break;
+        QImage img;
+        if (st == SANE_STATUS_GOOD) {
+            img = toImage(page);
+            if (img.isNull())
+                st = SANE_STATUS_IO_ERROR;
+        }
+        if (st != SANE_STATUS_GOOD) {
+            sane_cancel(h);
+            sane_close(h);
+            h = nullptr;
+            failed = true;
+            postError(errorCodeFor(st), st);
+            break;
+        }
+        SANE_Int dpi = 0;
+        const SANE_Option_Descriptor* d = nullptr;
+        const int opt = findOption(h, SANE_NAME_SCAN_RESOLUTION, &d);
+        SANE_Word value = 0;
+        if (opt > 0 && d->size == SANE_Int(sizeof(SANE_Word))
+            && sane_control_option(h, opt, SANE_ACTION_GET_VALUE, &value, nullptr) == SANE_STATUS_GOOD)
+            dpi = d->type == SANE_TYPE_FIXED ? SANE_Int(SANE_UNFIX(value) + 0.5) : value;
+        if (dpi > 0) {
+            img.setDotsPerMeterX(qRound(dpi / 0.0254));
+            img.setDotsPerMeterY(qRound(dpi / 0.0254));
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            pages.push_back(std::move(img));
+        }
+        ++count;
+        if (param.bNotifyEachPage)
+            post(uOnePage);
+        else
+            ++held;
+        if (wanted > 0 && count >= wanted)
+            break;
+    }
+    if (h) {
+        sane_cancel(h);
+        sane_close(h);
+    }
+    if (cancel.load())
+        return;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!failed) {
+        for (; held > 0; --held)
+            outbox.emplace_back(uOnePage, 0);
+        outbox.emplace_back(uFinish, 0);
+    }
+    done = true;
+}
+
+INT CScan::ErrorCodeFor(int saneStatus)
+{
+    switch (saneStatus) {
+    case SANE_STATUS_DEVICE_BUSY: return kErrBusy;
+    case SANE_STATUS_JAMMED: return kErrJammed;
+    case SANE_STATUS_NO_DOCS: return kErrNoDocs;
+    case SANE_STATUS_COVER_OPEN: return kErrCoverOpen;
+    case SANE_STATUS_IO_ERROR: return kErrIo;
+    case SANE_STATUS_NO_MEM: return kErrNoMem;
+    case SANE_STATUS_ACCESS_DENIED: return kErrAccessDenied;
+    default: return kErrOther;
+    }
+}
+
+CScan::CScan() : m(std::make_unique<Impl>()) {}
+
+CScan::~CScan()
+{
+    EndScan();
+}
+
+CScan* CScan::CreateObject(HWND hMainWnd, int nProtocol, const char*, const char*, const char*)
+{
+    if (nProtocol != 2 || !acquireSane())
+        return nullptr;
+    auto* p = new CScan;
+    p->m->hWnd = hMainWnd;
+    p->m->uOnePage = ::RegisterWindowMessage(u"SCAN_ONE_PAGE_FINISH");
+    p->m->uFinish = ::RegisterWindowMessage(u"SCAN_FINISH");
+    p->m->uError = ::RegisterWindowMessage(u"SCAN_ERROR");
+    return p;
+}
+
+void CScan::DestroyObject(CScan* pScan)
+{
+    if (!pScan)
+        return;
+    delete pScan;
+    releaseSane();
+}
+
+BOOL CScan::SetScanParam(const ScanParam& param)
+{
+    if (IsScanning())
+        return FALSE;
+    m->param = param;
+    return TRUE;
+}
+
+BOOL CScan::StartScan()
+{
+    if (IsScanning())
+        return FALSE;
+    if (m->worker.joinable())
+        WaitForWorker(m->worker);
+    {
+        std::lock_guard<std::mutex> lock(m->mutex);
+        m->pages.clear();
+    }
+    m->cancel = false;
+    m->done = false;
+    if (!m->timer) {
+        m->timer = std::make_unique<QTimer>();
+        QObject::connect(m->timer.get(), &QTimer::timeout, [impl = m.get()] { impl->flush(); });
+    }
+    m->timer->start(kFlushIntervalMs);
+    m->worker = std::thread([impl = m.get()] { impl->run(); });
+    return TRUE;
+}
+
+void CScan::EndScan()
+{
+    m->cancel = true;
+    if (m->worker.joinable())
+        WaitForWorker(m->worker);
+    if (m->timer)
+        m->timer->stop();
+    std::lock_guard<std::mutex> lock(m->mutex);
+    m->pages.clear();
+    m->outbox.clear();
+    m->done = true;
+}
+
+BOOL CScan::IsScanning() const
+{
+    return m->worker.joinable() && !m->done.load() ? TRUE : FALSE;
+}
+
+BOOL CScan::IsDataSourceEvent(const MSG*)
+{
+    return FALSE;
+}
+
+CScan::ImageResult CScan::GetImage()
+{
+    std::lock_guard<std::mutex> lock(m->mutex);
+    ImageResult result;
+    if (m->pages.empty()) {
+        m->current.reset();
+        return result;
+    }
+    m->current = std::make_unique<QImage>(std::move(m->pages.front()));
+    m->pages.pop_front();
+    result.nStatus = m->pages.empty() && m->done.load() ? kImageLast : kImageOk;
+    result.pImage = m->current.get();
+    return result;
+}
+
+QString CScan::GetSourceName() const
+{
+    // SANE is not asked while the worker uses it.
+    if (!m->source.isEmpty() || IsScanning())
+        return m->source;
+    const QStringList devices = listDevices();
+    return devices.isEmpty() ? QString() : devices.first();
+}
+
+void CScan::SetSourceName(const QString& name)
+{
+    m->source = name;
+}
+
+void CScan::ShowSelectSourceDlg()
+{
+    if (IsScanning())
+        return;
+    QStringList labels;
+    const QStringList names = listDevices(&labels);
+    CScanSourceDlg dlg(names, labels, GetSourceName());
+    if (dlg.DoModal() == IDOK && !dlg.GetChoice().isEmpty())
+        m->source = dlg.GetChoice();
+}

@@ -1,0 +1,3 @@
+#include "controls/CFontData.h"
+
+IMPLEMENT_DYNAMIC(CFontData, CObject)

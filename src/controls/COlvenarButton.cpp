@@ -1,0 +1,446 @@
+#include "controls/COlvenarButton.h"
+
+#include "app/AppGlobals.h"
+#include "controls/SkinBitmap.h"
+#include "framework/ctrl/ButtonWidget.h"
+#include "framework/ctrl/CToolTipCtrl.h"
+#include "framework/dc/CDC.h"
+#include "framework/menu/CMenu.h"
+#include "framework/menu/MenuConst.h"
+#include "framework/paths/DataPath.h"
+#include "framework/wnd/CClientDC.h"
+#include "framework/wnd/MessageMap.h"
+#include "framework/wnd/WinApi.h"
+
+int g_nPressedButtonId = 0;
+
+IMPLEMENT_DYNAMIC(COlvenarButton, CButton)
+
+BEGIN_MESSAGE_MAP(COlvenarButton, CButton)
+    ON_COMMAND(COlvenarButton::ID_PIN, &COlvenarButton::OnPin)
+    ON_COMMAND(COlvenarButton::ID_UNPIN, &COlvenarButton::OnUnpin)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT IDS_PIN = 62489;
+constexpr UINT IDS_UNPIN = 62490;
+constexpr UINT_PTR kToolId = 100;
+constexpr UINT kDefaultInterval = 170;
+
+// Lays face over the crop of the background into slot; a failed step leaves slot as it was.
+bool ComposeInto(KitBitmap& slot, const KitBitmap* pBackground, const CRect& crop, const KitBitmap* pFace)
+{
+    if (!pBackground || !pBackground->IsAllocated() || !pFace || !pFace->IsAllocated())
+        return false;
+    KitBitmap result;
+    if (!KitComposeOver(*pBackground, crop, *pFace, &result))
+        return false;
+    FreeKitBitmap(&slot);
+    slot = std::move(result);
+    return true;
+}
+
+} // namespace
+
+COlvenarButton::COlvenarButton() = default;
+
+COlvenarButton::~COlvenarButton()
+{
+    FreeFaces();
+    ClearFrames(m_frames);
+    ClearFrames(m_pinnedFrames);
+}
+
+void COlvenarButton::FreeFaces()
+{
+    for (KitBitmap* face : {&m_faceDown, &m_faceUp, &m_faceHover, &m_pinDown, &m_pinUp, &m_pinHover})
+        FreeKitBitmap(face);
+    for (HDIB* dib : {&m_hDibUp, &m_hDibDown, &m_hDibHover}) {
+        FreeDib(*dib);
+        *dib = nullptr;
+    }
+    delete m_pToolTip;
+    m_pToolTip = nullptr;
+}
+
+void COlvenarButton::Reset()
+{
+    FreeFaces();
+    m_nFrame = 0;
+    m_bAnimate = FALSE;
+    m_bLeftPressed = FALSE;
+    m_bRunning = FALSE;
+    m_nInterval = kDefaultInterval;
+}
+
+void COlvenarButton::ClearFrames(std::vector<KitBitmap*>& list)
+{
+    for (KitBitmap* frame : list)
+        delete frame;
+    list.clear();
+}
+
+void COlvenarButton::ClearAnimationFrames()
+{
+    ClearFrames(m_frames);
+}
+
+void COlvenarButton::ClearPinnedAnimationFrames()
+{
+    ClearFrames(m_pinnedFrames);
+}
+
+void COlvenarButton::AddFrame(std::vector<KitBitmap*>& list, const KitBitmap& under, const KitBitmap* pFrame)
+{
+    auto* frame = new KitBitmap;
+    if (pFrame && pFrame->IsAllocated()) {
+        if (under.IsAllocated()) {
+            KitCopy(frame, under);
+            KitOverlay(frame, *pFrame, 0, 0);
+        } else {
+            KitCopy(frame, *pFrame);
+        }
+    }
+    list.push_back(frame);
+}
+
+int COlvenarButton::AddAnimationFrame(const KitBitmap* pFrame)
+{
+    AddFrame(m_frames, m_faceHover, pFrame);
+    return 1;
+}
+
+int COlvenarButton::AddPinnedAnimationFrame(const KitBitmap* pFrame)
+{
+    AddFrame(m_pinnedFrames, m_pinHover, pFrame);
+    return 1;
+}
+
+const KitBitmap& COlvenarButton::GetFace(int nState, bool bPinned) const
+{
+    switch (nState) {
+    case StateDown: return bPinned ? m_pinDown : m_faceDown;
+    case StateHover: return bPinned ? m_pinHover : m_faceHover;
+    default: return bPinned ? m_pinUp : m_faceUp;
+    }
+}
+
+void COlvenarButton::SetStateImages(KitBitmap* pBackground, const KitBitmap* pUp, const KitBitmap* pDown,
+                                    const KitBitmap* pHover)
+{
+    m_pBackground = pBackground;
+    bool made = false;
+    made |= ComposeInto(m_faceUp, pBackground, m_rcCrop, pUp);
+    made |= ComposeInto(m_faceDown, pBackground, m_rcCrop, pDown);
+    made |= ComposeInto(m_faceHover, pBackground, m_rcCrop, pHover);
+    if (made && m_faceUp.IsAllocated())
+        m_rcHit.SetRect(0, 0, m_faceUp.Width(), m_faceUp.Height());
+
+    // The pinned faces: copies of the three with the pin laid over their top-left corner.
+    for (KitBitmap* face : {&m_pinDown, &m_pinUp, &m_pinHover})
+        FreeKitBitmap(face);
+    if (!KitCopy(&m_pinUp, m_faceUp) || !KitCopy(&m_pinDown, m_faceDown) || !KitCopy(&m_pinHover, m_faceHover)) {
+        for (KitBitmap* face : {&m_pinDown, &m_pinUp, &m_pinHover})
+            FreeKitBitmap(face);
+        return;
+    }
+    const QString pngFolder =
+        g_strProgDir.isEmpty() ? QString() : DataPath::FindCaseInsensitive(g_strProgDir, QStringLiteral("Skin/png/"));
+    const QString pinPath =
+        pngFolder.isEmpty() ? QString() : DataPath::FindCaseInsensitive(pngFolder, QStringLiteral("pin.png"));
+    KitBitmap pin;
+    if (!pinPath.isEmpty() && KitLoadFile(&pin, pinPath) == 1)
+        for (KitBitmap* face : {&m_pinDown, &m_pinUp, &m_pinHover})
+            KitOverlay(face, pin, 0, 0);
+}
+
+BOOL COlvenarButton::CreateButton(const OlvenarButtonDesc& desc)
+{
+    Reset();
+    m_nInterval = desc.nInterval;
+    m_bPinMenu = desc.bPinMenu;
+    m_bAnimate = desc.bAnimate;
+    const CRect rect(desc.left, desc.top, desc.right, desc.bottom);
+    if (!Create(u"", desc.dwStyle, rect, desc.pParent, desc.nID))
+        return FALSE;
+    m_rcCrop = rect;
+    m_nBlend = desc.nBlend;
+    m_dwStyle = desc.dwStyle;
+    SetStateImages(desc.pBackground, desc.pUp, desc.pDown, desc.pHover);
+
+    // A string id wins over a text.
+    CString tip;
+    if (desc.nToolTipId)
+        tip.LoadString(desc.nToolTipId);
+    else if (desc.lpszToolTip)
+        tip = CString(QString::fromUtf16(desc.lpszToolTip));
+    if (desc.nToolTipId || desc.lpszToolTip) {
+        m_pToolTip = new CToolTipCtrl;
+        if (m_pToolTip->Create(this, 0)) {
+            m_pToolTip->AddTool(this, reinterpret_cast<LPCTSTR>(tip.utf16()), &m_rcHit, kToolId);
+            m_pToolTip->Activate(TRUE);
+        } else {
+            delete m_pToolTip;
+            m_pToolTip = nullptr;
+        }
+    }
+    return TRUE;
+}
+
+BOOL COlvenarButton::CreateDIBButton(CWnd* pParent, UINT nID, UINT nToolTipId, int left, int top, int right,
+                                     int bottom, const CString& upName, const CString& downName,
+                                     const CString& hoverName, DWORD dwStyle)
+{
+    Reset();
+    CRect rect(left, top, right, bottom);
+    m_rcCrop = rect;
+    m_hDibUp = LoadSkinBitmap(upName, CString());
+    if (!m_hDibUp) {
+        Create(u"", dwStyle, rect, pParent, nID);
+        return FALSE;
+    }
+    rect.right = rect.left + DIBWidth(m_hDibUp);
+    rect.bottom = rect.top + DIBHeight(m_hDibUp);
+    m_rcCrop = rect;
+    m_rcHit.SetRect(0, 0, DIBWidth(m_hDibUp), DIBHeight(m_hDibUp));
+    m_dwStyle = dwStyle;
+    const BOOL created = Create(u"", dwStyle, rect, pParent, nID);
+    if (!downName.isEmpty())
+        m_hDibDown = LoadSkinBitmap(downName, CString());
+    if (!hoverName.isEmpty())
+        m_hDibHover = LoadSkinBitmap(hoverName, CString());
+    if (created && nToolTipId) {
+        m_pToolTip = new CToolTipCtrl;
+        if (m_pToolTip->Create(this, 0)) {
+            m_pToolTip->AddTool(this, nToolTipId, &m_rcHit, kToolId);
+            m_pToolTip->Activate(TRUE);
+        } else {
+            delete m_pToolTip;
+            m_pToolTip = nullptr;
+        }
+    }
+    return created;
+}
+
+// ---- drawing ----------------------------------------------------------------------------------------
+
+void COlvenarButton::DrawState(CDC* pDC, int nState)
+{
+    if (!pDC)
+        return;
+    m_nLastDrawn = nState;
+    const KitBitmap& face = GetFace(nState, m_nPinned != 0);
+    if (face.IsAllocated()) {
+        KitPaint(pDC, face, m_rcHit);
+        return;
+    }
+    const HDIB hDib = nState == StateDown ? m_hDibDown : nState == StateHover ? m_hDibHover : m_hDibUp;
+    if (hDib) {
+        const CRect src(0, 0, DIBWidth(hDib), DIBHeight(hDib));
+        PaintDIB(pDC, &m_rcHit, hDib, &src, nullptr);
+    }
+}
+
+void COlvenarButton::DrawState(int nState)
+{
+    if (!m_hWnd)
+        return;
+    CClientDC dc(this);
+    DrawState(&dc, nState);
+}
+
+bool COlvenarButton::IsOver(CPoint point)
+{
+    if (!m_hWnd || !m_rcHit.PtInRect(point))
+        return false;
+    CClientDC dc(this);
+    return dc.PtVisible(point) != FALSE;
+}
+
+bool COlvenarButton::IsCursorOver()
+{
+    POINT pt{0, 0};
+    ::GetCursorPos(&pt);
+    ScreenToClient(&pt);
+    return IsOver(CPoint(pt));
+}
+
+void COlvenarButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (!lpDrawItemStruct)
+        return;
+    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
+    if (!pDC)
+        return;
+    POINT pt{0, 0};
+    ::GetCursorPos(&pt);
+    ScreenToClient(&pt);
+    const CRect item(lpDrawItemStruct->rcItem);
+    int state = StateUp;
+    if (item.PtInRect(pt) && pDC->PtVisible(pt.x, pt.y))
+        state = g_nPressedButtonId == GetDlgCtrlID() ? StateDown : StateHover;
+    DrawState(pDC, state);
+}
+
+BOOL COlvenarButton::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+// ---- mouse ------------------------------------------------------------------------------------------
+
+void COlvenarButton::StopAnimation()
+{
+    KillTimer(kAnimationTimer);
+    m_bRunning = FALSE;
+    m_nFrame = 0;
+}
+
+void COlvenarButton::OnMouseMove(UINT nFlags, CPoint point)
+{
+    const int id = GetDlgCtrlID();
+    const bool heldHere = (nFlags & MK_LBUTTON) && GetFocus() == this;
+    if (IsOver(point)) {
+        UpdateWindow();
+        if (heldHere) {
+            DrawState(StateDown);
+        } else {
+            if (!(nFlags & MK_LBUTTON))
+                g_nPressedButtonId = 0;
+            if (g_nPressedButtonId != 0 && g_nPressedButtonId != id) {
+                DrawState(StateUp);
+            } else if (!m_bAnimate) {
+                DrawState(StateHover);
+            } else if (!m_bRunning) {
+                SetTimer(kAnimationTimer, m_nInterval);
+                m_bRunning = TRUE;
+                m_nFrame = 0;
+            }
+        }
+        if (GetCapture() != this)
+            SetCapture();
+    } else {
+        UpdateWindow();
+        DrawState(StateUp);
+        if (!heldHere && g_nPressedButtonId == id)
+            g_nPressedButtonId = 0;
+        if (GetCapture() == this)
+            ::ReleaseCapture();
+        StopAnimation();
+        m_bLeftPressed = FALSE;
+    }
+    if (g_nPressedButtonId == id)
+        m_bArmed = TRUE;
+}
+
+void COlvenarButton::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    g_nPressedButtonId = GetDlgCtrlID();
+    m_bArmed = FALSE;
+    m_bLeftPressed = TRUE;
+    CButton::OnLButtonDown(nFlags, point);
+    // A pressed button takes the focus.
+    if (m_hWnd && GetFocus() != this)
+        SetFocus();
+    // The system follows the button's capture with a mouse move at the same place.
+    OnMouseMove(nFlags | MK_LBUTTON, point);
+}
+
+void COlvenarButton::OnLButtonUp(UINT, CPoint point)
+{
+    const int id = GetDlgCtrlID();
+    // The press ends here: the command below is the click, so the button control's own
+    // release (which would notify the parent a second time) is not run.
+    if (ButtonWidget* w = GetButtonWidget())
+        w->setDown(false);
+    if (g_nPressedButtonId == id) {
+        if (IsOver(point)) {
+            DrawState(StateHover);
+            if (m_bArmed)
+                if (CWnd* pParent = GetParent())
+                    pParent->SendMessage(WM_COMMAND, WPARAM(id), 0);
+        } else {
+            DrawState(StateUp);
+        }
+        g_nPressedButtonId = 0;
+        m_bArmed = FALSE;
+    }
+    StopAnimation();
+}
+
+void COlvenarButton::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (!m_bPinMenu) {
+        CButton::OnRButtonDown(nFlags, point);
+        return;
+    }
+    if (!m_rcHit.PtInRect(point))
+        return;
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    CString text;
+    if (m_nPinned) {
+        text.LoadString(IDS_UNPIN);
+        menu.AppendMenu(MF_STRING, ID_UNPIN, text);
+    } else {
+        text.LoadString(IDS_PIN);
+        menu.AppendMenu(MF_STRING, ID_PIN, text);
+    }
+    CPoint screen(point);
+    ClientToScreen(&screen);
+    menu.TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    menu.DestroyMenu();
+}
+
+void COlvenarButton::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kAnimationTimer) {
+        CButton::OnTimer(nIDEvent);
+        return;
+    }
+    if (!m_bRunning || !m_bAnimate)
+        return;
+    KillTimer(kAnimationTimer);
+    if (m_bLeftPressed) {
+        DrawState(StateDown);
+        m_bRunning = FALSE;
+        return;
+    }
+    if (!IsCursorOver()) {
+        DrawState(StateUp);
+        m_bRunning = FALSE;
+        return;
+    }
+    UpdateWindow();
+    const std::vector<KitBitmap*>& list = m_nPinned ? m_pinnedFrames : m_frames;
+    if (m_nFrame >= 0 && size_t(m_nFrame) < list.size() && list[size_t(m_nFrame)]->IsAllocated()) {
+        CClientDC dc(this);
+        KitPaint(&dc, *list[size_t(m_nFrame)], m_rcHit);
+        m_nLastDrawn = StateHover;
+    } else {
+        DrawState(StateHover);
+    }
+    ++m_nFrame;
+    if (size_t(m_nFrame) >= m_frames.size())
+        m_nFrame = 0;
+    SetTimer(kAnimationTimer, m_nInterval);
+}
+
+BOOL COlvenarButton::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_pToolTip && pMsg)
+        m_pToolTip->RelayEvent(pMsg);
+    return CButton::PreTranslateMessage(pMsg);
+}
+
+void COlvenarButton::OnPin()
+{
+    m_nPinned = 1;
+}
+
+void COlvenarButton::OnUnpin()
+{
+    m_nPinned = 0;
+}

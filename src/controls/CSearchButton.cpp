@@ -1,0 +1,220 @@
+#include "controls/CSearchButton.h"
+
+#include "framework/ctrl/ButtonWidget.h"
+#include "framework/ctrl/CToolTipCtrl.h"
+#include "framework/dc/CDC.h"
+#include "framework/dc/CFont.h"
+#include "framework/font/FontRecords.h"
+#include "framework/wnd/CClientDC.h"
+#include "framework/wnd/WinApi.h"
+
+int g_nPressedSearchButtonId = 0;
+
+IMPLEMENT_DYNAMIC(CSearchButton, CButton)
+
+namespace {
+
+constexpr UINT IDS_CAPTION_FACE = 134;
+constexpr int kCaptionHeight = -15;
+constexpr COLORREF kCaptionColor = RGB(15, 80, 90);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+// Where the caption starts inside the face.
+constexpr int kCaptionLeft = 90;
+constexpr int kCaptionTop = 45;
+constexpr UINT_PTR kToolId = 100;
+
+bool ComposeInto(KitBitmap& slot, const KitBitmap* pBackground, const CRect& crop, const KitBitmap* pFace)
+{
+    if (!pBackground || !pBackground->IsAllocated() || !pFace || !pFace->IsAllocated())
+        return false;
+    KitBitmap result;
+    if (!KitComposeOver(*pBackground, crop, *pFace, &result))
+        return false;
+    FreeKitBitmap(&slot);
+    slot = std::move(result);
+    return true;
+}
+
+} // namespace
+
+CSearchButton::CSearchButton()
+{
+    CString face;
+    face.LoadString(IDS_CAPTION_FACE);
+    m_pFont = new CFont;
+    m_pFont->CreateFont(kCaptionHeight, 0, 0, 0, FW_MEDIUM, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+}
+
+CSearchButton::~CSearchButton()
+{
+    for (KitBitmap* face : {&m_faceDown, &m_faceUp, &m_faceHover})
+        FreeKitBitmap(face);
+    for (HDIB& dib : m_hDibs)
+        FreeDib(dib);
+    delete m_pToolTip;
+    delete m_pFont;
+}
+
+const KitBitmap& CSearchButton::GetFace(int nState) const
+{
+    return nState == StateDown ? m_faceDown : nState == StateHover ? m_faceHover : m_faceUp;
+}
+
+BOOL CSearchButton::CreateButton(const SearchButtonDesc& desc)
+{
+    if (desc.lpszCaption)
+        m_strCaption = CString(QString::fromUtf16(desc.lpszCaption));
+    const CRect rect(desc.left, desc.top, desc.right, desc.bottom);
+    if (!Create(u"", desc.dwStyle, rect, desc.pParent, desc.nID))
+        return FALSE;
+    m_rcCrop = rect;
+    m_dwStyle = desc.dwStyle;
+    m_pBackground = desc.pBackground;
+    bool made = false;
+    made |= ComposeInto(m_faceUp, desc.pBackground, m_rcCrop, desc.pUp);
+    made |= ComposeInto(m_faceDown, desc.pBackground, m_rcCrop, desc.pDown);
+    made |= ComposeInto(m_faceHover, desc.pBackground, m_rcCrop, desc.pHover);
+    if (made && m_faceUp.IsAllocated())
+        m_rcHit.SetRect(0, 0, m_faceUp.Width(), m_faceUp.Height());
+    if (desc.nToolTipId) {
+        m_pToolTip = new CToolTipCtrl;
+        if (m_pToolTip->Create(this, 0)) {
+            m_pToolTip->AddTool(this, desc.nToolTipId, &m_rcHit, kToolId);
+            m_pToolTip->Activate(TRUE);
+        } else {
+            delete m_pToolTip;
+            m_pToolTip = nullptr;
+        }
+    }
+    return TRUE;
+}
+
+void CSearchButton::DrawState(CDC* pDC, int nState)
+{
+    if (!pDC || (nState == m_nLastState && nState != StateUp))
+        return;
+    m_nLastState = nState;
+    ++m_nPaints;
+    const KitBitmap& face = GetFace(nState);
+    if (face.IsAllocated())
+        KitPaint(pDC, face, m_rcHit);
+    if (m_strCaption.isEmpty())
+        return;
+    CRect rc(m_rcHit.left + kCaptionLeft, m_rcHit.top + kCaptionTop, m_rcHit.right, m_rcHit.bottom);
+    CFont* pOld = pDC->SelectObject(m_pFont);
+    if (nState == StateHover) {
+        KitDraw3DText(pDC, m_strCaption, rc, 7, kCaptionColor, kWhite, kWhite);
+    } else {
+        rc.OffsetRect(1, 1);
+        KitDraw3DText(pDC, m_strCaption, rc, 0, kCaptionColor, kBlack, kBlack);
+    }
+    pDC->SelectObject(pOld);
+}
+
+void CSearchButton::DrawState(int nState)
+{
+    if (!m_hWnd)
+        return;
+    CClientDC dc(this);
+    DrawState(&dc, nState);
+}
+
+bool CSearchButton::IsOver(CPoint point)
+{
+    if (!m_hWnd || !m_rcHit.PtInRect(point))
+        return false;
+    CClientDC dc(this);
+    return dc.PtVisible(point) != FALSE;
+}
+
+void CSearchButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (!lpDrawItemStruct)
+        return;
+    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
+    if (!pDC)
+        return;
+    POINT pt{0, 0};
+    ::GetCursorPos(&pt);
+    ScreenToClient(&pt);
+    const CRect item(lpDrawItemStruct->rcItem);
+    int state = StateUp;
+    if (item.PtInRect(pt) && pDC->PtVisible(pt.x, pt.y))
+        state = g_nPressedSearchButtonId == GetDlgCtrlID() ? StateDown : StateHover;
+    DrawState(pDC, state);
+}
+
+BOOL CSearchButton::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CSearchButton::OnMouseMove(UINT nFlags, CPoint point)
+{
+    const int id = GetDlgCtrlID();
+    const bool heldHere = (nFlags & MK_LBUTTON) && GetFocus() == this;
+    if (IsOver(point)) {
+        UpdateWindow();
+        if (heldHere) {
+            DrawState(StateDown);
+        } else {
+            if (!(nFlags & MK_LBUTTON))
+                g_nPressedSearchButtonId = 0;
+            if (g_nPressedSearchButtonId != 0 && g_nPressedSearchButtonId != id)
+                DrawState(StateUp);
+            else
+                DrawState(StateHover);
+        }
+        if (GetCapture() != this)
+            SetCapture();
+    } else {
+        UpdateWindow();
+        DrawState(StateUp);
+        if (!heldHere && g_nPressedSearchButtonId == id)
+            g_nPressedSearchButtonId = 0;
+        if (GetCapture() == this)
+            ::ReleaseCapture();
+    }
+    if (g_nPressedSearchButtonId == id)
+        m_bArmed = TRUE;
+}
+
+void CSearchButton::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    g_nPressedSearchButtonId = GetDlgCtrlID();
+    m_bArmed = FALSE;
+    CButton::OnLButtonDown(nFlags, point);
+    // A pressed button takes the focus.
+    if (m_hWnd && GetFocus() != this)
+        SetFocus();
+    // The system follows the button's capture with a mouse move at the same place.
+    OnMouseMove(nFlags | MK_LBUTTON, point);
+}
+
+void CSearchButton::OnLButtonUp(UINT, CPoint point)
+{
+    const int id = GetDlgCtrlID();
+    // The command below is the click; the button control's own release is not run.
+    if (ButtonWidget* w = GetButtonWidget())
+        w->setDown(false);
+    if (g_nPressedSearchButtonId == id) {
+        if (IsOver(point)) {
+            DrawState(StateHover);
+            if (m_bArmed)
+                if (CWnd* pParent = GetParent())
+                    pParent->SendMessage(WM_COMMAND, WPARAM(id), 0);
+        } else {
+            DrawState(StateUp);
+        }
+        g_nPressedSearchButtonId = 0;
+        m_bArmed = FALSE;
+    }
+}
+
+BOOL CSearchButton::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_pToolTip && pMsg)
+        m_pToolTip->RelayEvent(pMsg);
+    return CButton::PreTranslateMessage(pMsg);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// A picture button like COlvenarButton (faces over the parent's background, no animation,
+// no pin) with a caption drawn over the face in its own font. The press is tracked in
+// g_nPressedSearchButtonId.
+#include "controls/DibHelpers.h"
+#include "controls/KitBitmap.h"
+#include "framework/ctrl/CButton.h"
+
+class CFont;
+class CToolTipCtrl;
+
+// The control id of the search button that got the last left press and is not released (0).
+extern int g_nPressedSearchButtonId;
+
+// What the owner hands to CSearchButton::CreateButton (faces copied, background kept).
+struct SearchButtonDesc {
+    const char16_t* lpszCaption = nullptr;
+    CWnd* pParent = nullptr;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    KitBitmap* pBackground = nullptr;
+    const KitBitmap* pUp = nullptr;
+    const KitBitmap* pDown = nullptr;
+    const KitBitmap* pHover = nullptr;
+    UINT nID = 0;
+    UINT nToolTipId = 0; // 0 for none
+    int nUnused = 0;
+    DWORD dwStyle = 0;
+};
+
+class CSearchButton : public CButton {
+    DECLARE_DYNAMIC(CSearchButton)
+public:
+    enum { StateUp = 1, StateDown = 2, StateHover = 3 };
+
+    CSearchButton();
+    ~CSearchButton() override;
+
+    BOOL CreateButton(const SearchButtonDesc& desc);
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+
+    const CRect& GetHitRect() const { return m_rcHit; }
+    const KitBitmap& GetFace(int nState) const;
+    const CString& GetCaption() const { return m_strCaption; }
+    CToolTipCtrl* GetToolTip() const { return m_pToolTip; }
+    int GetLastDrawnState() const { return m_nLastState; }
+    // How many times a face was painted (a repeated hover is skipped).
+    int GetPaintCount() const { return m_nPaints; }
+
+protected:
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+
+private:
+    bool IsOver(CPoint point);
+    void DrawState(int nState);
+    void DrawState(CDC* pDC, int nState);
+
+    CRect m_rcCrop;
+    CRect m_rcHit;
+    DWORD m_dwStyle = 0;
+    KitBitmap* m_pBackground = nullptr;
+    KitBitmap m_faceDown, m_faceUp, m_faceHover;
+    int m_nBlend = 1;
+    HDIB m_hDibs[3] = {nullptr, nullptr, nullptr}; // never filled by this class
+    BOOL m_bArmed = FALSE;
+    CToolTipCtrl* m_pToolTip = nullptr;
+    CString m_strCaption;
+    CFont* m_pFont = nullptr;
+    int m_nLastState = -1;
+    int m_nPaints = 0;
+};

@@ -1,0 +1,330 @@
+// Requests from other processes (WM_COPYDATA) and the web-printing replies.
+#include "mainframe/CMainFrame.h"
+
+#include "app/CDtpApp.h"
+#include "document/CDtpDocument.h"
+#include "framework/docview/CWinApp.h"
+#include "framework/ipc/CopyDataText.h"
+#include "framework/printloop/CPreviewView.h"
+#include "framework/strings/CodePage.h"
+#include "framework/strings/StringTable.h"
+#include "framework/wnd/AfxIds.h"
+#include "framework/wnd/WinApi.h"
+#include "view/CDtpView.h"
+
+#include <QThread>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr UINT IDS_WEBPRINT_PAPER_TITLE = 62497;
+constexpr UINT IDS_WEBPRINT_BUY_TITLE = 62498;
+// A package name is one plain file name of at most this many characters.
+constexpr int kMaxPackageName = 200;
+
+std::function<void(int)> g_sleep;
+
+CString LoadText(UINT nID)
+{
+    const char16_t* text = StringTable::Lookup(nID);
+    return text ? CString(text) : CString();
+}
+
+// The bytes of a request, or empty for none.
+QByteArray RequestBytes(const COPYDATASTRUCT* pCds)
+{
+    if (!pCds || !pCds->lpData || pCds->cbData == 0)
+        return QByteArray();
+    return QByteArray(static_cast<const char*>(pCds->lpData), int(pCds->cbData));
+}
+
+// The zero-terminated UTF-16 text at byte offset 8; nullopt when the request is shorter or the
+// terminator is not inside it.
+std::optional<QString> Utf16TextAt8(const QByteArray& bytes)
+{
+    if (bytes.size() < 8)
+        return std::nullopt;
+    const int units = int((bytes.size() - 8) / 2);
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + 8);
+    QString text;
+    for (int i = 0; i < units; ++i) {
+        const char16_t unit = char16_t(p[2 * i] | (p[2 * i + 1] << 8));
+        if (unit == 0)
+            return text;
+        text.append(QChar(unit));
+    }
+    return std::nullopt;
+}
+
+// The zero-terminated ANSI text at byte offset 8, as for Utf16TextAt8.
+std::optional<QString> AnsiTextAt8(const QByteArray& bytes)
+{
+    if (bytes.size() < 8)
+        return std::nullopt;
+    const int end = bytes.indexOf('\0', 8);
+    if (end < 0)
+        return std::nullopt;
+    return CodePage::FromAnsi(bytes.mid(8, end - 8));
+}
+
+INT IntAt(const QByteArray& bytes, int offset)
+{
+    INT value = 0;
+    std::memcpy(&value, bytes.constData() + offset, sizeof value);
+    return value;
+}
+
+// Millimetres to hundredths of an inch, halves away from zero.
+int MmToHundredthsInch(int mm)
+{
+    return int(std::lround(double(mm) * 100.0 / 25.4));
+}
+
+// A decimal number at the start of text (blanks and a sign allowed); 0 when there is none.
+int LeadingInt(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    long long value = 0;
+    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > INT_MAX)
+            value = INT_MAX;
+    }
+    return int(negative ? -value : value);
+}
+
+// A package name the peer may give: one plain file name, nothing that leads elsewhere.
+bool IsPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > kMaxPackageName || name == u"." || name == u".." || name.contains(u".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+CDtpDocument* ActiveDtpDocument(CFrameWnd* pFrame)
+{
+    CView* pView = pFrame->GetActiveView();
+    return pView ? dynamic_cast<CDtpDocument*>(pView->GetDocument()) : nullptr;
+}
+
+} // namespace
+
+std::optional<WebPrintReply> MakeWebPrintReply(int nValue, int bResized, const CString& path)
+{
+    bool lossy = false;
+    const QByteArray ansi = CodePage::ToAnsi(path, &lossy);
+    if (lossy || ansi.size() > int(sizeof(WebPrintReply::szPath)) - 1 || ansi.contains('\0'))
+        return std::nullopt;
+    WebPrintReply reply;
+    reply.nValue = nValue;
+    reply.bPagesResized = bResized;
+    std::memcpy(reply.szPath, ansi.constData(), std::size_t(ansi.size()));
+    return reply;
+}
+
+void CMainFrame::SetSleepForTesting(std::function<void(int)> fn) { g_sleep = std::move(fn); }
+
+void CMainFrame::SleepMs(int ms)
+{
+    if (g_sleep)
+        g_sleep(ms);
+    else
+        QThread::msleep(ulong(ms));
+}
+
+BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCds)
+{
+    if (!pCds)
+        return FALSE;
+    switch (pCds->dwData) {
+    case COPYDATA_OPENFILE:
+        return OnOpenFileRequest(pCds);
+    case COPYDATA_REFRESH:
+        OnRefreshRequest(pCds);
+        break;
+    case COPYDATA_WEBPRINT_SIZE:
+        OnWebPrintSizeRequest(pCds);
+        break;
+    case COPYDATA_WEBPRINT_PACKAGE:
+        OnWebPrintPackageRequest(pCds);
+        break;
+    case COPYDATA_WEBPRINT_END:
+    case COPYDATA_WEBPRINT_CANCEL:
+        OnWebPrintEnd();
+        break;
+    case COPYDATA_ACTIVATE:
+        OnActivateRequest(pCds);
+        break;
+    case COPYDATA_CLOSE: {
+        const QByteArray bytes = RequestBytes(pCds);
+        // Posted, so that the answer reaches the sender before the window goes.
+        if (bytes.size() >= 4 && IntAt(bytes, 0) == 1)
+            PostMessage(WM_CLOSE);
+        break;
+    }
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+BOOL CMainFrame::OnOpenFileRequest(const COPYDATASTRUCT* pCds)
+{
+    // Refused while a dialog or message box of the program is open, or the banner plays: the
+    // sender hears 0 and tells its user that the program is busy.
+    if (InModalState() || m_bFramesPlaying)
+        return FALSE;
+    if (dynamic_cast<CPreviewView*>(GetActiveView())) {
+        SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
+        SleepMs(1000);
+    }
+    if (!dynamic_cast<CDtpView*>(GetActiveView()))
+        return FALSE;
+    // At most cbData / 2 characters, up to the first zero.
+    const CString path(CopyDataText::Decode(RequestBytes(pCds)));
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->OpenDocumentFile(path);
+    SetMessageText(AFX_IDS_IDLEMESSAGE);
+    return TRUE;
+}
+
+void CMainFrame::OnRefreshRequest(const COPYDATASTRUCT* pCds)
+{
+    const QByteArray bytes = RequestBytes(pCds);
+    if (bytes.size() < int(sizeof(REFRESHINFO)))
+        return;
+    REFRESHINFO info;
+    std::memcpy(&info, bytes.constData(), sizeof info);
+    if (info.bTemplates || info.bPictures) {
+        if (CDtpApp* pApp = CDtpApp::GetApp())
+            pApp->ReloadProfiles();
+    }
+    // The open choosers (pictures, backdrops, templates, skins) refill themselves here once
+    // they are in the program.
+}
+
+void CMainFrame::OnWebPrintSizeRequest(const COPYDATASTRUCT* pCds)
+{
+    const QByteArray bytes = RequestBytes(pCds);
+    const std::optional<QString> sides = Utf16TextAt8(bytes);
+    if (!sides)
+        return;
+    CDtpDocument* pDoc = ActiveDtpDocument(this);
+    if (!pDoc)
+        return;
+    const int a = MmToHundredthsInch(IntAt(bytes, 0));
+    const int b = MmToHundredthsInch(IntAt(bytes, 4));
+    const int nLong = std::max(a, b);
+    const int nShort = std::min(a, b);
+    const bool landscape = pDoc->m_nPageWidth > pDoc->m_nPageHeight;
+    if (pDoc->m_nDocKind == CDtpDocument::kindInvitation) {
+        pDoc->m_nWebPrintSheetWidth = landscape ? nLong : nShort;
+        pDoc->m_nWebPrintSheetHeight = landscape ? nShort : nLong;
+    } else {
+        pDoc->m_nPageWidth = landscape ? nLong : nShort;
+        pDoc->m_nPageHeight = landscape ? nShort : nLong;
+    }
+    pDoc->m_nWebPrintSides = LeadingInt(*sides);
+    const BOOL ok = pDoc->ExportForWebPrint(m_strWebPrintPath, m_nWebPrintValue, 380);
+    PostMessage(WM_WEBPRINT_RESULT, 0, ok ? COPYDATA_WEBPRINT_EXPORTED : COPYDATA_WEBPRINT_EXPORT_FAILED);
+}
+
+void CMainFrame::OnWebPrintPackageRequest(const COPYDATASTRUCT* pCds)
+{
+    const std::optional<QString> name = AnsiTextAt8(RequestBytes(pCds));
+    if (!name)
+        return;
+    CDtpDocument* pDoc = ActiveDtpDocument(this);
+    BOOL ok = FALSE;
+    // The name becomes a file name: only a plain one is taken.
+    if (pDoc && IsPlainFileName(*name)) {
+        pDoc->m_strWebPrintPackage = CString(*name);
+        ok = pDoc->MakeWebPrintPackage(m_strWebPrintPath);
+    }
+    PostMessage(WM_WEBPRINT_RESULT, 0, ok ? COPYDATA_WEBPRINT_PACKED : COPYDATA_WEBPRINT_PACK_FAILED);
+}
+
+void CMainFrame::OnWebPrintEnd()
+{
+    if (!m_strCompanionTitle.isEmpty()) {
+        if (CDtpDocument* pDoc = ActiveDtpDocument(this)) {
+            // Each shrinking is undone once: the flag goes with the growth.
+            const bool grow = pDoc->m_bWebPrintExported || pDoc->m_bPackageMade;
+            if (grow) {
+                pDoc->m_nPageWidth += 2 * pDoc->m_nMarginX;
+                if (pDoc->m_nDocKind != CDtpDocument::kindBusinessCard)
+                    pDoc->m_nPageHeight += 2 * pDoc->m_nMarginY;
+                pDoc->m_bWebPrintExported = FALSE;
+                pDoc->m_bPackageMade = FALSE;
+            }
+        }
+    }
+    EndModalState();
+    m_strCompanionTitle.Empty();
+}
+
+void CMainFrame::OnActivateRequest(const COPYDATASTRUCT* pCds)
+{
+    const std::optional<QString> title = Utf16TextAt8(RequestBytes(pCds));
+    if (!title)
+        return;
+    m_strCompanionTitle = CString(*title);
+    if (!title->isEmpty() && CWnd::FindWindow(nullptr, reinterpret_cast<LPCTSTR>(m_strCompanionTitle.utf16())))
+        SetForegroundWindow();
+}
+
+LRESULT CMainFrame::OnWebPrintResult(WPARAM, LPARAM lParam)
+{
+    UINT nTitle = 0;
+    bool withRecord = false;
+    switch (DWORD(lParam)) {
+    case COPYDATA_WEBPRINT_EXPORTED:
+        nTitle = IDS_WEBPRINT_PAPER_TITLE;
+        withRecord = true;
+        break;
+    case COPYDATA_WEBPRINT_EXPORT_FAILED:
+        nTitle = IDS_WEBPRINT_PAPER_TITLE;
+        break;
+    case COPYDATA_WEBPRINT_PACKED:
+        nTitle = IDS_WEBPRINT_BUY_TITLE;
+        withRecord = true;
+        break;
+    case COPYDATA_WEBPRINT_PACK_FAILED:
+        nTitle = IDS_WEBPRINT_BUY_TITLE;
+        break;
+    default:
+        return 0;
+    }
+    const CString title = LoadText(nTitle);
+    CWnd* pPartner = CWnd::FindWindow(nullptr, reinterpret_cast<LPCTSTR>(title.utf16()));
+    if (!pPartner)
+        return 0;
+    DWORD code = DWORD(lParam);
+    std::optional<WebPrintReply> reply;
+    if (withRecord) {
+        const bool exported = code == COPYDATA_WEBPRINT_EXPORTED;
+        CDtpDocument* pDoc = ActiveDtpDocument(this);
+        reply = MakeWebPrintReply(exported ? m_nWebPrintValue : 0,
+                                  exported && pDoc ? pDoc->m_bPagesResized : 0, m_strWebPrintPath);
+        // A path the record cannot carry whole is a failure, never a cut path.
+        if (!reply)
+            code = exported ? COPYDATA_WEBPRINT_EXPORT_FAILED : COPYDATA_WEBPRINT_PACK_FAILED;
+    }
+    COPYDATASTRUCT cds;
+    cds.dwData = code;
+    cds.cbData = reply ? DWORD(sizeof(WebPrintReply)) : 0;
+    cds.lpData = reply ? &*reply : nullptr;
+    pPartner->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+    return 0;
+}

@@ -1,0 +1,206 @@
+// The main window's side of scanning: starting a scan, the scanner's messages and saving the
+// pages of a scanned sheet.
+#include "mainframe/CMainFrame.h"
+
+#include "adapters/scanner/CScan.h"
+#include "adapters/scanner/PSplit.h"
+#include "app/AppGlobals.h"
+#include "app/CDtpApp.h"
+#include "adapters/scanner/ScanParam.h"
+#include "framework/dialog/AfxMessageBox.h"
+#include "framework/strings/StringTable.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr UINT IDS_SCAN_FAILED = 33899;
+constexpr UINT IDS_SCAN_DPI_TOO_HIGH = 33902;
+constexpr UINT IDS_NO_IMAGE = 33101;
+constexpr UINT IDS_UNSUPPORTED_FORMAT = 33115;
+constexpr UINT IDS_WRITE_ERROR = 33104;
+
+CMainFrame::SaveAsPromptFn g_saveAsPrompt;
+
+CString LoadText(UINT nID)
+{
+    const char16_t* text = StringTable::Lookup(nID);
+    return text ? CString(text) : CString();
+}
+
+bool OneOf(int value, std::initializer_list<int> set)
+{
+    for (int v : set) {
+        if (v == value)
+            return true;
+    }
+    return false;
+}
+
+// The text of an error code of the scanner (0 for the codes that have none).
+UINT ScanErrorText(int nCode, int nSubCode)
+{
+    if (OneOf(nCode, {0, 1, 2, 6, 44, 45, 46, 47, 48, 63}))
+        return IDS_SCAN_FAILED;
+    if (OneOf(nCode, {22, 51}))
+        return IDS_SCAN_DPI_TOO_HIGH;
+    if (nCode == 9)
+        return 33925;
+    if (OneOf(nCode, {25, 57, 58}))
+        return 33926;
+    if (OneOf(nCode, {28, 29, 30}))
+        return nSubCode == 3 ? 33924 : 33923;
+    if (nCode == 61)
+        return 33924;
+    return 0;
+}
+
+// The picture types a scanned page may be saved as: the name the extension must begin with
+// and the writer's format.
+struct ImageSaveFormat {
+    const char* name;
+    const char* writer;
+};
+constexpr ImageSaveFormat kImageSaveFormats[] = {
+    {"BMP", "BMP"}, {"PNG", "PNG"}, {"GIF", "GIF"}, {"JPG", "JPG"}, {"PCX", "PCX"}, {"TGA", "TGA"}, {"TIF", "TIFF"},
+};
+
+} // namespace
+
+int ScannedPageTypeIndex(const CString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return int(std::size(kImageSaveFormats));
+    const QString ext = name.mid(dot + 1).toUpper();
+    // ".jpeg" is a JPG picture as well.
+    if (ext.startsWith(QLatin1String("JPE")))
+        return 3;
+    for (int i = 0; i < int(std::size(kImageSaveFormats)); ++i) {
+        if (ext.startsWith(QLatin1String(kImageSaveFormats[i].name)))
+            return i;
+    }
+    return int(std::size(kImageSaveFormats));
+}
+
+void CMainFrame::SetScanSaveAsPromptForTesting(SaveAsPromptFn fn) { g_saveAsPrompt = std::move(fn); }
+
+BOOL CMainFrame::StartScan()
+{
+    g_scanParam.bShowSourceUI = 1;
+    g_scanParam.bNotifyEachPage = 1;
+    g_scanParam.nPagesWanted = 1;
+    if (!m_pScan)
+        return TRUE;
+    EnableWindow(FALSE);
+    if (m_wndMainToolbar.m_hWnd)
+        m_wndMainToolbar.EnableWindow(FALSE);
+    m_pScan->SetScanParam(g_scanParam);
+    return m_pScan->StartScan();
+}
+
+void CMainFrame::EndScanState()
+{
+    EnableWindow(TRUE);
+    if (m_wndMainToolbar.m_hWnd)
+        m_wndMainToolbar.EnableWindow(TRUE);
+    if (m_pScan)
+        m_pScan->EndScan();
+}
+
+BOOL CMainFrame::OnScanError(const INT* pRecord, LRESULT& result)
+{
+    if (!pRecord)
+        return FALSE;
+    const int nCode = pRecord[0];
+    const int nSubCode = pRecord[1];
+    const int nExtra = pRecord[2];
+    const CString text = LoadText(ScanErrorText(nCode, nSubCode));
+    bool shown = false;
+    if (OneOf(nCode, {0, 1, 2, 6, 44, 45, 46, 47, 48, 63})) {
+        AfxMessageBox(text, MB_OK);
+        shown = true;
+        EndScanState();
+    }
+    // The same text is not shown twice for one error.
+    if ((nExtra == 27 || OneOf(nCode, {28, 29, 30, 61})) && !shown) {
+        AfxMessageBox(text, MB_OK);
+        shown = true;
+    }
+    if (OneOf(nCode, {9, 14, 16, 22, 25, 49, 51, 57, 58})) {
+        if (!shown)
+            AfxMessageBox(text, MB_OK);
+        EndScanState();
+        result = 101;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CMainFrame::OnScanOnePage()
+{
+    if (!m_pScan)
+        return;
+    const CScan::ImageResult image = m_pScan->GetImage();
+    if (image.nStatus == CScan::kImageOk || image.nStatus == CScan::kImageLast)
+        SaveScannedPage(image.pImage);
+}
+
+void CMainFrame::OnScanFinish() { EndScanState(); }
+
+void CMainFrame::SaveScannedPage(const QImage* pImage)
+{
+    if (!pImage || pImage->isNull())
+        return;
+    std::vector<std::unique_ptr<PSplit>> sheets;
+    auto first = std::make_unique<PSplit>();
+    first->GenerateImage(pImage, 15, 0, 0);
+    sheets.push_back(std::move(first));
+
+    for (const auto& pSheet : sheets) {
+        auto pSplit = std::make_unique<PSplit>();
+        pSplit->GenerateImage(*pSheet, 15, 0, 0);
+        const int count = std::max(1, pSplit->GetCount());
+        for (int i = 0; i < count; ++i) {
+            const PackedDib dib = pSplit->GetDIB(i);
+            if (dib.IsNull()) {
+                AfxMessageBox(IDS_NO_IMAGE, MB_OK);
+                return;
+            }
+            const QImage picture = dib.ToQImage();
+            if (picture.isNull()) {
+                AfxMessageBox(IDS_NO_IMAGE, MB_OK);
+                return;
+            }
+            // The Save As prompt of a picture: no document kind while it runs.
+            CString path;
+            const int savedKind = g_nDocType;
+            g_nDocType = 0;
+            BOOL chosen = FALSE;
+            if (g_saveAsPrompt)
+                chosen = g_saveAsPrompt(path);
+            else if (CDtpApp* pApp = CDtpApp::GetApp())
+                chosen = pApp->PromptSaveAs(path);
+            g_nDocType = savedKind;
+            if (!chosen)
+                return;
+            const int type = ScannedPageTypeIndex(path);
+            if (type >= int(std::size(kImageSaveFormats))) {
+                AfxMessageBox(IDS_UNSUPPORTED_FORMAT, MB_OK);
+                return;
+            }
+            const ImageSaveFormat& format = kImageSaveFormats[type];
+            if (picture.save(QString(path), format.writer)) {
+                // The view places the saved picture (CDtpView::InsertScannedImage) once it has
+                // that command; the file is kept either way.
+            } else {
+                AfxMessageBox(IDS_WRITE_ERROR, MB_OK);
+            }
+        }
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The character-parts bar of cartoon-figure documents: a docking dialog bar of template 414
+// that offers the parts of a figure by category. The main window creates, docks, shows and
+// hides it and offers it every command first.
+#include "framework/frame/CDialogBar.h"
+
+class CQPeoplePropertyBar : public CDialogBar {
+    DECLARE_DYNAMIC(CQPeoplePropertyBar)
+public:
+    CQPeoplePropertyBar();
+    ~CQPeoplePropertyBar() override;
+
+    // The framework's dialog-bar creation (template 414 is registered first).
+    BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID);
+    // Refills the category list and the thumbnails for the current variant.
+    void Reload();
+
+    int m_nVariant = 0;   // 1 for the second layout variant of the figure
+    int m_nReloads = 0;   // how many times the lists were refilled
+};

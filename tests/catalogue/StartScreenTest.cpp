@@ -1,0 +1,243 @@
+// The start screen's windows as the file commands use them: the backdrop, the kind chooser,
+// the template browser and its three strings, the theme chooser's list, and the pointers the
+// open pickers leave for the main window.
+#include "app/AppGlobals.h"
+#include "catalogue/CBackdropDlg.h"
+#include "catalogue/CDocNewDlg.h"
+#include "catalogue/CDocReadyDlg1.h"
+#include "catalogue/CDocTypeDlg.h"
+#include "catalogue/CImageDlg.h"
+#include "catalogue/CSkinSelDlg.h"
+#include "document/COpenDiaryDlg.h"
+#include "framework/wnd/VirtualKeys.h"
+#include "resources/StringResources.h"
+#include "support/WinTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+namespace win = velmet::test::win;
+
+// Runs fn once the dialog's modal loop runs.
+INT_PTR RunScripted(CDialog& dlg, std::function<void()> fn)
+{
+    QTimer::singleShot(0, [fn] { fn(); });
+    return dlg.DoModal();
+}
+
+QString Png(CWnd* pWnd, const char* name)
+{
+    win::settle();
+    return win::grabPng(pWnd, QStringLiteral("catalogue"), QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST(CDocTypeDlg, EachKindCommandSetsItsKind)
+{
+    const std::pair<UINT, int> table[] = {{1007, 1},  {1008, 2},  {1009, 3},  {1010, 4},  {1011, 5},
+                                          {1012, 6},  {1013, 7},  {1014, 8},  {1015, 9},  {1017, 10},
+                                          {1018, 11}, {1021, 12}, {1022, 14}, {1016, 0},  {1019, 0},
+                                          {1020, 0},  {1006, 0},  {1600, 0}};
+    for (const auto& [id, kind] : table)
+        EXPECT_EQ(CDocTypeDlg::KindForCommand(id), kind) << id;
+}
+
+TEST(CDocTypeDlg, AButtonChoosesTheKindAndOnlyAChosenKindCloses)
+{
+    StringResources::Install();
+    struct Case {
+        int button;  // 0: Esc
+        INT_PTR result;
+        int kind;
+    };
+    const Case cases[] = {{1011, IDOK, 5}, {1018, IDOK, 11}, {1021, IDOK, 12}, {CDocTypeDlg::kIdMyTemplates, IDOK, 14},
+                          {CDocTypeDlg::kIdExit, IDCANCEL, 0}, {0, IDCANCEL, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        g_nDocType = 0;
+        CDocTypeDlg dlg(nullptr);
+        bool stayedOpen = false;
+        CRect rect;
+        const INT_PTR result = RunScripted(dlg, [&] {
+            dlg.GetClientRect(&rect);
+            // OK without a kind does nothing.
+            dlg.SendMessage(WM_COMMAND, IDOK);
+            stayedOpen = dlg.IsWindowVisible() != FALSE;
+            if (c.button == CDocTypeDlg::kIdExit && !QFile::exists(Png(&dlg, "kind-chooser")))
+                ADD_FAILURE() << "no picture";
+            if (c.button)
+                win::clickItem(&dlg, c.button);
+            else
+                win::pressKey(&dlg, VK_ESCAPE);
+        });
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(rect.Width(), 800);
+        EXPECT_EQ(rect.Height(), 600);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(g_nDocType, c.kind);
+    }
+    g_nDocType = 0;
+}
+
+TEST(CDocReadyDlg1, KeepsItsStringsRegistersItselfAndOkChoosesABlankDocument)
+{
+    StringResources::Install();
+    for (const int answer : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(answer);
+        CDocReadyDlg1 dlg;
+        dlg.m_strSubKindCode = CString(u"RDMC_002");
+        dlg.m_strTemplateFile = CString(u"C1.KVCX");
+        dlg.m_strListCode = CString(u"L9");
+        bool registered = false;
+        CString shown, refreshed;
+        const INT_PTR result = RunScripted(dlg, [&] {
+            registered = g_pDocReadyDlg == &dlg;
+            shown = dlg.GetDlgItemText(CDocReadyDlg1::kIdSubKindLabel);
+            dlg.m_strSubKindCode = CString(u"RDMC_003");
+            dlg.RefreshTemplates();
+            refreshed = dlg.GetDlgItemText(CDocReadyDlg1::kIdSubKindLabel);
+            if (answer == IDOK)
+                Png(&dlg, "template-browser");
+            win::clickItem(&dlg, answer);
+        });
+        EXPECT_EQ(result, answer);
+        EXPECT_TRUE(registered);
+        EXPECT_EQ(shown, CString(u"RDMC_002"));
+        EXPECT_EQ(refreshed, CString(u"RDMC_003"));
+        EXPECT_EQ(dlg.m_strSubKindCode, CString(u"RDMC_003"));
+        EXPECT_EQ(dlg.m_strListCode, CString(u"L9"));
+        EXPECT_EQ(dlg.m_strTemplateFile, answer == IDOK ? CString() : CString(u"C1.KVCX"));
+        // The caller clears the pointer; a browser that goes away never stays named.
+        EXPECT_EQ(g_pDocReadyDlg, &dlg);
+    }
+    EXPECT_EQ(g_pDocReadyDlg, nullptr);
+    // Without a window there is nothing to refresh.
+    CDocReadyDlg1 closed;
+    closed.RefreshTemplates();
+}
+
+TEST(CDocNewDlg, CoversTheScreenInBlackWithoutTakingInput)
+{
+    CDocNewDlg backdrop(nullptr);
+    ASSERT_NE(backdrop.GetSafeHwnd(), HWND(nullptr));
+    EXPECT_FALSE(backdrop.m_bPlain);
+    EXPECT_FALSE(backdrop.IsWindowEnabled());
+    backdrop.ShowWindow(SW_SHOW);
+    win::settle();
+    CRect rect;
+    backdrop.GetWindowRect(&rect);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.Width(), screen.width());
+    EXPECT_EQ(rect.Height(), screen.height());
+    const QImage image = backdrop.GetWidget()->grab().toImage();
+    Png(&backdrop, "backdrop");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(1, 1), qRgb(0, 0, 0));
+    backdrop.DestroyWindow();
+    EXPECT_EQ(backdrop.GetSafeHwnd(), HWND(nullptr));
+}
+
+TEST(COpenDiaryDlg, OkContinuesAndCancelBeginsANewEntry)
+{
+    StringResources::Install();
+    for (const int answer : {IDOK, IDCANCEL}) {
+        COpenDiaryDlg dlg;
+        CString caption;
+        const INT_PTR result = RunScripted(dlg, [&] {
+            caption = dlg.GetWindowText();
+            if (answer == IDOK)
+                Png(&dlg, "open-diary");
+            win::clickItem(&dlg, answer);
+        });
+        EXPECT_EQ(result, answer);
+        EXPECT_EQ(caption, CString(u"開啟日誌"));
+    }
+}
+
+TEST(CSkinSelDlg, ListsTheSkinsWhoseFolderHoldsTheirPictures)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString skins = tmp.path() + QStringLiteral("/skin/");
+    auto touch = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    touch(skins + QStringLiteral("A/BG.png"));
+    touch(skins + QStringLiteral("b/readyu.BMP"));
+    touch(skins + QStringLiteral("C/other.png"));          // neither picture: not listed
+    touch(skins + QStringLiteral("E/BG.BMP"));
+    QDir().mkpath(skins + QStringLiteral("F"));
+    // Settings as the program keeps them: UTF-16 with a byte-order mark.
+    const QString text = QStringLiteral("[Skin]\r\nA=Alpha\r\nb=Beta\r\nC=Gamma\r\nD=Delta\r\nE=Eta\r\n../A=Up\r\n");
+    const QString settings = tmp.path() + QStringLiteral("/skin.ini");
+    {
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xFF\xFE", 2);
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            const char bytes[2] = {char(u & 0xFF), char(u >> 8)};
+            f.write(bytes, 2);
+        }
+    }
+    struct Case {
+        const char16_t* current;
+        int selection;
+    };
+    for (const Case& c : {Case{u"b", 1}, Case{u"E", 2}, Case{u"C", -1}, Case{u"", -1}}) {
+        CSkinSelDlg dlg;
+        dlg.m_strSettingsPath = settings;
+        dlg.m_strSkinsFolder = skins;
+        dlg.m_strSkinName = CString(c.current);
+        dlg.FillSkinList();
+        EXPECT_EQ(dlg.GetNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("E")}));
+        EXPECT_EQ(dlg.GetCaptions(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Eta")}));
+        EXPECT_EQ(dlg.GetSelection(), c.selection) << QString::fromUtf16(c.current).toStdString();
+    }
+    // No settings file: an empty list.
+    CSkinSelDlg none;
+    none.m_strSettingsPath = tmp.path() + QStringLiteral("/missing.ini");
+    none.FillSkinList();
+    EXPECT_TRUE(none.GetNames().isEmpty());
+    EXPECT_EQ(none.GetSelection(), -1);
+}
+
+TEST(CImageDlg, RefreshesAndLeavesItsPointerOnlyWhileItLives)
+{
+    {
+        CImageDlg images;
+        CBackdropDlg backdrops;
+        g_pImageDlg = &images;
+        g_pBackdropDlg = &backdrops;
+        g_pImageDlg->RefreshCategories();
+        g_pBackdropDlg->RefreshCategories();
+        g_pBackdropDlg->RefreshCategories();
+        EXPECT_EQ(images.GetRefreshCount(), 1);
+        EXPECT_EQ(backdrops.GetRefreshCount(), 2);
+    }
+    EXPECT_EQ(g_pImageDlg, nullptr);
+    EXPECT_EQ(g_pBackdropDlg, nullptr);
+    {
+        CSkinSelDlg skins;
+        g_pSkinSelDlg = &skins;
+    }
+    EXPECT_EQ(g_pSkinSelDlg, nullptr);
+}

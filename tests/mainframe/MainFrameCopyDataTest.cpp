@@ -1,0 +1,318 @@
+// Requests other processes send the main window (WM_COPYDATA) and the web-printing replies.
+#include "MainFrameTestSupport.h"
+
+#include "app/CMProfile.h"
+#include "framework/dialog/AfxMessageBox.h"
+#include "framework/dialog/CDialog.h"
+#include "framework/dialog/MessageBoxConst.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstring>
+
+using mftest::MainFrameTest;
+using mftest::PartnerWnd;
+using velmet::test::win::settle;
+
+namespace {
+
+constexpr DWORD kOpen = 3027;
+
+} // namespace
+
+TEST_F(MainFrameTest, OpenRequestTakesAtMostHalfTheByteCountUpToTheFirstZero)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString opened;
+    };
+    const QString x130(130, u'x');
+    const std::vector<Case> cases = {
+        {"no zero: cbData / 2 characters", Utf16(QStringLiteral("/tmp/a.kvs")), QStringLiteral("/tmp/a.kvs")},
+        {"260-byte block without zero: 130 characters", Utf16(x130), x130},
+        {"ends at the first zero", Utf16(QStringLiteral("/tmp/b.kvs")) + QByteArray(2, '\0') + Utf16(QStringLiteral("junk")),
+         QStringLiteral("/tmp/b.kvs")},
+        {"odd last byte ignored", Utf16(QStringLiteral("/c")) + QByteArray(1, 'z'), QStringLiteral("/c")},
+        {"whole long path", Utf16(QString(300, u'長')) + QByteArray(2, '\0'), QString(300, u'長')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_app->opened.clear();
+        EXPECT_EQ(Send(kOpen, c.bytes), 1);
+        ASSERT_EQ(m_app->opened.size(), 1u);
+        EXPECT_EQ(m_app->opened[0], c.opened);
+    }
+}
+
+TEST_F(MainFrameTest, OpenRequestIsRefusedWhileBusy)
+{
+    const QByteArray path = Utf16(QStringLiteral("/tmp/a.kvs"));
+    // The banner plays.
+    m_frame->SetFramesPlaying(TRUE);
+    EXPECT_EQ(Send(kOpen, path), 0);
+    m_frame->SetFramesPlaying(FALSE);
+    // A modal dialog disables the window under it.
+    m_frame->EnableWindow(FALSE);
+    EXPECT_EQ(Send(kOpen, path), 0);
+    m_frame->EnableWindow(TRUE);
+    EXPECT_TRUE(m_app->opened.empty());
+    EXPECT_EQ(Send(kOpen, path), 1);
+    EXPECT_EQ(m_app->opened.size(), 1u);
+}
+
+TEST_F(MainFrameTest, OpenRequestWhileAMessageBoxIsOpenOpensNothing)
+{
+    m_boxes.reset(); // a real box this time
+    m_frame->ShowWindow(SW_SHOW);
+    m_frame->SetActiveWindow();
+    LRESULT answer = -1;
+    bool sent = false;
+    QTimer::singleShot(50, [&] {
+        answer = Send(kOpen, Utf16(QStringLiteral("/tmp/a.kvs")));
+        sent = true;
+        if (auto* pBox = dynamic_cast<CDialog*>(CWnd::FromWidget(QApplication::activeModalWidget())))
+            pBox->EndDialog(IDOK);
+        else if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    AfxMessageBox(CString(u"模態"), MB_OK);
+    m_boxes = std::make_unique<AfxMessageBoxHook>(IDOK);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(m_app->opened.empty());
+}
+
+TEST_F(MainFrameTest, RefreshReloadsProfilesOnlyForTemplatesOrPictures)
+{
+    struct Case {
+        INT t, p, s;
+        bool reloaded;
+    };
+    for (const Case& c : {Case{0, 0, 1, false}, Case{0, 0, 0, false}, Case{1, 0, 0, true}, Case{0, 1, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.t << c.p << c.s);
+        delete m_app->m_pCfgProfile;
+        m_app->m_pCfgProfile = nullptr;
+        EXPECT_EQ(Send(COPYDATA_REFRESH, Ints({c.t, c.p, c.s})), 0);
+        EXPECT_EQ(m_app->m_pCfgProfile != nullptr, c.reloaded);
+    }
+    // A record too short for the three values is dropped.
+    delete m_app->m_pCfgProfile;
+    m_app->m_pCfgProfile = nullptr;
+    Send(COPYDATA_REFRESH, Ints({1, 1}));
+    EXPECT_EQ(m_app->m_pCfgProfile, nullptr);
+}
+
+TEST_F(MainFrameTest, CloseRequestClosesOnlyForOne)
+{
+    for (const QByteArray& bytes : {Ints({2}), Ints({0}), QByteArray(2, '\1'), QByteArray()}) {
+        EXPECT_EQ(Send(COPYDATA_CLOSE, bytes), 0);
+        settle();
+        ASSERT_EQ(m_app->m_pMainWnd, m_frame);
+    }
+    EXPECT_EQ(Send(COPYDATA_CLOSE, Ints({1})), 0);
+    EXPECT_TRUE(velmet::test::win::runUntil([&] { return m_app->m_pMainWnd == nullptr; }));
+}
+
+TEST_F(MainFrameTest, PrintSizeRequestSetsThePageKeepingItsOrientation)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        int width, height;         // the page before
+        INT mmA, mmB;              // the request
+        QString sides;
+        int pageW, pageH;          // the page after
+        int sheetW, sheetH;        // the invitation's sheet after
+        int sidesValue;
+    };
+    const std::vector<Case> cases = {
+        {"landscape poster", 1, 1169, 827, 210, 297, QStringLiteral("2"), 1169, 827, 0, 0, 2},
+        {"portrait poster", 1, 827, 1169, 297, 210, QStringLiteral(" -3 sides"), 827, 1169, 0, 0, -3},
+        {"no digits", 6, 350, 200, 90, 54, QStringLiteral("two"), 354, 213, 0, 0, 0},
+        {"invitation: the sheet", 22, 1169, 827, 100, 148, QStringLiteral("+1"), 1169, 827, 583, 394, 1},
+        {"whole millimetres", 1, 500, 400, 127, 1, QString(), 500, 4, 0, 0, 0},
+    };
+    PartnerWnd partner;
+    ASSERT_TRUE(partner.CreateEx(0, u"AfxWnd", u"選擇紙張與印刷資訊", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc->m_nDocKind = c.kind;
+        m_doc->m_nPageWidth = c.width;
+        m_doc->m_nPageHeight = c.height;
+        m_doc->m_nWebPrintSheetWidth = m_doc->m_nWebPrintSheetHeight = 0;
+        partner.replies.clear();
+        EXPECT_EQ(Send(COPYDATA_WEBPRINT_SIZE, Ints({c.mmA, c.mmB}) + Utf16(c.sides) + QByteArray(2, '\0')), 0);
+        EXPECT_EQ(m_doc->m_nPageWidth, c.pageW);
+        EXPECT_EQ(m_doc->m_nPageHeight, c.pageH);
+        EXPECT_EQ(m_doc->m_nWebPrintSheetWidth, c.sheetW);
+        EXPECT_EQ(m_doc->m_nWebPrintSheetHeight, c.sheetH);
+        EXPECT_EQ(m_doc->m_nWebPrintSides, c.sidesValue);
+        // Nothing is exported yet: the partner hears of the failure, without data.
+        settle();
+        ASSERT_EQ(partner.replies.size(), 1u);
+        EXPECT_EQ(partner.replies[0].code, COPYDATA_WEBPRINT_EXPORT_FAILED);
+        EXPECT_TRUE(partner.replies[0].nullData);
+    }
+    partner.DestroyWindow();
+}
+
+TEST_F(MainFrameTest, RequestsWhoseTextHasNoTerminatorInsideAreDropped)
+{
+    m_doc->m_nPageWidth = 100;
+    m_doc->m_nPageHeight = 200;
+    m_doc->m_nWebPrintSides = 7;
+    const QByteArray noZero = Ints({210, 297}) + Utf16(QStringLiteral("2"));
+    for (const QByteArray& bytes : {noZero, Ints({210}), QByteArray()}) {
+        Send(COPYDATA_WEBPRINT_SIZE, bytes);
+        Send(COPYDATA_ACTIVATE, bytes);
+        Send(COPYDATA_WEBPRINT_PACKAGE, bytes.left(8) + QByteArray("name"));
+    }
+    EXPECT_EQ(m_doc->m_nPageWidth, 100);
+    EXPECT_EQ(m_doc->m_nPageHeight, 200);
+    EXPECT_EQ(m_doc->m_nWebPrintSides, 7);
+    EXPECT_TRUE(m_frame->GetCompanionTitle().isEmpty());
+    EXPECT_TRUE(m_doc->m_strWebPrintPackage.isEmpty());
+}
+
+TEST_F(MainFrameTest, PackageRequestTakesOnlyAPlainFileName)
+{
+    PartnerWnd partner;
+    ASSERT_TRUE(partner.CreateEx(0, u"AfxWnd", u"購買訊息", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), 0));
+    struct Case {
+        QByteArray name;
+        QString stored;
+    };
+    const std::vector<Case> cases = {
+        {QByteArray("card"), QStringLiteral("card")},
+        {QByteArray("\xa5\x64\xa4\xf9"), QStringLiteral("卡片")}, // CP950
+        {QByteArray("../evil"), QString()},
+        {QByteArray("a/b"), QString()},
+        {QByteArray("a\\b"), QString()},
+        {QByteArray("line\nbreak"), QString()},
+        {QByteArray(), QString()},
+        {QByteArray(201, 'n'), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        m_doc->m_strWebPrintPackage.Empty();
+        partner.replies.clear();
+        Send(COPYDATA_WEBPRINT_PACKAGE, Ints({0, 0}) + c.name + QByteArray(1, '\0'));
+        EXPECT_EQ(QString(m_doc->m_strWebPrintPackage), c.stored);
+        settle();
+        ASSERT_EQ(partner.replies.size(), 1u);
+        EXPECT_EQ(partner.replies[0].code, COPYDATA_WEBPRINT_PACK_FAILED);
+    }
+    partner.DestroyWindow();
+}
+
+TEST_F(MainFrameTest, ReplyRecordCarriesValueFlagAndTheWholePath)
+{
+    PartnerWnd paper;
+    ASSERT_TRUE(paper.CreateEx(0, u"AfxWnd", u"選擇紙張與印刷資訊", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), 0));
+    PartnerWnd buy;
+    ASSERT_TRUE(buy.CreateEx(0, u"AfxWnd", u"購買訊息", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), 0));
+    m_doc->m_bPagesResized = TRUE;
+    struct Case {
+        const char* name;
+        LPARAM result;
+        QString path;
+        PartnerWnd* partner;
+        DWORD code;
+        INT value, resized;
+        QByteArray pathBytes;     // the record's path field up to its zero
+    };
+    const QString p259 = QStringLiteral("/") + QString(258, u'a');
+    const QString big5 = QStringLiteral("/tmp/卡片");
+    const std::vector<Case> cases = {
+        {"exported", COPYDATA_WEBPRINT_EXPORTED, QStringLiteral("/tmp/wp"), &paper, 3102, 42, 1, "/tmp/wp"},
+        {"259 bytes fit", COPYDATA_WEBPRINT_EXPORTED, p259, &paper, 3102, 42, 1, p259.toLatin1()},
+        {"ANSI path", COPYDATA_WEBPRINT_PACKED, big5, &buy, 3104, 0, 0, QByteArray("/tmp/\xa5\x64\xa4\xf9")},
+        {"300 bytes: a failure, never a cut path", COPYDATA_WEBPRINT_EXPORTED, QString(300, u'p'), &paper, 3107, 0, 0, {}},
+        {"300 bytes to the buyer", COPYDATA_WEBPRINT_PACKED, QString(300, u'p'), &buy, 3108, 0, 0, {}},
+        {"no ANSI form", COPYDATA_WEBPRINT_EXPORTED, QStringLiteral("/tmp/\U0001F600"), &paper, 3107, 0, 0, {}},
+        {"failure", COPYDATA_WEBPRINT_EXPORT_FAILED, QStringLiteral("/x"), &paper, 3107, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        paper.replies.clear();
+        buy.replies.clear();
+        m_frame->WebPrintPath() = CString(c.path);
+        m_frame->WebPrintValue() = 42;
+        EXPECT_EQ(m_frame->SendMessage(WM_WEBPRINT_RESULT, 0, c.result), 0);
+        PartnerWnd* other = c.partner == &paper ? &buy : &paper;
+        EXPECT_TRUE(other->replies.empty());
+        ASSERT_EQ(c.partner->replies.size(), 1u);
+        const PartnerWnd::Reply& r = c.partner->replies[0];
+        EXPECT_EQ(r.code, c.code);
+        if (c.code == 3107 || c.code == 3108) {
+            EXPECT_TRUE(r.nullData);
+            continue;
+        }
+        ASSERT_EQ(r.bytes.size(), 272);
+        WebPrintReply rec;
+        std::memcpy(&rec, r.bytes.constData(), sizeof rec);
+        EXPECT_EQ(rec.nValue, c.value);
+        EXPECT_EQ(rec.bPagesResized, c.resized);
+        EXPECT_EQ(QByteArray(rec.szPath), c.pathBytes);
+        EXPECT_EQ(r.bytes.mid(8 + c.pathBytes.size()), QByteArray(272 - 8 - c.pathBytes.size(), '\0'));
+    }
+    // No partner window: nothing is sent; other results send nothing either.
+    paper.DestroyWindow();
+    EXPECT_EQ(m_frame->SendMessage(WM_WEBPRINT_RESULT, 0, COPYDATA_WEBPRINT_EXPORTED), 0);
+    EXPECT_EQ(m_frame->SendMessage(WM_WEBPRINT_RESULT, 0, 3103), 0);
+    EXPECT_TRUE(buy.replies.empty());
+    buy.DestroyWindow();
+}
+
+TEST_F(MainFrameTest, ExchangeEndPutsThePageSizeBackOnce)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        bool exported, packaged, companion;
+        int width, height;
+    };
+    // Page 800 x 1000, margins 25 and 50.
+    const std::vector<Case> cases = {
+        {"after the export", 1, true, false, true, 850, 1100},
+        {"after the package", 1, false, true, true, 850, 1100},
+        {"business card: the width only", 6, true, false, true, 850, 1000},
+        {"nothing made", 1, false, false, true, 800, 1000},
+        {"no companion", 1, true, false, false, 800, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc->m_nDocKind = c.kind;
+        m_doc->m_nPageWidth = 800;
+        m_doc->m_nPageHeight = 1000;
+        m_doc->m_nMarginX = 25;
+        m_doc->m_nMarginY = 50;
+        m_doc->m_bWebPrintExported = c.exported;
+        m_doc->m_bPackageMade = c.packaged;
+        if (c.companion)
+            Send(COPYDATA_ACTIVATE, Ints({0, 0}) + Utf16(QStringLiteral("夥伴")) + QByteArray(2, '\0'));
+        EXPECT_EQ(m_frame->GetCompanionTitle().isEmpty(), !c.companion);
+        m_frame->BeginModalState();
+        Send(COPYDATA_WEBPRINT_END, QByteArray());
+        EXPECT_EQ(m_doc->m_nPageWidth, c.width);
+        EXPECT_EQ(m_doc->m_nPageHeight, c.height);
+        EXPECT_TRUE(m_frame->GetCompanionTitle().isEmpty());
+        EXPECT_TRUE(m_frame->IsWindowEnabled());
+        // A second end (3106 too) grows nothing again, and an unbalanced end is harmless.
+        if (c.companion)
+            Send(COPYDATA_ACTIVATE, Ints({0, 0}) + Utf16(QStringLiteral("夥伴")) + QByteArray(2, '\0'));
+        Send(COPYDATA_WEBPRINT_CANCEL, QByteArray());
+        EXPECT_EQ(m_doc->m_nPageWidth, c.width);
+        EXPECT_EQ(m_doc->m_nPageHeight, c.height);
+        EXPECT_TRUE(m_frame->IsWindowEnabled());
+    }
+}
+
+TEST_F(MainFrameTest, UnknownRequestsAreAnsweredZero)
+{
+    for (DWORD code : {0u, 3026u, 3102u, 3104u, 3107u, 9999u})
+        EXPECT_EQ(Send(code, Ints({1, 2, 3})), 0) << code;
+    EXPECT_TRUE(m_app->opened.empty());
+}
