@@ -9,6 +9,16 @@
   png/pin.png                          the pin laid over pinned picture buttons (RGBA, 20 x 20)
   Lock.bmp                             the padlock shown for a password-protected page (24-bit,
                                        48 x 48, on white)
+  bgSection.bmp                        the main toolbar's background, tiled (24-bit, 16 x 57: the
+                                       bar's 51 rows and the 6 more its erasing covers)
+  toolbar/<NAME><U|D|R|X>.bmp          the main toolbar's 22 picture buttons (24-bit, 38 x 38):
+                                       up, pressed, under the mouse and disabled, each drawn on
+                                       the toolbar background it covers
+  toolbar/MENUBAR.bmp                  the strip tiled along the menu bar (24-bit, 9 x 19)
+
+  FRONT.BMP INSIDE.BMP BACK.BMP        the status bar's page buttons: a card's front, its
+  FRONTD.BMP INSIDED.BMP BACKD.BMP     opened inside and its back (24-bit, 11 x 16, 23 x 16,
+                                       11 x 16; the D pictures pressed)
 
 U is the normal look, D the pressed look, F the focused look.
 """
@@ -185,6 +195,277 @@ def lock_pixel(x, y):
     return white
 
 
+PAGE_W, PAGE_H = 11, 16
+
+
+def page_pixel(kind, pressed):
+    # A small card page on the bar's face: the front with a red heart, the opened inside as
+    # two pages with lines of text, the back with a short line at its foot. Pressed: the
+    # face turns blue and the paper is shaded.
+    face = (196, 214, 240) if pressed else (240, 240, 240)
+    paper = (232, 238, 248) if pressed else (255, 255, 255)
+    edge = (52, 84, 140) if pressed else (96, 104, 120)
+    heart = (210, 40, 60)
+    ink = (120, 140, 180)
+
+    def pixel(x, y):
+        w = PAGE_W if kind != "INSIDE" else 2 * PAGE_W + 1
+        if y < 1 or y > PAGE_H - 2 or x < 1 or x > w - 2:
+            return face
+        if x == 1 or x == w - 2 or y == 1 or y == PAGE_H - 2:
+            return edge
+        if kind == "INSIDE":
+            if x == PAGE_W:
+                return edge
+            local = x - 2 if x < PAGE_W else x - PAGE_W - 1
+            if y in (5, 8, 11) and 1 <= local <= 6:
+                return ink
+            return paper
+        if kind == "FRONT":
+            # A heart: two lobes and a point.
+            px, py = x + 0.5, y + 0.5
+            lobes = math.hypot(px - 4.2, py - 6.5) < 1.7 or math.hypot(px - 6.8, py - 6.5) < 1.7
+            point = 6.5 <= py <= 11 and abs(px - 5.5) <= (11 - py) * 0.65
+            return heart if lobes or point else paper
+        if y == 11 and 3 <= x <= 7:
+            return ink
+        return paper
+
+    return pixel
+
+
+
+# ---- main toolbar and menu bar ------------------------------------------------------------------
+
+TB_W, TB_H = 38, 38
+TB_TOP = 5  # the buttons' top edge in the toolbar
+
+
+def section_pixel(x, y):
+    # A soft sky-blue band: light at the top, deeper towards the bottom, with a light rule
+    # near the top and a darker rule at the bar's lower edge (row 49).
+    if y == 1:
+        return (255, 255, 255)
+    if y == 49:
+        return (120, 140, 170)
+    top, bottom = (236, 243, 251), (190, 206, 230)
+    t = min(1.0, max(0.0, (y - 2) / 46.0))
+    base = lerp(top, bottom, t)
+    if y > 49:
+        base = (214, 222, 234)
+    return base
+
+
+def supersample(shapes, x, y, n=4):
+    """Colour coverage of pixel (x, y) by a list of (inside(px, py), colour) drawn in order."""
+    acc = None
+    hits = []
+    for sy in range(n):
+        for sx in range(n):
+            px, py = x + (sx + 0.5) / n, y + (sy + 0.5) / n
+            col = None
+            for inside, c in shapes:
+                if inside(px, py):
+                    col = c
+            hits.append(col)
+    return hits
+
+
+def in_rect(x0, y0, x1, y1):
+    return lambda px, py: x0 <= px <= x1 and y0 <= py <= y1
+
+
+def in_circle(cx, cy, r):
+    return lambda px, py: (px - cx) ** 2 + (py - cy) ** 2 <= r * r
+
+
+def in_ring(cx, cy, r0, r1, a0=None, a1=None):
+    def f(px, py):
+        d = math.hypot(px - cx, py - cy)
+        if not (r0 <= d <= r1):
+            return False
+        if a0 is None:
+            return True
+        a = math.degrees(math.atan2(cy - py, px - cx)) % 360
+        return (a0 <= a <= a1) if a0 <= a1 else (a >= a0 or a <= a1)
+    return f
+
+
+def in_poly(points):
+    def f(px, py):
+        inside = False
+        j = len(points) - 1
+        for i in range(len(points)):
+            xi, yi = points[i]
+            xj, yj = points[j]
+            if (yi > py) != (yj > py) and px < (xj - xi) * (py - yi) / (yj - yi) + xi:
+                inside = not inside
+            j = i
+        return inside
+    return f
+
+
+def in_line(x0, y0, x1, y1, w):
+    def f(px, py):
+        dx, dy = x1 - x0, y1 - y0
+        L = dx * dx + dy * dy
+        t = max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy) / L)) if L else 0.0
+        return math.hypot(px - (x0 + t * dx), py - (y0 + t * dy)) <= w / 2
+    return f
+
+
+INK = (40, 60, 100)
+BLUE = (52, 104, 176)
+RED_ = (200, 50, 50)
+GREEN = (60, 150, 70)
+GOLD = (230, 170, 40)
+WHITE = (255, 255, 255)
+PAPER = (250, 250, 244)
+
+
+def glyph(name):
+    S = []
+    R, C, P, L, G = in_rect, in_circle, in_poly, in_line, in_ring
+    if name == "FILEOPEN":  # the start screen: four tiles
+        for (x, y, c) in ((9, 9, RED_), (20, 9, GREEN), (9, 20, BLUE), (20, 20, GOLD)):
+            S += [(R(x, y, x + 9, y + 9), INK), (R(x + 1, y + 1, x + 8, y + 8), c)]
+    elif name == "FILESAVE":  # a diskette
+        S += [(R(9, 9, 29, 29), INK), (R(10, 10, 28, 28), BLUE), (R(13, 10, 25, 17), PAPER),
+              (R(21, 11, 24, 16), INK), (R(12, 21, 26, 28), WHITE)]
+    elif name == "FILEPRINT":  # a printer
+        S += [(R(13, 8, 25, 16), INK), (R(14, 9, 24, 16), PAPER), (R(8, 15, 30, 26), INK),
+              (R(9, 16, 29, 25), (170, 180, 196)), (R(12, 22, 26, 31), INK), (R(13, 23, 25, 30), PAPER),
+              (C(27, 19, 1.2), GREEN)]
+    elif name == "PREVIEW":  # a page under a magnifier
+        S += [(R(8, 7, 24, 29), INK), (R(9, 8, 23, 28), PAPER), (G(21, 19, 5, 7.5), INK),
+              (C(21, 19, 5), (200, 225, 250)), (L(26, 24, 31, 30, 3), INK)]
+    elif name == "CAPTURE":  # a camera
+        S += [(R(7, 13, 31, 29), INK), (R(8, 14, 30, 28), (110, 120, 138)), (R(13, 10, 20, 14), INK),
+              (C(19, 21, 6), INK), (C(19, 21, 4.5), (150, 200, 240)), (C(27, 16.5, 1.2), GOLD)]
+    elif name == "MAIL":  # an envelope
+        S += [(R(7, 11, 31, 27), INK), (R(8, 12, 30, 26), PAPER), (L(8, 12, 19, 21, 1.5), INK),
+              (L(30, 12, 19, 21, 1.5), INK)]
+    elif name == "PREPAGE":
+        S += [(P([(9, 19), (20, 9), (20, 15), (29, 15), (29, 23), (20, 23), (20, 29)]), BLUE)]
+    elif name == "NEXTPAGE":
+        S += [(P([(29, 19), (18, 9), (18, 15), (9, 15), (9, 23), (18, 23), (18, 29)]), BLUE)]
+    elif name == "UNDO":
+        S += [(G(20, 21, 6, 9, 270, 150), BLUE), (P([(6, 14), (16, 9), (15, 19)]), BLUE)]
+    elif name == "REDO":
+        S += [(G(18, 21, 6, 9, 30, 270), BLUE), (P([(32, 14), (22, 9), (23, 19)]), BLUE)]
+    elif name == "PREVIOUS":  # a stack of sample sheets
+        for k, c in ((0, GOLD), (3, GREEN), (6, RED_)):
+            S += [(R(8 + k, 8 + k, 24 + k, 26 + k), INK), (R(9 + k, 9 + k, 23 + k, 25 + k), c)]
+        S += [(R(17, 17, 27, 19), WHITE), (R(17, 22, 27, 24), WHITE)]
+    elif name == "PROPORTION":  # a page with a zoom frame
+        S += [(R(7, 9, 31, 29), INK), (R(8, 10, 30, 28), PAPER), (R(12, 14, 26, 24), BLUE),
+              (R(14, 16, 24, 22), PAPER)]
+    elif name == "CAPTION":  # a big title letter
+        S += [(R(8, 8, 30, 13), RED_), (R(16, 8, 22, 31), RED_), (R(9, 9, 29, 12), GOLD),
+              (R(17, 9, 21, 30), GOLD)]
+    elif name == "TEXT":  # lines of text
+        S += [(R(8, 8, 30, 30), INK), (R(9, 9, 29, 29), PAPER)]
+        for y in (12, 16, 20, 24):
+            S += [(R(11, y, 27 if y != 24 else 20, y + 1.6), INK)]
+    elif name == "CLIPART":  # a flower
+        for a in range(0, 360, 72):
+            cx = 19 + 6 * math.cos(math.radians(a))
+            cy = 17 - 6 * math.sin(math.radians(a))
+            S += [(C(cx, cy, 4.5), (236, 110, 150))]
+        S += [(C(19, 17, 3.5), GOLD), (L(19, 22, 19, 31, 2), GREEN), (L(19, 28, 24, 25, 2), GREEN)]
+    elif name == "BORDER":  # a frame of dots
+        S += [(R(7, 7, 31, 31), GOLD), (R(11, 11, 27, 27), PAPER)]
+        for t in range(8, 31, 4):
+            S += [(C(t + 1, 9, 1.2), RED_), (C(t + 1, 29, 1.2), RED_), (C(9, t + 1, 1.2), RED_),
+                  (C(29, t + 1, 1.2), RED_)]
+    elif name == "BACK":  # a filled page background
+        S += [(R(8, 7, 30, 31), INK), (R(9, 8, 29, 30), (150, 200, 120)),
+              (P([(9, 30), (16, 20), (22, 26), (29, 17), (29, 30)]), (80, 140, 80))]
+    elif name == "READ":  # a photo
+        S += [(R(7, 9, 31, 29), INK), (R(8, 10, 30, 28), (160, 210, 245)), (C(24, 15, 2.5), GOLD),
+              (P([(8, 28), (15, 17), (21, 24), (25, 20), (30, 28)]), GREEN)]
+    elif name == "STAMP":  # a seal
+        S += [(R(15, 7, 23, 18), (150, 90, 50)), (C(19, 9, 4), (150, 90, 50)), (R(9, 18, 29, 24), (120, 70, 40)),
+              (R(10, 26, 28, 31), RED_)]
+    elif name == "MODIFY":  # a calendar sheet
+        S += [(R(8, 9, 30, 30), INK), (R(9, 10, 29, 29), PAPER), (R(9, 10, 29, 15), RED_),
+              (R(12, 7, 14, 12), INK), (R(24, 7, 26, 12), INK)]
+        for yy in (18, 22, 26):
+            for xx in (11, 16, 21, 25):
+                S += [(R(xx, yy, xx + 2.5, yy + 2), INK)]
+    elif name == "HELP":  # a question mark in a circle
+        S += [(C(19, 19, 11), BLUE), (G(19, 14.5, 2.6, 5.4, 300, 175), WHITE), (R(17.4, 18.5, 20.6, 22.5), WHITE),
+              (C(19, 26.5, 1.9), WHITE)]
+    elif name == "REPORTPLAY":  # a screen with a play sign
+        S += [(R(6, 8, 32, 27), INK), (R(7, 9, 31, 26), (70, 90, 130)), (P([(16, 12), (16, 23), (25, 17.5)]), WHITE),
+              (R(16, 27, 22, 30), INK), (R(12, 30, 26, 32), INK)]
+    return S
+
+
+def blend(a, b, t):
+    return tuple(int(round(x * (1 - t) + y * t)) for x, y in zip(a, b))
+
+
+def button_pixel(name, look):
+    shapes = glyph(name)
+    shift = 1 if look == "D" else 0
+    moved = [((lambda f: (lambda px, py: f(px - shift, py - shift)))(f), c) for f, c in shapes]
+
+    def pixel(x, y):
+        bg = section_pixel(x, y + TB_TOP)
+        if look == "R":
+            bg = blend(bg, (255, 255, 255), 0.45)
+        elif look == "D":
+            bg = blend(bg, (120, 150, 200), 0.35)
+        if look in ("R", "D"):
+            edge = x == 0 or y == 0 or x == TB_W - 1 or y == TB_H - 1
+            corner = (x in (0, TB_W - 1)) and (y in (0, TB_H - 1))
+            if edge and not corner:
+                return (52, 104, 176) if look == "R" else (40, 70, 120)
+            if corner:
+                return section_pixel(x, y + TB_TOP)
+        hits = supersample(moved, x, y)
+        r = g = b = 0.0
+        for c in hits:
+            if c is None:
+                c = bg
+            elif look == "X":
+                grey = int(0.30 * c[0] + 0.59 * c[1] + 0.11 * c[2])
+                c = blend((grey, grey, grey), bg, 0.55)
+            r, g, b = r + c[0], g + c[1], b + c[2]
+        n = len(hits)
+        return (int(round(r / n)), int(round(g / n)), int(round(b / n)))
+
+    return pixel
+
+
+TOOLBAR_BUTTONS = ["FILEOPEN", "FILESAVE", "FILEPRINT", "PREVIEW", "CAPTURE", "MAIL", "PREPAGE", "NEXTPAGE",
+                   "UNDO", "REDO", "PREVIOUS", "PROPORTION", "CAPTION", "TEXT", "CLIPART", "BORDER", "BACK",
+                   "READ", "STAMP", "MODIFY", "HELP", "REPORTPLAY"]
+
+
+def menubar_pixel(x, y):
+    # A warm paper strip with a light top rule and a darker bottom rule.
+    if y == 0:
+        return (255, 253, 246)
+    if y == 18:
+        return (176, 160, 128)
+    base = lerp((248, 242, 226), (226, 212, 184), (y - 1) / 16.0)
+    if x == 4 and 3 <= y <= 15:
+        base = blend(base, (255, 255, 255), 0.25)
+    return base
+
+
+def make_toolbar_pictures():
+    folder = os.path.join(OUT, "toolbar")
+    os.makedirs(folder, exist_ok=True)
+    write_bmp24(os.path.join(OUT, "bgSection.bmp"), 16, 57, section_pixel)
+    for name in TOOLBAR_BUTTONS:
+        for look in "UDRX":
+            write_bmp24(os.path.join(folder, f"{name}{look}.bmp"), TB_W, TB_H, button_pixel(name, look))
+    write_bmp24(os.path.join(folder, "MENUBAR.bmp"), 9, 19, menubar_pixel)
+
+
 def main():
     os.makedirs(os.path.join(OUT, "png"), exist_ok=True)
     for look in LOOKS:
@@ -194,6 +475,12 @@ def main():
     write_bmp24(os.path.join(OUT, "PATTERN.BMP"), 64, 64, pattern_pixel)
     write_bmp24(os.path.join(OUT, "Lock.bmp"), 48, 48, lock_pixel)
     write_png(os.path.join(OUT, "png", "pin.png"), 20, 20, pin_pixel)
+    make_toolbar_pictures()
+    for kind in ("FRONT", "INSIDE", "BACK"):
+        w = PAGE_W if kind != "INSIDE" else 2 * PAGE_W + 1
+        for pressed in (False, True):
+            name = kind + ("D" if pressed else "") + ".BMP"
+            write_bmp24(os.path.join(OUT, name), w, PAGE_H, page_pixel(kind, pressed))
 
 
 if __name__ == "__main__":

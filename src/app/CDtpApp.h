@@ -139,6 +139,8 @@ public:
     int m_bButtonRightLoaded[3] = {};
 
     // ---- main window and document template ---------------------------------------------------------
+    // Help > About: the About box, modal (body in CDtpAppAbout.cpp).
+    void OnAppAbout();
     // Registers the single-document template (resource 128: the document, the main window and
     // the editing view) with the program's menu.
     void RegisterDocTemplate();

@@ -2,15 +2,15 @@
 #include "app/CDtpApp.h"
 
 #include "app/AppGlobals.h"
+#include "app/CSaveDlg.h"
 #include "document/CDtpDocument.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/docview/CDocTemplate.h"
 #include "framework/wnd/CWnd.h"
 #include "framework/wnd/WinMessages.h"
+#include "resources/AppDialogs.h"
 
-#include <QCheckBox>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QWidget>
 
 #include <array>
@@ -92,52 +92,6 @@ QWidget* MainWidget()
     CWnd* pMain = AfxGetMainWnd();
     return pMain && pMain->GetSafeHwnd() ? pMain->GetWidget() : nullptr;
 }
-
-// Save As with the picture-library check box under the file list: the box shows only while a
-// document entry is chosen, and only when a kind is current.
-class SaveAsDialog : public CFileDialog {
-public:
-    SaveAsDialog(const CString& defExt, const CString& fileName, DWORD flags, const CString& filter,
-                 QWidget* parent, int nDocEntries, BOOL bOption)
-        : CFileDialog(FALSE, defExt, fileName, flags, filter, parent), m_nDocEntries(nDocEntries), m_bOption(bOption)
-    {
-        auto* panel = new QWidget;
-        auto* layout = new QHBoxLayout(panel);
-        layout->setContentsMargins(0, 0, 0, 0);
-        m_pOption = new QCheckBox(QString::fromUtf16(u"匯出圖庫"), panel);
-        m_pOption->setObjectName(QStringLiteral("1280"));
-        m_pOption->setChecked(bOption != FALSE);
-        layout->addWidget(m_pOption);
-        layout->addStretch();
-        SetCustomPanel(panel);
-    }
-
-    BOOL GetOption() const { return m_bOption; }
-
-protected:
-    BOOL OnInitDialog() override
-    {
-        UpdateOptionBox();
-        return TRUE;
-    }
-    void OnTypeChange() override { UpdateOptionBox(); }
-    BOOL OnFileNameOK() override
-    {
-        m_bOption = m_pOption->isChecked() ? TRUE : FALSE;
-        return FALSE;
-    }
-
-private:
-    void UpdateOptionBox()
-    {
-        const DWORD index = m_ofn.nFilterIndex ? m_ofn.nFilterIndex : 1;
-        m_pOption->setVisible(g_nDocType != 0 && int(index) <= m_nDocEntries);
-    }
-
-    int m_nDocEntries;
-    BOOL m_bOption;
-    QCheckBox* m_pOption = nullptr;
-};
 
 } // namespace
 
@@ -289,9 +243,9 @@ BOOL CDtpApp::PromptOpenFile(CString& path)
     DWORD nIndex = 1;
     const CString filter = BuildOpenFilter(g_nDocType, &nIndex);
     // The name field shows the caller's text whole: a long name is never cut.
-    CFileDialog dialog(TRUE, CString(), path, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_ENABLETEMPLATE, filter,
-                       MainWidget());
-    dialog.m_ofn.lpTemplateName = 1537;
+    CSaveDlg dialog(TRUE, CString(), path, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_ENABLETEMPLATE, filter,
+                    MainWidget());
+    dialog.m_ofn.lpTemplateName = IDD_FILE_PREVIEW;
     dialog.m_ofn.nFilterIndex = nIndex;
     dialog.m_ofn.lpstrInitialDir = m_strProjectsDir;
     if (dialog.DoModal() != IDOK)
@@ -309,16 +263,17 @@ BOOL CDtpApp::PromptSaveAs(CString& path)
     CString defExt;
     const CString filter = BuildSaveAsFilter(nKind, pDoc ? pDoc->m_nKindOption : 0, &levels, &defExt);
 
-    SaveAsDialog dialog(defExt, CString(QFileInfo(path).fileName()),
-                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_ENABLETEMPLATE, filter,
-                        MainWidget(), int(levels.size()), m_nSaveAsOption);
-    dialog.m_ofn.lpTemplateName = 270;
+    CSaveDlg dialog(FALSE, defExt, CString(QFileInfo(path).fileName()),
+                    OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_ENABLETEMPLATE, filter,
+                    MainWidget());
+    dialog.m_ofn.lpTemplateName = IDD_FILE_SAVEAS;
+    dialog.SetDocumentEntries(levels);
+    dialog.m_nOption = m_nSaveAsOption;
     dialog.m_ofn.lpstrInitialDir = m_strProjectsDir;
     if (dialog.DoModal() != IDOK)
         return FALSE;
 
-    const DWORD nIndex = dialog.m_ofn.nFilterIndex ? dialog.m_ofn.nFilterIndex : 1;
-    const int nLevel = nIndex <= levels.size() ? levels[nIndex - 1] : 0;
+    const int nLevel = dialog.m_nOldLevel;
     QString chosen = dialog.GetPathName();
     if (nLevel > 0) {
         // An older format keeps a document extension: a name typed with another one (a
@@ -333,7 +288,7 @@ BOOL CDtpApp::PromptSaveAs(CString& path)
         }
     }
     m_nSaveLevel = nLevel;
-    m_nSaveAsOption = dialog.GetOption();
+    m_nSaveAsOption = dialog.m_nOption;
     path = chosen;
     m_strProjectsDir = FolderOf(chosen);
     return TRUE;

@@ -15,6 +15,7 @@
 #include "framework/wnd/AfxIds.h"
 #include "mainframe/CMainFrame.h"
 #include "pictures/CDrawImage.h"
+#include "document/ViewHints.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -23,9 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-// Update hint: the page layout changed.
-constexpr LPARAM VIEWHINT_LAYOUT = 4;
 
 // Commands the follow-up steps send to the main window.
 constexpr UINT ID_SET_PAPER_STYLE = 32826;

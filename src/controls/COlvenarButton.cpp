@@ -14,9 +14,9 @@
 
 int g_nPressedButtonId = 0;
 
-IMPLEMENT_DYNAMIC(COlvenarButton, CButton)
+IMPLEMENT_DYNAMIC(COlvenarButton, CFaceButton)
 
-BEGIN_MESSAGE_MAP(COlvenarButton, CButton)
+BEGIN_MESSAGE_MAP(COlvenarButton, CFaceButton)
     ON_COMMAND(COlvenarButton::ID_PIN, &COlvenarButton::OnPin)
     ON_COMMAND(COlvenarButton::ID_UNPIN, &COlvenarButton::OnUnpin)
 END_MESSAGE_MAP()
@@ -25,7 +25,6 @@ namespace {
 
 constexpr UINT IDS_PIN = 62489;
 constexpr UINT IDS_UNPIN = 62490;
-constexpr UINT_PTR kToolId = 100;
 constexpr UINT kDefaultInterval = 170;
 
 // Lays face over the crop of the background into slot; a failed step leaves slot as it was.
@@ -43,7 +42,7 @@ bool ComposeInto(KitBitmap& slot, const KitBitmap* pBackground, const CRect& cro
 
 } // namespace
 
-COlvenarButton::COlvenarButton() = default;
+COlvenarButton::COlvenarButton() : CFaceButton(g_nPressedButtonId) {}
 
 COlvenarButton::~COlvenarButton()
 {
@@ -175,16 +174,8 @@ BOOL COlvenarButton::CreateButton(const OlvenarButtonDesc& desc)
         tip.LoadString(desc.nToolTipId);
     else if (desc.lpszToolTip)
         tip = CString(QString::fromUtf16(desc.lpszToolTip));
-    if (desc.nToolTipId || desc.lpszToolTip) {
-        m_pToolTip = new CToolTipCtrl;
-        if (m_pToolTip->Create(this, 0)) {
-            m_pToolTip->AddTool(this, reinterpret_cast<LPCTSTR>(tip.utf16()), &m_rcHit, kToolId);
-            m_pToolTip->Activate(TRUE);
-        } else {
-            delete m_pToolTip;
-            m_pToolTip = nullptr;
-        }
-    }
+    if (desc.nToolTipId || desc.lpszToolTip)
+        CreateToolTip(tip);
     return TRUE;
 }
 
@@ -210,16 +201,8 @@ BOOL COlvenarButton::CreateDIBButton(CWnd* pParent, UINT nID, UINT nToolTipId, i
         m_hDibDown = LoadSkinBitmap(downName, CString());
     if (!hoverName.isEmpty())
         m_hDibHover = LoadSkinBitmap(hoverName, CString());
-    if (created && nToolTipId) {
-        m_pToolTip = new CToolTipCtrl;
-        if (m_pToolTip->Create(this, 0)) {
-            m_pToolTip->AddTool(this, nToolTipId, &m_rcHit, kToolId);
-            m_pToolTip->Activate(TRUE);
-        } else {
-            delete m_pToolTip;
-            m_pToolTip = nullptr;
-        }
-    }
+    if (created)
+        CreateToolTip(nToolTipId);
     return created;
 }
 
@@ -242,22 +225,6 @@ void COlvenarButton::DrawState(CDC* pDC, int nState)
     }
 }
 
-void COlvenarButton::DrawState(int nState)
-{
-    if (!m_hWnd)
-        return;
-    CClientDC dc(this);
-    DrawState(&dc, nState);
-}
-
-bool COlvenarButton::IsOver(CPoint point)
-{
-    if (!m_hWnd || !m_rcHit.PtInRect(point))
-        return false;
-    CClientDC dc(this);
-    return dc.PtVisible(point) != FALSE;
-}
-
 bool COlvenarButton::IsCursorOver()
 {
     POINT pt{0, 0};
@@ -266,107 +233,40 @@ bool COlvenarButton::IsCursorOver()
     return IsOver(CPoint(pt));
 }
 
-void COlvenarButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
-{
-    if (!lpDrawItemStruct)
-        return;
-    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
-    if (!pDC)
-        return;
-    POINT pt{0, 0};
-    ::GetCursorPos(&pt);
-    ScreenToClient(&pt);
-    const CRect item(lpDrawItemStruct->rcItem);
-    int state = StateUp;
-    if (item.PtInRect(pt) && pDC->PtVisible(pt.x, pt.y))
-        state = g_nPressedButtonId == GetDlgCtrlID() ? StateDown : StateHover;
-    DrawState(pDC, state);
-}
-
-BOOL COlvenarButton::OnEraseBkgnd(CDC*)
-{
-    return TRUE;
-}
-
 // ---- mouse ------------------------------------------------------------------------------------------
+
+void COlvenarButton::ShowHover()
+{
+    if (!m_bAnimate) {
+        DrawState(StateHover);
+    } else if (!m_bRunning) {
+        SetTimer(kAnimationTimer, m_nInterval);
+        m_bRunning = TRUE;
+        m_nFrame = 0;
+    }
+}
+
+void COlvenarButton::OnPointerLeft()
+{
+    StopAnimation();
+    m_bLeftPressed = FALSE;
+}
+
+void COlvenarButton::OnPressBegan()
+{
+    m_bLeftPressed = TRUE;
+}
+
+void COlvenarButton::OnPressEnded()
+{
+    StopAnimation();
+}
 
 void COlvenarButton::StopAnimation()
 {
     KillTimer(kAnimationTimer);
     m_bRunning = FALSE;
     m_nFrame = 0;
-}
-
-void COlvenarButton::OnMouseMove(UINT nFlags, CPoint point)
-{
-    const int id = GetDlgCtrlID();
-    const bool heldHere = (nFlags & MK_LBUTTON) && GetFocus() == this;
-    if (IsOver(point)) {
-        UpdateWindow();
-        if (heldHere) {
-            DrawState(StateDown);
-        } else {
-            if (!(nFlags & MK_LBUTTON))
-                g_nPressedButtonId = 0;
-            if (g_nPressedButtonId != 0 && g_nPressedButtonId != id) {
-                DrawState(StateUp);
-            } else if (!m_bAnimate) {
-                DrawState(StateHover);
-            } else if (!m_bRunning) {
-                SetTimer(kAnimationTimer, m_nInterval);
-                m_bRunning = TRUE;
-                m_nFrame = 0;
-            }
-        }
-        if (GetCapture() != this)
-            SetCapture();
-    } else {
-        UpdateWindow();
-        DrawState(StateUp);
-        if (!heldHere && g_nPressedButtonId == id)
-            g_nPressedButtonId = 0;
-        if (GetCapture() == this)
-            ::ReleaseCapture();
-        StopAnimation();
-        m_bLeftPressed = FALSE;
-    }
-    if (g_nPressedButtonId == id)
-        m_bArmed = TRUE;
-}
-
-void COlvenarButton::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    g_nPressedButtonId = GetDlgCtrlID();
-    m_bArmed = FALSE;
-    m_bLeftPressed = TRUE;
-    CButton::OnLButtonDown(nFlags, point);
-    // A pressed button takes the focus.
-    if (m_hWnd && GetFocus() != this)
-        SetFocus();
-    // The system follows the button's capture with a mouse move at the same place.
-    OnMouseMove(nFlags | MK_LBUTTON, point);
-}
-
-void COlvenarButton::OnLButtonUp(UINT, CPoint point)
-{
-    const int id = GetDlgCtrlID();
-    // The press ends here: the command below is the click, so the button control's own
-    // release (which would notify the parent a second time) is not run.
-    if (ButtonWidget* w = GetButtonWidget())
-        w->setDown(false);
-    if (g_nPressedButtonId == id) {
-        if (IsOver(point)) {
-            DrawState(StateHover);
-            if (m_bArmed)
-                if (CWnd* pParent = GetParent())
-                    pParent->SendMessage(WM_COMMAND, WPARAM(id), 0);
-        } else {
-            DrawState(StateUp);
-        }
-        g_nPressedButtonId = 0;
-        m_bArmed = FALSE;
-    }
-    StopAnimation();
 }
 
 void COlvenarButton::OnRButtonDown(UINT nFlags, CPoint point)
@@ -426,13 +326,6 @@ void COlvenarButton::OnTimer(UINT_PTR nIDEvent)
     if (size_t(m_nFrame) >= m_frames.size())
         m_nFrame = 0;
     SetTimer(kAnimationTimer, m_nInterval);
-}
-
-BOOL COlvenarButton::PreTranslateMessage(MSG* pMsg)
-{
-    if (m_pToolTip && pMsg)
-        m_pToolTip->RelayEvent(pMsg);
-    return CButton::PreTranslateMessage(pMsg);
 }
 
 void COlvenarButton::OnPin()

@@ -6,7 +6,7 @@
 // distinct ids.
 #include "controls/DibHelpers.h"
 #include "controls/KitBitmap.h"
-#include "framework/ctrl/CButton.h"
+#include "controls/CFaceButton.h"
 
 #include <vector>
 
@@ -34,16 +34,13 @@ struct OlvenarButtonDesc {
     const char16_t* lpszToolTip = nullptr;
 };
 
-class COlvenarButton : public CButton {
+class COlvenarButton : public CFaceButton {
     DECLARE_DYNAMIC(COlvenarButton)
 public:
     // The animation timer, and the pin menu's commands.
     static constexpr UINT_PTR kAnimationTimer = 101;
     static constexpr UINT ID_PIN = 62450;
     static constexpr UINT ID_UNPIN = 62451;
-    // Face states.
-    enum { StateUp = 1, StateDown = 2, StateHover = 3 };
-
     COlvenarButton();
     ~COlvenarButton() override;
 
@@ -65,42 +62,33 @@ public:
     int IsPinned() const { return m_nPinned; }
     void SetPinned(int nPinned) { m_nPinned = nPinned ? 1 : 0; }
 
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
-
     // For tests and owners: what the button holds.
-    const CRect& GetHitRect() const { return m_rcHit; }
     const KitBitmap& GetFace(int nState, bool bPinned) const;
-    CToolTipCtrl* GetToolTip() const { return m_pToolTip; }
-    BOOL IsArmed() const { return m_bArmed; }
     BOOL IsAnimationRunning() const { return m_bRunning; }
     int GetFrameIndex() const { return m_nFrame; }
     int GetLastDrawnState() const { return m_nLastDrawn; }
 
 protected:
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnTimer(UINT_PTR nIDEvent) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void DrawState(CDC* pDC, int nState) override;
+    using CFaceButton::DrawState;
+    void ShowHover() override;
+    void OnPointerLeft() override;
+    void OnPressBegan() override;
+    void OnPressEnded() override;
     void OnPin();
     void OnUnpin();
 
 private:
     void Reset();
     void FreeFaces();
-    // The point lies in the hit rectangle and on a visible pixel of the button.
-    bool IsOver(CPoint point);
     bool IsCursorOver();
-    void DrawState(int nState);
-    void DrawState(CDC* pDC, int nState);
     void StopAnimation();
     void AddFrame(std::vector<KitBitmap*>& list, const KitBitmap& under, const KitBitmap* pFrame);
     static void ClearFrames(std::vector<KitBitmap*>& list);
 
     CRect m_rcCrop;
-    CRect m_rcHit;
     DWORD m_dwStyle = 0;
     KitBitmap* m_pBackground = nullptr;
     KitBitmap m_faceDown, m_faceUp, m_faceHover;
@@ -109,8 +97,6 @@ private:
     HDIB m_hDibUp = nullptr;
     HDIB m_hDibDown = nullptr;
     HDIB m_hDibHover = nullptr;
-    BOOL m_bArmed = FALSE;
-    CToolTipCtrl* m_pToolTip = nullptr;
     UINT m_nInterval = 170;
     std::vector<KitBitmap*> m_frames;
     std::vector<KitBitmap*> m_pinnedFrames;

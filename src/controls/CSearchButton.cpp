@@ -10,7 +10,7 @@
 
 int g_nPressedSearchButtonId = 0;
 
-IMPLEMENT_DYNAMIC(CSearchButton, CButton)
+IMPLEMENT_DYNAMIC(CSearchButton, CFaceButton)
 
 namespace {
 
@@ -22,7 +22,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 // Where the caption starts inside the face.
 constexpr int kCaptionLeft = 90;
 constexpr int kCaptionTop = 45;
-constexpr UINT_PTR kToolId = 100;
 
 bool ComposeInto(KitBitmap& slot, const KitBitmap* pBackground, const CRect& crop, const KitBitmap* pFace)
 {
@@ -38,7 +37,7 @@ bool ComposeInto(KitBitmap& slot, const KitBitmap* pBackground, const CRect& cro
 
 } // namespace
 
-CSearchButton::CSearchButton()
+CSearchButton::CSearchButton() : CFaceButton(g_nPressedSearchButtonId)
 {
     CString face;
     face.LoadString(IDS_CAPTION_FACE);
@@ -52,7 +51,6 @@ CSearchButton::~CSearchButton()
         FreeKitBitmap(face);
     for (HDIB& dib : m_hDibs)
         FreeDib(dib);
-    delete m_pToolTip;
     delete m_pFont;
 }
 
@@ -77,16 +75,7 @@ BOOL CSearchButton::CreateButton(const SearchButtonDesc& desc)
     made |= ComposeInto(m_faceHover, desc.pBackground, m_rcCrop, desc.pHover);
     if (made && m_faceUp.IsAllocated())
         m_rcHit.SetRect(0, 0, m_faceUp.Width(), m_faceUp.Height());
-    if (desc.nToolTipId) {
-        m_pToolTip = new CToolTipCtrl;
-        if (m_pToolTip->Create(this, 0)) {
-            m_pToolTip->AddTool(this, desc.nToolTipId, &m_rcHit, kToolId);
-            m_pToolTip->Activate(TRUE);
-        } else {
-            delete m_pToolTip;
-            m_pToolTip = nullptr;
-        }
-    }
+    CreateToolTip(desc.nToolTipId);
     return TRUE;
 }
 
@@ -110,111 +99,4 @@ void CSearchButton::DrawState(CDC* pDC, int nState)
         KitDraw3DText(pDC, m_strCaption, rc, 0, kCaptionColor, kBlack, kBlack);
     }
     pDC->SelectObject(pOld);
-}
-
-void CSearchButton::DrawState(int nState)
-{
-    if (!m_hWnd)
-        return;
-    CClientDC dc(this);
-    DrawState(&dc, nState);
-}
-
-bool CSearchButton::IsOver(CPoint point)
-{
-    if (!m_hWnd || !m_rcHit.PtInRect(point))
-        return false;
-    CClientDC dc(this);
-    return dc.PtVisible(point) != FALSE;
-}
-
-void CSearchButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
-{
-    if (!lpDrawItemStruct)
-        return;
-    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
-    if (!pDC)
-        return;
-    POINT pt{0, 0};
-    ::GetCursorPos(&pt);
-    ScreenToClient(&pt);
-    const CRect item(lpDrawItemStruct->rcItem);
-    int state = StateUp;
-    if (item.PtInRect(pt) && pDC->PtVisible(pt.x, pt.y))
-        state = g_nPressedSearchButtonId == GetDlgCtrlID() ? StateDown : StateHover;
-    DrawState(pDC, state);
-}
-
-BOOL CSearchButton::OnEraseBkgnd(CDC*)
-{
-    return TRUE;
-}
-
-void CSearchButton::OnMouseMove(UINT nFlags, CPoint point)
-{
-    const int id = GetDlgCtrlID();
-    const bool heldHere = (nFlags & MK_LBUTTON) && GetFocus() == this;
-    if (IsOver(point)) {
-        UpdateWindow();
-        if (heldHere) {
-            DrawState(StateDown);
-        } else {
-            if (!(nFlags & MK_LBUTTON))
-                g_nPressedSearchButtonId = 0;
-            if (g_nPressedSearchButtonId != 0 && g_nPressedSearchButtonId != id)
-                DrawState(StateUp);
-            else
-                DrawState(StateHover);
-        }
-        if (GetCapture() != this)
-            SetCapture();
-    } else {
-        UpdateWindow();
-        DrawState(StateUp);
-        if (!heldHere && g_nPressedSearchButtonId == id)
-            g_nPressedSearchButtonId = 0;
-        if (GetCapture() == this)
-            ::ReleaseCapture();
-    }
-    if (g_nPressedSearchButtonId == id)
-        m_bArmed = TRUE;
-}
-
-void CSearchButton::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    g_nPressedSearchButtonId = GetDlgCtrlID();
-    m_bArmed = FALSE;
-    CButton::OnLButtonDown(nFlags, point);
-    // A pressed button takes the focus.
-    if (m_hWnd && GetFocus() != this)
-        SetFocus();
-    // The system follows the button's capture with a mouse move at the same place.
-    OnMouseMove(nFlags | MK_LBUTTON, point);
-}
-
-void CSearchButton::OnLButtonUp(UINT, CPoint point)
-{
-    const int id = GetDlgCtrlID();
-    // The command below is the click; the button control's own release is not run.
-    if (ButtonWidget* w = GetButtonWidget())
-        w->setDown(false);
-    if (g_nPressedSearchButtonId == id) {
-        if (IsOver(point)) {
-            DrawState(StateHover);
-            if (m_bArmed)
-                if (CWnd* pParent = GetParent())
-                    pParent->SendMessage(WM_COMMAND, WPARAM(id), 0);
-        } else {
-            DrawState(StateUp);
-        }
-        g_nPressedSearchButtonId = 0;
-        m_bArmed = FALSE;
-    }
-}
-
-BOOL CSearchButton::PreTranslateMessage(MSG* pMsg)
-{
-    if (m_pToolTip && pMsg)
-        m_pToolTip->RelayEvent(pMsg);
-    return CButton::PreTranslateMessage(pMsg);
 }

@@ -4,7 +4,7 @@
 // g_nPressedSearchButtonId.
 #include "controls/DibHelpers.h"
 #include "controls/KitBitmap.h"
-#include "framework/ctrl/CButton.h"
+#include "controls/CFaceButton.h"
 
 class CFont;
 class CToolTipCtrl;
@@ -27,47 +27,31 @@ struct SearchButtonDesc {
     DWORD dwStyle = 0;
 };
 
-class CSearchButton : public CButton {
+class CSearchButton : public CFaceButton {
     DECLARE_DYNAMIC(CSearchButton)
 public:
-    enum { StateUp = 1, StateDown = 2, StateHover = 3 };
-
     CSearchButton();
     ~CSearchButton() override;
 
     BOOL CreateButton(const SearchButtonDesc& desc);
 
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
-
-    const CRect& GetHitRect() const { return m_rcHit; }
     const KitBitmap& GetFace(int nState) const;
     const CString& GetCaption() const { return m_strCaption; }
-    CToolTipCtrl* GetToolTip() const { return m_pToolTip; }
     int GetLastDrawnState() const { return m_nLastState; }
     // How many times a face was painted (a repeated hover is skipped).
     int GetPaintCount() const { return m_nPaints; }
 
 protected:
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void DrawState(CDC* pDC, int nState) override;
+    using CFaceButton::DrawState;
 
 private:
-    bool IsOver(CPoint point);
-    void DrawState(int nState);
-    void DrawState(CDC* pDC, int nState);
-
     CRect m_rcCrop;
-    CRect m_rcHit;
     DWORD m_dwStyle = 0;
     KitBitmap* m_pBackground = nullptr;
     KitBitmap m_faceDown, m_faceUp, m_faceHover;
     int m_nBlend = 1;
     HDIB m_hDibs[3] = {nullptr, nullptr, nullptr}; // never filled by this class
-    BOOL m_bArmed = FALSE;
-    CToolTipCtrl* m_pToolTip = nullptr;
     CString m_strCaption;
     CFont* m_pFont = nullptr;
     int m_nLastState = -1;

@@ -25,6 +25,7 @@
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
+#include "mainframe/MainFrameMessages.h"
 
 #include <QDate>
 #include <QDir>
@@ -46,6 +47,40 @@ BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
     ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, &CDtpDocument::OnUpdateFileSave)
     ON_UPDATE_COMMAND_UI(CDtpDocument::kCmdSaveAlso, &CDtpDocument::OnUpdateFileSave)
     ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, &CDtpDocument::OnUpdateFileSaveAs)
+    ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, &CDtpDocument::OnUpdateFileClose)
+    // pages
+    ON_COMMAND(32897, &CDtpDocument::OnAddPageAtEnd)
+    ON_COMMAND(32941, &CDtpDocument::OnInsertPageAfter)
+    ON_COMMAND(32898, &CDtpDocument::OnDeletePage)
+    ON_UPDATE_COMMAND_UI(32897, &CDtpDocument::OnUpdateAddPageAtEnd)
+    ON_UPDATE_COMMAND_UI(32941, &CDtpDocument::OnUpdateInsertPageAfter)
+    ON_UPDATE_COMMAND_UI(32898, &CDtpDocument::OnUpdateDeletePage)
+    // layout
+    ON_COMMAND(32826, &CDtpDocument::OnPaperStyle)
+    ON_COMMAND(33261, &CDtpDocument::OnDocumentSize)
+    ON_COMMAND(32934, &CDtpDocument::OnToggleCopyPage)
+    ON_COMMAND(32927, &CDtpDocument::OnPageControl)
+    ON_COMMAND(32827, &CDtpDocument::OnSetTimetable)
+    ON_COMMAND(32806, &CDtpDocument::OnChangeYearMonth)
+    ON_COMMAND(1027, &CDtpDocument::OnChangeYearMonth)
+    ON_COMMAND(32951, &CDtpDocument::OnRefreshCalendar)
+    ON_UPDATE_COMMAND_UI(32826, &CDtpDocument::OnUpdatePaperStyle)
+    ON_UPDATE_COMMAND_UI(33261, &CDtpDocument::OnUpdateDocumentSize)
+    ON_UPDATE_COMMAND_UI(32934, &CDtpDocument::OnUpdateToggleCopyPage)
+    ON_UPDATE_COMMAND_UI(32927, &CDtpDocument::OnUpdatePageControl)
+    ON_UPDATE_COMMAND_UI(32827, &CDtpDocument::OnUpdateSetTimetable)
+    ON_UPDATE_COMMAND_UI(32806, &CDtpDocument::OnUpdateChangeYearMonth)
+    ON_UPDATE_COMMAND_UI(1027, &CDtpDocument::OnUpdateChangeYearMonth)
+    ON_UPDATE_COMMAND_UI(32951, &CDtpDocument::OnUpdateRefreshCalendar)
+    // name list, e-diary and book exports: their commands come with their own parts
+    ON_UPDATE_COMMAND_UI(32816, &CDtpDocument::OnUpdateNameList)
+    ON_UPDATE_COMMAND_UI(32818, &CDtpDocument::OnUpdateNameList)
+    ON_UPDATE_COMMAND_UI(32928, &CDtpDocument::OnUpdateNewDiary)
+    ON_UPDATE_COMMAND_UI(32929, &CDtpDocument::OnUpdateNewDiary)
+    ON_UPDATE_COMMAND_UI(32903, &CDtpDocument::OnUpdateDiaryList)
+    ON_UPDATE_COMMAND_UI(32905, &CDtpDocument::OnUpdateDiaryList)
+    ON_UPDATE_COMMAND_UI(33955, &CDtpDocument::OnUpdateBookExport)
+    ON_UPDATE_COMMAND_UI(33958, &CDtpDocument::OnUpdateBookExport)
 END_MESSAGE_MAP()
 
 namespace {
@@ -53,8 +88,6 @@ namespace {
 constexpr UINT IDS_NEW_DOCUMENT_FAILED = 33151;
 constexpr UINT IDS_BAD_FILE_VERSION = 33200;
 constexpr UINT IDS_PASSWORD_MISMATCH = 32886;
-constexpr UINT WM_PAGETABS_REBUILD = 3024;
-constexpr UINT WM_GIFFRAMES_CLEAR = 3032;
 
 // Messages of the down-level save checks.
 constexpr char16_t kTextsLostPrompt[] =
@@ -688,7 +721,7 @@ void CDtpDocument::OnUpdateFileSave(CCmdUI* pCmdUI)
     pCmdUI->Enable(!m_pages.IsEmpty() && !m_bReadOnly);
 }
 
-void CDtpDocument::OnUpdateFileSaveAs(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+void CDtpDocument::OnUpdateFileSaveAs(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_pages.IsEmpty()); }
 
 // ---- the stream ------------------------------------------------------------------------------------
 

@@ -149,6 +149,62 @@ public:
     void OnFileClose();
     void OnUpdateFileSave(CCmdUI* pCmdUI);
     void OnUpdateFileSaveAs(CCmdUI* pCmdUI);
+    void OnUpdateFileClose(CCmdUI* pCmdUI);
+
+    // ---- page list and page commands (src/document/CDtpDocumentPages.cpp) ---------------------
+    // The page at nIndex; null for a negative or too large index.
+    CDtpPage* GetPage(int nIndex);
+    // Inserts a new page after pPage (at the end when pPage is not in the list), with copies of
+    // the objects of the page on show when bCopy (the e-diary copies its header parts without
+    // it); moves the view to the new page and rebuilds the page tabs. Nothing for a null page.
+    void InsertPageAfter(CDtpPage* pPage, BOOL bCopy);
+    // Deletes pPage with its objects and shows its neighbour; FALSE when the page is not in the
+    // list or the document has no view, else the result of rebuilding the page tabs.
+    BOOL DeletePage(CDtpPage* pPage);
+    // The add-page command with copying forced on (off in the GIF-banner kind).
+    void AppendPageAsCopy();
+    // The comic book's cover part: a cover page more, one fewer when the inner pages no longer
+    // need it, and both after the paper style changed.
+    void AddCoverPage();
+    void DropSurplusCoverPage();
+    void SyncCoverPages();
+    // Rebuilds the page-control panel's tree when its window exists.
+    void RefreshPageControl();
+    // The calendar kind made from a planner template (current kind 5, "RDMC_007" or "RDMC_008").
+    BOOL IsPlannerTemplate() const;
+    // Rebuilds the e-diary index (and the comic book's parts) from the pages.
+    BOOL RebuildPageIndex();
+    // Index of pPage in the list, -1 when it is not there.
+    int IndexOfPage(const CDtpPage* pPage) const;
+    void OnAddPageAtEnd();
+    void OnInsertPageAfter();
+    void OnDeletePage();
+    void OnUpdateAddPageAtEnd(CCmdUI* pCmdUI);
+    void OnUpdateInsertPageAfter(CCmdUI* pCmdUI);
+    void OnUpdateDeletePage(CCmdUI* pCmdUI);
+
+    // ---- document commands (src/document/CDtpDocumentCommands.cpp) -----------------------------
+    void OnPaperStyle();
+    void OnDocumentSize();
+    void OnToggleCopyPage();
+    void OnPageControl();
+    void OnSetTimetable();
+    // Asks the calendar year and month (takes the chosen ones while ApplyYearMonth runs).
+    void OnChangeYearMonth();     // src/text/CDtpDocumentYearMonth.cpp
+    void OnRefreshCalendar();
+    void OnUpdatePaperStyle(CCmdUI* pCmdUI);
+    void OnUpdateDocumentSize(CCmdUI* pCmdUI);
+    void OnUpdateToggleCopyPage(CCmdUI* pCmdUI);
+    void OnUpdatePageControl(CCmdUI* pCmdUI);
+    void OnUpdateSetTimetable(CCmdUI* pCmdUI);
+    void OnUpdateChangeYearMonth(CCmdUI* pCmdUI);
+    void OnUpdateRefreshCalendar(CCmdUI* pCmdUI);
+    void OnUpdateNameList(CCmdUI* pCmdUI);
+    void OnUpdateNewDiary(CCmdUI* pCmdUI);
+    void OnUpdateDiaryList(CCmdUI* pCmdUI);
+    void OnUpdateBookExport(CCmdUI* pCmdUI);
+    // The style family the label-sheet dialog offers for this document's kind.
+    int PaperStyleFamily() const;
 
     // Texts the older levels cannot keep as they are (longer than 259 ANSI bytes, or characters
     // the ANSI code page has not); the save asks before losing them.

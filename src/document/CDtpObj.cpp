@@ -12,6 +12,7 @@
 #include "framework/except/CArchiveException.h"
 #include "framework/wnd/CClientDC.h"
 #include "view/CDtpView.h"
+#include "mainframe/MainFrameMessages.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,8 +23,6 @@ IMPLEMENT_SERIAL(CDtpObj, CObject, 0)
 
 namespace {
 
-// Sent to the main window so the banner frame panel redraws the current frame.
-constexpr UINT kMsgGifFramesRedraw = 3030;
 constexpr int kGifBannerKind = 26;
 
 // The longest reference to an object read before (a bare tag of 2 or 6 bytes); every object
@@ -303,7 +302,7 @@ void CDtpObj::Refresh(CDtpView* pView, BOOL)
     if (pDoc && pDoc->m_nDocKind == kGifBannerKind && pView->m_bNotifyFramePanel) {
         CWnd* pMain = AfxGetMainWnd();
         if (pMain && pMain->GetSafeHwnd())
-            pMain->SendMessage(kMsgGifFramesRedraw);
+            pMain->SendMessage(WM_GIFFRAMES_REDRAW);
     }
 }
 

@@ -4,3 +4,5 @@
 
 constexpr LPARAM VIEWHINT_ALL = 0;    // repaint everything
 constexpr LPARAM VIEWHINT_OBJECT = 1; // the hint object is a CDtpObj whose area changed
+constexpr LPARAM VIEWHINT_SELECTION = 2; // the selection is about to change
+constexpr LPARAM VIEWHINT_LAYOUT = 4; // the page layout changed

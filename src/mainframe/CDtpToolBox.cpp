@@ -34,10 +34,31 @@ void CDtpToolBox::ArrangeInColumns()
     }
 }
 
-void CDtpToolBox::DoPaint(CDC* pDC)
+BOOL CDtpToolBox::OnEraseBkgnd(CDC* pDC)
 {
     CRect rect;
-    GetClientRect(&rect);
+    GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    rect.right += 10;
+    rect.bottom += 10;
     pDC->FillSolidRect(&rect, m_crBackground);
+    return TRUE;
+}
+
+void CDtpToolBox::DoPaint(CDC* pDC)
+{
     CToolBar::DoPaint(pDC);
+    for (int i = 0; i < GetCount(); ++i) {
+        const UINT style = GetButtonStyle(i);
+        if (!(style & TBBS_CHECKED) || (style & (TBBS_SEPARATOR | TBBS_HIDDEN)))
+            continue;
+        CRect rect;
+        GetItemRect(i, &rect);
+        rect.left += 1;
+        rect.top += 1;
+        const int w = kBandWidth;
+        pDC->FillSolidRect(rect.left, rect.top, w, rect.Height() - 1, m_crBackground);
+        pDC->FillSolidRect(rect.left, rect.top, rect.Width() - 1, w, m_crBackground);
+        pDC->FillSolidRect(rect.right - w, rect.top, w - 1, rect.Height() - 1, m_crBackground);
+    }
 }

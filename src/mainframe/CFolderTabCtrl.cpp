@@ -41,19 +41,10 @@ constexpr int kTextPadding = 10;
 
 BOOL RegisterTabsClass()
 {
-    static BOOL bRegistered = FALSE;
-    if (bRegistered)
-        return TRUE;
     static CBrush brush;
     if (!brush.GetSafeHandle())
         brush.CreateSolidBrush(kBtnFace);
-    WNDCLASS wc;
-    wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = HBRUSH(brush.GetSafeHandle());
-    wc.lpszClassName = u"Tabs";
-    bRegistered = RegisterClass(&wc) != 0 || WindowClassRegistry::Find(QStringLiteral("Tabs")) != nullptr;
-    return bRegistered;
+    return RegisterClassOnce(u"Tabs", CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW, HBRUSH(brush.GetSafeHandle()));
 }
 
 } // namespace

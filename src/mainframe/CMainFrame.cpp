@@ -7,6 +7,7 @@
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/DiaryNode.h"
+#include "framework/dc/CBitmap.h"
 #include "framework/dc/CDC.h"
 #include "framework/docview/CCreateContext.h"
 #include "framework/frame/BarConst.h"
@@ -25,6 +26,7 @@
 #include "mainframe/CMyMenu.h"
 #include "adapters/scanner/CScan.h"
 #include "resources/MainMenu.h"
+#include "resources/ToolBoxResources.h"
 #include "text/CDrawText.h"
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
@@ -306,9 +308,27 @@ void CMainFrame::SetUpMenuBar()
 
 BOOL CMainFrame::CreateToolBoxes()
 {
-    if (!m_wndToolBox.CreateBox(this, CDtpToolBox::kToolButtons, int(std::size(CDtpToolBox::kToolButtons))))
+    // Each box's normal, disabled and hot pictures: one 30 x 30 image list a bitmap, kept by
+    // the main window.
+    const auto makeLists = [this](CDtpToolBox& box, int nFirst, const UINT (&bitmaps)[3]) {
+        for (int i = 0; i < 3; ++i) {
+            auto* pList = new CImageList;
+            m_toolImageLists[size_t(nFirst + i)] = pList;
+            CBitmap bitmap;
+            if (!pList->Create(kToolBoxPictureSize, kToolBoxPictureSize, ILC_COLOR24, 19, 1) ||
+                !bitmap.CreateFromImage(ToolBoxBitmap(bitmaps[i])) || pList->Add(&bitmap, nullptr) < 0)
+                return false;
+        }
+        box.SetImageList(m_toolImageLists[size_t(nFirst)]);
+        box.SetDisabledImageList(m_toolImageLists[size_t(nFirst + 1)]);
+        box.SetHotImageList(m_toolImageLists[size_t(nFirst + 2)]);
+        return true;
+    };
+    if (!m_wndToolBox.CreateBox(this, CDtpToolBox::kToolButtons, int(std::size(CDtpToolBox::kToolButtons))) ||
+        !makeLists(m_wndToolBox, 0, {IDB_TOOLBOX, IDB_TOOLBOX_DISABLED, IDB_TOOLBOX_HOT}))
         return FALSE;
-    if (!m_wndShapeToolBox.CreateBox(this, CDtpToolBox::kShapeButtons, int(std::size(CDtpToolBox::kShapeButtons))))
+    if (!m_wndShapeToolBox.CreateBox(this, CDtpToolBox::kShapeButtons, int(std::size(CDtpToolBox::kShapeButtons))) ||
+        !makeLists(m_wndShapeToolBox, 3, {IDB_SHAPEBOX, IDB_SHAPEBOX_DISABLED, IDB_SHAPEBOX_HOT}))
         return FALSE;
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetupPanes())
         return FALSE;
@@ -739,6 +759,18 @@ void CMainFrame::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMis)
         return;
     }
     CFrameWnd::OnMeasureItem(nIDCtl, lpMis);
+}
+
+void CMainFrame::TileMenuBar(int x, int y)
+{
+    CDC* pDC = CMyMenu::BarPaintDC(this);
+    HDIB hTile = CMyMenu::BarTile();
+    if (!pDC || !hTile)
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    CRect row(x, y, rc.right + 4, y + DIBHeight(hTile));
+    TileDIB(pDC, &row, hTile, nullptr);
 }
 
 BOOL CMainFrame::OnQueryNewPalette()

@@ -10,6 +10,7 @@
 #include "mainframe/CDtpToolBox.h"
 #include "mainframe/CMainToolbar.h"
 #include "pictures/CQPeoplePropertyBar.h"
+#include "mainframe/MainFrameMessages.h"
 
 #include <QColor>
 #include <QStringList>
@@ -29,14 +30,6 @@ class CMyMenu;
 class CScan;
 class QImage;
 
-// Messages other parts of the program send to the main window.
-constexpr UINT WM_PAGETABS_REBUILD = 3024;
-constexpr UINT WM_GIFFRAMES_REBUILD = 3029;
-constexpr UINT WM_GIFFRAMES_REDRAW = 3030;
-constexpr UINT WM_GIFFRAMES_SYNC = 3031;
-constexpr UINT WM_GIFFRAMES_CLEAR = 3032;
-constexpr UINT WM_WEBPRINT_RESULT = 3115;
-constexpr UINT WM_DRAWOLEOBJECT = 3524;
 
 // WM_COPYDATA request codes the main window answers (3027 is COPYDATA_OPENFILE, CDtpApp.h).
 constexpr DWORD COPYDATA_REFRESH = 3028;
@@ -98,6 +91,9 @@ public:
     CMainToolbar& GetMainToolbar() { return m_wndMainToolbar; }
     CQPeoplePropertyBar& GetPartsBar() { return m_wndPartsBar; }
     CMyMenu* GetMyMenu() const { return m_pMenu; }
+    // Tiles the menu bar's strip along the bar's row at y, from x to 4 pixels past the client
+    // area's right edge (while the bar is painted; nothing otherwise).
+    void TileMenuBar(int x, int y);
     // The 256 colours of the palette made at creation (empty before).
     const std::vector<QRgb>& GetPalette() const { return m_palette; }
 

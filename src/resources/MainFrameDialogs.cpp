@@ -4,8 +4,20 @@
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/wnd/WinMessages.h"
 
+#include <utility>
+
 const UINT kMainToolbarButtons[22] = {57600, 57603, 57607, 57609, 32802, 33266, 32786, 32787, 57643, 57644, 32790,
                                       132,   32773, 32771, 32772, 32774, 32783, 32776, 62491, 32806, 57669, 33950};
+
+namespace {
+
+// Each button's caption names its pictures.
+const char16_t* const kMainToolbarNames[22] = {
+    u"FILEOPEN", u"FILESAVE", u"FILEPRINT", u"PREVIEW", u"CAPTURE", u"MAIL",   u"PREPAGE", u"NEXTPAGE",
+    u"UNDO",     u"REDO",     u"PREVIOUS",  u"PROPORTION", u"CAPTION", u"TEXT", u"CLIPART", u"BORDER",
+    u"BACK",     u"READ",     u"STAMP",     u"MODIFY",  u"HELP",    u"REPORTPLAY"};
+
+} // namespace
 
 const DialogTemplate& MainToolbarTemplate()
 {
@@ -13,14 +25,19 @@ const DialogTemplate& MainToolbarTemplate()
         DialogTemplate t;
         t.nID = IDD_MAIN_TOOLBAR;
         t.dwStyle = WS_CHILD;
-        t.size = CSize(22 * 24 + 4, 26);
+        t.size = CSize(22 * 25 + 4, 31);
         int x = 2;
-        for (UINT id : kMainToolbarButtons) {
-            t.Add(id, CString(u"Button"), CString(), BS_OWNERDRAW | WS_TABSTOP, x, 2, 22, 22);
-            x += 24;
+        for (int i = 0; i < 22; ++i) {
+            t.Add(kMainToolbarButtons[i], CString(u"Button"), CString(kMainToolbarNames[i]), BS_OWNERDRAW | WS_TABSTOP,
+                  x, 3, 25, 25);
+            x += 25;
         }
-        for (UINT id : {1028u, 32959u}) {
-            t.Add(id, CString(u"Button"), CString(), BS_OWNERDRAW, 0, 0, 10, 10);
+        // The presentation button is shown by the bar itself.
+        t.items.back().dwStyle &= ~WS_VISIBLE;
+        // Two buttons the bar never shows.
+        const std::pair<UINT, const char16_t*> hidden[] = {{1028u, u"UPDATE"}, {32959u, u"WEBPRINT"}};
+        for (const auto& [id, name] : hidden) {
+            t.Add(id, CString(u"Button"), CString(name), BS_OWNERDRAW, 0, 0, 10, 10);
             t.items.back().dwStyle &= ~WS_VISIBLE;
         }
         return t;

@@ -17,6 +17,7 @@
 #include "view/CCommandProcessor.h"
 #include "view/MovingCommand.h"
 #include "view/NestCommand.h"
+#include "mainframe/MainFrameMessages.h"
 
 #include <algorithm>
 
@@ -25,9 +26,6 @@ namespace {
 constexpr UINT ID_EDIT_UNDO = 57643;
 constexpr UINT ID_EDIT_REDO = 57644;
 constexpr UINT IDS_UNDO_MOVE = 33182;
-constexpr LPARAM VIEWHINT_SELECTION = 2;
-constexpr UINT WM_PAGETABS_REBUILD = 3024;
-constexpr UINT WM_GIFFRAMES_REDRAW = 3030;
 constexpr int kUndoLimit = 120;
 constexpr UINT IDS_IDLE_MESSAGE = 0xE001;   // the status bar's idle text
 constexpr int kScreenDpi = 96;    // LOGPIXELSX and LOGPIXELSY of the screen

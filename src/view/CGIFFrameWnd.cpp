@@ -21,19 +21,10 @@ constexpr COLORREF kPanelFace = RGB(214, 214, 214);
 // The panel's window class, registered on first use.
 BOOL RegisterPanelClass()
 {
-    static BOOL bRegistered = FALSE;
-    if (bRegistered)
-        return TRUE;
     static CBrush brush;
     if (!brush.GetSafeHandle())
         brush.CreateSolidBrush(kBtnFace);
-    WNDCLASS wc;
-    wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = HBRUSH(brush.GetSafeHandle());
-    wc.lpszClassName = u"GifFrame";
-    bRegistered = RegisterClass(&wc) != 0 || WindowClassRegistry::Find(QStringLiteral("GifFrame")) != nullptr;
-    return bRegistered;
+    return RegisterClassOnce(u"GifFrame", CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW, HBRUSH(brush.GetSafeHandle()));
 }
 
 } // namespace

@@ -433,7 +433,8 @@ TEST_F(FileCommandsTest, EachKindGetsItsFollowUpAfterATemplate)
         EXPECT_GE(RecordingFrame::Count(WM_PAGETABS_REBUILD), 1);
         const bool followUp = QString::fromUtf16(c.subKind).compare(QStringLiteral("RDMZ_001"), Qt::CaseInsensitive) != 0;
         EXPECT_EQ(RecordingFrame::Count(WM_GIFFRAMES_REBUILD), c.kind == 26 ? (followUp ? 2 : 1) : 0);
-        EXPECT_EQ(pDoc->m_bCalendarTemplateApplied != FALSE, c.kind == 5 && followUp);
+        // A calendar's template flag lasts only while the refresh command (32951) runs.
+        EXPECT_FALSE(pDoc->m_bCalendarTemplateApplied);
         if (c.kind == 13) {
             EXPECT_TRUE(PageAt(pDoc, 0)->IsDiaryEntryStart());
             EXPECT_TRUE(PageAt(pDoc, 0)->m_bDiaryPage);

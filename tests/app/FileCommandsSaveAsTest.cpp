@@ -5,12 +5,23 @@
 
 #include "framework/storage/CStorage.h"
 
-#include <QCheckBox>
+#include "framework/ctrl/CButton.h"
 
 namespace {
 
 using filetest::FileCommandsTest;
 using filetest::ModalScript;
+
+// The picture-library check box (control 1280) of the panel below the file list.
+CButton* OptionBox(QWidget* dialog)
+{
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        CWnd* p = CWnd::FromWidget(w);
+        if (p && p->GetWidget() == w && p->GetDlgCtrlID() == 1280)
+            return dynamic_cast<CButton*>(p);
+    }
+    return nullptr;
+}
 
 struct Seen {
     QStringList filters;
@@ -34,12 +45,12 @@ ModalScript::Step SaveAs(Seen* seen, int typeIndex, const QString& name, int che
         seen->directory = q->directory().absolutePath();
         if (auto* edit = q->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             seen->name = edit->text();
-        auto* box = q->findChild<QCheckBox*>(QStringLiteral("1280"));
+        CButton* box = OptionBox(q);
         ASSERT_NE(box, nullptr);
-        seen->optionVisible = box->isVisibleTo(q);
-        seen->optionChecked = box->isChecked();
+        seen->optionVisible = box->GetWidget()->isVisibleTo(q);
+        seen->optionChecked = box->GetCheck() == BST_CHECKED;
         if (check >= 0)
-            box->setChecked(check != 0);
+            box->SetCheck(check != 0 ? BST_CHECKED : BST_UNCHECKED);
         filetest::ChooseFile(name, typeIndex)(w);
     };
 }

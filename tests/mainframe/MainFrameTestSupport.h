@@ -92,13 +92,25 @@ class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        PrepareApp();
+        OpenNewDocument(RUNTIME_CLASS(CMainFrame));
+    }
+
+    // The string table, the menu, message boxes answered OK and a recording application.
+    void PrepareApp()
+    {
         UseEmptyScannerConfiguration();
         StringResources::Install();
         RegisterMainMenu();
         m_boxes = std::make_unique<AfxMessageBoxHook>(IDOK);
         m_app = std::make_unique<RecordingApp>();
+    }
+
+    // A new document through a single-document template whose main window is of pFrameClass.
+    void OpenNewDocument(const CRuntimeClass* pFrameClass)
+    {
         m_app->AddDocTemplate(new CSingleDocTemplate(StringResources::IDR_MAINFRAME, RUNTIME_CLASS(CDtpDocument),
-                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CDtpView)));
+                                                     pFrameClass, RUNTIME_CLASS(CDtpView)));
         POSITION pos = m_app->GetFirstDocTemplatePosition();
         CDocTemplate* pTemplate = m_app->GetNextDocTemplate(pos);
         m_doc = dynamic_cast<CDtpDocument*>(pTemplate->OpenDocumentFile(CString(), TRUE));

@@ -150,3 +150,16 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
 {
     return WindowClassRegistry::RegisterWndClass(nClassStyle, hCursor, hbrBackground, hIcon);
 }
+
+BOOL RegisterClassOnce(LPCTSTR lpszName, UINT nStyle, HBRUSH hbrBackground)
+{
+    const QString name = QString::fromUtf16(lpszName);
+    if (WindowClassRegistry::Find(name))
+        return TRUE;
+    WNDCLASS wc;
+    wc.style = nStyle;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = hbrBackground;
+    wc.lpszClassName = lpszName;
+    return RegisterClass(&wc) != 0 || WindowClassRegistry::Find(name) != nullptr;
+}

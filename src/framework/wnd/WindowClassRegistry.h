@@ -34,3 +34,6 @@ BOOL UnregisterClass(LPCTSTR lpClassName, void* hInstance = nullptr);
 BOOL GetClassInfo(void* hInstance, LPCTSTR lpClassName, WNDCLASS* lpWndClass);
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
                             HICON hIcon = nullptr);
+// Registers the class lpszName with the style, the arrow cursor and the background brush (which
+// the caller keeps alive), unless a class of that name exists already. TRUE when it exists now.
+BOOL RegisterClassOnce(LPCTSTR lpszName, UINT nStyle, HBRUSH hbrBackground);

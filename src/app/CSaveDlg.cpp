@@ -1,0 +1,401 @@
+#include "app/CSaveDlg.h"
+
+#include "app/AppGlobals.h"
+#include "app/CDtpApp.h"
+#include "app/TextFileHelpers.h"
+#include "controls/CBaseDlg.h"
+#include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
+#include "framework/collections/CStringList.h"
+#include "framework/dc/CBrush.h"
+#include "framework/dc/CDC.h"
+#include "framework/dc/GdiConst.h"
+#include "framework/dialog/AfxMessageBox.h"
+#include "framework/dialog/DialogTemplate.h"
+#include "framework/listctrl/CComboBox.h"
+#include "framework/wnd/CClientDC.h"
+#include "framework/wnd/CPaintDC.h"
+#include "framework/wnd/MessageMap.h"
+#include "framework/wnd/WinMessages.h"
+#include "resources/AppDialogs.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+#include <array>
+
+namespace {
+
+// The picture types of the Save As list, in its order.
+constexpr std::array<const char16_t*, 7> kImageSaveFormats = {u"BMP", u"PNG", u"GIF", u"JPG", u"PCX", u"TGA", u"TIF"};
+
+CRect ItemRect(CWnd* pParent, int nID)
+{
+    CRect rect;
+    if (CWnd* pItem = pParent ? pParent->GetDlgItem(nID) : nullptr) {
+        pItem->GetWindowRect(&rect);
+        pParent->ScreenToClient(&rect);
+    }
+    return rect;
+}
+
+// The extension of a path's file name from its last dot (the dot included), or empty.
+CString ExtensionOf(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? CString() : CString(name.mid(dot));
+}
+
+} // namespace
+
+// ---- the preview of the open mode ------------------------------------------------------------------
+
+// Shows the first page of a document scaled to the window; white while there is none.
+class CSaveDlg::CPreview : public CWnd {
+public:
+    CDtpDocument* m_pDocument = nullptr;
+
+protected:
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(&client, RGB(255, 255, 255));
+        CDtpPage* pPage = m_pDocument && m_pDocument->m_pages.GetCount() > 0
+                              ? static_cast<CDtpPage*>(m_pDocument->m_pages.GetHead())
+                              : nullptr;
+        if (pPage && pPage->m_nWidth > 0 && pPage->m_nHeight > 0 && !client.IsRectEmpty()) {
+            const int nSaved = dc.SaveDC();
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowOrg(pPage->m_nX, pPage->m_nY);
+            dc.SetWindowExt(pPage->m_nWidth, pPage->m_nHeight);
+            dc.SetViewportExt(client.Width(), client.Height());
+            try {
+                pPage->Draw(&dc, nullptr);
+            } catch (...) {
+                // A page that cannot be drawn leaves the preview white.
+            }
+            dc.RestoreDC(nSaved);
+        }
+        CBrush frame(RGB(128, 128, 128));
+        dc.FrameRect(&client, &frame);
+    }
+};
+
+// ---- the panel --------------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CSaveDlg::CPanel, CDialog)
+    ON_WM_CTLCOLOR()
+    ON_WM_PAINT()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+HBRUSH CSaveDlg::CPanel::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (onCtlColor) {
+        if (HBRUSH hBrush = onCtlColor(pDC, pWnd, nCtlColor))
+            return hBrush;
+    }
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+void CSaveDlg::CPanel::OnPaint()
+{
+    if (onPaint && onPaint())
+        return;
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, CBaseDlg::ButtonFaceColor());
+}
+
+void CSaveDlg::CPanel::OnDestroy()
+{
+    if (onDestroy)
+        onDestroy();
+    CDialog::OnDestroy();
+}
+
+// ---- the dialog -------------------------------------------------------------------------------------
+
+CSaveDlg::CSaveDlg(BOOL bOpenFileDialog, const CString& defExt, const CString& fileName, DWORD flags,
+                   const CString& filter, QWidget* parent)
+    : CFileDialog(bOpenFileDialog, defExt, fileName, flags, filter, parent), m_bOpen(bOpenFileDialog)
+{
+    if (!DialogTemplate::Find(IDD_FILE_PREVIEW))
+        RegisterAppDialogs();
+}
+
+CSaveDlg::~CSaveDlg()
+{
+    DestroyPanel();
+    delete m_pPreviewDoc;
+}
+
+void CSaveDlg::SetDocumentEntries(const std::vector<int>& levels)
+{
+    m_docLevels = levels;
+    m_nDocEntries = int(levels.size());
+}
+
+CWnd* CSaveDlg::GetPreviewWnd() const { return m_pPreview; }
+
+HBRUSH CSaveDlg::CtlColorButtonFace(CDC* pDC, UINT nCtlColor)
+{
+    static CBrush* const s_pFace = new CBrush(CBaseDlg::ButtonFaceColor());
+    if (nCtlColor == CTLCOLOR_DLG)
+        return static_cast<HBRUSH>(s_pFace->GetSafeHandle());
+    if (nCtlColor == CTLCOLOR_STATIC) {
+        if (pDC)
+            pDC->SetBkColor(CBaseDlg::ButtonFaceColor());
+        return static_cast<HBRUSH>(s_pFace->GetSafeHandle());
+    }
+    return nullptr;
+}
+
+HBRUSH CSaveDlg::OnCtlColor(CDC* pDC, CWnd*, UINT nCtlColor)
+{
+    return CtlColorButtonFace(pDC, nCtlColor);
+}
+
+int CSaveDlg::GetImageTypeIndex(const CString& ext)
+{
+    const QString upper = QString(ext).toUpper();
+    for (size_t i = 0; i < kImageSaveFormats.size(); ++i) {
+        if (upper.startsWith(QString::fromUtf16(kImageSaveFormats[i])))
+            return int(i);
+    }
+    return int(kImageSaveFormats.size());
+}
+
+INT_PTR CSaveDlg::DoModal()
+{
+    DestroyPanel();
+    if (m_ofn.lpTemplateName) {
+        m_pHost = new QWidget;
+        m_pHostWnd = new CWnd;
+        m_pHostWnd->Attach(m_pHost);
+        m_pPanel = new CPanel;
+        m_pPanel->onCtlColor = [this](CDC* pDC, CWnd* pWnd, UINT n) { return OnCtlColor(pDC, pWnd, n); };
+        m_pPanel->onDestroy = [this] { OnDestroy(); };
+        if (m_pPanel->Create(m_ofn.lpTemplateName, m_pHostWnd)) {
+            CRect rc;
+            m_pPanel->GetWindowRect(&rc);
+            m_pHost->setFixedSize(rc.Width(), rc.Height());
+            m_pPanel->ShowWindow(SW_SHOW);
+        }
+        SetCustomPanel(m_pHost);
+    }
+    const INT_PTR result = CFileDialog::DoModal();
+    DestroyPanel();
+    return result;
+}
+
+void CSaveDlg::DestroyPanel()
+{
+    ClearPreview();
+    if (m_pPreview) {
+        m_pPreview->DestroyWindow();
+        delete m_pPreview;
+        m_pPreview = nullptr;
+    }
+    DestroyCustomPanel(*this, m_pHost, m_pHostWnd, m_pPanel);
+}
+
+void CSaveDlg::DestroyCustomPanel(CFileDialog& dialog, QWidget*& pHost, CWnd*& pHostWnd, CPanel*& pPanel)
+{
+    if (pPanel) {
+        if (pPanel->GetSafeHwnd())
+            pPanel->DestroyWindow();
+        delete pPanel;
+        pPanel = nullptr;
+    }
+    if (pHostWnd) {
+        pHostWnd->Detach();
+        delete pHostWnd;
+        pHostWnd = nullptr;
+    }
+    if (pHost) {
+        pHost = nullptr;
+        dialog.SetCustomPanel(nullptr);
+    }
+}
+
+BOOL CSaveDlg::OnInitDialog()
+{
+    if (!m_pPanel)
+        return TRUE;
+    if (m_bOpen) {
+        m_pPreview = new CPreview;
+        const CRect area = ItemRect(m_pPanel, IDC_PREVIEW_AREA);
+        if (!m_pPreview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, area, m_pPanel, 0)) {
+            delete m_pPreview;
+            m_pPreview = nullptr;
+        }
+    } else if (m_bPhoneMode) {
+        FillPhoneSizes();
+    } else {
+        if (m_pPanel->GetDlgItem(IDC_SAVE_PICTURES)) {
+            m_pPanel->CheckDlgButton(IDC_SAVE_PICTURES, m_nOption ? BST_CHECKED : BST_UNCHECKED);
+            const DWORD index = m_ofn.nFilterIndex ? m_ofn.nFilterIndex : 1;
+            const bool shown = g_nDocType != 0 && int(index) <= m_nDocEntries;
+            m_pPanel->GetDlgItem(IDC_SAVE_PICTURES)->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+        }
+        m_nOldLevel = 0;
+    }
+    return TRUE;
+}
+
+int CSaveDlg::FillPhoneSizes()
+{
+    if (!m_pPhoneDoc || !m_pPanel)
+        return 0;
+    auto* pCombo = dynamic_cast<CComboBox*>(m_pPanel->GetDlgItem(IDC_PHONE_SIZES));
+    if (!pCombo)
+        return 0;
+    const bool figure = m_pPhoneDoc->m_nDocKind == kindCartoonFigure;
+    const CString section(figure ? u"QQ_PHOTO" : u"CELL_RESOLUTION");
+
+    if (figure) {
+        CString text;
+        text.LoadString(IDS_FIGURE_SIZE);
+        m_pPanel->SetDlgItemText(IDC_PHONE_LABEL, text);
+        CWnd* pLabel = m_pPanel->GetDlgItem(IDC_PHONE_LABEL);
+        CClientDC dc(m_pPanel);
+        CFont* pOld = dc.SelectObject(m_pPanel->GetFont());
+        const CSize extent = dc.GetTextExtent(text);
+        dc.SelectObject(pOld);
+        CRect label = ItemRect(m_pPanel, IDC_PHONE_LABEL);
+        if (pLabel && label.Width() < extent.cx) {
+            label.right = label.left + extent.cx;
+            pLabel->MoveWindow(&label);
+            CRect combo = ItemRect(m_pPanel, IDC_PHONE_SIZES);
+            combo.OffsetRect(label.right - combo.left, 0);
+            pCombo->MoveWindow(&combo);
+            if (CWnd* pUnit = m_pPanel->GetDlgItem(IDC_PHONE_UNIT)) {
+                CRect unit = ItemRect(m_pPanel, IDC_PHONE_UNIT);
+                unit.OffsetRect(combo.right + 5 - unit.left, 0);
+                pUnit->MoveWindow(&unit);
+            }
+        }
+    }
+
+    CDtpApp* pApp = CDtpApp::GetApp();
+    if (!pApp)
+        return 0;
+    CStringList keys;
+    SplitDoubleNulList(keys, pApp->GetCfgKeys(section));
+    for (POSITION pos = keys.GetHeadPosition(); pos;)
+        pCombo->AddString(keys.GetNext(pos));
+    if (keys.GetCount() > 0)
+        pCombo->SetCurSel(0);
+    return keys.GetCount();
+}
+
+void CSaveDlg::OnTypeChange()
+{
+    if (m_bOpen || m_bPhoneMode)
+        return;
+    const QString typed = GetFileNameText();
+    const qsizetype dot = typed.lastIndexOf(u'.');
+    const qsizetype slash = typed.lastIndexOf(u'/');
+    if (dot > slash + 1)
+        SetFileNameText(CString(typed.left(dot)));
+    if (CWnd* pBox = m_pPanel ? m_pPanel->GetDlgItem(IDC_SAVE_PICTURES) : nullptr)
+        pBox->ShowWindow(int(m_ofn.nFilterIndex) <= m_nDocEntries ? SW_SHOW : SW_HIDE);
+}
+
+BOOL CSaveDlg::OnFileNameOK()
+{
+    if (m_bOpen)
+        return FALSE;
+    const QString path = GetPathName();
+    if (path.size() > kMaxPath) {
+        AfxMessageBox(IDS_NAME_TOO_LONG, MB_OK);
+        return TRUE;
+    }
+    const CString ext = ExtensionOf(path);
+    const int index = m_ofn.nFilterIndex ? int(m_ofn.nFilterIndex) : 1;
+    if (index == 1 && m_nDocEntries >= 1 && CDtpApp::IsDocumentExtension(ext)) {
+        m_nOldLevel = 0;
+        return FALSE;
+    }
+    if (index >= 2 && index <= m_nDocEntries) {
+        m_nOldLevel = m_docLevels[size_t(index - 1)];
+        return FALSE;
+    }
+    if (!ext.IsEmpty() && GetImageTypeIndex(CString(QString(ext).mid(1))) != int(kImageSaveFormats.size())) {
+        m_nOldLevel = 0;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CSaveDlg::ClearPreview()
+{
+    if (m_pPreview)
+        m_pPreview->m_pDocument = nullptr;
+    delete m_pPreviewDoc;
+    m_pPreviewDoc = nullptr;
+}
+
+void CSaveDlg::OnFileNameChange()
+{
+    if (!m_bOpen || !m_pPreview || !m_pPanel)
+        return;
+    const CRect area = ItemRect(m_pPanel, IDC_PREVIEW_AREA);
+    ClearPreview();
+    m_pPreview->MoveWindow(&area);
+    m_pPreview->Invalidate();
+
+    const QString path = GetPathName();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    auto* pDoc = new CDtpDocument;
+    BOOL bRead = FALSE;
+    try {
+        bRead = pDoc->OnOpenDocument(CString(path));
+    } catch (...) {
+        // Whatever the reader throws on a damaged file, browsing goes on without a preview.
+        bRead = FALSE;
+    }
+    if (!bRead || pDoc->m_pages.GetCount() == 0) {
+        delete pDoc;
+        return;
+    }
+    m_pPreviewDoc = pDoc;
+    m_pPreview->m_pDocument = pDoc;
+
+    auto* pPage = static_cast<CDtpPage*>(pDoc->m_pages.GetHead());
+    const int width = pPage->m_nWidth, height = pPage->m_nHeight;
+    CRect view = area;
+    if (width > 0 && height > 0 && area.Width() > 0 && area.Height() > 0) {
+        // Fitted into the area keeping the page's proportions, centred.
+        if (double(height) / area.Height() < double(width) / area.Width()) {
+            const int h = MulDiv(area.Width(), height, width);
+            view = CRect(area.left, area.top + (area.Height() - h) / 2, area.right, area.top + (area.Height() - h) / 2 + h);
+        } else {
+            const int w = MulDiv(area.Height(), width, height);
+            view = CRect(area.left + (area.Width() - w) / 2, area.top, area.left + (area.Width() - w) / 2 + w, area.bottom);
+        }
+    }
+    m_pPreview->MoveWindow(&view);
+    try {
+        pPage->ReformatTextsForPrinter(m_pPreview);
+    } catch (...) {
+    }
+    m_pPreview->Invalidate();
+}
+
+void CSaveDlg::OnDestroy()
+{
+    if (!m_pPanel)
+        return;
+    if (m_bPhoneMode) {
+        if (auto* pCombo = dynamic_cast<CComboBox*>(m_pPanel->GetDlgItem(IDC_PHONE_SIZES)))
+            m_nSizeIndex = pCombo->GetCurSel();
+    }
+    m_nOption = m_pPanel->GetDlgItem(IDC_SAVE_PICTURES) ? int(m_pPanel->IsDlgButtonChecked(IDC_SAVE_PICTURES)) : 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Messages other parts of the program send to the main window.
+#include "framework/core/WinTypes.h"
+
+constexpr UINT WM_PAGETABS_REBUILD = 3024;
+constexpr UINT WM_GIFFRAMES_REBUILD = 3029;
+constexpr UINT WM_GIFFRAMES_REDRAW = 3030;
+constexpr UINT WM_GIFFRAMES_SYNC = 3031;
+constexpr UINT WM_GIFFRAMES_CLEAR = 3032;
+constexpr UINT WM_WEBPRINT_RESULT = 3115;
+constexpr UINT WM_DRAWOLEOBJECT = 3524;
