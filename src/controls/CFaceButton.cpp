@@ -41,6 +41,19 @@ void CFaceButton::CreateToolTip(const CString& text)
     }
 }
 
+bool CFaceButton::ComposeFace(KitBitmap& slot, const KitBitmap* pBackground, const CRect& crop,
+                              const KitBitmap* pFace)
+{
+    if (!pBackground || !pBackground->IsAllocated() || !pFace || !pFace->IsAllocated())
+        return false;
+    KitBitmap result;
+    if (!KitComposeOver(*pBackground, crop, *pFace, &result))
+        return false;
+    FreeKitBitmap(&slot);
+    slot = std::move(result);
+    return true;
+}
+
 void CFaceButton::DrawState(int nState)
 {
     if (!m_hWnd)

@@ -4,6 +4,7 @@
 // tracked in a program-wide variable the derived class names (so a press that leaves the
 // button and comes back still counts), and the command sent to the parent when the press is
 // released over the button.
+#include "controls/KitBitmap.h"
 #include "framework/core/CRect.h"
 #include "framework/ctrl/CButton.h"
 #include "framework/strings/CString.h"
@@ -43,6 +44,10 @@ protected:
     // A tool tip over the hit rectangle with the text of string nToolTipId; none when it fails.
     void CreateToolTip(UINT nToolTipId);
     void CreateToolTip(const CString& text);
+
+    // Lays pFace over the crop of pBackground into slot; false, with slot as it was, when either
+    // picture is missing or the blend fails.
+    static bool ComposeFace(KitBitmap& slot, const KitBitmap* pBackground, const CRect& crop, const KitBitmap* pFace);
 
     // The pointer is over the button and no other button of the family is held.
     virtual void ShowHover() { DrawState(StateHover); }

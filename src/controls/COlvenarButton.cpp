@@ -26,20 +26,6 @@ namespace {
 constexpr UINT IDS_PIN = 62489;
 constexpr UINT IDS_UNPIN = 62490;
 constexpr UINT kDefaultInterval = 170;
-
-// Lays face over the crop of the background into slot; a failed step leaves slot as it was.
-bool ComposeInto(KitBitmap& slot, const KitBitmap* pBackground, const CRect& crop, const KitBitmap* pFace)
-{
-    if (!pBackground || !pBackground->IsAllocated() || !pFace || !pFace->IsAllocated())
-        return false;
-    KitBitmap result;
-    if (!KitComposeOver(*pBackground, crop, *pFace, &result))
-        return false;
-    FreeKitBitmap(&slot);
-    slot = std::move(result);
-    return true;
-}
-
 } // namespace
 
 COlvenarButton::COlvenarButton() : CFaceButton(g_nPressedButtonId) {}
@@ -130,9 +116,9 @@ void COlvenarButton::SetStateImages(KitBitmap* pBackground, const KitBitmap* pUp
 {
     m_pBackground = pBackground;
     bool made = false;
-    made |= ComposeInto(m_faceUp, pBackground, m_rcCrop, pUp);
-    made |= ComposeInto(m_faceDown, pBackground, m_rcCrop, pDown);
-    made |= ComposeInto(m_faceHover, pBackground, m_rcCrop, pHover);
+    made |= ComposeFace(m_faceUp, pBackground, m_rcCrop, pUp);
+    made |= ComposeFace(m_faceDown, pBackground, m_rcCrop, pDown);
+    made |= ComposeFace(m_faceHover, pBackground, m_rcCrop, pHover);
     if (made && m_faceUp.IsAllocated())
         m_rcHit.SetRect(0, 0, m_faceUp.Width(), m_faceUp.Height());
 

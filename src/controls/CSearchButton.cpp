@@ -22,19 +22,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 // Where the caption starts inside the face.
 constexpr int kCaptionLeft = 90;
 constexpr int kCaptionTop = 45;
-
-bool ComposeInto(KitBitmap& slot, const KitBitmap* pBackground, const CRect& crop, const KitBitmap* pFace)
-{
-    if (!pBackground || !pBackground->IsAllocated() || !pFace || !pFace->IsAllocated())
-        return false;
-    KitBitmap result;
-    if (!KitComposeOver(*pBackground, crop, *pFace, &result))
-        return false;
-    FreeKitBitmap(&slot);
-    slot = std::move(result);
-    return true;
-}
-
 } // namespace
 
 CSearchButton::CSearchButton() : CFaceButton(g_nPressedSearchButtonId)
@@ -70,9 +57,9 @@ BOOL CSearchButton::CreateButton(const SearchButtonDesc& desc)
     m_dwStyle = desc.dwStyle;
     m_pBackground = desc.pBackground;
     bool made = false;
-    made |= ComposeInto(m_faceUp, desc.pBackground, m_rcCrop, desc.pUp);
-    made |= ComposeInto(m_faceDown, desc.pBackground, m_rcCrop, desc.pDown);
-    made |= ComposeInto(m_faceHover, desc.pBackground, m_rcCrop, desc.pHover);
+    made |= ComposeFace(m_faceUp, desc.pBackground, m_rcCrop, desc.pUp);
+    made |= ComposeFace(m_faceDown, desc.pBackground, m_rcCrop, desc.pDown);
+    made |= ComposeFace(m_faceHover, desc.pBackground, m_rcCrop, desc.pHover);
     if (made && m_faceUp.IsAllocated())
         m_rcHit.SetRect(0, 0, m_faceUp.Width(), m_faceUp.Height());
     CreateToolTip(desc.nToolTipId);

@@ -75,7 +75,7 @@ QRgb rgbAt(const QImage& image, int x, int y)
 
 struct MeasureCase {
     const char* name;
-    DibSpec spec;
+    DibLayout layout;
     int numColors;
     int paletteSize;
 };
@@ -85,16 +85,16 @@ class DibHelpersMeasure : public ::testing::TestWithParam<MeasureCase> {};
 TEST_P(DibHelpersMeasure, HeaderFieldsAndBitsOffset)
 {
     const MeasureCase& c = GetParam();
-    const QByteArray bytes = packedDib(c.spec);
+    const QByteArray bytes = packedDib(c.layout);
     DibPtr dib = parsed(bytes);
     ASSERT_TRUE(dib) << c.name;
-    EXPECT_EQ(DIBWidth(dib.get()), c.spec.width);
-    EXPECT_EQ(DIBHeight(dib.get()), c.spec.height < 0 ? -c.spec.height : c.spec.height);
+    EXPECT_EQ(DIBWidth(dib.get()), c.layout.width);
+    EXPECT_EQ(DIBHeight(dib.get()), c.layout.height < 0 ? -c.layout.height : c.layout.height);
     EXPECT_EQ(DIBNumColors(dib.get()), c.numColors);
     EXPECT_EQ(DIBPaletteSize(dib.get()), c.paletteSize);
     // The rows follow the header and the colour table directly.
-    EXPECT_EQ(DIBBits(dib.get()) - dib->Data(), c.spec.headerSize + c.paletteSize);
-    EXPECT_EQ(*DIBBits(dib.get()), BYTE(bytes.at(c.spec.headerSize + c.paletteSize)));
+    EXPECT_EQ(DIBBits(dib.get()) - dib->Data(), c.layout.headerSize + c.paletteSize);
+    EXPECT_EQ(*DIBBits(dib.get()), BYTE(bytes.at(c.layout.headerSize + c.paletteSize)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +134,7 @@ class ReadDibFromFileDamaged : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(ReadDibFromFileDamaged, IsRefused)
 {
     const DamageCase& c = GetParam();
-    QByteArray file = bmpFile(DibSpec{40, 6, 5, 8, 0});
+    QByteArray file = bmpFile(DibLayout{40, 6, 5, 8, 0});
     if (c.size == 2)
         qToLittleEndian<quint16>(quint16(c.value), file.data() + c.offset);
     else
@@ -166,7 +166,7 @@ TEST(ReadDibFromFile, ShortFilesAreRefused)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/short.bmp");
-    const QByteArray good = bmpFile(DibSpec{40, 6, 5, 8, 0});
+    const QByteArray good = bmpFile(DibLayout{40, 6, 5, 8, 0});
     struct Cut {
         const char* name;
         QByteArray bytes;
@@ -176,9 +176,9 @@ TEST(ReadDibFromFile, ShortFilesAreRefused)
         {"fileHeaderOnly", good.left(14)},
         {"insideInfoHeader", good.left(14 + 30)},
         {"insideColourTable", good.left(14 + 40 + 100)},
-        {"rowsOneByteShort", bmpFile(DibSpec{40, 6, 5, 8, 0}, -1)},
-        {"coreRowsShort", bmpFile(DibSpec{12, 6, 5, 4, 0}, -1)},
-        {"topDownRowsShort", bmpFile(DibSpec{40, 6, -5, 24, 0}, -3)},
+        {"rowsOneByteShort", bmpFile(DibLayout{40, 6, 5, 8, 0}, -1)},
+        {"coreRowsShort", bmpFile(DibLayout{12, 6, 5, 4, 0}, -1)},
+        {"topDownRowsShort", bmpFile(DibLayout{40, 6, -5, 24, 0}, -3)},
     };
     for (const Cut& c : cuts) {
         ASSERT_TRUE(writeFile(path, c.bytes));

@@ -29,7 +29,7 @@ inline void put32(QByteArray& b, quint32 v)
     b.append(c, 4);
 }
 
-struct DibSpec {
+struct DibLayout {
     int headerSize = 40; // 12 or 40
     int width = 4;
     int height = 3;      // negative: top-down (40-byte header only)
@@ -39,7 +39,7 @@ struct DibSpec {
 };
 
 // Table entries a well-formed picture of this kind carries.
-inline int tableEntries(const DibSpec& s)
+inline int tableEntries(const DibLayout& s)
 {
     if (s.headerSize == 40 && s.clrUsed)
         return int(s.clrUsed);
@@ -53,7 +53,7 @@ inline int strideOf(int width, int bitCount)
 
 // A packed DIB: header, colour table (entry i = grey i), rows. Pixel bytes are their offset
 // in the rows, so every picture is different. bitsDelta adds or (negative) removes row bytes.
-inline QByteArray packedDib(const DibSpec& s, int bitsDelta = 0)
+inline QByteArray packedDib(const DibLayout& s, int bitsDelta = 0)
 {
     QByteArray b;
     const int absHeight = s.height < 0 ? -s.height : s.height;
@@ -102,7 +102,7 @@ inline QByteArray bmpFile(const QByteArray& dib, int tableBytes)
     return f + dib;
 }
 
-inline QByteArray bmpFile(const DibSpec& s, int bitsDelta = 0)
+inline QByteArray bmpFile(const DibLayout& s, int bitsDelta = 0)
 {
     const int entrySize = s.headerSize == 12 ? 3 : 4;
     return bmpFile(packedDib(s, bitsDelta), tableEntries(s) * entrySize);

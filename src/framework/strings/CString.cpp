@@ -37,7 +37,7 @@ int Sign(qsizetype v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 constexpr int kMaxField = 1 << 16;
 constexpr int kMaxRealPrecision = 1100;
 
-struct Spec {
+struct FieldFormat {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -61,7 +61,7 @@ void AppendFill(QString& out, char16_t ch, qsizetype n)
 }
 
 // Writes prefix (sign, "0x") and body padded to the field width.
-void EmitField(QString& out, const Spec& s, QStringView prefix, QStringView body, bool zeroPad)
+void EmitField(QString& out, const FieldFormat& s, QStringView prefix, QStringView body, bool zeroPad)
 {
     const qsizetype len = prefix.size() + body.size();
     const qsizetype pad = s.width > len ? s.width - len : 0;
@@ -80,7 +80,7 @@ void EmitField(QString& out, const Spec& s, QStringView prefix, QStringView body
     }
 }
 
-void EmitAscii(QString& out, const Spec& s, std::string_view prefix, std::string_view body, bool zeroPad)
+void EmitAscii(QString& out, const FieldFormat& s, std::string_view prefix, std::string_view body, bool zeroPad)
 {
     const qsizetype len = qsizetype(prefix.size() + body.size());
     const qsizetype pad = s.width > len ? s.width - len : 0;
@@ -141,7 +141,7 @@ QStringView Cut(QStringView text, int precision)
     return text.left(n);
 }
 
-void FormatText(QString& out, const Spec& s, const CStringFormatArg& a)
+void FormatText(QString& out, const FieldFormat& s, const CStringFormatArg& a)
 {
     QString storage;
     const QStringView text = Cut(TextOf(a, s.precision, storage), s.precision);
@@ -157,7 +157,7 @@ struct IntView {
     bool isSigned = true;
 };
 
-IntView IntOf(const CStringFormatArg& a, const Spec& s)
+IntView IntOf(const CStringFormatArg& a, const FieldFormat& s)
 {
     IntView v;
     switch (a.kind) {
@@ -195,7 +195,7 @@ IntView IntOf(const CStringFormatArg& a, const Spec& s)
     return v;
 }
 
-void FormatInteger(QString& out, const Spec& s, const CStringFormatArg& a)
+void FormatInteger(QString& out, const FieldFormat& s, const CStringFormatArg& a)
 {
     const bool isSignedConv = s.conv == u'd' || s.conv == u'i';
     const IntView v = IntOf(a, s);
@@ -247,7 +247,7 @@ void FormatInteger(QString& out, const Spec& s, const CStringFormatArg& a)
     EmitAscii(out, s, prefix, body, s.zero && !s.left && s.precision < 0);
 }
 
-void FormatChar(QString& out, const Spec& s, const CStringFormatArg& a)
+void FormatChar(QString& out, const FieldFormat& s, const CStringFormatArg& a)
 {
     std::uint64_t cp = a.bits;
     if (a.kind == CStringFormatArg::Kind::Int) {
@@ -272,7 +272,7 @@ void FormatChar(QString& out, const Spec& s, const CStringFormatArg& a)
     EmitField(out, s, {}, QStringView(units, n), false);
 }
 
-void FormatPointer(QString& out, const Spec& s, const CStringFormatArg& a)
+void FormatPointer(QString& out, const FieldFormat& s, const CStringFormatArg& a)
 {
     const std::uint64_t v = a.kind == CStringFormatArg::Kind::Pointer
                                 ? std::uint64_t(reinterpret_cast<std::uintptr_t>(a.text))
@@ -284,7 +284,7 @@ void FormatPointer(QString& out, const Spec& s, const CStringFormatArg& a)
 }
 
 // Digits of a finite non-negative value in one of the C conversions, in the C locale.
-std::string RealDigits(double a, const Spec& s)
+std::string RealDigits(double a, const FieldFormat& s)
 {
     std::array<char, 1600> buf;
     char* const first = buf.data();
@@ -370,7 +370,7 @@ double RealOf(const CStringFormatArg& a)
     }
 }
 
-void FormatReal(QString& out, const Spec& s, const CStringFormatArg& arg)
+void FormatReal(QString& out, const FieldFormat& s, const CStringFormatArg& arg)
 {
     const double v = RealOf(arg);
     const bool upper = IsUpperConv(s.conv);
@@ -410,7 +410,7 @@ int StarValue(const CStringFormatArg& a)
     return int(std::clamp<std::int64_t>(v, -kMaxField, kMaxField));
 }
 
-void FormatOne(QString& out, Spec s, const CStringFormatArg& a)
+void FormatOne(QString& out, FieldFormat s, const CStringFormatArg& a)
 {
     // A text argument given to a numeric conversion prints as text; a number given to %s
     // prints in its own natural conversion.
@@ -484,7 +484,7 @@ QString CString::Formatted(const QString& format, const CStringFormatArg* args, 
             continue;
         }
 
-        Spec s;
+        FieldFormat s;
         for (; i < n; ++i) {
             const char16_t c = f[i].unicode();
             if (c == u'-')
