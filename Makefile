@@ -4,15 +4,24 @@ BUILD    ?= build
 GEN      := -G Ninja
 CMAKE    := cmake
 SRC      := $(CURDIR)
+# Build trees in other folders (or clones) share the compiler cache.
+export CCACHE_BASEDIR ?= $(abspath $(SRC)/..)
 
-.PHONY: run test deps build stage test-unit test-asan test-tsan test-fuzz clean
+# The test tree: clang, AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer coverage, so
+# one compile serves every test, the program the end-to-end tests start, and the fuzz targets.
+CHECK    ?= $(BUILD)-asan
+TSAN     ?= $(BUILD)-tsan
+CHECK_FLAGS := -O1 -gline-tables-only
+
+.PHONY: run test deps build stage bench test-check test-tsan test-unit test-fuzz clean
 
 deps:
 	bash scripts/install-deps
 
+# The program alone, optimised; tests and benchmarks are not built here.
 build: deps
 	$(CMAKE) -S $(SRC) -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=Release
-	$(CMAKE) --build $(BUILD) -j $(JOBS)
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target velmet
 
 # The program folder is the executable's folder, with data/ staged beside it.
 stage: build
@@ -21,33 +30,38 @@ stage: build
 run: stage
 	$(BUILD)/src/velmet
 
-# The plain build's tests run last, so the run ends with their summary.
-test: build stage
-	$(MAKE) test-asan test-tsan test-fuzz test-unit
+# Benchmarks measure the optimised build.
+bench: deps
+	$(CMAKE) -S $(SRC) -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=Release
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
+	for b in $(BUILD)/tests/bench_*; do "$$b"; done
+
+# The threaded suites under ThreadSanitizer first, then the fuzz targets, and every test last,
+# so the run ends with the test summary.
+test: deps
+	$(MAKE) test-tsan test-check
+
+test-check:
+	CC=clang CXX=clang++ $(CMAKE) -S $(SRC) -B $(CHECK) $(GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  "-DCMAKE_C_FLAGS_DEBUG=$(CHECK_FLAGS)" "-DCMAKE_CXX_FLAGS_DEBUG=$(CHECK_FLAGS)" \
+	  -DVELMET_FUZZ=ON
+	$(CMAKE) --build $(CHECK) -j $(JOBS)
+	cp -a data/. $(CHECK)/src/
+	$(MAKE) test-fuzz test-unit
+
+test-fuzz:
+	bash scripts/run-fuzzers $(CHECK)
 
 test-unit:
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(CHECK) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# Framework and reader tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan:
-	$(CMAKE) -S $(SRC) -B $(BUILD)-asan $(GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DVELMET_SANITIZE=address,undefined -DVELMET_APP=OFF -DVELMET_BENCH=OFF
-	$(CMAKE) --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && LSAN_OPTIONS=suppressions=$(SRC)/tests/lsan.supp ctest --output-on-failure -j $(JOBS)
-
-# Threaded tests (suites named *Thread*) under ThreadSanitizer.
+# Threaded suites (names with "Thread") under ThreadSanitizer; built with gcc, so the program
+# compiles with both compilers.
 test-tsan:
-	$(CMAKE) -S $(SRC) -B $(BUILD)-tsan $(GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DVELMET_SANITIZE=thread -DVELMET_APP=OFF -DVELMET_BENCH=OFF
-	$(CMAKE) --build $(BUILD)-tsan -j $(JOBS)
-	cd $(BUILD)-tsan && ctest --output-on-failure -j $(JOBS) --no-tests=ignore
-
-# Each libFuzzer target over its corpus, then a short bounded run on a scratch copy.
-test-fuzz:
-	CC=clang CXX=clang++ $(CMAKE) -S $(SRC) -B $(BUILD)-fuzz $(GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DVELMET_FUZZ=ON -DVELMET_APP=OFF -DVELMET_BENCH=OFF -DVELMET_TESTS=ON
-	$(CMAKE) --build $(BUILD)-fuzz -j $(JOBS)
-	bash scripts/run-fuzzers $(BUILD)-fuzz
+	$(CMAKE) -S $(SRC) -B $(TSAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DVELMET_SANITIZE=thread -DVELMET_BENCH=OFF
+	$(CMAKE) --build $(TSAN) -j $(JOBS)
+	cd $(TSAN) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore --timeout 600
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(CHECK) $(TSAN) $(BUILD)-fuzz

@@ -3,26 +3,39 @@
 # Warnings for our own code.
 function(velmet_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # The framework's classes overload Create the way the window classes they mirror do.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wno-overloaded-virtual)
+  endif()
 endfunction()
 
 # velmet_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [SANITIZE] [THREADED])
 # One test program per tests/ folder. SANITIZE marks it for the ASan+UBSan run,
-# THREADED for the TSan run (which runs its suites whose names contain "Thread").
+# THREADED for the TSan run (which runs its suites whose names contain "Thread"). The TSan tree
+# builds only the files that hold such suites, so it compiles little beyond the code they test.
 function(velmet_add_test)
   cmake_parse_arguments(T "SANITIZE;THREADED" "NAME" "SOURCES;LIBS" ${ARGN})
-  if(NOT T_SOURCES OR VELMET_FUZZ)
-    return()
-  endif()
   set(filter "")
   if(VELMET_SANITIZE STREQUAL "thread")
     if(NOT T_THREADED)
       return()
     endif()
+    set(threaded "")
+    foreach(f ${T_SOURCES})
+      file(STRINGS ${f} hits REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]*Thread")
+      if(hits)
+        list(APPEND threaded ${f})
+      endif()
+    endforeach()
+    set(T_SOURCES ${threaded})
     set(filter "*Thread*")
   elseif(VELMET_SANITIZE)
     if(NOT T_SANITIZE)
       return()
     endif()
+  endif()
+  if(NOT T_SOURCES)
+    return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Widgets)

@@ -1,7 +1,8 @@
 #pragma once
-// The character-parts bar of cartoon-figure documents: a docking dialog bar of template 414
-// that offers the parts of a figure by category. The main window creates, docks, shows and
-// hides it and offers it every command first.
+// The character-parts bar of cartoon-figure documents: a docking dialog bar of template 414.
+// The main window creates, docks, shows and hides it and offers it every command first. For now
+// the bar shows only its template's controls: it lists no categories or parts, handles none of
+// the commands it is offered, and Reload only counts its calls.
 #include "framework/frame/CDialogBar.h"
 
 class CQPeoplePropertyBar : public CDialogBar {

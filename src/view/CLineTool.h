@@ -1,5 +1,6 @@
 #pragma once
-// The line tool: drags out a line.
+// The line tool (id 2). For now it only registers itself under its id: the mouse handlers are
+// the base class's empty ones, so dragging does not draw a line yet.
 #include "view/CDtpTool.h"
 
 class CLineTool : public CDtpTool {

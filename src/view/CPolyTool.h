@@ -1,5 +1,7 @@
 #pragma once
-// The polygon tool: builds a polygon (3), polyline (4) or curve (5) click by click.
+// The polygon tool (ids 3 polygon, 4 polyline, 5 curve). For now it only registers itself under
+// its id and holds the member for the object under construction; the mouse handlers are the base
+// class's empty ones, so clicking builds nothing yet.
 #include "view/CDtpTool.h"
 
 class CDrawPoly;

@@ -46,8 +46,8 @@ protected:
 
 TEST(CCommandProcessor, RefusedOrUnkeptRecordsStayWithTheCaller)
 {
-    CCommandProcessor history(120);
     int deleted = 0;
+    CCommandProcessor history(120);
     LogCommand refused(nullptr, "a", CString(), &deleted);
     refused.m_bDo = FALSE;
     EXPECT_FALSE(history.Submit(&refused, TRUE));
@@ -102,8 +102,8 @@ TEST(CCommandProcessor, RefusingRecordKeepsThePosition)
 
 TEST(CCommandProcessor, NewRecordCutsTheRedoTail)
 {
-    CCommandProcessor history(120);
     int deleted = 0;
+    CCommandProcessor history(120);
     for (const char* tag : {"1", "2", "3"})
         history.Submit(new LogCommand(nullptr, tag, CString(), &deleted), TRUE);
     history.Undo();
@@ -126,8 +126,9 @@ TEST(CCommandProcessor, NewRecordCutsTheRedoTail)
 
 TEST(CCommandProcessor, FullHistoryStandingOnTheOldestKeepsIt)
 {
-    CCommandProcessor history(120);
+    // The counter outlives the history, whose destructor deletes the records that count into it.
     int deleted = 0;
+    CCommandProcessor history(120);
     std::vector<LogCommand*> records;
     for (int i = 0; i < 120; ++i) {
         records.push_back(new LogCommand(nullptr, "r", CString(), &deleted));
