@@ -1,5 +1,6 @@
 #include "app/CSaveDlg.h"
 
+#include "adapters/imaging/ImageFileWriter.h"
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
@@ -26,8 +27,20 @@
 
 namespace {
 
-// The picture types of the Save As list, in its order.
-constexpr std::array<const char16_t*, 7> kImageSaveFormats = {u"BMP", u"PNG", u"GIF", u"JPG", u"PCX", u"TGA", u"TIF"};
+// The picture types of the Save As list, in its order, with the imaging kit's format codes.
+struct ImageSaveFormat {
+    const char16_t* name;
+    int nFormat;
+};
+constexpr std::array<ImageSaveFormat, 7> kImageSaveFormats = {{
+    {u"BMP", ImageFileWriter::kFormatBmp},
+    {u"PNG", ImageFileWriter::kFormatPng},
+    {u"GIF", ImageFileWriter::kFormatGif},
+    {u"JPG", ImageFileWriter::kFormatJpg},
+    {u"PCX", ImageFileWriter::kFormatPcx},
+    {u"TGA", ImageFileWriter::kFormatTga},
+    {u"TIF", ImageFileWriter::kFormatTif},
+}};
 
 CRect ItemRect(CWnd* pParent, int nID)
 {
@@ -164,10 +177,27 @@ int CSaveDlg::GetImageTypeIndex(const CString& ext)
 {
     const QString upper = QString(ext).toUpper();
     for (size_t i = 0; i < kImageSaveFormats.size(); ++i) {
-        if (upper.startsWith(QString::fromUtf16(kImageSaveFormats[i])))
+        if (upper.startsWith(QString::fromUtf16(kImageSaveFormats[i].name)))
             return int(i);
     }
     return int(kImageSaveFormats.size());
+}
+
+int CSaveDlg::GetImageTypeIndexOfPath(const CString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return int(kImageSaveFormats.size());
+    const QString ext = name.mid(dot + 1).toUpper();
+    if (ext == u"JPE" || ext == u"JPEG")
+        return GetImageTypeIndex(CString(u"JPG"));
+    return GetImageTypeIndex(CString(ext));
+}
+
+int CSaveDlg::GetImageFormatCode(int nRow)
+{
+    return nRow >= 0 && nRow < int(kImageSaveFormats.size()) ? kImageSaveFormats[size_t(nRow)].nFormat : 0;
 }
 
 INT_PTR CSaveDlg::DoModal()

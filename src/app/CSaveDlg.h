@@ -55,6 +55,11 @@ public:
     static HBRUSH CtlColorButtonFace(CDC* pDC, UINT nCtlColor);
     // The row of kImageSaveFormats an extension (without dot, any case) begins with, 7 for none.
     static int GetImageTypeIndex(const CString& ext);
+    // The row of a path's picture type: its file name's extension (after the last dot) looked
+    // up as above, ".jpeg" and ".jpe" counting as JPG; 7 when it names no picture type.
+    static int GetImageTypeIndexOfPath(const CString& path);
+    // The imaging kit's file-format code of a row (ImageFileWriter's codes); 0 for row 7.
+    static int GetImageFormatCode(int nRow);
 
     // Destroys a file dialog's panel and its container and takes the container off the dialog.
     static void DestroyCustomPanel(CFileDialog& dialog, QWidget*& pHost, CWnd*& pHostWnd, CPanel*& pPanel);

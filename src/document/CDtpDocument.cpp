@@ -660,7 +660,7 @@ BOOL CDtpDocument::DoSave(const CString& pathName, BOOL bReplace)
     }
 
     const int nFormat = PictureFormatForPath(newName);
-    if (nFormat >= 0) {
+    if (nFormat != 0) {
         m_nSaveLevel = 0;
         return SavePageImage(newName, nFormat);
     }

@@ -103,7 +103,9 @@ public:
 
     // ---- other subsystems ----------------------------------------------------------------------
     void ApplyYearMonth(int nYear, int nMonth);   // body in src/text/CDtpDocumentCalendar.cpp
-    // Writes the current page as a picture (format index into BMP, PNG, JPG, TIF, GIF).
+    // Writes the current page as a picture in the imaging kit's format nFormat; a format there
+    // is no writer for and a failed write are shown to the user. The file is replaced only by
+    // a complete picture.
     BOOL SavePageImage(const CString& path, int nFormat);   // src/publishing/CDtpDocumentPublishing.cpp
     void ClearNameList();                                    // src/publishing/CDtpDocumentPublishing.cpp
     BOOL ReloadPictures();
@@ -135,8 +137,8 @@ public:
     // Deletes everything inside the folder (sub-folders too); with bKeep the folder stays,
     // otherwise it is removed and that result returned. FALSE for an empty path or the root.
     static BOOL DeleteFolder(const CString& path, BOOL bKeep = TRUE);
-    // The picture format a file name's extension names (index into BMP, PNG, JPG, TIF, GIF),
-    // or -1 when it names none.
+    // The imaging kit's format code of the picture type a file name's extension names (BMP,
+    // PNG, GIF, JPG, PCX, TGA, TIF), or 0 when it names none.
     static int PictureFormatForPath(const CString& path);
     // The page shown by the first view (else the first page); null when there is none.
     CDtpPage* GetCurrentPage();

@@ -230,5 +230,6 @@ private:
 std::optional<WebPrintReply> MakeWebPrintReply(int nValue, int bResized, const CString& path);
 
 // The row of a scanned page's picture type for a path: the extension after the last dot,
-// upper-cased, must begin with BMP, PNG, GIF, JPG, PCX, TGA or TIF (0 to 6); 7 for any other.
+// upper-cased, must begin with BMP, PNG, GIF, JPG, PCX, TGA or TIF (0 to 6), ".jpeg" counting
+// as JPG; 7 for any other.
 int ScannedPageTypeIndex(const CString& path);

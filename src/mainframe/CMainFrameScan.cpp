@@ -2,15 +2,16 @@
 // pages of a scanned sheet.
 #include "mainframe/CMainFrame.h"
 
+#include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/scanner/CScan.h"
 #include "adapters/scanner/PSplit.h"
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
+#include "app/CSaveDlg.h"
 #include "adapters/scanner/ScanParam.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/strings/StringTable.h"
 
-#include <QFileInfo>
 #include <QImage>
 
 #include <memory>
@@ -59,33 +60,11 @@ UINT ScanErrorText(int nCode, int nSubCode)
     return 0;
 }
 
-// The picture types a scanned page may be saved as: the name the extension must begin with
-// and the writer's format.
-struct ImageSaveFormat {
-    const char* name;
-    const char* writer;
-};
-constexpr ImageSaveFormat kImageSaveFormats[] = {
-    {"BMP", "BMP"}, {"PNG", "PNG"}, {"GIF", "GIF"}, {"JPG", "JPG"}, {"PCX", "PCX"}, {"TGA", "TGA"}, {"TIF", "TIFF"},
-};
-
 } // namespace
 
 int ScannedPageTypeIndex(const CString& path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const int dot = name.lastIndexOf(u'.');
-    if (dot < 0)
-        return int(std::size(kImageSaveFormats));
-    const QString ext = name.mid(dot + 1).toUpper();
-    // ".jpeg" is a JPG picture as well.
-    if (ext.startsWith(QLatin1String("JPE")))
-        return 3;
-    for (int i = 0; i < int(std::size(kImageSaveFormats)); ++i) {
-        if (ext.startsWith(QLatin1String(kImageSaveFormats[i].name)))
-            return i;
-    }
-    return int(std::size(kImageSaveFormats));
+    return CSaveDlg::GetImageTypeIndexOfPath(path);
 }
 
 void CMainFrame::SetScanSaveAsPromptForTesting(SaveAsPromptFn fn) { g_saveAsPrompt = std::move(fn); }
@@ -189,17 +168,23 @@ void CMainFrame::SaveScannedPage(const QImage* pImage)
             g_nDocType = savedKind;
             if (!chosen)
                 return;
-            const int type = ScannedPageTypeIndex(path);
-            if (type >= int(std::size(kImageSaveFormats))) {
+            const int nFormat = CSaveDlg::GetImageFormatCode(ScannedPageTypeIndex(path));
+            if (nFormat == 0) {
                 AfxMessageBox(IDS_UNSUPPORTED_FORMAT, MB_OK);
                 return;
             }
-            const ImageSaveFormat& format = kImageSaveFormats[type];
-            if (picture.save(QString(path), format.writer)) {
-                // The view places the saved picture (CDtpView::InsertScannedImage) once it has
-                // that command; the file is kept either way.
-            } else {
+            // The view places the saved picture (CDtpView::InsertScannedImage) once it has that
+            // command; the file is kept either way. A failed page is reported and the next
+            // one is still offered.
+            switch (ImageFileWriter::Save(QString(path), picture, nFormat)) {
+            case ImageFileWriter::Result::Saved:
+                break;
+            case ImageFileWriter::Result::Unsupported:
+                AfxMessageBox(IDS_UNSUPPORTED_FORMAT, MB_OK);
+                break;
+            case ImageFileWriter::Result::WriteFailed:
                 AfxMessageBox(IDS_WRITE_ERROR, MB_OK);
+                break;
             }
         }
     }

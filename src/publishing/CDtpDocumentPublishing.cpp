@@ -1,12 +1,13 @@
 // The document's picture export of a page and its mail-merge name list.
 #include "document/CDtpDocument.h"
 
+#include "adapters/imaging/ImageFileWriter.h"
+#include "app/CSaveDlg.h"
 #include "document/CDtpPage.h"
 #include "framework/dc/CDC.h"
+#include "framework/dialog/AfxMessageBox.h"
 
-#include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 
 namespace {
 // The resolution a page picture is written at: one page unit (a hundredth of an inch) per pixel.
@@ -15,39 +16,34 @@ constexpr int kDotsPerInch = 100;
 constexpr int kMaxSide = 20000;
 constexpr qint64 kMaxPixels = qint64(120) * 1000 * 1000;
 
-const char* const kFormats[] = {"bmp", "png", "jpg", "tif", "gif"};
+constexpr UINT IDS_WRITE_ERROR = 33104;
+constexpr UINT IDS_UNSUPPORTED_FORMAT = 33115;
 } // namespace
 
 int CDtpDocument::PictureFormatForPath(const CString& path)
 {
-    const QString ext = QFileInfo(path).suffix().toUpper();
-    if (ext == u"BMP")
-        return 0;
-    if (ext == u"PNG")
-        return 1;
-    if (ext == u"JPG" || ext == u"JPEG")
-        return 2;
-    if (ext == u"TIF" || ext == u"TIFF")
-        return 3;
-    if (ext == u"GIF")
-        return 4;
-    return -1;
+    return CSaveDlg::GetImageFormatCode(CSaveDlg::GetImageTypeIndexOfPath(path));
 }
 
 BOOL CDtpDocument::SavePageImage(const CString& path, int nFormat)
 {
-    if (nFormat < 0 || nFormat >= int(std::size(kFormats)))
-        return FALSE;
     CDtpPage* pPage = GetCurrentPage();
     if (!pPage)
         return FALSE;
+    // Refused before drawing, so nothing is written and the user learns why.
+    if (!ImageFileWriter::CanWrite(nFormat)) {
+        AfxMessageBox(IDS_UNSUPPORTED_FORMAT, MB_OK);
+        return FALSE;
+    }
     const int width = pPage->m_nWidth;
     const int height = pPage->m_nHeight;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || qint64(width) * height > kMaxPixels)
+    QImage image;
+    if (width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && qint64(width) * height <= kMaxPixels)
+        image = QImage(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        AfxMessageBox(IDS_WRITE_ERROR, MB_OK);
         return FALSE;
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull())
-        return FALSE;
+    }
     const int dotsPerMeter = int(kDotsPerInch / 0.0254 + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
@@ -56,8 +52,17 @@ BOOL CDtpDocument::SavePageImage(const CString& path, int nFormat)
         dc.FillSolidRect(0, 0, width, height, 0xFFFFFF);
         pPage->DrawObjects(&dc, nullptr);
     }
-    QImageWriter writer(path, kFormats[nFormat]);
-    return writer.write(image) ? TRUE : FALSE;
+    switch (ImageFileWriter::Save(QString(path), image, nFormat)) {
+    case ImageFileWriter::Result::Saved:
+        return TRUE;
+    case ImageFileWriter::Result::Unsupported:
+        AfxMessageBox(IDS_UNSUPPORTED_FORMAT, MB_OK);
+        return FALSE;
+    case ImageFileWriter::Result::WriteFailed:
+        break;
+    }
+    AfxMessageBox(IDS_WRITE_ERROR, MB_OK);
+    return FALSE;
 }
 
 void CDtpDocument::ClearNameList()

@@ -4,6 +4,7 @@
 #include "CDtpDocumentTestSupport.h"
 
 #include "document/CDlgPassword.h"
+#include "support/GmTool.h"
 #include "support/WinTestKit.h"
 #include "document/CDrawRect.h"
 #include "document/DiaryNode.h"
@@ -33,6 +34,22 @@ using namespace doctest;
 
 using CDtpDocument_ = DocumentTest;
 #define CDtpDocumentFixture CDtpDocument_
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether a file begins with the compound-file signature.
+bool IsCompoundFile(const QString& path)
+{
+    return ReadFile(path).startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"));
+}
+
+} // namespace
 
 TEST(CDtpDocumentKinds, TestsAndExtensions)
 {
@@ -371,12 +388,111 @@ TEST_F(CDtpDocumentFixture, SaveAsPictureWritesThePageAndKeepsTheName)
     EXPECT_EQ(image.pixelColor(250, 70), QColor(Qt::white));
     image.save(velmet::test::outputDir(QStringLiteral("documents")) + QStringLiteral("/save_as_picture.png"));
 
-    EXPECT_EQ(CDtpDocument::PictureFormatForPath(CString(u"a.Bmp")), 0);
-    EXPECT_EQ(CDtpDocument::PictureFormatForPath(CString(u"a.jpeg")), 2);
-    EXPECT_EQ(CDtpDocument::PictureFormatForPath(CString(u"a.tif")), 3);
-    EXPECT_EQ(CDtpDocument::PictureFormatForPath(CString(u"a.gif")), 4);
-    EXPECT_EQ(CDtpDocument::PictureFormatForPath(CString(u"a.KVSX")), -1);
-    EXPECT_EQ(CDtpDocument::PictureFormatForPath(CString(u"png")), -1);
+}
+
+TEST(CDtpDocumentPictures, FormatOfAPathIsTheKitFormatOfItsType)
+{
+    struct Case {
+        const char16_t* path;
+        int nFormat;
+    };
+    const Case cases[] = {
+        {u"a.Bmp", 6},  {u"a.png", 75}, {u"a.GIF", 2},     {u"a.jpg", 10}, {u"a.jpeg", 10},     {u"a.pcx", 1},
+        {u"a.tga", 4},  {u"a.tif", 3},  {u"a.tiff", 3},    {u"a.KVSX", 0}, {u"png", 0},         {u"a.", 0},
+        {u"b.bmp/a", 0}, {u"a.kvs", 0}, {u"x.pcx.KVGX", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CDtpDocument::PictureFormatForPath(CString(c.path)), c.nFormat) << QString::fromUtf16(c.path).toStdString();
+}
+
+// Save As under each picture type writes a picture of that type or says why and writes
+// nothing; the document itself never lands under a picture's name.
+TEST_F(CDtpDocumentFixture, SaveAsEveryPictureTypeWritesThatTypeOrSaysWhy)
+{
+    auto doc = NewDoc(2);
+    auto* page = static_cast<CDtpPage*>(doc->m_pages.GetHead());
+    page->m_nWidth = 300;
+    page->m_nHeight = 200;
+    auto* rect = new CDrawRect(CRect(20, 20, 180, 120));
+    rect->m_fill = FillBlock{0, 0x00FF00, 0, 0, 1110}; // solid green
+    page->AddObject(rect);
+    ASSERT_TRUE(SaveAt(*doc, QStringLiteral("card.KVGX"), 0));
+    const QString unsupported = QStringLiteral("沒有支援此種檔案格式！");
+    struct Case {
+        const char* file;
+        const char* identified; // what gm reads the picture as; null: refused with the message
+    };
+    const Case cases[] = {
+        {"page.bmp", "BMP"}, {"page.png", "PNG"}, {"page.gif", nullptr}, {"page.jpg", "JPEG"},
+        {"page.pcx", "PCX"}, {"page.tga", "TGA"}, {"page.tif", "TIFF"},  {"page.TIFF", "TIFF"},
+        {"page.JPEG", "JPEG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_boxes->Clear();
+        const QString picture = path(QString::fromLatin1(c.file));
+        CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int& level, BOOL&) {
+            p = CString(picture);
+            level = 0;
+            return TRUE;
+        });
+        EXPECT_EQ(bool(doc->DoSave(CString(), TRUE)), c.identified != nullptr);
+        EXPECT_EQ(QString(doc->GetPathName()), path(QStringLiteral("card.KVGX")));
+        if (c.identified) {
+            EXPECT_TRUE(Boxes().isEmpty());
+            EXPECT_EQ(velmet::test::gmIdentify(picture), QString::fromLatin1(c.identified) + QStringLiteral(" 300x200"));
+        } else {
+            EXPECT_EQ(Boxes(), QStringList{unsupported});
+            EXPECT_FALSE(QFile::exists(picture));
+        }
+        if (QFile::exists(picture))
+            EXPECT_FALSE(IsCompoundFile(picture));
+    }
+
+    // A picture drawn by this writer keeps the page: the green rectangle survives the TGA trip.
+    const QImage tga = velmet::test::gmDecode(path(QStringLiteral("page.tga")));
+    ASSERT_EQ(tga.size(), QSize(300, 200));
+    tga.save(velmet::test::outputDir(QStringLiteral("documents")) + QStringLiteral("/save_as_tga.png"));
+    EXPECT_EQ(tga.pixelColor(100, 70), QColor(Qt::green));
+    EXPECT_EQ(tga.pixelColor(250, 70), QColor(Qt::white));
+}
+
+TEST_F(CDtpDocumentFixture, RefusedOrFailedPictureSaveLeavesFilesAlone)
+{
+    auto doc = NewDoc(1);
+    ASSERT_TRUE(SaveAt(*doc, QStringLiteral("named.KVSX"), 0));
+    const QByteArray before = ReadFile(path(QStringLiteral("named.KVSX")));
+    const QByteArray old("an older picture");
+    struct Case {
+        const char* name;
+        QString target;
+        bool existing;
+        QString box;
+    };
+    const std::vector<Case> cases = {
+        {"no writer for the type", path(QStringLiteral("old.gif")), true, QStringLiteral("沒有支援此種檔案格式！")},
+        {"folder missing", path(QStringLiteral("missing/new.png")), false, QStringLiteral("寫檔錯誤！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes->Clear();
+        if (c.existing) {
+            QFile file(c.target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int&, BOOL&) {
+            p = CString(c.target);
+            return TRUE;
+        });
+        EXPECT_FALSE(doc->DoSave(CString(), TRUE));
+        EXPECT_EQ(Boxes(), QStringList{c.box});
+        EXPECT_EQ(QFile::exists(c.target), c.existing);
+        if (c.existing)
+            EXPECT_EQ(ReadFile(c.target), old);
+        EXPECT_EQ(QString(doc->GetPathName()), path(QStringLiteral("named.KVSX")));
+        EXPECT_EQ(ReadFile(path(QStringLiteral("named.KVSX"))), before);
+    }
 }
 
 TEST_F(CDtpDocumentFixture, FailedSaveKeepsThePreviousFile)

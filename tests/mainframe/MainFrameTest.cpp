@@ -14,6 +14,7 @@
 #include "framework/wnd/AfxIds.h"
 #include "mainframe/CFolderFrame.h"
 #include "mainframe/CMyMenu.h"
+#include "support/GmTool.h"
 #include "text/CDrawText.h"
 #include "view/CGIFFrameWnd.h"
 
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QTemporaryDir>
 
 using mftest::MainFrameTest;
@@ -399,19 +399,23 @@ TEST_F(MainFrameTest, ScannedPagesAreSavedAsTheUserNamesThem)
     ASSERT_TRUE(dir.isValid());
     QImage sheet(60, 40, QImage::Format_RGB32);
     sheet.fill(Qt::white);
+    const QString unsupported = QStringLiteral("沒有支援此種檔案格式！");
     struct Case {
         const char* name;
-        QString file;            // empty: the prompt is cancelled
-        bool saved;
+        QString file;           // empty: the prompt is cancelled
+        const char* identified; // what gm reads the saved page as; null: nothing is written
         QStringList boxes;
     };
     const std::vector<Case> cases = {
-        {"png", QStringLiteral("page.png"), true, {}},
-        {"tiff by its whole extension", QStringLiteral("page.tiff"), true, {}},
-        {"jpeg", QStringLiteral("page.jpeg"), true, {}},
-        {"bmp", QStringLiteral("page.BMP"), true, {}},
-        {"not a picture type", QStringLiteral("page.doc"), false, {QStringLiteral("沒有支援此種檔案格式！")}},
-        {"cancelled", QString(), false, {}},
+        {"png", QStringLiteral("page.png"), "PNG", {}},
+        {"tiff by its whole extension", QStringLiteral("page.tiff"), "TIFF", {}},
+        {"jpeg", QStringLiteral("page.jpeg"), "JPEG", {}},
+        {"bmp", QStringLiteral("page.BMP"), "BMP", {}},
+        {"pcx", QStringLiteral("page.pcx"), "PCX", {}},
+        {"tga", QStringLiteral("page.tga"), "TGA", {}},
+        {"gif has no writer", QStringLiteral("page.gif"), nullptr, {unsupported}},
+        {"not a picture type", QStringLiteral("page.doc"), nullptr, {unsupported}},
+        {"cancelled", QString(), nullptr, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,11 +435,11 @@ TEST_F(MainFrameTest, ScannedPagesAreSavedAsTheUserNamesThem)
         EXPECT_EQ(prompts, 1);
         EXPECT_EQ(kindDuringPrompt, 0);
         EXPECT_EQ(g_nDocType, 5);
-        // A type this system has no writer for is reported as a write error.
-        const bool writable = c.saved && QImageWriter::supportedImageFormats().contains(
-                                             QFileInfo(c.file).suffix().toLower().toLatin1());
-        EXPECT_EQ(!path.isEmpty() && QImage(path).size() == sheet.size(), writable);
-        EXPECT_EQ(BoxTexts(), c.saved && !writable ? QStringList{QStringLiteral("寫檔錯誤！")} : c.boxes);
+        if (c.identified)
+            EXPECT_EQ(velmet::test::gmIdentify(path), QString::fromLatin1(c.identified) + QStringLiteral(" 60x40"));
+        else
+            EXPECT_TRUE(path.isEmpty() || !QFile::exists(path));
+        EXPECT_EQ(BoxTexts(), c.boxes);
     }
     g_nDocType = 0;
     // No image: nothing happens.

@@ -1,0 +1,73 @@
+#include "adapters/imaging/ImageFileWriter.h"
+
+#include "adapters/imaging/PcxWriter.h"
+#include "adapters/imaging/TgaWriter.h"
+
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace {
+
+// The Qt writer of a format code, or null when Qt does not write it for us.
+const char* QtWriterName(int nFormat)
+{
+    switch (nFormat) {
+    case ImageFileWriter::kFormatBmp:
+        return "bmp";
+    case ImageFileWriter::kFormatPng:
+        return "png";
+    case ImageFileWriter::kFormatJpg:
+        return "jpeg";
+    case ImageFileWriter::kFormatTif:
+        return "tiff";
+    default:
+        return nullptr;
+    }
+}
+
+QByteArray EncodeOwn(const QImage& image, int nFormat)
+{
+    switch (nFormat) {
+    case ImageFileWriter::kFormatPcx:
+        return PcxWriter::Encode(image);
+    case ImageFileWriter::kFormatTga:
+        return TgaWriter::Encode(image);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+bool ImageFileWriter::CanWrite(int nFormat)
+{
+    if (nFormat == kFormatPcx || nFormat == kFormatTga)
+        return true;
+    const char* name = QtWriterName(nFormat);
+    return name && QImageWriter::supportedImageFormats().contains(QByteArray(name));
+}
+
+ImageFileWriter::Result ImageFileWriter::Save(const QString& path, const QImage& image, int nFormat)
+{
+    if (!CanWrite(nFormat))
+        return Result::Unsupported;
+    if (image.isNull() || path.isEmpty())
+        return Result::WriteFailed;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Result::WriteFailed;
+    bool written = false;
+    if (const char* name = QtWriterName(nFormat)) {
+        QImageWriter writer(&file, name);
+        written = writer.write(image);
+    } else {
+        const QByteArray bytes = EncodeOwn(image, nFormat);
+        written = !bytes.isEmpty() && file.write(bytes) == bytes.size();
+    }
+    if (!written) {
+        file.cancelWriting();
+        return Result::WriteFailed;
+    }
+    return file.commit() ? Result::Saved : Result::WriteFailed;
+}

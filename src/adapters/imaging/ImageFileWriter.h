@@ -1,0 +1,34 @@
+#pragma once
+// Writes a picture to a file in one of the imaging kit's file formats, named by the kit's
+// format codes. The file is written beside the target and renamed over it only when complete,
+// so a failed or refused write leaves whatever was there before.
+//
+// BMP, PNG, JPEG and TIFF go through Qt's image writers, PCX and Targa through our encoders.
+// GIF has no writer yet: it is refused, as is any other code and any format whose Qt writer
+// is not installed.
+#include <QImage>
+#include <QString>
+
+class ImageFileWriter {
+public:
+    // The kit's file-format codes.
+    enum Format {
+        kFormatPcx = 1,
+        kFormatGif = 2,
+        kFormatTif = 3,
+        kFormatTga = 4,
+        kFormatBmp = 6,
+        kFormatJpg = 10,
+        kFormatPng = 75,
+    };
+
+    enum class Result {
+        Saved,       // the file holds the picture
+        Unsupported, // no writer for this format; nothing was written
+        WriteFailed, // the picture could not be encoded or the file not written; nothing changed
+    };
+
+    // Whether Save can write nFormat on this system.
+    static bool CanWrite(int nFormat);
+    static Result Save(const QString& path, const QImage& image, int nFormat);
+};
