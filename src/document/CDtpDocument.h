@@ -13,8 +13,11 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <functional>
 #include <vector>
+
+class QImage;
 
 class CCmdUI;
 class CCommandProcessor;
@@ -105,6 +108,12 @@ public:
     void ApplyYearMonth(int nYear, int nMonth);   // body in src/text/CDtpDocumentCalendar.cpp
     // Writes the current page as a picture (format index into BMP, PNG, JPG, TIF, GIF).
     BOOL SavePageImage(const CString& path, int nFormat);   // src/publishing/CDtpDocumentPublishing.cpp
+    // Draws a page as every page picture shows it, scaled from page units onto the whole image:
+    // white paper, the page's objects as the view draws them, and on a CD label the outside of
+    // the disc and the hole whitened with both circles outlined. FALSE without a page or image.
+    BOOL DrawPagePicture(CDtpPage* pPage, QImage* pImage);
+    // The program INI's picture resolution ("SaveBitmap", "DotsPerInch"; 100 by default).
+    static int PictureDotsPerInch();
     void ClearNameList();                                    // src/publishing/CDtpDocumentPublishing.cpp
     BOOL ReloadPictures();
     void ReformatTexts(CWnd* pWnd);

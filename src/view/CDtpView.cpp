@@ -1,11 +1,14 @@
 #include "view/CDtpView.h"
 
+#include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/ViewHints.h"
 #include "framework/dc/CDC.h"
+#include "framework/dc/CRgn.h"
 #include "framework/dc/GdiConst.h"
+#include "framework/printloop/CPrintInfo.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/docview/CWinApp.h"
 #include "mainframe/CFolderFrame.h"
@@ -29,6 +32,8 @@ constexpr UINT IDS_UNDO_MOVE = 33182;
 constexpr int kUndoLimit = 120;
 constexpr UINT IDS_IDLE_MESSAGE = 0xE001;   // the status bar's idle text
 constexpr int kScreenDpi = 96;    // LOGPIXELSX and LOGPIXELSY of the screen
+constexpr int kindPaperSculpture = 9;
+constexpr int kindPostcard = 27;
 
 // Hands convert a client DC of the view mapped as the view draws the page.
 template <class Convert>
@@ -282,9 +287,18 @@ void CDtpView::OnDraw(CDC* pDC)
         pDC->FillSolidRect(&page, RGB(255, 255, 255));
         const int nSaved = pDC->SaveDC();
         pPage->DrawObjects(pDC, this);
-        pDC->RestoreDC(nSaved);
         CDtpDocument* pDoc = GetDocument();
-        if (!pDoc || pDoc->m_nDocKind != CDtpDocument::kindCdLabel) {
+        const bool bCdLabel = pDoc && pDoc->m_nDocKind == CDtpDocument::kindCdLabel;
+        if (bCdLabel) {
+            // The disc and its hole over the objects, then the workspace outside the disc.
+            if (CDrawRect* pDisc = pDoc->GetCdOuterCircle())
+                pDisc->Draw(pDC, this, 0);
+            if (CDrawRect* pHole = pDoc->GetCdHoleCircle())
+                pHole->Draw(pDC, this, 0);
+            PaintCdMask(pDC, AfxGetMainWnd(), page);
+        }
+        pDC->RestoreDC(nSaved);
+        if (!bCdLabel) {
             pDC->SelectStockObject(BLACK_PEN);
             pDC->SelectStockObject(NULL_BRUSH);
             pDC->Rectangle(&page);
@@ -302,6 +316,84 @@ void CDtpView::OnDraw(CDC* pDC)
     pDC->RestoreDC(nSaved);
     pDC->SelectClipRgn(nullptr);
     DrawTrackers(pDC, nullptr);
+}
+
+void CDtpView::PaintCdMask(CDC* pDC, CWnd*, const CRect& rcPage)
+{
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDC || !pDoc || pDoc->m_nDocKind != CDtpDocument::kindCdLabel)
+        return;
+    CDrawRect* pDisc = pDoc->GetCdOuterCircle();
+    CDrawRect* pHole = pDoc->GetCdHoleCircle();
+    if (!pDisc || !pHole)
+        return;
+    CRect page(rcPage), disc(pDisc->m_position), hole(pHole->m_position);
+    pDC->LPtoDP(&page);
+    pDC->LPtoDP(&disc);
+    pDC->LPtoDP(&hole);
+    page.NormalizeRect();
+    disc.NormalizeRect();
+    hole.NormalizeRect();
+    // The clip becomes the page outside the disc, plus the hole.
+    CRgn rgnPage, rgnRing, rgnHole;
+    rgnPage.CreateRectRgnIndirect(&page);
+    rgnRing.CreateEllipticRgnIndirect(&disc);
+    rgnHole.CreateEllipticRgnIndirect(&hole);
+    rgnRing.CombineRgn(&rgnRing, &rgnHole, RGN_DIFF);
+    pDC->SelectClipRgn(&rgnPage, RGN_AND);
+    pDC->SelectClipRgn(&rgnRing, RGN_DIFF);
+    // No workspace picture is shown in this form: the workspace is grey.
+    pDC->FillSolidRect(&rcPage, RGB(128, 128, 128));
+}
+
+void CDtpView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDC || !pInfo || !pDoc)
+        return;
+    const CPoint orgWindow = pDC->GetWindowOrg();
+    if (GetSafeHwnd())
+        ValidateRect(nullptr);
+
+    const int n = int(pInfo->m_nCurPage);
+    auto drawPage = [&](int nIndex) {
+        if (CDtpPage* pPage = pDoc->GetPage(nIndex))
+            pPage->Draw(pDC, this);
+    };
+    switch (pDoc->m_nDocKind) {
+    case CDtpDocument::kindGreetingCard:
+    case CDtpDocument::kindInvitation:
+        if (m_bFoldedDoubleSided) {
+            if (m_nSide == 1) {
+                drawPage(0);
+                drawPage(2);
+            } else {
+                drawPage(1);
+            }
+        } else {
+            // Every page at its own place on the sheet.
+            pDoc->DrawPages(pDC, this);
+        }
+        break;
+    case kindPaperSculpture:
+        drawPage(m_nSculpturePages == 0 ? n - 1 : m_nSculpturePages == 1 ? 0 : 1);
+        break;
+    case CDtpDocument::kindEDiary:
+        drawPage(n - 1);
+        break;
+    case kindPostcard:
+        drawPage(m_nPostcardSides == 0 ? n - 1 : m_nPostcardSides == 1 ? 0 : 1);
+        break;
+    default:
+        if (pDoc->GetPageCount() > 1)
+            drawPage(n - 1);
+        else
+            pDoc->DrawPages(pDC, this);
+        break;
+    }
+
+    OnUpdate(nullptr, VIEWHINT_ALL, nullptr);
+    pDC->SetWindowOrg(orgWindow);
 }
 
 // ---- undo -----------------------------------------------------------------------------------------
