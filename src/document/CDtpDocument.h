@@ -283,6 +283,8 @@ public:
     double m_fCardScaleX = 0.0, m_fCardScaleY = 0.0;
     BOOL m_bWebPrint = FALSE;   // cleared by Save
     BOOL m_bColoringMode = FALSE;
+    // Set while a page picture is drawn for an export: editing placeholders are left out.
+    int m_nExportFlag = 0;
 
     // ---- web printing, as the main window drives it (src/document/CDtpDocumentWebPrint.cpp) ----
     int m_nWebPrintSheetWidth = 0, m_nWebPrintSheetHeight = 0; // the invitation's printed sheet

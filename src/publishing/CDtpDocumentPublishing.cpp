@@ -116,7 +116,10 @@ BOOL CDtpDocument::SavePageImage(const CString& path, int nFormat)
     const int dotsPerMeter = int(dpi / 0.0254 + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
-    if (!DrawPagePicture(pPage, &image))
+    m_nExportFlag = 1;
+    const BOOL bDrawn = DrawPagePicture(pPage, &image);
+    m_nExportFlag = 0;
+    if (!bDrawn)
         return FALSE;
     QImageWriter writer(path, kFormats[nFormat]);
     return writer.write(image) ? TRUE : FALSE;

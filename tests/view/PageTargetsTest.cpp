@@ -307,16 +307,37 @@ int CountDifferences(const QImage& a, const QImage& b, const QString& diffPng)
 TEST_F(PageTargets, ViewPictureAndPrinterShowTheSameObjects)
 {
     const std::vector<Sample> samples = FillPageWithEveryKind(*page);
+    // An empty picture frame: shaded on the screen for editing, left out on paper and in pictures.
+    const CRect frame(80, 258, 200, 296);
+    auto* empty = new CDrawImage(frame, FALSE, 0);
+    page->AddObject(empty);
+
     const QImage shown = Shown(QStringLiteral("targets-view"));
     const QImage exported = Exported(QStringLiteral("targets-picture"));
     const QImage printed = Printed(QStringLiteral("targets-printed"));
     ASSERT_EQ(exported.size(), QSize(384, 288));
 
-    // The view adds the page outline on the page's edge pixels; inside it, the view and the
-    // picture are the same pixels.
+    // The view adds the page outline on the page's edge pixels and the frame's placeholder;
+    // everywhere else on the page, the view and the picture are the same pixels.
     const QImage viewPage = PageOfView(shown, *page);
-    const QRect inside(1, 1, viewPage.width() - 2, viewPage.height() - 2);
-    EXPECT_EQ(CountDifferences(viewPage.copy(inside), exported.copy(inside), Out(QStringLiteral("targets-diff.png"))), 0);
+    const QRect framePx(frame.left * 96 / 100 - 1, frame.top * 96 / 100 - 1, frame.Width() * 96 / 100 + 3,
+                        frame.Height() * 96 / 100 + 3);
+    int shaded = 0;
+    for (int y = framePx.top(); y <= framePx.bottom(); ++y)
+        for (int x = framePx.left(); x <= framePx.right(); ++x) {
+            shaded += (viewPage.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            EXPECT_EQ(exported.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << "the picture shows the placeholder at " << x << "," << y;
+        }
+    EXPECT_GT(shaded, framePx.width() * framePx.height() / 4) << "the view shows the empty frame";
+    EXPECT_EQ(PrintedAt(printed, frame.CenterPoint()), 0xFFFFFFu);
+    EXPECT_EQ(PrintedAt(printed, CPoint(frame.left + 5, frame.top + 5)), 0xFFFFFFu);
+
+    auto masked = [&](QImage image) {
+        QPainter painter(&image);
+        painter.fillRect(framePx, Qt::white);
+        return image.copy(1, 1, image.width() - 2, image.height() - 2);
+    };
+    EXPECT_EQ(CountDifferences(masked(viewPage), masked(exported), Out(QStringLiteral("targets-diff.png"))), 0);
     for (int x : {0, 100, 383})
         EXPECT_EQ(viewPage.pixel(x, 0) & 0xFFFFFF, 0x000000u) << "the view's page outline at " << x;
 
@@ -400,6 +421,10 @@ TEST_F(PageTargets, PrinterTurnsUpsideDownHalvesOnly)
     auto* marker = new CDrawRect(CRect(10, 10, 60, 40));
     Solid(marker, RGB(0, 160, 0));
     page->AddObject(marker);
+    // A combining box over part of the marker turns with it.
+    auto* andBox = new CGraphObj(CRect(40, 20, 100, 60));
+    Solid(andBox, RGB(0, 128, 255), 1109);
+    page->AddObject(andBox);
     auto* inside = new CDrawRect(CRect(10, 10, 60, 40));
     Solid(inside, RGB(160, 0, 0));
     lower->AddObject(inside);
@@ -410,10 +435,15 @@ TEST_F(PageTargets, PrinterTurnsUpsideDownHalvesOnly)
     EXPECT_EQ(At(viewPage, CPoint(30, 20)), 0x00A000u);
     EXPECT_EQ(At(exported, CPoint(30, 20)), 0x00A000u);
     EXPECT_EQ(At(exported, CPoint(370, 285)), 0xFFFFFFu);
+    EXPECT_EQ(At(exported, CPoint(50, 30)), 0x008000u);
+    EXPECT_EQ(At(viewPage, CPoint(50, 30)), 0x008000u);
+    EXPECT_EQ(At(exported, CPoint(80, 50)), 0x0080FFu);
 
     // On paper both halves are on one sheet, the upper one turned about its centre.
     const QImage printed = Printed(QStringLiteral("targets-card-printed"));
     EXPECT_EQ(PrintedAt(printed, CPoint(370, 280)), 0x00A000u);
     EXPECT_EQ(PrintedAt(printed, CPoint(30, 20)), 0xFFFFFFu);
+    EXPECT_EQ(PrintedAt(printed, CPoint(350, 270)), 0x008000u);
+    EXPECT_EQ(PrintedAt(printed, CPoint(320, 250)), 0x0080FFu);
     EXPECT_EQ(PrintedAt(printed, CPoint(30, 320)), 0xA00000u);
 }
