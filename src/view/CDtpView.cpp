@@ -9,6 +9,10 @@
 #include "framework/dc/CRgn.h"
 #include "framework/dc/GdiConst.h"
 #include "framework/printloop/CPrintInfo.h"
+#include "framework/profile/ProfileFile.h"
+#include "app/AppGlobals.h"
+#include "document/CPaperStyle.h"
+#include "publishing/DrawLabelShape.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/docview/CWinApp.h"
 #include "mainframe/CFolderFrame.h"
@@ -23,6 +27,7 @@
 #include "mainframe/MainFrameMessages.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,6 +38,17 @@ constexpr int kUndoLimit = 120;
 constexpr UINT IDS_IDLE_MESSAGE = 0xE001;   // the status bar's idle text
 constexpr int kScreenDpi = 96;    // LOGPIXELSX and LOGPIXELSY of the screen
 constexpr int kindPaperSculpture = 9;
+// Cells drawn on one sheet at most, whatever a damaged paper style asks for.
+constexpr int kMaxCellsPerSheet = 4096;
+
+// Millimetres to page units (hundredths of an inch), rounded half up.
+int MmToPageUnits(double mm)
+{
+    const double v = mm * 1000.0 / 254.0 + 0.5;
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::clamp(v, -1.0e9, 1.0e9));
+}
 constexpr int kindPostcard = 27;
 
 // Hands convert a client DC of the view mapped as the view draws the page.
@@ -69,9 +85,22 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, &CDtpView::OnUpdateEditRedo)
 END_MESSAGE_MAP()
 
-CDtpView::CDtpView() = default;
+CDtpView::CDtpView()
+{
+    if (!g_strUserIni.isEmpty()) {
+        m_bCutLines = int(GetPrivateProfileIntW(g_strExeName, QStringLiteral("CutLine"), 1, g_strUserIni));
+        m_bPartitionLabels = int(GetPrivateProfileIntW(g_strExeName, QStringLiteral("PartitionIdx"), 1, g_strUserIni));
+    }
+}
 
-CDtpView::~CDtpView() = default;
+CDtpView::~CDtpView()
+{
+    if (!g_strUserIni.isEmpty()) {
+        WritePrivateProfileStringW(g_strExeName, QStringLiteral("CutLine"), QString::number(m_bCutLines), g_strUserIni);
+        WritePrivateProfileStringW(g_strExeName, QStringLiteral("PartitionIdx"), QString::number(m_bPartitionLabels),
+                                   g_strUserIni);
+    }
+}
 
 CDtpDocument* CDtpView::GetDocument() const
 {
@@ -346,6 +375,38 @@ void CDtpView::PaintCdMask(CDC* pDC, CWnd*, const CRect& rcPage)
     pDC->FillSolidRect(&rcPage, RGB(128, 128, 128));
 }
 
+int CDtpView::CellsPerSheet(CDtpDocument* pDoc)
+{
+    const long long nCells = pDoc->m_paperStyle.GetCellCount();
+    return int(std::min<long long>(nCells, kMaxCellsPerSheet));
+}
+
+void CDtpView::ForEachCell(CDC* pDC, CDtpDocument* pDoc, const std::function<bool(int)>& draw)
+{
+    const CPaperStyle& style = pDoc->m_paperStyle;
+    const int nRows = style.GetRowCount();
+    const int nColumns = style.GetColumnCount();
+    // A CD label's cells are the discs' squares.
+    const double columnStep = (pDoc->m_nDocKind == CDtpDocument::kindCdLabel ? style.m_fCellHeight : style.m_fCellWidth)
+                              + style.m_fColumnGap;
+    const double rowStep = style.m_fCellHeight + style.m_fRowGap;
+    int nCell = 0;
+    for (int r = 0; r < nRows; ++r) {
+        for (int c = 0; c < nColumns; ++c, ++nCell) {
+            if (nCell >= kMaxCellsPerSheet)
+                return;
+            const int x = MmToPageUnits(style.m_fLeftMargin + c * columnStep);
+            const int y = MmToPageUnits(style.m_fTopMargin + r * rowStep);
+            const int nSaved = pDC->SaveDC();
+            pDC->SetWindowOrg(-x, -y);
+            const bool bMore = draw(nCell);
+            pDC->RestoreDC(nSaved);
+            if (!bMore)
+                return;
+        }
+    }
+}
+
 void CDtpView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     CDtpDocument* pDoc = GetDocument();
@@ -359,6 +420,13 @@ void CDtpView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
     auto drawPage = [&](int nIndex) {
         if (CDtpPage* pPage = pDoc->GetPage(nIndex))
             pPage->Draw(pDC, this);
+    };
+    const CDtpPage* pFirst = pDoc->GetPage(0);
+    const CRect rcFirst = pFirst ? CRect(0, 0, pFirst->m_nWidth, pFirst->m_nHeight) : CRect();
+    auto outlineCell = [&] {
+        CGdiObject* pOld = pDC->SelectStockObject(NULL_BRUSH);
+        DrawLabelShape(pDC, rcFirst, pDoc->m_paperStyle.m_nShape);
+        pDC->SelectObject(pOld);
     };
     switch (pDoc->m_nDocKind) {
     case CDtpDocument::kindGreetingCard:
@@ -380,6 +448,40 @@ void CDtpView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
         break;
     case CDtpDocument::kindEDiary:
         drawPage(n - 1);
+        break;
+    case CDtpDocument::kindGifBanner: {
+        // Frames fill the grid row by row, continuing from the previous sheet.
+        const int nFirst = (n - 1) * CellsPerSheet(pDoc);
+        ForEachCell(pDC, pDoc, [&](int nCell) {
+            if (nFirst + nCell >= pDoc->GetPageCount())
+                return false;
+            drawPage(nFirst + nCell);
+            if (m_bCutLines)
+                outlineCell();
+            return !m_bPrintOneOnly;
+        });
+        break;
+    }
+    case CDtpDocument::kindCdLabel:
+    case CDtpDocument::kindPhotoSticker:
+    case CDtpDocument::kindBookmark:
+    case CDtpDocument::kindCartoonFigure:
+        // A label sheet: the first page in every cell.
+        ForEachCell(pDC, pDoc, [&](int) {
+            drawPage(0);
+            if (m_bCutLines) {
+                if (pDoc->m_nDocKind == CDtpDocument::kindCdLabel) {
+                    CGdiObject* pOld = pDC->SelectStockObject(NULL_BRUSH);
+                    pDC->Ellipse(&rcFirst);
+                    if (CDrawRect* pHole = pDoc->GetCdHoleCircle())
+                        pDC->Ellipse(&pHole->m_position);
+                    pDC->SelectObject(pOld);
+                } else {
+                    outlineCell();
+                }
+            }
+            return !m_bPrintOneOnly;
+        });
         break;
     case kindPostcard:
         drawPage(m_nPostcardSides == 0 ? n - 1 : m_nPostcardSides == 1 ? 0 : 1);

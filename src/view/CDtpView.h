@@ -4,6 +4,7 @@
 #include "framework/collections/CObList.h"
 #include "mainframe/CFolderView.h"
 
+#include <functional>
 #include <vector>
 
 class CCmdUI;
@@ -76,6 +77,9 @@ public:
     int m_nSide = 0;
     int m_nSculpturePages = 0;
     int m_nPostcardSides = 0;
+    BOOL m_bPrintOneOnly = FALSE;  // label and frame sheets: only the first cell
+    BOOL m_bCutLines = TRUE;       // cell outlines on sheets (user INI "CutLine")
+    BOOL m_bPartitionLabels = TRUE; // poster tiles' joining numbers (user INI "PartitionIdx")
 
     // Draws the current page on the screen: white paper, the page's objects through
     // CDtpPage::DrawObjects, then what only the screen shows (the page outline or, on a CD label,
@@ -90,5 +94,11 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
 protected:
+    // Cells a sheet of the paper style holds (capped).
+    static int CellsPerSheet(CDtpDocument* pDoc);
+    // Calls draw for each cell of the paper style's grid, rows then columns, with the window
+    // origin moved so that page point (0, 0) lies on the cell's corner, until draw returns false.
+    static void ForEachCell(CDC* pDC, CDtpDocument* pDoc, const std::function<bool(int)>& draw);
+
     DECLARE_MESSAGE_MAP()
 };

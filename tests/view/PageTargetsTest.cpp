@@ -12,6 +12,7 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "document/CGraphObj.h"
+#include "document/CPaperStyle.h"
 #include "framework/dc/GdiConst.h"
 #include "framework/docview/CCreateContext.h"
 #include "framework/docview/CFrameWnd.h"
@@ -144,9 +145,11 @@ protected:
         return sheet;
     }
 
-    // The printed sheet's pixel at a page point (true size, page at the printable corner).
-    QRgb PrintedAt(const QImage& sheet, CPoint pt) const
+    // The printed sheet's pixel at a page point (true size), the page's corner at the printable
+    // area's corner moved by origin (page units).
+    QRgb PrintedAt(const QImage& sheet, CPoint pt, CPoint origin = CPoint(0, 0)) const
     {
+        pt += origin;
         return sheet.pixel(m_printOffset.x + pt.x * m_printDpi / 100, m_printOffset.y + pt.y * m_printDpi / 100) & 0xFFFFFF;
     }
 
@@ -385,6 +388,18 @@ TEST_F(PageTargets, CdLabelMaskByTarget)
     Solid(cover, RGB(0, 0, 255));
     page->AddObject(cover);
 
+    // Printed on a label sheet of two discs side by side: 10 mm from the left, 20 mm from the
+    // top, 5 mm apart.
+    CPaperStyle& style = doc.m_paperStyle;
+    style.m_nRows = 1;
+    style.m_nColumns = 2;
+    style.m_fLeftMargin = 10.0f;
+    style.m_fTopMargin = 20.0f;
+    style.m_fCellWidth = style.m_fCellHeight = 76.2f;
+    style.m_fColumnGap = 5.0f;
+    style.m_fRowGap = 0.0f;
+    const CPoint cells[] = {CPoint(39, 79), CPoint(359, 79)};
+
     const QImage viewPage = PageOfView(Shown(QStringLiteral("targets-cd-view")), *page);
     const QImage exported = Exported(QStringLiteral("targets-cd-picture"));
     const QImage printed = Printed(QStringLiteral("targets-cd-printed"));
@@ -403,11 +418,24 @@ TEST_F(PageTargets, CdLabelMaskByTarget)
         SCOPED_TRACE(p.where);
         EXPECT_EQ(At(viewPage, p.pt), p.view);
         EXPECT_EQ(At(exported, p.pt), p.picture);
-        EXPECT_EQ(PrintedAt(printed, p.pt), p.printer);
+        for (CPoint cell : cells)
+            EXPECT_EQ(PrintedAt(printed, p.pt, cell), p.printer);
     }
-    // The picture outlines the disc with the default black pen; the view has no page outline.
+    // The picture outlines the disc with the default black pen, and so do the sheet's cut lines;
+    // the view has no page outline.
     EXPECT_EQ(At(exported, CPoint(150, 0)), 0x000000u);
+    for (CPoint cell : cells) {
+        EXPECT_EQ(PrintedAt(printed, CPoint(150, 0), cell), 0x000000u);
+        EXPECT_EQ(PrintedAt(printed, CPoint(150, 100), cell), 0x000000u);
+    }
     EXPECT_EQ(viewPage.pixel(5, 0) & 0xFFFFFF, 0x808080u);
+
+    // Only the first cell when asked; nothing between the cells.
+    view->m_bPrintOneOnly = TRUE;
+    const QImage one = Printed(QStringLiteral("targets-cd-printed-one"));
+    EXPECT_EQ(PrintedAt(one, CPoint(150, 40), cells[0]), 0x0000FFu);
+    EXPECT_EQ(PrintedAt(one, CPoint(150, 40), cells[1]), 0xFFFFFFu);
+    EXPECT_EQ(PrintedAt(printed, CPoint(310, 150), cells[0]), 0xFFFFFFu);
 }
 
 TEST_F(PageTargets, PrinterTurnsUpsideDownHalvesOnly)
@@ -446,4 +474,38 @@ TEST_F(PageTargets, PrinterTurnsUpsideDownHalvesOnly)
     EXPECT_EQ(PrintedAt(printed, CPoint(350, 270)), 0x008000u);
     EXPECT_EQ(PrintedAt(printed, CPoint(320, 250)), 0x0080FFu);
     EXPECT_EQ(PrintedAt(printed, CPoint(30, 320)), 0xA00000u);
+}
+
+TEST_F(PageTargets, BannerFramesFillTheSheetsCellByCell)
+{
+    doc.m_nDocKind = CDtpDocument::kindGifBanner;
+    page->m_nWidth = page->m_nHeight = 100;
+    page->UpdateCenter();
+    const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255), RGB(255, 128, 0), RGB(128, 0, 128)};
+    for (int i = 0; i < 5; ++i) {
+        CDtpPage* frame = i == 0 ? page : new CDtpPage(100, 100, 0, 0, FALSE);
+        if (i > 0) {
+            frame->m_pDocument = &doc;
+            doc.m_pages.AddTail(frame);
+        }
+        auto* fill = new CDrawRect(CRect(0, 0, 100, 100));
+        Solid(fill, colours[i]);
+        fill->m_border.pen.lopnStyle = 5;
+        frame->AddObject(fill);
+    }
+    CPaperStyle& style = doc.m_paperStyle;
+    style.m_nRows = style.m_nColumns = 2;
+    style.m_fLeftMargin = style.m_fTopMargin = 0.0f;
+    style.m_fCellWidth = style.m_fCellHeight = 25.4f;
+    style.m_fColumnGap = style.m_fRowGap = 0.0f;
+    view->m_bCutLines = FALSE;
+
+    const CPoint cells[] = {CPoint(0, 0), CPoint(100, 0), CPoint(0, 100), CPoint(100, 100)};
+    const QImage first = Printed(QStringLiteral("targets-frames-1"), 1);
+    const QImage second = Printed(QStringLiteral("targets-frames-2"), 2);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(PrintedAt(first, CPoint(50, 50), cells[c]), QColor(GetRValue(colours[c]), GetGValue(colours[c]), GetBValue(colours[c])).rgb() & 0xFFFFFF);
+        EXPECT_EQ(PrintedAt(second, CPoint(50, 50), cells[c]), c == 0 ? 0x800080u : 0xFFFFFFu);
+    }
 }
