@@ -1,17 +1,17 @@
 #include "view/CDtpView.h"
 
+#include "app/AppGlobals.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
+#include "document/CPaperStyle.h"
 #include "document/ViewHints.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CRgn.h"
 #include "framework/dc/GdiConst.h"
 #include "framework/printloop/CPrintInfo.h"
 #include "framework/profile/ProfileFile.h"
-#include "app/AppGlobals.h"
-#include "document/CPaperStyle.h"
 #include "publishing/DrawLabelShape.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/docview/CWinApp.h"
@@ -38,6 +38,7 @@ constexpr int kUndoLimit = 120;
 constexpr UINT IDS_IDLE_MESSAGE = 0xE001;   // the status bar's idle text
 constexpr int kScreenDpi = 96;    // LOGPIXELSX and LOGPIXELSY of the screen
 constexpr int kindPaperSculpture = 9;
+constexpr int kindPostcard = 27;
 // Cells drawn on one sheet at most, whatever a damaged paper style asks for.
 constexpr int kMaxCellsPerSheet = 4096;
 
@@ -49,7 +50,6 @@ int MmToPageUnits(double mm)
         return 0;
     return int(std::clamp(v, -1.0e9, 1.0e9));
 }
-constexpr int kindPostcard = 27;
 
 // Hands convert a client DC of the view mapped as the view draws the page.
 template <class Convert>
