@@ -13,8 +13,11 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <functional>
 #include <vector>
+
+class QImage;
 
 class CCmdUI;
 class CCommandProcessor;
@@ -107,6 +110,12 @@ public:
     // is no writer for and a failed write are shown to the user. The file is replaced only by
     // a complete picture.
     BOOL SavePageImage(const CString& path, int nFormat);   // src/publishing/CDtpDocumentPublishing.cpp
+    // Draws a page as every page picture shows it, scaled from page units onto the whole image:
+    // white paper, the page's objects as the view draws them, and on a CD label the outside of
+    // the disc and the hole whitened with both circles outlined. FALSE without a page or image.
+    BOOL DrawPagePicture(CDtpPage* pPage, QImage* pImage);
+    // The program INI's picture resolution ("SaveBitmap", "DotsPerInch"; 100 by default).
+    static int PictureDotsPerInch();
     void ClearNameList();                                    // src/publishing/CDtpDocumentPublishing.cpp
     BOOL ReloadPictures();
     void ReformatTexts(CWnd* pWnd);
@@ -276,6 +285,8 @@ public:
     double m_fCardScaleX = 0.0, m_fCardScaleY = 0.0;
     BOOL m_bWebPrint = FALSE;   // cleared by Save
     BOOL m_bColoringMode = FALSE;
+    // Set while a page picture is drawn for an export: editing placeholders are left out.
+    int m_nExportFlag = 0;
 
     // ---- web printing, as the main window drives it (src/document/CDtpDocumentWebPrint.cpp) ----
     int m_nWebPrintSheetWidth = 0, m_nWebPrintSheetHeight = 0; // the invitation's printed sheet

@@ -25,6 +25,8 @@
 #include "resources/FillPatternBitmaps.h"
 #include "view/CDtpView.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -126,51 +128,61 @@ void CGraphObj::Draw(CDC* pDC, CDtpView* pView, int)
 {
     if (!pDC) return;
     const int nMode = m_fill.nBoxMode;
-    if (nMode == kBoxModePlain || pDC->IsPrinting() || !pView) {
-        DrawBoxDirect(pDC, pView);
-        return;
-    }
-    // Draw the box into a white (for OR: black) picture of the area and combine it with the page.
-    CRect rc;
-    GetInvalidRect(&rc, pView);
-    rc.NormalizeRect();
-    CDC mem;
-    CBitmap bmp;
-    if (rc.IsRectEmpty() || !mem.CreateCompatibleDC(pDC) || !bmp.CreateCompatibleBitmap(pDC, rc.Width(), rc.Height())) {
-        DrawBoxDirect(pDC, pView);
-        return;
-    }
-    CBitmap* pOldBmp = mem.SelectObject(&bmp);
-    mem.PatBlt(0, 0, rc.Width(), rc.Height(), WHITENESS);
-    if (nMode == kBoxModeOr) mem.PatBlt(0, 0, rc.Width(), rc.Height(), DSTINVERT);
-    pView->OnPrepareDC(&mem);
-    mem.OffsetViewportOrg(-rc.left, -rc.top);
-    mem.SetBrushOrg(-rc.left, -rc.top);
-    DrawBoxDirect(&mem, pView);
-
-    // The area in page units, through the view's mapping of its window.
-    CRect rcDoc = rc;
-    {
-        CClientDC dc(pView);
-        pView->OnPrepareDC(&dc);
-        dc.DPtoLP(&rcDoc);
-    }
-    rcDoc.NormalizeRect();
+    DWORD dwRop = 0;
     switch (nMode) {
-    case kBoxModeAnd:
-        pDC->BitBlt(rcDoc.left, rcDoc.top, rcDoc.Width(), rcDoc.Height(), &mem, rcDoc.left, rcDoc.top, SRCAND);
-        break;
-    case kBoxModeOr:
-        pDC->BitBlt(rcDoc.left, rcDoc.top, rcDoc.Width(), rcDoc.Height(), &mem, rcDoc.left, rcDoc.top, SRCPAINT);
-        break;
-    case kBoxModeInvertXor:
-        mem.PatBlt(rcDoc.left, rcDoc.top, rcDoc.Width(), rcDoc.Height(), DSTINVERT);
-        pDC->BitBlt(rcDoc.left, rcDoc.top, rcDoc.Width(), rcDoc.Height(), &mem, rcDoc.left, rcDoc.top, SRCINVERT);
-        break;
-    default:
-        break;
+    case kBoxModeAnd: dwRop = SRCAND; break;
+    case kBoxModeOr: dwRop = SRCPAINT; break;
+    case kBoxModeInvertXor: dwRop = SRCINVERT; break;
+    default: break;
     }
-    mem.SelectObject(pOldBmp);
+    // The plain box, and any value that names no combination, is drawn as it is. So is a box
+    // on a context without pixels to combine with (a recording).
+    if (dwRop == 0 || !pDC->GetSurface()) {
+        DrawBoxDirect(pDC, pView);
+        return;
+    }
+
+    // The combining boxes look the same on the screen, in a picture and on paper: the box is
+    // drawn into a white (for OR: black) picture of the device pixels it covers, with the
+    // target's own mapping, and that picture is combined with what lies below.
+    CRect rc = GetInvalidRect(nullptr, nullptr);
+    pDC->LPtoDP(&rc);
+    rc.NormalizeRect();
+    const QRect area = QRect(rc.left, rc.top, rc.Width(), rc.Height())
+                           .intersected(pDC->GetDeviceClipRegion().boundingRect());
+    if (area.isEmpty()) return;
+    QImage picture(area.size(), QImage::Format_RGB32);
+    if (picture.isNull()) {
+        DrawBoxDirect(pDC, pView);
+        return;
+    }
+    picture.fill(nMode == kBoxModeOr ? Qt::black : Qt::white);
+    {
+        CDC mem(&picture);
+        mem.m_bPrinting = pDC->IsPrinting();
+        if (pDC->GetMapMode() == MM_TEXT) {
+            mem.SetMapMode(MM_TEXT);
+        } else {
+            mem.SetMapMode(MM_ANISOTROPIC);
+            mem.SetWindowExt(pDC->GetWindowExt());
+            mem.SetViewportExt(pDC->GetViewportExt());
+        }
+        mem.SetWindowOrg(pDC->GetWindowOrg());
+        const CPoint vpOrg = pDC->GetViewportOrg();
+        mem.SetViewportOrg(vpOrg.x - area.left(), vpOrg.y - area.top());
+        const CPoint brushOrg = pDC->GetBrushOrg();
+        mem.SetBrushOrg(brushOrg.x - area.left(), brushOrg.y - area.top());
+        DrawBoxDirect(&mem, pView);
+    }
+    if (nMode == kBoxModeInvertXor) picture.invertPixels();
+
+    CDC source(&picture);
+    const int nSaved = pDC->SaveDC();
+    pDC->SetMapMode(MM_TEXT);
+    pDC->SetWindowOrg(0, 0);
+    pDC->SetViewportOrg(0, 0);
+    pDC->BitBlt(area.left(), area.top(), area.width(), area.height(), &source, 0, 0, dwRop);
+    pDC->RestoreDC(nSaved);
 }
 
 // ---- handles and feedback ------------------------------------------------------------------------

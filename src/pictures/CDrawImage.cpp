@@ -1,5 +1,7 @@
 #include "pictures/CDrawImage.h"
 
+#include "document/CDtpDocument.h"
+#include "framework/dc/CDC.h"
 #include "pictures/CImage.h"
 
 IMPLEMENT_DYNAMIC(CDrawImage, CGraphObj)
@@ -15,8 +17,18 @@ CDrawImage::~CDrawImage() { delete m_pSource; }
 
 void CDrawImage::Draw(CDC* pDC, CDtpView*, int)
 {
-    if (!pDC || !m_pSource)
+    if (!pDC)
         return;
+    if (!m_pSource) {
+        // An empty frame is shaded for editing on the screen only: not on paper, not in an
+        // exported picture, and never on a cartoon figure.
+        const CDtpDocument* pDoc = m_pDocument;
+        if (m_bFixed || pDC->IsPrinting() || (pDoc && pDoc->m_nExportFlag != 0)
+            || (pDoc && pDoc->m_nDocKind == CDtpDocument::kindCartoonFigure))
+            return;
+        DrawPlaceholder(pDC);
+        return;
+    }
     CRect r(m_position);
     r.NormalizeRect();
     m_pSource->Draw(pDC, r);

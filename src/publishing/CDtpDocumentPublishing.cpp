@@ -2,16 +2,23 @@
 #include "document/CDtpDocument.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
+#include "app/AppGlobals.h"
 #include "app/CSaveDlg.h"
+#include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
+#include "framework/core/WinTypes.h"
 #include "framework/dc/CDC.h"
+#include "framework/dc/CRgn.h"
 #include "framework/dialog/AfxMessageBox.h"
+#include "framework/profile/ProfileFile.h"
 
 #include <QImage>
 
 namespace {
-// The resolution a page picture is written at: one page unit (a hundredth of an inch) per pixel.
-constexpr int kDotsPerInch = 100;
+// The resolution a page picture is written at unless the program INI says otherwise: one page
+// unit (a hundredth of an inch) per pixel.
+constexpr int kDefaultDotsPerInch = 100;
+constexpr int kMaxDotsPerInch = 2400;
 // Largest picture side and area written.
 constexpr int kMaxSide = 20000;
 constexpr qint64 kMaxPixels = qint64(120) * 1000 * 1000;
@@ -25,6 +32,63 @@ int CDtpDocument::PictureFormatForPath(const CString& path)
     return CSaveDlg::GetImageFormatCode(CSaveDlg::GetImageTypeIndexOfPath(path));
 }
 
+int CDtpDocument::PictureDotsPerInch()
+{
+    if (g_strProgIni.isEmpty())
+        return kDefaultDotsPerInch;
+    const int dpi = int(GetPrivateProfileIntW(QStringLiteral("SaveBitmap"), QStringLiteral("DotsPerInch"),
+                                              kDefaultDotsPerInch, g_strProgIni));
+    return dpi >= 1 && dpi <= kMaxDotsPerInch ? dpi : kDefaultDotsPerInch;
+}
+
+BOOL CDtpDocument::DrawPagePicture(CDtpPage* pPage, QImage* pImage)
+{
+    if (!pPage || !pImage || pImage->isNull() || pPage->m_nWidth <= 0 || pPage->m_nHeight <= 0)
+        return FALSE;
+    const int width = pPage->m_nWidth;
+    const int height = pPage->m_nHeight;
+    CDC dc(pImage);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(width, height);
+    dc.SetViewportExt(pImage->width(), pImage->height());
+    const CRect page(0, 0, width, height);
+    dc.FillSolidRect(&page, RGB(255, 255, 255));
+    pPage->ReformatTexts(&dc);
+    const int nSaved = dc.SaveDC();
+    pPage->DrawObjects(&dc, GetFirstDtpView());
+    dc.RestoreDC(nSaved);
+
+    // A CD label: white outside the disc and inside the hole, both circles outlined.
+    if (m_nDocKind == kindCdLabel) {
+        CDrawRect* pDisc = GetCdOuterCircle();
+        CDrawRect* pHole = GetCdHoleCircle();
+        if (pDisc) {
+            CRect disc(pDisc->m_position);
+            dc.LPtoDP(&disc);
+            CRgn rgn;
+            if (rgn.CreateEllipticRgnIndirect(&disc))
+                dc.SelectClipRgn(&rgn, RGN_DIFF);
+        }
+        if (pHole) {
+            CRect hole(pHole->m_position);
+            dc.LPtoDP(&hole);
+            CRgn rgn;
+            if (rgn.CreateEllipticRgnIndirect(&hole))
+                dc.SelectClipRgn(&rgn, RGN_OR);
+        }
+        dc.FillSolidRect(&page, RGB(255, 255, 255));
+        dc.SelectClipRgn(nullptr);
+        CGdiObject* pOldBrush = dc.SelectStockObject(NULL_BRUSH);
+        if (pDisc)
+            dc.Ellipse(&pDisc->m_position);
+        if (pHole)
+            dc.Ellipse(&pHole->m_position);
+        if (pOldBrush)
+            dc.SelectObject(pOldBrush);
+    }
+    return TRUE;
+}
+
 BOOL CDtpDocument::SavePageImage(const CString& path, int nFormat)
 {
     CDtpPage* pPage = GetCurrentPage();
@@ -35,8 +99,9 @@ BOOL CDtpDocument::SavePageImage(const CString& path, int nFormat)
         AfxMessageBox(IDS_UNSUPPORTED_FORMAT, MB_OK);
         return FALSE;
     }
-    const int width = pPage->m_nWidth;
-    const int height = pPage->m_nHeight;
+    const int dpi = PictureDotsPerInch();
+    const int width = MulDiv(pPage->m_nWidth, dpi, 100);
+    const int height = MulDiv(pPage->m_nHeight, dpi, 100);
     QImage image;
     if (width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && qint64(width) * height <= kMaxPixels)
         image = QImage(width, height, QImage::Format_RGB32);
@@ -44,13 +109,15 @@ BOOL CDtpDocument::SavePageImage(const CString& path, int nFormat)
         AfxMessageBox(IDS_WRITE_ERROR, MB_OK);
         return FALSE;
     }
-    const int dotsPerMeter = int(kDotsPerInch / 0.0254 + 0.5);
+    const int dotsPerMeter = int(dpi / 0.0254 + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
-    {
-        CDC dc(&image);
-        dc.FillSolidRect(0, 0, width, height, 0xFFFFFF);
-        pPage->DrawObjects(&dc, nullptr);
+    m_nExportFlag = 1;
+    const BOOL bDrawn = DrawPagePicture(pPage, &image);
+    m_nExportFlag = 0;
+    if (!bDrawn) {
+        AfxMessageBox(IDS_WRITE_ERROR, MB_OK);
+        return FALSE;
     }
     switch (ImageFileWriter::Save(QString(path), image, nFormat)) {
     case ImageFileWriter::Result::Saved:

@@ -1,11 +1,18 @@
 #include "view/CDtpView.h"
 
+#include "app/AppGlobals.h"
+#include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
+#include "document/CPaperStyle.h"
 #include "document/ViewHints.h"
 #include "framework/dc/CDC.h"
+#include "framework/dc/CRgn.h"
 #include "framework/dc/GdiConst.h"
+#include "framework/printloop/CPrintInfo.h"
+#include "framework/profile/ProfileFile.h"
+#include "publishing/DrawLabelShape.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/docview/CWinApp.h"
 #include "mainframe/CFolderFrame.h"
@@ -20,6 +27,7 @@
 #include "mainframe/MainFrameMessages.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,6 +37,19 @@ constexpr UINT IDS_UNDO_MOVE = 33182;
 constexpr int kUndoLimit = 120;
 constexpr UINT IDS_IDLE_MESSAGE = 0xE001;   // the status bar's idle text
 constexpr int kScreenDpi = 96;    // LOGPIXELSX and LOGPIXELSY of the screen
+constexpr int kindPaperSculpture = 9;
+constexpr int kindPostcard = 27;
+// Cells drawn on one sheet at most, whatever a damaged paper style asks for.
+constexpr int kMaxCellsPerSheet = 4096;
+
+// Millimetres to page units (hundredths of an inch), rounded half up.
+int MmToPageUnits(double mm)
+{
+    const double v = mm * 1000.0 / 254.0 + 0.5;
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::clamp(v, -1.0e9, 1.0e9));
+}
 
 // Hands convert a client DC of the view mapped as the view draws the page.
 template <class Convert>
@@ -64,9 +85,22 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, &CDtpView::OnUpdateEditRedo)
 END_MESSAGE_MAP()
 
-CDtpView::CDtpView() = default;
+CDtpView::CDtpView()
+{
+    if (!g_strUserIni.isEmpty()) {
+        m_bCutLines = int(GetPrivateProfileIntW(g_strExeName, QStringLiteral("CutLine"), 1, g_strUserIni));
+        m_bPartitionLabels = int(GetPrivateProfileIntW(g_strExeName, QStringLiteral("PartitionIdx"), 1, g_strUserIni));
+    }
+}
 
-CDtpView::~CDtpView() = default;
+CDtpView::~CDtpView()
+{
+    if (!g_strUserIni.isEmpty()) {
+        WritePrivateProfileStringW(g_strExeName, QStringLiteral("CutLine"), QString::number(m_bCutLines), g_strUserIni);
+        WritePrivateProfileStringW(g_strExeName, QStringLiteral("PartitionIdx"), QString::number(m_bPartitionLabels),
+                                   g_strUserIni);
+    }
+}
 
 CDtpDocument* CDtpView::GetDocument() const
 {
@@ -282,9 +316,18 @@ void CDtpView::OnDraw(CDC* pDC)
         pDC->FillSolidRect(&page, RGB(255, 255, 255));
         const int nSaved = pDC->SaveDC();
         pPage->DrawObjects(pDC, this);
-        pDC->RestoreDC(nSaved);
         CDtpDocument* pDoc = GetDocument();
-        if (!pDoc || pDoc->m_nDocKind != CDtpDocument::kindCdLabel) {
+        const bool bCdLabel = pDoc && pDoc->m_nDocKind == CDtpDocument::kindCdLabel;
+        if (bCdLabel) {
+            // The disc and its hole over the objects, then the workspace outside the disc.
+            if (CDrawRect* pDisc = pDoc->GetCdOuterCircle())
+                pDisc->Draw(pDC, this, 0);
+            if (CDrawRect* pHole = pDoc->GetCdHoleCircle())
+                pHole->Draw(pDC, this, 0);
+            PaintCdMask(pDC, AfxGetMainWnd(), page);
+        }
+        pDC->RestoreDC(nSaved);
+        if (!bCdLabel) {
             pDC->SelectStockObject(BLACK_PEN);
             pDC->SelectStockObject(NULL_BRUSH);
             pDC->Rectangle(&page);
@@ -302,6 +345,157 @@ void CDtpView::OnDraw(CDC* pDC)
     pDC->RestoreDC(nSaved);
     pDC->SelectClipRgn(nullptr);
     DrawTrackers(pDC, nullptr);
+}
+
+void CDtpView::PaintCdMask(CDC* pDC, CWnd*, const CRect& rcPage)
+{
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDC || !pDoc || pDoc->m_nDocKind != CDtpDocument::kindCdLabel)
+        return;
+    CDrawRect* pDisc = pDoc->GetCdOuterCircle();
+    CDrawRect* pHole = pDoc->GetCdHoleCircle();
+    if (!pDisc || !pHole)
+        return;
+    CRect page(rcPage), disc(pDisc->m_position), hole(pHole->m_position);
+    pDC->LPtoDP(&page);
+    pDC->LPtoDP(&disc);
+    pDC->LPtoDP(&hole);
+    page.NormalizeRect();
+    disc.NormalizeRect();
+    hole.NormalizeRect();
+    // The clip becomes the page outside the disc, plus the hole.
+    CRgn rgnPage, rgnRing, rgnHole;
+    rgnPage.CreateRectRgnIndirect(&page);
+    rgnRing.CreateEllipticRgnIndirect(&disc);
+    rgnHole.CreateEllipticRgnIndirect(&hole);
+    rgnRing.CombineRgn(&rgnRing, &rgnHole, RGN_DIFF);
+    pDC->SelectClipRgn(&rgnPage, RGN_AND);
+    pDC->SelectClipRgn(&rgnRing, RGN_DIFF);
+    // No workspace picture is shown in this form: the workspace is grey.
+    pDC->FillSolidRect(&rcPage, RGB(128, 128, 128));
+}
+
+int CDtpView::CellsPerSheet(CDtpDocument* pDoc)
+{
+    const long long nCells = pDoc->m_paperStyle.GetCellCount();
+    return int(std::min<long long>(nCells, kMaxCellsPerSheet));
+}
+
+void CDtpView::ForEachCell(CDC* pDC, CDtpDocument* pDoc, const std::function<bool(int)>& draw)
+{
+    const CPaperStyle& style = pDoc->m_paperStyle;
+    const int nRows = style.GetRowCount();
+    const int nColumns = style.GetColumnCount();
+    // A CD label's cells are the discs' squares.
+    const double columnStep = (pDoc->m_nDocKind == CDtpDocument::kindCdLabel ? style.m_fCellHeight : style.m_fCellWidth)
+                              + style.m_fColumnGap;
+    const double rowStep = style.m_fCellHeight + style.m_fRowGap;
+    int nCell = 0;
+    for (int r = 0; r < nRows; ++r) {
+        for (int c = 0; c < nColumns; ++c, ++nCell) {
+            if (nCell >= kMaxCellsPerSheet)
+                return;
+            const int x = MmToPageUnits(style.m_fLeftMargin + c * columnStep);
+            const int y = MmToPageUnits(style.m_fTopMargin + r * rowStep);
+            const int nSaved = pDC->SaveDC();
+            pDC->SetWindowOrg(-x, -y);
+            const bool bMore = draw(nCell);
+            pDC->RestoreDC(nSaved);
+            if (!bMore)
+                return;
+        }
+    }
+}
+
+void CDtpView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDC || !pInfo || !pDoc)
+        return;
+    const CPoint orgWindow = pDC->GetWindowOrg();
+    if (GetSafeHwnd())
+        ValidateRect(nullptr);
+
+    const int n = int(pInfo->m_nCurPage);
+    auto drawPage = [&](int nIndex) {
+        if (CDtpPage* pPage = pDoc->GetPage(nIndex))
+            pPage->Draw(pDC, this);
+    };
+    const CDtpPage* pFirst = pDoc->GetPage(0);
+    const CRect rcFirst = pFirst ? CRect(0, 0, pFirst->m_nWidth, pFirst->m_nHeight) : CRect();
+    auto outlineCell = [&] {
+        CGdiObject* pOld = pDC->SelectStockObject(NULL_BRUSH);
+        DrawLabelShape(pDC, rcFirst, pDoc->m_paperStyle.m_nShape);
+        pDC->SelectObject(pOld);
+    };
+    switch (pDoc->m_nDocKind) {
+    case CDtpDocument::kindGreetingCard:
+    case CDtpDocument::kindInvitation:
+        if (m_bFoldedDoubleSided) {
+            if (m_nSide == 1) {
+                drawPage(0);
+                drawPage(2);
+            } else {
+                drawPage(1);
+            }
+        } else {
+            // Every page at its own place on the sheet.
+            pDoc->DrawPages(pDC, this);
+        }
+        break;
+    case kindPaperSculpture:
+        drawPage(m_nSculpturePages == 0 ? n - 1 : m_nSculpturePages == 1 ? 0 : 1);
+        break;
+    case CDtpDocument::kindEDiary:
+        drawPage(n - 1);
+        break;
+    case CDtpDocument::kindGifBanner: {
+        // Frames fill the grid row by row, continuing from the previous sheet.
+        const int nFirst = (n - 1) * CellsPerSheet(pDoc);
+        ForEachCell(pDC, pDoc, [&](int nCell) {
+            if (nFirst + nCell >= pDoc->GetPageCount())
+                return false;
+            drawPage(nFirst + nCell);
+            if (m_bCutLines)
+                outlineCell();
+            return !m_bPrintOneOnly;
+        });
+        break;
+    }
+    case CDtpDocument::kindCdLabel:
+    case CDtpDocument::kindPhotoSticker:
+    case CDtpDocument::kindBookmark:
+    case CDtpDocument::kindCartoonFigure:
+        // A label sheet: the first page in every cell.
+        ForEachCell(pDC, pDoc, [&](int) {
+            drawPage(0);
+            if (m_bCutLines) {
+                if (pDoc->m_nDocKind == CDtpDocument::kindCdLabel) {
+                    CGdiObject* pOld = pDC->SelectStockObject(NULL_BRUSH);
+                    pDC->Ellipse(&rcFirst);
+                    if (CDrawRect* pHole = pDoc->GetCdHoleCircle())
+                        pDC->Ellipse(&pHole->m_position);
+                    pDC->SelectObject(pOld);
+                } else {
+                    outlineCell();
+                }
+            }
+            return !m_bPrintOneOnly;
+        });
+        break;
+    case kindPostcard:
+        drawPage(m_nPostcardSides == 0 ? n - 1 : m_nPostcardSides == 1 ? 0 : 1);
+        break;
+    default:
+        if (pDoc->GetPageCount() > 1)
+            drawPage(n - 1);
+        else
+            pDoc->DrawPages(pDC, this);
+        break;
+    }
+
+    OnUpdate(nullptr, VIEWHINT_ALL, nullptr);
+    pDC->SetWindowOrg(orgWindow);
 }
 
 // ---- undo -----------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "framework/collections/CObList.h"
 #include "mainframe/CFolderView.h"
 
+#include <functional>
 #include <vector>
 
 class CCmdUI;
@@ -69,10 +70,35 @@ public:
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
 
-    // Draws the current page through CDtpPage::DrawObjects.
+    // Print options the sheets follow: a folded card's faces printed as separate runs, the face
+    // a run prints (folded cards: 0 inner, 1 outer), and which pages of a paper sculpture and of
+    // a postcard are printed (0 every page, 1 the first only, 2 the second only).
+    BOOL m_bFoldedDoubleSided = FALSE;
+    int m_nSide = 0;
+    int m_nSculpturePages = 0;
+    int m_nPostcardSides = 0;
+    BOOL m_bPrintOneOnly = FALSE;  // label and frame sheets: only the first cell
+    BOOL m_bCutLines = TRUE;       // cell outlines on sheets (user INI "CutLine")
+    BOOL m_bPartitionLabels = TRUE; // poster tiles' joining numbers (user INI "PartitionIdx")
+
+    // Draws the current page on the screen: white paper, the page's objects through
+    // CDtpPage::DrawObjects, then what only the screen shows (the page outline or, on a CD label,
+    // the workspace outside the disc and in the hole, and the selection handles).
     void OnDraw(CDC* pDC) override;
+    // Draws one printed sheet: its pages through CDtpPage::Draw, each at its place on the
+    // sheet, turned when upside down; no selection handles and no page outline.
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    // On a CD label, paints the workspace over the page outside the disc and inside the hole,
+    // leaving the clip there for the caller to restore.
+    void PaintCdMask(CDC* pDC, CWnd* pMainWnd, const CRect& rcPage);
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
 protected:
+    // Cells a sheet of the paper style holds (capped).
+    static int CellsPerSheet(CDtpDocument* pDoc);
+    // Calls draw for each cell of the paper style's grid, rows then columns, with the window
+    // origin moved so that page point (0, 0) lies on the cell's corner, until draw returns false.
+    static void ForEachCell(CDC* pDC, CDtpDocument* pDoc, const std::function<bool(int)>& draw);
+
     DECLARE_MESSAGE_MAP()
 };

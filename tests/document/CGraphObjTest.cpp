@@ -626,6 +626,44 @@ TEST_F(CGraphObjOnView, BoxModesCombineTheBoxWithThePage)
     }
 }
 
+// The box is combined alike whoever draws it: the view on the screen, a picture export without a
+// view, or the printer; a mode that names no combination is a plain box everywhere.
+TEST_F(CGraphObjOnView, BoxModesCombineAlikeOnEveryTarget)
+{
+    const CRect box(100, 100, 300, 250);
+    const CRect boxPx = ToClient(box);
+    const CPoint mid = boxPx.CenterPoint();
+    struct Target {
+        const char* name;
+        bool bView;
+        BOOL bPrinting;
+    } targets[] = {{"screen", true, FALSE}, {"picture", false, FALSE}, {"printer", false, TRUE}, {"printer with view", true, TRUE}};
+    for (int mode : {1109, 1110, 1111, 1112, 0, 4242}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        QImage first;
+        for (const Target& t : targets) {
+            SCOPED_TRACE(t.name);
+            QImage img = Page();
+            {
+                CDC dc(&img);
+                pView->OnPrepareDC(&dc);
+                dc.m_bPrinting = t.bPrinting;
+                CGraphObj obj(box);
+                obj.m_pDocument = pDoc;
+                obj.m_nAngle = 20;
+                obj.m_fill = FillBlock{0, RGB(0, 128, 128), 0, 0, mode};
+                obj.Draw(&dc, t.bView ? pView : nullptr, 0);
+            }
+            if (first.isNull())
+                first = img;
+            else
+                EXPECT_EQ(img, first);
+        }
+        if (mode == 0 || mode == 4242)
+            EXPECT_EQ(first.pixel(mid.x, mid.y), qRgb(0, 128, 128));
+    }
+}
+
 TEST_F(CGraphObjOnView, RotateHandleSnapsToQuarterTurns)
 {
     struct Case { int degrees; int snapped; };
