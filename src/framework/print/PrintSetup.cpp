@@ -2,9 +2,38 @@
 
 #include "framework/print/PrinterModel.h"
 
+#include <QComboBox>
+#include <QEvent>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+
+namespace {
+
+// Qt's print dialog lists the system's printers and opens on the system's default one, whatever
+// printer it is given; OK would then print there. For a PDF printer the dialog must open on its
+// PDF file entry, the last one of the printer list, which the dialog adds when it shows.
+class PdfEntrySelector : public QObject {
+public:
+    explicit PdfEntrySelector(QPrintDialog& dlg) : QObject(&dlg), m_dlg(dlg) { dlg.installEventFilter(this); }
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pWatched == &m_dlg && pEvent->type() == QEvent::Show && !m_bDone) {
+            m_bDone = true;
+            if (auto* pPrinters = m_dlg.findChild<QComboBox*>(QStringLiteral("printers"));
+                pPrinters && pPrinters->count() > 0)
+                pPrinters->setCurrentIndex(pPrinters->count() - 1);
+        }
+        return false;
+    }
+
+private:
+    QPrintDialog& m_dlg;
+    bool m_bDone = false;
+};
+
+} // namespace
 
 PrintSetup::Result PrintSetup::DoPrintDialog(QWidget* pParent, PrinterModel& printer, const Options& options)
 {
@@ -14,17 +43,18 @@ PrintSetup::Result PrintSetup::DoPrintDialog(QWidget* pParent, PrinterModel& pri
     start.ConfigurePrinter(qprinter);
 
     QPrintDialog dlg(&qprinter, pParent);
-    QAbstractPrintDialog::PrintDialogOptions opts =
-        QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies;
+    QAbstractPrintDialog::PrintDialogOptions opts = QAbstractPrintDialog::PrintShowPageSize |
+                                                    QAbstractPrintDialog::PrintCollateCopies |
+                                                    QAbstractPrintDialog::PrintToFile;
     if (options.bPageRange)
         opts |= QAbstractPrintDialog::PrintPageRange;
     if (options.bSelection)
         opts |= QAbstractPrintDialog::PrintSelection;
     if (options.bCurrentPage)
         opts |= QAbstractPrintDialog::PrintCurrentPage;
-    if (options.bPrintToFile || start.GetKind() == PrinterModel::Kind::Pdf)
-        opts |= QAbstractPrintDialog::PrintToFile;
     dlg.setOptions(opts);
+    if (start.GetKind() == PrinterModel::Kind::Pdf)
+        new PdfEntrySelector(dlg);
     if (options.bPageRange) {
         dlg.setMinMax(options.nMinPage, options.nMaxPage);
         if (options.nFromPage > 0 && options.nToPage >= options.nFromPage)
