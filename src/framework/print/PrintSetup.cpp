@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -12,24 +13,37 @@ namespace {
 
 // Qt's print dialog lists the system's printers and opens on the system's default one, whatever
 // printer it is given; OK would then print there. For a PDF printer the dialog must open on its
-// PDF file entry, the last one of the printer list, which the dialog adds when it shows.
-class PdfEntrySelector : public QObject {
+// PDF file entry, the last one of the printer list, which the dialog adds when it shows. For a
+// system printer the file the PDF file entry would write is the one the printer proposes.
+class DialogStart : public QObject {
 public:
-    explicit PdfEntrySelector(QPrintDialog& dlg) : QObject(&dlg), m_dlg(dlg) { dlg.installEventFilter(this); }
+    DialogStart(QPrintDialog& dlg, const PrinterModel& start)
+        : QObject(&dlg), m_dlg(dlg), m_bPdf(start.GetKind() == PrinterModel::Kind::Pdf),
+          m_strFile(start.GetOutputFile())
+    {
+        dlg.installEventFilter(this);
+    }
 
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
     {
         if (pWatched == &m_dlg && pEvent->type() == QEvent::Show && !m_bDone) {
             m_bDone = true;
-            if (auto* pPrinters = m_dlg.findChild<QComboBox*>(QStringLiteral("printers"));
-                pPrinters && pPrinters->count() > 0)
-                pPrinters->setCurrentIndex(pPrinters->count() - 1);
+            if (m_bPdf) {
+                if (auto* pPrinters = m_dlg.findChild<QComboBox*>(QStringLiteral("printers"));
+                    pPrinters && pPrinters->count() > 0)
+                    pPrinters->setCurrentIndex(pPrinters->count() - 1);
+            } else if (!m_strFile.isEmpty()) {
+                if (auto* pFile = m_dlg.findChild<QLineEdit*>(QStringLiteral("filename")))
+                    pFile->setText(m_strFile);
+            }
         }
         return false;
     }
 
 private:
     QPrintDialog& m_dlg;
+    bool m_bPdf;
+    QString m_strFile;
     bool m_bDone = false;
 };
 
@@ -53,8 +67,7 @@ PrintSetup::Result PrintSetup::DoPrintDialog(QWidget* pParent, PrinterModel& pri
     if (options.bCurrentPage)
         opts |= QAbstractPrintDialog::PrintCurrentPage;
     dlg.setOptions(opts);
-    if (start.GetKind() == PrinterModel::Kind::Pdf)
-        new PdfEntrySelector(dlg);
+    new DialogStart(dlg, start);
     if (options.bPageRange) {
         dlg.setMinMax(options.nMinPage, options.nMaxPage);
         if (options.nFromPage > 0 && options.nToPage >= options.nFromPage)

@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kMinDpi = 36;
 constexpr int kMaxDpi = 4800;
+// A system printer's pages are drawn at its resolution, at most this: pages are drawn as images
+// (an A4 page at 1200 dpi is 140 million pixels, over half a gigabyte), and the print preview
+// draws the very pixels the printer gets.
+constexpr int kMaxSystemDpi = 600;
 
 int clampDpi(int dpi)
 {
@@ -116,7 +120,8 @@ PrinterModel PrinterModel::fromPrinterInfo(const QPrinterInfo& info)
     QPrinter printer(info, QPrinter::HighResolution);
     p.m_kind = Kind::System;
     p.m_strName = info.printerName();
-    p.m_nDefaultDpi = clampDpi(printer.resolution() > 0 ? printer.resolution() : 300);
+    p.m_strOutputFile = userOutputFile();
+    p.m_nDefaultDpi = std::min(clampDpi(printer.resolution() > 0 ? printer.resolution() : 300), kMaxSystemDpi);
     p.m_devMode.dmDeviceName = p.m_strName;
 
     QPageSize pageSize = info.defaultPageSize();
@@ -150,7 +155,7 @@ PrinterModel PrinterModel::fromPrinterInfo(const QPrinterInfo& info)
 
 void PrinterModel::ProposeFileFor(const QString& strDocName)
 {
-    if (!IsPdfFilePrinter() || !envOutputFile().isEmpty())
+    if (!(IsPdfFilePrinter() || m_kind == Kind::System) || !envOutputFile().isEmpty())
         return;
     QString name = QFileInfo(strDocName).completeBaseName();
     name.replace(QLatin1Char('/'), QLatin1Char('_'));

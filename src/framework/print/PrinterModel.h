@@ -3,7 +3,8 @@
 // place) and the page geometry that follows from them, in the printer's device pixels.
 //
 // Three kinds of printer:
-// - a system printer (CUPS, through QPrinterInfo), by default the system's default printer;
+// - a system printer (CUPS, through QPrinterInfo), by default the system's default printer; its
+//   own resolution, at most 600 dpi;
 // - a PDF printer writing PDF files: the model printers "Model A4" (A4 portrait, 300 dpi, 5 mm
 //   unprintable on every side) and "Model A3" (A3 landscape, 300 dpi, 5 mm on the sides and the
 //   top of the portrait sheet, 10 mm at its foot), which tests print on, and the PDF file printer
@@ -79,11 +80,13 @@ public:
     // The PDF file printer (not a model printer), whose file the user chooses.
     bool IsPdfFilePrinter() const { return m_kind == Kind::Pdf && m_strName == PdfFileName(); }
     const QString& GetName() const { return m_strName; }
-    // PDF printers: the file a document goes to when StartDoc names none.
+    // PDF printers: the file a document goes to when StartDoc names none. System printers: the
+    // PDF file the print dialog proposes should the user choose the PDF file printer instead.
     const QString& GetOutputFile() const { return m_strOutputFile; }
     void SetOutputFile(const QString& strFile) { m_strOutputFile = strFile; }
-    // The PDF file printer proposes a file named after the document, in the folder of its last
-    // file; nothing changes for other printers or when VELMET_PRINT_FILE names the file.
+    // The PDF file printer and system printers propose a PDF file named after the document, in
+    // the folder of the last file; nothing changes for model printers or when VELMET_PRINT_FILE
+    // names the file.
     void ProposeFileFor(const QString& strDocName);
 
     // The live settings; null without a printer.
