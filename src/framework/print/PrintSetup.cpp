@@ -3,13 +3,20 @@
 #include "framework/print/PrinterModel.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace {
+
+// The print-setup dialog's caption and its OK button (it prints nothing).
+constexpr const char* kPrintSetupCaption = "設定印表機";
+constexpr const char* kOk = "確定";
 
 // Qt's print dialog lists the system's printers and opens on the system's default one, whatever
 // printer it is given; OK would then print there. For a PDF printer the dialog must open on its
@@ -95,6 +102,31 @@ PrintSetup::Result PrintSetup::DoPrintDialog(QWidget* pParent, PrinterModel& pri
         result.strOutputFile = qprinter.outputFileName();
     result.bAccepted = true;
     return result;
+}
+
+bool PrintSetup::DoPrintSetup(QWidget* pParent, PrinterModel& printer)
+{
+    const PrinterModel start = printer.IsValid() ? printer : PrinterModel::PdfFile(QString());
+    QPrinter qprinter(QPrinter::HighResolution);
+    start.ConfigurePrinter(qprinter);
+
+    QPrintDialog dlg(&qprinter, pParent);
+    dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
+    dlg.setWindowTitle(QString::fromUtf8(kPrintSetupCaption));
+    if (auto* pButtons = dlg.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* pOk = pButtons->button(QDialogButtonBox::Ok)) {
+            pOk->setText(QString::fromUtf8(kOk));
+            pOk->setIcon(QIcon());
+        }
+    }
+    new DialogStart(dlg, start);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    PrinterModel chosen = printer;
+    if (!chosen.ApplyPrinter(qprinter))
+        return false;
+    printer = chosen;
+    return true;
 }
 
 bool PrintSetup::DoPageSetup(QWidget* pParent, PrinterModel& printer)

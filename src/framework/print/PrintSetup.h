@@ -32,6 +32,11 @@ public:
     // a PDF printer and without a printer; a PDF file chosen makes the PDF file printer the
     // printer. Not accepted on Cancel, or when the choice names no usable printer.
     static Result DoPrintDialog(QWidget* pParent, PrinterModel& printer, const Options& options);
+    // The print-setup dialog: the printer (the system's printers and the PDF file printer) and,
+    // through its properties, the paper and the orientation; nothing is printed. It opens on the
+    // printer as the print dialog does. False on Cancel or when the choice names no usable
+    // printer (then the printer stays as it was).
+    static bool DoPrintSetup(QWidget* pParent, PrinterModel& printer);
     // The page-setup dialog (paper, orientation). False without a printer or on Cancel.
     static bool DoPageSetup(QWidget* pParent, PrinterModel& printer);
 };
