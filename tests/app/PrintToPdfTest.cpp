@@ -375,12 +375,37 @@ TEST_F(PrintToPdf, WithoutAnyPrinterPrintsToTheProposedPdfFile)
     EXPECT_EQ(info->pages, 1);
     EXPECT_TRUE(info->size.contains(QLatin1String("(A4)"))) << info->size.toStdString();
 
-    // The print preview from the File menu.
-    ASSERT_FALSE(ActivateMainWindow().isEmpty());
+    // The print preview from the File menu opens in the main window, with no message.
+    const QString main = ActivateMainWindow();
+    ASSERT_FALSE(main.isEmpty());
+    const QStringList before = ProgramWindows();
     FileMenu(QStringLiteral("v"));
     QThread::msleep(1500);
     Screenshot(QStringLiteral("print-preview-pdf"));
     EXPECT_EQ(m_program.state(), QProcess::Running);
+    EXPECT_EQ(ProgramWindows(), before);
+    EXPECT_EQ(ActiveWindow(), main);
+}
+
+// Only when even the PDF file printer is ruled out (VELMET_PRINTER=none) does Print say that no
+// printer is installed; nothing is written and the program goes on.
+TEST_F(PrintToPdf, WithPrintingRuledOutSaysNoPrinter)
+{
+    m_env.Set("VELMET_PRINTER", "none");
+    const QString doc = m_root.filePath(QStringLiteral("none.kvsx"));
+    ASSERT_TRUE(SaveOnePageDocument(doc));
+    StartProgram(doc);
+    const QString main = ActivateMainWindow();
+    ASSERT_FALSE(main.isEmpty());
+    const QStringList before = ProgramWindows();
+    FileMenu(QStringLiteral("p"));
+    const QString box = WaitForNewActiveWindow(before);
+    ASSERT_FALSE(box.isEmpty()) << "no message";
+    Screenshot(QStringLiteral("no-printer-message"));
+    Key(QStringLiteral("Return"));
+    EXPECT_TRUE(WaitFor([&] { return !ProgramWindows().contains(box); }));
+    EXPECT_EQ(m_program.state(), QProcess::Running);
+    EXPECT_TRUE(QDir(m_home + QStringLiteral("/Documents")).entryList(QDir::Files).isEmpty());
 }
 
 // A CUPS queue printing into PDF files, when the machine has one: the program prints on it as
