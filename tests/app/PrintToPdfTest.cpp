@@ -1,6 +1,6 @@
 // The real program prints under a virtual X display with a window manager, driven by keys as a
 // user would: on a machine with no printer at all the print dialog offers the PDF file printer and
-// the document lands in the proposed PDF file; with a CUPS PDF queue the same document prints
+// the document lands in the proposed PDF file or one the user types; with a CUPS PDF queue the same document prints
 // through that queue. Screenshots of the print dialog and of the print preview are kept in
 // build/test-output/print-e2e/.
 #include "app/CDtpApp.h"
@@ -355,9 +355,9 @@ protected:
 #ifdef VELMET_EXECUTABLE
 
 // No CUPS server at all: the program's printer is the PDF file printer, its print dialog opens on
-// the PDF file and the page lands, A4, in the file proposed in the documents folder. The print
-// preview opens on the same printer.
-TEST_F(PrintToPdf, WithoutAnyPrinterPrintsToTheProposedPdfFile)
+// the PDF file and the page lands, A4, in the file proposed in the documents folder, or in the
+// file the user types. The print preview opens on the same printer.
+TEST_F(PrintToPdf, WithoutAnyPrinterPrintsToPdfFiles)
 {
     AfxMessageBoxHook boxes(IDOK);
     m_env.Set("VELMET_PRINTER", "system");
@@ -374,6 +374,26 @@ TEST_F(PrintToPdf, WithoutAnyPrinterPrintsToTheProposedPdfFile)
     ASSERT_TRUE(info);
     EXPECT_EQ(info->pages, 1);
     EXPECT_TRUE(info->size.contains(QLatin1String("(A4)"))) << info->size.toStdString();
+
+    // Printing again, the user types another file into the dialog's output file field.
+    const QString chosen = m_root.filePath(QStringLiteral("chosen/poster-copy.pdf"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(chosen).path()));
+    {
+        ASSERT_FALSE(ActivateMainWindow().isEmpty());
+        const QStringList before = ProgramWindows();
+        FileMenu(QStringLiteral("p"));
+        const QString dialog = WaitForNewActiveWindow(before);
+        ASSERT_FALSE(dialog.isEmpty()) << "no print dialog";
+        Key(QStringLiteral("alt+f")); // the output file field
+        Key(QStringLiteral("ctrl+a"));
+        ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                        QStringLiteral("20"), chosen}));
+        Screenshot(QStringLiteral("print-dialog-chosen-file"));
+        Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo(chosen).size() > 0 && ReadPdfInfo(chosen).has_value(); }))
+            << "no PDF at " << chosen.toStdString();
+        EXPECT_EQ(ReadPdfInfo(chosen)->pages, 1);
+    }
 
     // The print preview from the File menu opens in the main window, with no message.
     const QString main = ActivateMainWindow();
