@@ -1,8 +1,8 @@
 // The real program prints under a virtual X display with a window manager, driven by keys as a
-// user would: on a machine with no printer at all the print dialog offers the PDF file printer and
-// the document lands in the proposed PDF file or one the user types; with a CUPS PDF queue the same document prints
-// through that queue. Screenshots of the print dialog and of the print preview are kept in
-// build/test-output/print-e2e/.
+// user would: on a machine with no printer at all the print dialog offers the PDF file printer
+// and the document lands in the proposed PDF file or one the user types; with a CUPS PDF queue
+// the same document prints through that queue. Screenshots of the print dialog and of the print
+// preview are kept in build/test-output/print-e2e/.
 #include "app/CDtpApp.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
