@@ -303,8 +303,19 @@ TEST(PrinterModel, NoSystemPrinterGivesThePdfFilePrinter)
     CurrentPrinterGuard guard;
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QByteArray savedHome = qgetenv("HOME");
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    // HOME and XDG_CONFIG_HOME point into home while the test runs.
+    struct HomeGuard {
+        QByteArray home = qgetenv("HOME");
+        QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        ~HomeGuard()
+        {
+            qputenv("HOME", home);
+            if (config.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", config);
+        }
+    } homeGuard;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qunsetenv("VELMET_PRINT_FILE");
@@ -330,11 +341,6 @@ TEST(PrinterModel, NoSystemPrinterGivesThePdfFilePrinter)
     // The model printers are test printers, not the PDF file printer.
     EXPECT_FALSE(PrinterModel::ModelA4().IsPdfFilePrinter());
     EXPECT_FALSE(PrinterModel::NoPrinter().IsPdfFilePrinter());
-    qputenv("HOME", savedHome);
-    if (savedConfig.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 // The PDF file printer proposes the document's name in the folder of its last file; other
