@@ -39,6 +39,7 @@ BEGIN_MESSAGE_MAP(CDtpApp, CWinApp)
     ON_COMMAND(32805, &CDtpApp::OnFileNewDocument)
     ON_COMMAND(32790, &CDtpApp::OnFileSamples)
     ON_COMMAND(1016, &CDtpApp::OnFileSamples)
+    ON_COMMAND(57606, &CDtpApp::OnFilePrintSetup) // File > Print Setup
     ON_COMMAND(57664, &CDtpApp::OnAppAbout)   // Help > About
 END_MESSAGE_MAP()
 

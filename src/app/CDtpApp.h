@@ -118,6 +118,9 @@ public:
     void OnFileNewDocument();
     void OnFileOpen();
     void OnFileSamples();
+    // File > Print Setup (CDtpAppPrint.cpp): the framework's printer dialog, then the active
+    // view prepares a DC of the printer as a printer's, so the document follows its page.
+    void OnFilePrintSetup();
 
     // ---- skins (CDtpAppSkin.cpp) -------------------------------------------------------------------
     // Start-up and exit of the skin pictures: the push-button faces and the dialog pattern.

@@ -2,39 +2,17 @@
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "app/CMProfile.h"
+#include "framework/cursor/CWaitCursor.h"
 #include "framework/paths/DataPath.h"
 #include "framework/profile/ProfileFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSaveFile>
 
 #include <vector>
 
 namespace {
-
-// The wait cursor over the whole program while it lives.
-class WaitCursorScope {
-public:
-    WaitCursorScope()
-        : m_bShown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_bShown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursorScope()
-    {
-        if (m_bShown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
-private:
-    bool m_bShown;
-};
 
 const WCHAR* Text(const CString& s)
 {
@@ -178,7 +156,7 @@ void CDtpApp::DeleteProfiles()
 
 void CDtpApp::ReloadProfiles()
 {
-    WaitCursorScope wait;
+    CWaitCursor wait;
     delete m_pCfgProfile;
     m_pCfgProfile = new CMProfile(m_strCfgPath, FALSE);
     RestoreMainCfgIfTorn(m_strCfgPath);

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -132,4 +134,49 @@ TEST(PrintSetup, PrintDialogWithoutPrinterChoosesAFile)
     EXPECT_EQ(printer.GetKind(), PrinterModel::Kind::Pdf);
     EXPECT_FALSE(r.strOutputFile.isEmpty());
     EXPECT_EQ(printer.GetOutputFile(), r.strOutputFile);
+}
+
+// The print-setup dialog chooses the printer and prints nothing: its OK says so; a model printer
+// stays itself (the dialog opens on the PDF file entry, not on a printer of the machine), and
+// without a printer OK makes the PDF file printer the printer.
+TEST(PrintSetup, PrintSetupKeepsChoosesOrCancels)
+{
+    struct Case {
+        const char* name;
+        bool printer;
+        bool accept;
+        bool wantValid;
+        QString wantName;
+    };
+    const Case cases[] = {
+        {"model printer, OK", true, true, true, QStringLiteral("Model A4")},
+        {"model printer, Cancel", true, false, true, QStringLiteral("Model A4")},
+        {"no printer, OK", false, true, true, PrinterModel::PdfFileName()},
+        {"no printer, Cancel", false, false, false, QString()},
+    };
+    for (const Case& c : cases) {
+        PrinterModel printer = c.printer ? PrinterModel::ModelA4() : PrinterModel::NoPrinter();
+        if (c.printer)
+            printer.SetOrientation(DMORIENT_LANDSCAPE);
+        QString caption, okText;
+        DialogDriver driver([&](QDialog* dlg) {
+            caption = dlg->windowTitle();
+            if (auto* buttons = dlg->findChild<QDialogButtonBox*>())
+                okText = buttons->button(QDialogButtonBox::Ok)->text();
+            if (c.accept)
+                dlg->accept();
+            else
+                dlg->reject();
+        });
+        EXPECT_EQ(PrintSetup::DoPrintSetup(nullptr, printer), c.accept) << c.name;
+        EXPECT_TRUE(driver.ran()) << c.name;
+        EXPECT_EQ(caption, QStringLiteral("設定印表機")) << c.name;
+        EXPECT_EQ(okText, QStringLiteral("確定")) << c.name;
+        EXPECT_EQ(printer.IsValid(), c.wantValid) << c.name;
+        EXPECT_EQ(printer.GetName(), c.wantName) << c.name;
+        if (c.printer) {
+            EXPECT_EQ(printer.GetKind(), PrinterModel::Kind::Pdf) << c.name;
+            EXPECT_EQ(printer.GetOrientation(), DMORIENT_LANDSCAPE) << c.name;
+        }
+    }
 }

@@ -5,7 +5,10 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +293,92 @@ TEST(PrinterModel, CurrentFromEnvironmentAndCode)
     PrinterModel::ResetCurrent();
     EXPECT_FALSE(PrinterModel::Current().IsValid());
     EXPECT_EQ(PrinterModel::Current().GetDevMode(), nullptr);
+}
+
+// A machine without a default printer still has one: the PDF file printer, A4 at 300 dpi with no
+// unprintable margins, proposing a file in the user's documents folder (the home folder when there
+// is none).
+TEST(PrinterModel, NoSystemPrinterGivesThePdfFilePrinter)
+{
+    CurrentPrinterGuard guard;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // HOME and XDG_CONFIG_HOME point into home while the test runs.
+    struct HomeGuard {
+        QByteArray home = qgetenv("HOME");
+        QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        ~HomeGuard()
+        {
+            qputenv("HOME", home);
+            if (config.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", config);
+        }
+    } homeGuard;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qunsetenv("VELMET_PRINT_FILE");
+    struct Case {
+        const char* name;
+        bool documentsFolder;
+        QString wantFile;
+    };
+    const Case cases[] = {
+        {"home only", false, home.filePath(QStringLiteral("velmet.pdf"))},
+        {"documents folder", true, home.filePath(QStringLiteral("Documents/velmet.pdf"))},
+    };
+    for (const Case& c : cases) {
+        if (c.documentsFolder)
+            ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+        const PrinterModel p = PrinterModel::DefaultFor(QPrinterInfo());
+        EXPECT_TRUE(p.IsValid()) << c.name;
+        EXPECT_EQ(p.GetKind(), PrinterModel::Kind::Pdf) << c.name;
+        EXPECT_TRUE(p.IsPdfFilePrinter()) << c.name;
+        EXPECT_EQ(p.GetOutputFile(), c.wantFile) << c.name;
+        expectGeometry(p, {2480, 3508, 0, 0, 2480, 3508, 300}, c.name);
+    }
+    // The model printers are test printers, not the PDF file printer.
+    EXPECT_FALSE(PrinterModel::ModelA4().IsPdfFilePrinter());
+    EXPECT_FALSE(PrinterModel::NoPrinter().IsPdfFilePrinter());
+}
+
+// The PDF file printer proposes the document's name in the folder of its last file; other
+// printers, and a file named by VELMET_PRINT_FILE, stay as they are.
+TEST(PrinterModel, ProposesAFileNamedAfterTheDocument)
+{
+    CurrentPrinterGuard guard;
+    qunsetenv("VELMET_PRINT_FILE");
+    struct Case {
+        const char* name;
+        PrinterModel printer;
+        const char* envFile;
+        QString docName;
+        QString wantFile;
+    };
+    const Case cases[] = {
+        {"named after the document", PrinterModel::PdfFile(QStringLiteral("/data/out/old.pdf")), nullptr,
+         QStringLiteral("海報.kvsx"), QStringLiteral("/data/out/海報.pdf")},
+        {"name with dots", PrinterModel::PdfFile(QStringLiteral("/data/out/old.pdf")), nullptr,
+         QStringLiteral("card v1.2.kvsx"), QStringLiteral("/data/out/card v1.2.pdf")},
+        {"slash in the name", PrinterModel::PdfFile(QStringLiteral("/data/out/old.pdf")), nullptr,
+         QStringLiteral("a/b.kvsx"), QStringLiteral("/data/out/b.pdf")},
+        {"no name", PrinterModel::PdfFile(QStringLiteral("/data/out/old.pdf")), nullptr, QString(),
+         QStringLiteral("/data/out/old.pdf")},
+        {"model printer", PrinterModel::ModelA4(), nullptr, QStringLiteral("海報.kvsx"), QString()},
+        {"file from the environment", PrinterModel::PdfFile(QStringLiteral("/data/out/old.pdf")),
+         "/data/env.pdf", QStringLiteral("海報.kvsx"), QStringLiteral("/data/out/old.pdf")},
+    };
+    for (const Case& c : cases) {
+        PrinterModel p = c.printer;
+        if (c.envFile)
+            qputenv("VELMET_PRINT_FILE", c.envFile);
+        else
+            qunsetenv("VELMET_PRINT_FILE");
+        const QString before = p.GetOutputFile();
+        p.ProposeFileFor(c.docName);
+        EXPECT_EQ(p.GetOutputFile(), c.wantFile.isEmpty() ? before : c.wantFile) << c.name;
+    }
 }
 
 // The settings pointer the program keeps stays the current printer's, and what it writes stays.

@@ -1,5 +1,6 @@
 // Shared main for every test program: a QApplication on the offscreen platform,
-// so widget and font tests run without a display.
+// so widget and font tests run without a display, and a model printer as the program's printer,
+// so that no test (nor a program a test starts) prints on or asks the machine's own printers.
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    if (qgetenv("VELMET_PRINTER").isEmpty())
+        qputenv("VELMET_PRINTER", "model:a4");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

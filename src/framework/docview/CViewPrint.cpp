@@ -60,6 +60,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
             return FALSE;
         }
     } else {
+        if (m_pDocument)
+            pPD->GetPrinter().ProposeFileFor(m_pDocument->GetTitle());
         if (CWnd* pOwner = GetTopLevelParent())
             pPD->m_pd.hwndOwner = pOwner->m_hWnd;
         if (pPD->DoModal() != IDOK)

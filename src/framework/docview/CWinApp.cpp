@@ -10,6 +10,7 @@
 #include "framework/menu/CMenu.h"
 #include "framework/menu/IdleUpdate.h"
 #include "framework/object/RuntimeClassMacros.h"
+#include "framework/print/PrintSetup.h"
 #include "framework/print/PrinterModel.h"
 #include "framework/settings/CRecentFileList.h"
 #include "framework/settings/CSettingsStore.h"
@@ -29,6 +30,7 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
     ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
     ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
     ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, &CWinApp::OnOpenRecentFile)
     ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, &CWinApp::OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
@@ -410,6 +412,11 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
     pCmdUI->m_nIndex = nIndex - 1;
     pCmdUI->m_nIndexMax = UINT(pMenu->GetMenuItemCount());
     pCmdUI->m_bEnableChanged = TRUE;
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    PrintSetup::DoPrintSetup(m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr, PrinterModel::Current());
 }
 
 PrinterModel* CWinApp::GetPrinterDeviceDefaults()

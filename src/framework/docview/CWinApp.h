@@ -97,6 +97,9 @@ public:
     void OnFileOpen();
     // Closes the main frame, which asks to save the documents.
     void OnAppExit();
+    // File > Print Setup: the print-setup dialog over the program's current printer; what the
+    // user picks stays for the following jobs.
+    void OnFilePrintSetup();
     BOOL OnOpenRecentFile(UINT nID);
     // Fills the recent-file items of the menu ("&1 path" ...), or shows the first one
     // disabled when the list is empty.

@@ -2,9 +2,59 @@
 
 #include "framework/print/PrinterModel.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QIcon>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+
+namespace {
+
+// The print-setup dialog's caption and its OK button (it prints nothing).
+constexpr const char* kPrintSetupCaption = "設定印表機";
+constexpr const char* kOk = "確定";
+
+// Qt's print dialog lists the system's printers and opens on the system's default one, whatever
+// printer it is given; OK would then print there. For a PDF printer the dialog must open on its
+// PDF file entry, the last one of the printer list, which the dialog adds when it shows. For a
+// system printer the file the PDF file entry would write is the one the printer proposes.
+class DialogStart : public QObject {
+public:
+    DialogStart(QPrintDialog& dlg, const PrinterModel& start)
+        : QObject(&dlg), m_dlg(dlg), m_bPdf(start.GetKind() == PrinterModel::Kind::Pdf),
+          m_strFile(start.GetOutputFile())
+    {
+        dlg.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pWatched == &m_dlg && pEvent->type() == QEvent::Show && !m_bDone) {
+            m_bDone = true;
+            if (m_bPdf) {
+                if (auto* pPrinters = m_dlg.findChild<QComboBox*>(QStringLiteral("printers"));
+                    pPrinters && pPrinters->count() > 0)
+                    pPrinters->setCurrentIndex(pPrinters->count() - 1);
+            } else if (!m_strFile.isEmpty()) {
+                if (auto* pFile = m_dlg.findChild<QLineEdit*>(QStringLiteral("filename")))
+                    pFile->setText(m_strFile);
+            }
+        }
+        return false;
+    }
+
+private:
+    QPrintDialog& m_dlg;
+    bool m_bPdf;
+    QString m_strFile;
+    bool m_bDone = false;
+};
+
+} // namespace
 
 PrintSetup::Result PrintSetup::DoPrintDialog(QWidget* pParent, PrinterModel& printer, const Options& options)
 {
@@ -14,17 +64,17 @@ PrintSetup::Result PrintSetup::DoPrintDialog(QWidget* pParent, PrinterModel& pri
     start.ConfigurePrinter(qprinter);
 
     QPrintDialog dlg(&qprinter, pParent);
-    QAbstractPrintDialog::PrintDialogOptions opts =
-        QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies;
+    QAbstractPrintDialog::PrintDialogOptions opts = QAbstractPrintDialog::PrintShowPageSize |
+                                                    QAbstractPrintDialog::PrintCollateCopies |
+                                                    QAbstractPrintDialog::PrintToFile;
     if (options.bPageRange)
         opts |= QAbstractPrintDialog::PrintPageRange;
     if (options.bSelection)
         opts |= QAbstractPrintDialog::PrintSelection;
     if (options.bCurrentPage)
         opts |= QAbstractPrintDialog::PrintCurrentPage;
-    if (options.bPrintToFile || start.GetKind() == PrinterModel::Kind::Pdf)
-        opts |= QAbstractPrintDialog::PrintToFile;
     dlg.setOptions(opts);
+    new DialogStart(dlg, start);
     if (options.bPageRange) {
         dlg.setMinMax(options.nMinPage, options.nMaxPage);
         if (options.nFromPage > 0 && options.nToPage >= options.nFromPage)
@@ -52,6 +102,31 @@ PrintSetup::Result PrintSetup::DoPrintDialog(QWidget* pParent, PrinterModel& pri
         result.strOutputFile = qprinter.outputFileName();
     result.bAccepted = true;
     return result;
+}
+
+bool PrintSetup::DoPrintSetup(QWidget* pParent, PrinterModel& printer)
+{
+    const PrinterModel start = printer.IsValid() ? printer : PrinterModel::PdfFile(QString());
+    QPrinter qprinter(QPrinter::HighResolution);
+    start.ConfigurePrinter(qprinter);
+
+    QPrintDialog dlg(&qprinter, pParent);
+    dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
+    dlg.setWindowTitle(QString::fromUtf8(kPrintSetupCaption));
+    if (auto* pButtons = dlg.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* pOk = pButtons->button(QDialogButtonBox::Ok)) {
+            pOk->setText(QString::fromUtf8(kOk));
+            pOk->setIcon(QIcon());
+        }
+    }
+    new DialogStart(dlg, start);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    PrinterModel chosen = printer;
+    if (!chosen.ApplyPrinter(qprinter))
+        return false;
+    printer = chosen;
+    return true;
 }
 
 bool PrintSetup::DoPageSetup(QWidget* pParent, PrinterModel& printer)

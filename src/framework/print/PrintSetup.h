@@ -17,7 +17,6 @@ public:
         int nToPage = 0;
         bool bSelection = false;   // offer "selection"
         bool bCurrentPage = false; // offer "current page"
-        bool bPrintToFile = true;  // offer a PDF file as the destination (always for a PDF printer)
     };
     enum class Range { All, Selection, Pages, CurrentPage };
     struct Result {
@@ -28,9 +27,16 @@ public:
         QString strOutputFile; // the PDF file chosen as the destination, if any
     };
 
-    // The print dialog. Without a printer it opens on a PDF file, which becomes the printer
-    // when chosen. Not accepted on Cancel, or when the choice names no usable printer.
+    // The print dialog. It always offers the PDF file printer besides the system's printers (the
+    // print-to-file flags of a print job do not hide it: it is a printer here) and opens on it for
+    // a PDF printer and without a printer; a PDF file chosen makes the PDF file printer the
+    // printer. Not accepted on Cancel, or when the choice names no usable printer.
     static Result DoPrintDialog(QWidget* pParent, PrinterModel& printer, const Options& options);
+    // The print-setup dialog: the printer (the system's printers and the PDF file printer) and,
+    // through its properties, the paper and the orientation; nothing is printed. It opens on the
+    // printer as the print dialog does. False on Cancel or when the choice names no usable
+    // printer (then the printer stays as it was).
+    static bool DoPrintSetup(QWidget* pParent, PrinterModel& printer);
     // The page-setup dialog (paper, orientation). False without a printer or on Cancel.
     static bool DoPageSetup(QWidget* pParent, PrinterModel& printer);
 };

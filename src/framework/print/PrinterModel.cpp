@@ -1,11 +1,13 @@
 #include "framework/print/PrinterModel.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -16,6 +18,10 @@ namespace {
 
 constexpr int kMinDpi = 36;
 constexpr int kMaxDpi = 4800;
+// A system printer's pages are drawn at its resolution, at most this: pages are drawn as images
+// (an A4 page at 1200 dpi is 140 million pixels, over half a gigabyte), and the print preview
+// draws the very pixels the printer gets.
+constexpr int kMaxSystemDpi = 600;
 
 int clampDpi(int dpi)
 {
@@ -28,12 +34,28 @@ int mmToPixels(double mm, int dpi)
     return int(std::lround(mm * dpi / 25.4));
 }
 
-QString defaultOutputFile()
+QString envOutputFile()
 {
     const QByteArray env = qgetenv("VELMET_PRINT_FILE");
+    return env.isEmpty() ? QString() : QString::fromLocal8Bit(env);
+}
+
+QString defaultOutputFile()
+{
+    const QString env = envOutputFile();
+    return env.isEmpty() ? QDir::tempPath() + QStringLiteral("/velmet-print.pdf") : env;
+}
+
+// The file the PDF file printer proposes: the user's documents folder, else the home folder.
+QString userOutputFile()
+{
+    const QString env = envOutputFile();
     if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QDir::tempPath() + QStringLiteral("/velmet-print.pdf");
+        return env;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("velmet.pdf"));
 }
 
 std::unique_ptr<PrinterModel>& currentSlot()
@@ -81,11 +103,12 @@ PrinterModel PrinterModel::ModelA3Landscape()
     return MakePdfPrinter(QStringLiteral("Model A3"), DMPAPER_A3, DMORIENT_LANDSCAPE, 300, Margins{5, 5, 5, 10});
 }
 
+QString PrinterModel::PdfFileName() { return QStringLiteral("PDF"); }
+
 PrinterModel PrinterModel::PdfFile(const QString& strFile)
 {
-    PrinterModel p = MakePdfPrinter(QStringLiteral("PDF"), DMPAPER_A4, DMORIENT_PORTRAIT, 300, Margins{});
-    if (!strFile.isEmpty())
-        p.m_strOutputFile = strFile;
+    PrinterModel p = MakePdfPrinter(PdfFileName(), DMPAPER_A4, DMORIENT_PORTRAIT, 300, Margins{});
+    p.m_strOutputFile = strFile.isEmpty() ? userOutputFile() : strFile;
     return p;
 }
 
@@ -97,7 +120,8 @@ PrinterModel PrinterModel::fromPrinterInfo(const QPrinterInfo& info)
     QPrinter printer(info, QPrinter::HighResolution);
     p.m_kind = Kind::System;
     p.m_strName = info.printerName();
-    p.m_nDefaultDpi = clampDpi(printer.resolution() > 0 ? printer.resolution() : 300);
+    p.m_strOutputFile = userOutputFile();
+    p.m_nDefaultDpi = std::min(clampDpi(printer.resolution() > 0 ? printer.resolution() : 300), kMaxSystemDpi);
     p.m_devMode.dmDeviceName = p.m_strName;
 
     QPageSize pageSize = info.defaultPageSize();
@@ -129,9 +153,28 @@ PrinterModel PrinterModel::fromPrinterInfo(const QPrinterInfo& info)
     return p;
 }
 
+void PrinterModel::ProposeFileFor(const QString& strDocName)
+{
+    if (!(IsPdfFilePrinter() || m_kind == Kind::System) || !envOutputFile().isEmpty())
+        return;
+    QString name = QFileInfo(strDocName).completeBaseName();
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (name.trimmed().isEmpty())
+        return;
+    const QString folder = m_strOutputFile.isEmpty() ? QFileInfo(userOutputFile()).path()
+                                                     : QFileInfo(m_strOutputFile).path();
+    m_strOutputFile = QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
 PrinterModel PrinterModel::SystemDefault()
 {
-    return fromPrinterInfo(QPrinterInfo::defaultPrinter());
+    return DefaultFor(QPrinterInfo::defaultPrinter());
+}
+
+PrinterModel PrinterModel::DefaultFor(const QPrinterInfo& defaultPrinter)
+{
+    PrinterModel p = fromPrinterInfo(defaultPrinter);
+    return p.IsValid() ? p : PdfFile(QString());
 }
 
 PrinterModel PrinterModel::SystemPrinter(const QString& strName)

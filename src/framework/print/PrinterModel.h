@@ -3,11 +3,13 @@
 // place) and the page geometry that follows from them, in the printer's device pixels.
 //
 // Three kinds of printer:
-// - a system printer (CUPS, through QPrinterInfo), by default the system's default printer;
+// - a system printer (CUPS, through QPrinterInfo), by default the system's default printer; its
+//   own resolution, at most 600 dpi;
 // - a PDF printer writing PDF files: the model printers "Model A4" (A4 portrait, 300 dpi, 5 mm
 //   unprintable on every side) and "Model A3" (A3 landscape, 300 dpi, 5 mm on the sides and the
-//   top of the portrait sheet, 10 mm at its foot), and the plain PDF file chosen in a print dialog
-//   (300 dpi, no unprintable margins);
+//   top of the portrait sheet, 10 mm at its foot), which tests print on, and the PDF file printer
+//   (A4, 300 dpi, no unprintable margins), which every machine has: it is the program's printer
+//   when the system has no default printer, and the print dialog always offers it;
 // - no printer: IsValid() is false, GetDevMode() is null and no printer DC can be made.
 //
 // Geometry: the physical page and the unprintable margins are fixed in millimetres; the device
@@ -19,8 +21,10 @@
 //
 // The program's current printer is PrinterModel::Current(): chosen on first use from the
 // environment variable VELMET_PRINTER ("model:a4", "model:a3", "none", "pdf:<file>",
-// "printer:<name>", or "system" and unset for the system's default printer); model and PDF
-// printers write to VELMET_PRINT_FILE when it is set. SetCurrent replaces it from code. The
+// "printer:<name>", or "system" and unset for the system's default printer, else the PDF file
+// printer); model and PDF printers write to VELMET_PRINT_FILE when it is set. Without it a model
+// printer writes into the temporary folder and the PDF file printer proposes a file in the
+// user's documents folder (the print dialog lets the user choose another). SetCurrent replaces it from code. The
 // current printer and its settings stay for the whole run. Used on the UI thread only.
 #include "framework/core/CRect.h"
 #include "framework/print/CDevMode.h"
@@ -50,10 +54,15 @@ public:
     // file target of the print dialog).
     static PrinterModel MakePdfPrinter(const QString& name, short nPaperSize, short nOrientation, int nDpi,
                                        const Margins& margins);
-    // The plain PDF file target: A4 portrait, 300 dpi, no margins, writing to strFile.
+    // The PDF file printer: A4 portrait, 300 dpi, no margins, writing to strFile (when empty,
+    // to VELMET_PRINT_FILE or else a file in the user's documents folder).
     static PrinterModel PdfFile(const QString& strFile);
-    // The system's default printer, or no printer when there is none.
+    // The system's default printer; the PDF file printer when the system has none.
     static PrinterModel SystemDefault();
+    // The printer a system default gives: that printer, or the PDF file printer for a null one.
+    static PrinterModel DefaultFor(const QPrinterInfo& defaultPrinter);
+    // The name of the PDF file printer.
+    static QString PdfFileName();
     // A system printer by name, or no printer when there is none of that name.
     static PrinterModel SystemPrinter(const QString& strName);
     // A printer from a VELMET_PRINTER value (see above); an unknown value gives no printer.
@@ -68,10 +77,17 @@ public:
 
     bool IsValid() const { return m_kind != Kind::None; }
     Kind GetKind() const { return m_kind; }
+    // The PDF file printer (not a model printer), whose file the user chooses.
+    bool IsPdfFilePrinter() const { return m_kind == Kind::Pdf && m_strName == PdfFileName(); }
     const QString& GetName() const { return m_strName; }
-    // PDF printers: the file a document goes to when StartDoc names none.
+    // PDF printers: the file a document goes to when StartDoc names none. System printers: the
+    // PDF file the print dialog proposes should the user choose the PDF file printer instead.
     const QString& GetOutputFile() const { return m_strOutputFile; }
     void SetOutputFile(const QString& strFile) { m_strOutputFile = strFile; }
+    // The PDF file printer and system printers propose a PDF file named after the document, in
+    // the folder of the last file; nothing changes for model printers or when VELMET_PRINT_FILE
+    // names the file.
+    void ProposeFileFor(const QString& strDocName);
 
     // The live settings; null without a printer.
     CDevMode* GetDevMode() { return IsValid() ? &m_devMode : nullptr; }

@@ -1,5 +1,6 @@
 #include "framework/printloop/CPreviewView.h"
 
+#include "framework/cursor/CWaitCursor.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/object/RuntimeClassMacros.h"
@@ -230,8 +231,10 @@ BOOL CPreviewView::PageExists(UINT nPage)
     return bExists;
 }
 
+// A page is drawn at the printer's resolution: the wait cursor shows while it takes.
 void CPreviewView::renderPages()
 {
+    CWaitCursor wait;
     for (UINT i = 0; i < 2; ++i) {
         Slot& slot = m_slots[i];
         slot = Slot();

@@ -90,7 +90,6 @@ INT_PTR CPrintDialog::DoModal()
         }
         options.bSelection = !(m_pd.Flags & PD_NOSELECTION);
         options.bCurrentPage = (m_pd.Flags & PD_CURRENTPAGE) != 0;
-        options.bPrintToFile = !(m_pd.Flags & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE));
         CWnd* pOwner = m_pd.hwndOwner ? CWnd::FromHandle(m_pd.hwndOwner) : m_pParentWnd;
         QWidget* pParent = pOwner ? pOwner->GetWidget() : nullptr;
         const PrintSetup::Result r = PrintSetup::DoPrintDialog(pParent, GetPrinter(), options);

@@ -1,0 +1,13 @@
+#pragma once
+// The wait cursor over the whole program while the object lives (nothing without a GUI
+// application). Scopes nest: the cursor goes back when the outermost one ends.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    bool m_bShown;
+};
