@@ -2,6 +2,7 @@
 // its behaviour on damaged streams.
 #include "framework/archive/CArchive.h"
 #include "framework/collections/CObList.h"
+#include "framework/collections/CStringList.h"
 #include "framework/core/CPoint.h"
 #include "framework/core/CRect.h"
 #include "framework/core/CSize.h"
@@ -1030,4 +1031,58 @@ TEST(CArchive, LoadAllowanceGrowsWithTheBytesRead)
     ar.Flush();
     EXPECT_EQ(ar.GetBytesRead(), 5100u);
     EXPECT_EQ(file.GetPosition(), 5100u);
+}
+
+// Lists of elements that take a byte or two of stream each (nulls, references to one object,
+// empty strings) are charged their nodes: a long one ends in the archive error with what was
+// read deleted, a short one reads through.
+TEST_F(CArchiveObjects, ListNodesAreChargedAgainstTheBytesRead)
+{
+    const QByteArray oneItem = classHeader("CArchiveTestItem") + hex("07000000");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool strings;
+        int cause;
+    };
+    auto repeated = [](const QByteArray& head, DWORD n, const QByteArray& each, DWORD times) {
+        QByteArray b = hex("ffff") + le32(n) + head;
+        for (DWORD i = 0; i < times; ++i)
+            b += each;
+        return b;
+    };
+    const Case cases[] = {
+        {"a million nulls", repeated({}, 1000000, hex("0000"), 1000000), false, CArchiveException::genericException},
+        {"a million references", repeated(oneItem, 1000000, hex("0200"), 999999), false,
+         CArchiveException::genericException},
+        {"two million empty strings", repeated({}, 2000000, hex("00"), 2000000), true,
+         CArchiveException::genericException},
+        {"ten thousand nulls", repeated({}, 10000, hex("0000"), 10000), false, -1},
+        {"ten thousand empty strings", repeated({}, 10000, hex("00"), 10000), true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObList objects;
+        CStringList strings;
+        int cause = -1;
+        {
+            CMemFile file(c.bytes);
+            CArchive ar(&file, CArchive::load);
+            try {
+                if (c.strings)
+                    strings.Serialize(ar);
+                else
+                    objects.Serialize(ar);
+            } catch (const CArchiveException& e) {
+                cause = e.m_cause;
+            }
+            EXPECT_LE(ar.GetLoadCharge(), ar.GetBytesRead() * CArchive::kLoadFactor + CArchive::kLoadSlack);
+        }
+        EXPECT_EQ(cause, c.cause);
+        if (c.cause == -1)
+            EXPECT_EQ(c.strings ? strings.GetCount() : objects.GetCount(), 10000);
+        // The references all name the one item: delete it once.
+        if (!objects.IsEmpty() && objects.GetHead())
+            delete objects.GetHead();
+    }
 }

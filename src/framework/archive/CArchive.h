@@ -65,6 +65,8 @@ public:
     // Charged for each object created from the stream besides its class's size: the heap
     // block's own overhead, its map entry and its place in the list that takes it.
     static constexpr ULONGLONG kObjectOverhead = 64;
+    // What the allocator adds to each block; readers charge it with each element they make.
+    static constexpr ULONGLONG kHeapBlockOverhead = 16;
 
     // pFile stays owned by the caller and must outlive the archive (or its Close). nBufSize is
     // the buffer size (at least 16 is used); lpBuf, when given, is used as that buffer.
