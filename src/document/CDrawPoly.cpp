@@ -153,7 +153,10 @@ void CDrawPoly::Serialize(CArchive& ar)
     m_nPoints = 0;
     m_nAllocPoints = 0;
     m_nKind = wKind;
-    Grow(std::max<int>(wCapacity, wCount));
+    // The points are backed by the bytes just checked; spare room beyond them only as far as
+    // the archive's load allowance goes, so that stored capacities cannot add up.
+    const ULONGLONG nSpare = wCapacity > wCount ? ULONGLONG(wCapacity - wCount) : 0;
+    Grow(int(wCount) + int(ar.GrantLoadRoom(nSpare * sizeof(POINT)) / sizeof(POINT)));
     for (int i = 0; i < wCount; ++i) {
         if (wide) {
             int x = 0, y = 0;

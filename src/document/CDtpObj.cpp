@@ -25,10 +25,6 @@ namespace {
 
 constexpr int kGifBannerKind = 26;
 
-// The longest reference to an object read before (a bare tag of 2 or 6 bytes); every object
-// record is longer.
-constexpr ULONGLONG kMaxReferenceBytes = 6;
-
 // Border bytes the reduced record levels keep: style, width x, width y, colour.
 constexpr int kPenBytes = 16;
 constexpr int kReducedBorderSize = 99;
@@ -391,11 +387,13 @@ void CDtpObj::ReadOwnedObjects(CArchive& ar, CObList& list, CDtpDocument* pDoc, 
     const DWORD nCount = ar.ReadCount();
     ar.EnsureAvailable(ULONGLONG(nCount) * 2);
     for (DWORD i = 0; i < nCount; ++i) {
-        const ULONGLONG nLeftBefore = ar.GetBytesLeft();
-        auto* pObj = static_cast<CDtpObj*>(ar.ReadObject(RUNTIME_CLASS(CDtpObj)));
+        // Only an object made by this read can be owned here: one read before (in this list,
+        // another list, or the owner itself) comes back as a reference.
+        bool bCreated = false;
+        auto* pObj = static_cast<CDtpObj*>(ar.ReadObject(RUNTIME_CLASS(CDtpObj), &bCreated));
         if (!pObj)
             continue;
-        if (nLeftBefore - ar.GetBytesLeft() <= kMaxReferenceBytes || list.Find(pObj) || pObj == pOwner)
+        if (!bCreated || pObj == pOwner)
             throw CArchiveException(CArchiveException::badIndex);
         pObj->m_pDocument = pDoc;
         list.AddTail(pObj);

@@ -38,6 +38,28 @@ IMPLEMENT_SERIAL(CDtpPage, CObject, 0)
 
 namespace {
 
+// The memory a BMP file's picture takes once decoded and made a bitmap: its rows at 32 bits,
+// twice (the decoded rows and the bitmap's image), from the sizes in its header. 0 when the
+// bytes hold no header; the decoder refuses those.
+ULONGLONG DecodedBitmapBytes(const QByteArray& file)
+{
+    const auto at = [&](qsizetype i) { return quint32(quint8(file[i])); };
+    const auto le16 = [&](qsizetype i) { return at(i) | (at(i + 1) << 8); };
+    const auto le32 = [&](qsizetype i) { return le16(i) | (le16(i + 2) << 16); };
+    constexpr qsizetype kInfoAt = 14; // after the file header
+    if (file.size() < kInfoAt + 16)
+        return 0;
+    ULONGLONG width = 0, height = 0;
+    if (le32(kInfoAt) == 12) { // the core header: 16-bit sides
+        width = le16(kInfoAt + 4);
+        height = le16(kInfoAt + 6);
+    } else {
+        width = ULONGLONG(std::abs(qint64(qint32(le32(kInfoAt + 4)))));
+        height = ULONGLONG(std::abs(qint64(qint32(le32(kInfoAt + 8)))));
+    }
+    return width * height * 4 * 2;
+}
+
 // Draws the objects, in list order, that meet the DC's clip box.
 void DrawInClip(CObList& objects, CDC* pDC, CDtpView* pView)
 {
@@ -158,6 +180,8 @@ void CDtpPage::Serialize(CArchive& ar)
             QByteArray bytes(nLength, Qt::Uninitialized);
             if (ar.Read(bytes.data(), UINT(nLength)) != UINT(nLength))
                 throw CArchiveException(CArchiveException::endOfFile);
+            // A few bytes of header (or of run-length rows) can stand for a large picture.
+            ar.ChargeLoad(DecodedBitmapBytes(bytes));
             m_pBitmap = BitmapFromFileBytes(bytes);
         }
     }

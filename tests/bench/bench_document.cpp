@@ -1,5 +1,6 @@
 // Open and save of a 50-page document holding 2,000 objects (40 a page), through the
-// compound file and its "Contents" stream, as File Open and File Save do.
+// compound file and its "Contents" stream, as File Open and File Save do; and open of one page
+// of 10,000, 40,000 and 80,000 plain objects, whose time must grow in step with the objects.
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
@@ -10,6 +11,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -87,6 +91,54 @@ void BM_SaveDocument(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
+
+// One page of n plain objects in a grid, saved once per size.
+struct CrowdedPage {
+    QTemporaryDir dir;
+    CString path;
+    explicit CrowdedPage(int n)
+    {
+        path = CString(dir.filePath(QStringLiteral("page.KVSX")));
+        CDtpDocument doc;
+        doc.OnNewDocument();
+        doc.m_nDocKind = 1;
+        auto* page = new CDtpPage(doc.m_nPageWidth, doc.m_nPageHeight, 0, 0, FALSE);
+        page->m_pDocument = &doc;
+        doc.m_pages.AddTail(page);
+        for (int i = 0; i < n; ++i) {
+            const int x = (i * 7) % 800, y = (i / 100) % 1100;
+            page->AddObject(new CDtpObj(CRect(x, y, x + 20, y + 20)));
+        }
+        doc.OnSaveDocument(path);
+    }
+};
+
+const CrowdedPage& crowdedPage(int n)
+{
+    static std::map<int, std::unique_ptr<CrowdedPage>> pages;
+    auto& slot = pages[n];
+    if (!slot)
+        slot = std::make_unique<CrowdedPage>(n);
+    return *slot;
+}
+
+void BM_OpenCrowdedPage(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const CrowdedPage& page = crowdedPage(n);
+    CDtpDocument doc;
+    for (auto _ : state) {
+        if (!doc.OnOpenDocument(page.path))
+            state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(doc.GetPageCount());
+    }
+    if (doc.GetPageCount() != 1 || static_cast<CDtpPage*>(doc.m_pages.GetHead())->m_objects.GetCount() != n)
+        state.SkipWithError("the page read back incomplete");
+    state.SetComplexityN(n);
+    state.counters["objects"] = n;
+    state.counters["file_bytes"] = double(QFileInfo(page.path).size());
+}
+BENCHMARK(BM_OpenCrowdedPage)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "document/CDtpPage.h"
 #include "document/CGraphObj.h"
 #include "framework/dc/CBitmap.h"
+#include "framework/archive/CArchive.h"
 #include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/storage/CStorage.h"
@@ -22,15 +23,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -794,4 +802,285 @@ TEST_F(DamagedDocument, OldGreetingCardKeepsAFarTurnedObjectInPlace)
     // The centre scales with the page: 2,050,000,000 x 413 / 500.
     const double centerX = (double(pos.left) + double(pos.right)) / 2;
     EXPECT_NEAR(centerX, 1693300000.0, 1000.0);
+}
+
+// ---- crowded documents: many records, each claiming much ---------------------------------------
+
+namespace {
+
+constexpr int kCrowd = 10000;
+
+// A one-page drawing document (or a banner of pages) built by fill, as its "Contents" stream.
+QByteArray CrowdedContents(const QString& dir, int kind, const std::function<void(CDtpDocument&, CDtpPage&)>& fill)
+{
+    auto doc = std::make_unique<CDtpDocument>();
+    doc->m_bAutoDelete = FALSE;
+    EXPECT_TRUE(doc->OnNewDocument());
+    doc->m_nDocKind = kind;
+    auto* page = new CDtpPage(800, 1000, 0, 0, FALSE);
+    page->m_pDocument = doc.get();
+    doc->m_pages.AddTail(page);
+    fill(*doc, *page);
+    const QString file = dir + QStringLiteral("/crowded.tmp");
+    EXPECT_TRUE(doc->OnSaveDocument(CString(file)));
+    const QByteArray bytes = CStorage::OpenTransacted(file)->ReadStream(QStringLiteral("Contents"));
+    QFile::remove(file);
+    return bytes;
+}
+
+// A triangle whose record states the largest capacity; only its three points exist.
+CDrawPoly* ClaimingPoly(CDtpDocument& doc, int i)
+{
+    auto* poly = new CDrawPoly(CRect(0, 0, 1, 1));
+    poly->m_pDocument = &doc;
+    for (const CPoint& pt : {CPoint(i % 700, 10), CPoint(i % 700 + 40, 90), CPoint(i % 700 + 80, 10)})
+        poly->AddPoint(pt, nullptr);
+    return poly;
+}
+
+// Sets every polygon in list (and in its groups) to claim the largest capacity when written;
+// the writer stores the capacity and the points it holds.
+void ClaimCapacity(CObList& list)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        CObject* obj = list.GetNext(pos);
+        if (auto* poly = dynamic_cast<CDrawPoly*>(obj))
+            poly->m_nAllocPoints = CDrawPoly::kMaxPoints;
+        else if (auto* group = dynamic_cast<CDrawGroup*>(obj))
+            ClaimCapacity(group->m_members);
+    }
+}
+
+// A run-length BMP of 2000 x 2000 at 8 bits: 4,000,000 bytes of rows from a two-byte end code.
+QByteArray RunLengthBmp()
+{
+    const int side = 2000;
+    QByteArray b = QByteArray("BM") + Le32(0) + Le32(0) + Le32(14 + 40 + 8);
+    b += Le32(40) + Le32(side) + Le32(side) + Le16(1) + Le16(8) + Le32(1 /* BI_RLE8 */) + Le32(2) + Le32(0) +
+         Le32(0) + Le32(2) + Le32(0);
+    b += Le32(0) + Le32(0xFFFFFF); // black and white
+    b += QByteArray("\x00\x01", 2); // end of picture
+    return b;
+}
+
+// What a crowded open leaves: whether it opened, the message shown, the objects on the pages
+// and, when it opened, the polygon capacities held and the heap the document took.
+struct CrowdedOutcome {
+    bool opened = false;
+    bool failedWithMessage = false;
+    int pages = 0;
+    long long objects = 0;
+    long long capacityBytes = 0;
+    long long heapBytes = -1; // -1: not measured
+    bool fileUnchanged = false;
+};
+
+void CountHeld(const CObList& list, CrowdedOutcome& out)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        CObject* obj = list.GetNext(pos);
+        ++out.objects;
+        if (auto* poly = dynamic_cast<CDrawPoly*>(obj))
+            out.capacityBytes += (long long)poly->m_nAllocPoints * (long long)sizeof(POINT);
+        else if (auto* group = dynamic_cast<CDrawGroup*>(obj))
+            CountHeld(group->m_members, out);
+    }
+}
+
+// Built with a sanitizer, whose shadow memory does not fit under an address-space limit.
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+// The C library's heap in use; -1 where a sanitizer's allocator stands in for it.
+long long HeapInUse()
+{
+#if defined(__GLIBC__)
+    if (kSanitized)
+        return -1;
+    const struct mallinfo2 m = mallinfo2();
+    return (long long)(m.uordblks + m.hblkhd);
+#else
+    return -1;
+#endif
+}
+
+} // namespace
+
+// Documents of 10,000 records each claiming far more than it holds (polygon capacities, the
+// same inside groups, banner pictures that expand from a few bytes, bare items, counts that
+// run past the stream): opening one, in a child process held to 1 GiB of address space, either
+// fails with the open-failure message or opens holding no more than a small multiple of the
+// file; the process lives on either way.
+TEST_F(DamagedDocument, CrowdedClaimsOpenWithinAMemoryBoundOrFail)
+{
+    enum Expect { opens, fails };
+    struct Case {
+        const char* name;
+        std::function<QByteArray(const QString& dir)> contents;
+        Expect expect;
+    };
+    const std::vector<Case> cases = {
+        {"polygon_capacities",
+         [](const QString& dir) {
+             return CrowdedContents(dir, 1, [](CDtpDocument& doc, CDtpPage& page) {
+                 for (int i = 0; i < kCrowd; ++i)
+                     page.AddObject(ClaimingPoly(doc, i));
+                 ClaimCapacity(page.m_objects);
+             });
+         },
+         opens},
+        {"group_member_capacities",
+         [](const QString& dir) {
+             return CrowdedContents(dir, 1, [](CDtpDocument& doc, CDtpPage& page) {
+                 for (int i = 0; i < kCrowd; ++i) {
+                     auto* group = new CDrawGroup(CRect(0, 0, 100, 100));
+                     group->m_pDocument = &doc;
+                     group->m_members.AddTail(ClaimingPoly(doc, i));
+                     group->m_members.AddTail(ClaimingPoly(doc, i + 1));
+                     page.AddObject(group);
+                 }
+                 ClaimCapacity(page.m_objects);
+             });
+         },
+         opens},
+        {"banner_pictures_expanding",
+         [](const QString& dir) {
+             // Each frame picture stands for 4 MB of rows and a 16 MB bitmap in 62 bytes.
+             QByteArray b = CrowdedContents(dir, 26, [](CDtpDocument&, CDtpPage& page) {
+                 QImage image(1, 1, QImage::Format_RGB32);
+                 image.fill(Qt::red);
+                 auto* bitmap = new CBitmap;
+                 EXPECT_TRUE(bitmap->CreateFromImage(image));
+                 page.SetBitmap(bitmap);
+             });
+             // The page record from its frame delay to its (empty) object list, repeated.
+             const qsizetype pageAt = b.indexOf(NewClassTag("CDtpPage"));
+             const qsizetype bmpAt = b.indexOf(QByteArray("BM"), pageAt);
+             const qsizetype end = b.size() - 2; // the page's object count 0 ends the stream
+             EXPECT_TRUE(pageAt > 0 && bmpAt > pageAt && b.mid(end) == Le16(0));
+             const QByteArray head = b.left(pageAt - 2); // up to the page count
+             const QByteArray pageHead = b.mid(pageAt + NewClassTag("CDtpPage").size(),
+                                               bmpAt - 4 - pageAt - NewClassTag("CDtpPage").size());
+             const QByteArray bmp = RunLengthBmp();
+             const QByteArray pageRecord = pageHead + Le32(quint32(bmp.size())) + bmp + Le16(0);
+             QByteArray out = head + Le16(kCrowd) + NewClassTag("CDtpPage") + pageRecord;
+             for (int i = 1; i < kCrowd; ++i)
+                 out += Le16(0x8000 | 1) + pageRecord;
+             return out;
+         },
+         fails},
+        {"bare_items",
+         [](const QString& dir) {
+             // The document's item list: 500,000 items, each its class tag alone.
+             QByteArray b = CrowdedContents(dir, 1, [](CDtpDocument&, CDtpPage&) {});
+             EXPECT_EQ(b.left(4), Le32(0));
+             QByteArray items = Le32(500000) + NewClassTag("CDocItem");
+             for (int i = 1; i < 500000; ++i)
+                 items += Le16(0x8000 | 1);
+             return items + b.mid(4);
+         },
+         fails},
+        {"polygon_point_counts",
+         [](const QString& dir) {
+             QByteArray b = CrowdedContents(dir, 1, [](CDtpDocument& doc, CDtpPage& page) {
+                 for (int i = 0; i < kCrowd; ++i)
+                     page.AddObject(ClaimingPoly(doc, i));
+             });
+             // Every polygon: kind 0, count 0xFFFF, capacity 10.
+             return b.replace(Le16(0) + Le16(3) + Le16(CDrawPoly::kGrowBy), Le16(0) + Le16(0xFFFF) + Le16(0xFFFF));
+         },
+         fails},
+        {"group_member_counts",
+         [](const QString& dir) {
+             QByteArray b = CrowdedContents(dir, 1, [](CDtpDocument& doc, CDtpPage& page) {
+                 for (int i = 0; i < kCrowd; ++i) {
+                     auto* group = new CDrawGroup(CRect(0, 0, 100, 100));
+                     group->m_pDocument = &doc;
+                     group->m_nAngle = 4321;
+                     group->m_members.AddTail(ClaimingPoly(doc, i));
+                     page.AddObject(group);
+                 }
+             });
+             return b.replace(GroupCountTail(4321).left(4) + Le16(1),
+                              GroupCountTail(4321).left(4) + Le16(0xFFFF) + Le32(0xFFFFFFF0));
+         },
+         fails},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = Wrap(QString::fromLatin1(c.name) + QStringLiteral(".doc"), c.contents(m_tmp.path()));
+        const qint64 fileBytes = QFileInfo(file).size();
+
+        // Opens the file and describes what is left; in the child this runs under the limit.
+        auto openCrowded = [&]() {
+            CrowdedOutcome out;
+            const long long heapBefore = HeapInUse();
+            const OpenResult r = Open(file, [&](CDtpDocument& doc) {
+                if (heapBefore >= 0)
+                    out.heapBytes = HeapInUse() - heapBefore;
+                for (POSITION pos = doc.m_pages.GetHeadPosition(); pos;)
+                    CountHeld(static_cast<CDtpPage*>(doc.m_pages.GetNext(pos))->m_objects, out);
+            });
+            out.opened = r.ok;
+            out.failedWithMessage = !r.ok && r.pages == 0 && r.boxes == QStringList{kOpenFailed};
+            out.pages = r.pages;
+            out.fileUnchanged = r.fileUnchanged;
+            return out;
+        };
+
+        CrowdedOutcome out;
+        if (kSanitized) {
+            // No address-space limit here: the archive's own bookkeeping holds the memory.
+            out = openCrowded();
+        } else {
+            int fds[2];
+            ASSERT_EQ(pipe(fds), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(fds[0]);
+                const rlimit limit{1ull << 30, 1ull << 30};
+                setrlimit(RLIMIT_AS, &limit);
+                const CrowdedOutcome got = openCrowded();
+                const bool written = write(fds[1], &got, sizeof got) == ssize_t(sizeof got);
+                _exit(written ? 0 : 3);
+            }
+            close(fds[1]);
+            const bool read = ::read(fds[0], &out, sizeof out) == ssize_t(sizeof out);
+            close(fds[0]);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            ASSERT_TRUE(read);
+        }
+
+        EXPECT_TRUE(out.fileUnchanged);
+        if (c.expect == fails) {
+            EXPECT_FALSE(out.opened);
+            EXPECT_TRUE(out.failedWithMessage);
+            continue;
+        }
+        ASSERT_TRUE(out.opened);
+        EXPECT_EQ(out.pages, 1);
+        EXPECT_GE(out.objects, kCrowd);
+        // The stored capacities are not held: the spare room stays within the load allowance.
+        EXPECT_LE(out.capacityBytes, (long long)(fileBytes * CArchive::kLoadFactor + CArchive::kLoadSlack));
+        if (out.heapBytes >= 0) {
+            EXPECT_LE(out.heapBytes, fileBytes * 32 + (16ll << 20)) << "file of " << fileBytes << " bytes";
+            std::printf("%s: file %lld bytes, heap after open %lld bytes, capacities %lld bytes\n", c.name,
+                        (long long)fileBytes, out.heapBytes, out.capacityBytes);
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // its behaviour on damaged streams.
 #include "framework/archive/CArchive.h"
 #include "framework/collections/CObList.h"
+#include "framework/collections/CStringList.h"
 #include "framework/core/CPoint.h"
 #include "framework/core/CRect.h"
 #include "framework/core/CSize.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -107,6 +110,44 @@ class CArchiveTestDynCreate : public CObject {
     DECLARE_DYNCREATE(CArchiveTestDynCreate)
 };
 IMPLEMENT_DYNCREATE(CArchiveTestDynCreate, CObject)
+
+// Lets out what g_throwOnLoad names while loading, after reading its one byte: a framework
+// exception, running out of memory, a container's length error or something of no known type.
+enum class Throw { nothing, archive, badAlloc, lengthError, integer };
+Throw g_throwOnLoad = Throw::nothing;
+
+class CArchiveTestThrower : public CObject {
+    DECLARE_SERIAL(CArchiveTestThrower)
+public:
+    CArchiveTestThrower() { ++g_liveObjects; }
+    ~CArchiveTestThrower() override { --g_liveObjects; }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << m_b;
+            return;
+        }
+        ar >> m_b;
+        switch (g_throwOnLoad) {
+        case Throw::nothing: break;
+        case Throw::archive: throw CArchiveException(CArchiveException::badSchema);
+        case Throw::badAlloc: throw std::bad_alloc();
+        case Throw::lengthError: throw std::length_error("vector");
+        case Throw::integer: throw 7;
+        }
+    }
+    BYTE m_b = 0;
+};
+IMPLEMENT_SERIAL(CArchiveTestThrower, CObject, 0)
+
+// Reads nothing: each object costs its tag alone.
+class CArchiveTestEmpty : public CObject {
+    DECLARE_SERIAL(CArchiveTestEmpty)
+public:
+    CArchiveTestEmpty() { ++g_liveObjects; }
+    ~CArchiveTestEmpty() override { --g_liveObjects; }
+};
+IMPLEMENT_SERIAL(CArchiveTestEmpty, CObject, 0)
 
 QByteArray hex(const char* text)
 {
@@ -865,4 +906,183 @@ TEST(CArchive, StringsReadAcrossTheReadBufferFromADiskFileSizedStream)
     CMemFile file(stored([&](CArchive& ar) { ar << text; }));
     CArchive ar(&file, CArchive::load, 64);
     EXPECT_EQ(ar.ReadString(), text);
+}
+
+// ---- what reading may allocate -------------------------------------------------------------
+
+// Whatever an object's reader lets out leaves ReadObject as an archive exception (a framework
+// exception keeps its own), with the object deleted and its index naming nothing.
+TEST_F(CArchiveObjects, ExceptionsInsideAReaderBecomeTheArchiveError)
+{
+    struct Case {
+        Throw what;
+        int cause;
+    };
+    const Case cases[] = {
+        {Throw::archive, CArchiveException::badSchema},
+        {Throw::badAlloc, CArchiveException::genericException},
+        {Throw::lengthError, CArchiveException::genericException},
+        {Throw::integer, CArchiveException::genericException},
+    };
+    // A node holding a thrower, then a reference to the thrower (index 4).
+    const QByteArray bytes = classHeader("CArchiveTestNode") + classHeader("CArchiveTestThrower") + hex("05");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.what));
+        g_throwOnLoad = c.what;
+        EXPECT_EQ(loadCause(bytes, [](CArchive& ar) { ar.ReadObject(nullptr); }), c.cause);
+        EXPECT_EQ(g_liveObjects, 0);
+        g_throwOnLoad = Throw::nothing;
+    }
+    // Caught inside, a failed object's index names nothing afterwards.
+    g_throwOnLoad = Throw::badAlloc;
+    EXPECT_EQ(loadCause(classHeader("CArchiveTestThrower") + hex("05") + hex("0200"),
+                        [](CArchive& ar) {
+                            try {
+                                ar.ReadObject(nullptr);
+                            } catch (const CArchiveException&) {
+                            }
+                            ar.ReadObject(nullptr);
+                        }),
+              CArchiveException::badIndex);
+    g_throwOnLoad = Throw::nothing;
+}
+
+TEST_F(CArchiveObjects, ReadObjectTellsWhetherItMadeTheObject)
+{
+    CArchiveTestItem a(1);
+    const QByteArray bytes = stored([&](CArchive& ar) { ar << &a << &a << static_cast<CObject*>(nullptr); });
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    bool created = false;
+    std::unique_ptr<CObject> first(ar.ReadObject(nullptr, &created));
+    EXPECT_TRUE(created);
+    EXPECT_EQ(ar.ReadObject(nullptr, &created), first.get());
+    EXPECT_FALSE(created);
+    created = true;
+    EXPECT_EQ(ar.ReadObject(nullptr, &created), nullptr);
+    EXPECT_FALSE(created);
+}
+
+// Objects that read next to nothing are charged their size: a long run of them ends in the
+// archive error once the charge passes the allowance, with everything read so far deleted;
+// objects of ordinary records read through.
+TEST_F(CArchiveObjects, ObjectsAreChargedAgainstTheBytesRead)
+{
+    struct Case {
+        const char* name;
+        QByteArray head, each; // a class header with the first object, then each further object
+        int n;
+        int cause;
+    };
+    const Case cases[] = {
+        {"empty records", classHeader("CArchiveTestEmpty"), hex("0180"), 200000, CArchiveException::genericException},
+        {"four-byte records", classHeader("CArchiveTestItem") + hex("01000000"), hex("018001000000"), 200000, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.head;
+        for (int i = 1; i < c.n; ++i)
+            bytes += c.each;
+        CObList list;
+        CMemFile file(bytes);
+        CArchive ar(&file, CArchive::load);
+        int cause = -1;
+        try {
+            for (int i = 0; i < c.n; ++i)
+                list.AddTail(ar.ReadObject(nullptr));
+        } catch (const CArchiveException& e) {
+            cause = e.m_cause;
+        }
+        EXPECT_EQ(cause, c.cause);
+        EXPECT_LE(ar.GetLoadCharge(), ar.GetBytesRead() * CArchive::kLoadFactor + CArchive::kLoadSlack);
+        EXPECT_GE(ar.GetLoadCharge(), ULONGLONG(list.GetCount()) * CArchive::kObjectOverhead);
+        if (c.cause == -1)
+            EXPECT_EQ(list.GetCount(), c.n);
+        while (!list.IsEmpty())
+            delete list.RemoveHead();
+    }
+}
+
+TEST(CArchive, LoadAllowanceGrowsWithTheBytesRead)
+{
+    const QByteArray bytes(100000, '\x01');
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load, 64);
+    EXPECT_EQ(ar.GetBytesRead(), 0u);
+    EXPECT_EQ(ar.GetLoadRoom(), CArchive::kLoadSlack);
+    // Optional room is granted up to the allowance and charged.
+    EXPECT_EQ(ar.GrantLoadRoom(CArchive::kLoadSlack - 100), CArchive::kLoadSlack - 100);
+    EXPECT_EQ(ar.GrantLoadRoom(1000), 100u);
+    EXPECT_EQ(ar.GrantLoadRoom(1000), 0u);
+    // A charge beyond it raises and charges nothing.
+    EXPECT_THROW(ar.ChargeLoad(1), CArchiveException);
+    EXPECT_EQ(ar.GetLoadCharge(), CArchive::kLoadSlack);
+    // Reading buys room, counted across buffer refills and large direct reads.
+    BYTE b = 0;
+    for (int i = 0; i < 100; ++i)
+        ar >> b;
+    std::vector<BYTE> block(5000);
+    EXPECT_EQ(ar.Read(block.data(), UINT(block.size())), block.size());
+    EXPECT_EQ(ar.GetBytesRead(), 5100u);
+    EXPECT_EQ(ar.GetLoadRoom(), 5100u * CArchive::kLoadFactor);
+    ar.ChargeLoad(5100u * CArchive::kLoadFactor);
+    EXPECT_EQ(ar.GetLoadRoom(), 0u);
+    // Handing the unread buffer back to the file does not count it as read.
+    ar.Flush();
+    EXPECT_EQ(ar.GetBytesRead(), 5100u);
+    EXPECT_EQ(file.GetPosition(), 5100u);
+}
+
+// Lists of elements that take a byte or two of stream each (nulls, references to one object,
+// empty strings) are charged their nodes: a long one ends in the archive error with what was
+// read deleted, a short one reads through.
+TEST_F(CArchiveObjects, ListNodesAreChargedAgainstTheBytesRead)
+{
+    const QByteArray oneItem = classHeader("CArchiveTestItem") + hex("07000000");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool strings;
+        int cause;
+    };
+    auto repeated = [](const QByteArray& head, DWORD n, const QByteArray& each, DWORD times) {
+        QByteArray b = hex("ffff") + le32(n) + head;
+        for (DWORD i = 0; i < times; ++i)
+            b += each;
+        return b;
+    };
+    const Case cases[] = {
+        {"a million nulls", repeated({}, 1000000, hex("0000"), 1000000), false, CArchiveException::genericException},
+        {"a million references", repeated(oneItem, 1000000, hex("0200"), 999999), false,
+         CArchiveException::genericException},
+        {"two million empty strings", repeated({}, 2000000, hex("00"), 2000000), true,
+         CArchiveException::genericException},
+        {"ten thousand nulls", repeated({}, 10000, hex("0000"), 10000), false, -1},
+        {"ten thousand empty strings", repeated({}, 10000, hex("00"), 10000), true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObList objects;
+        CStringList strings;
+        int cause = -1;
+        {
+            CMemFile file(c.bytes);
+            CArchive ar(&file, CArchive::load);
+            try {
+                if (c.strings)
+                    strings.Serialize(ar);
+                else
+                    objects.Serialize(ar);
+            } catch (const CArchiveException& e) {
+                cause = e.m_cause;
+            }
+            EXPECT_LE(ar.GetLoadCharge(), ar.GetBytesRead() * CArchive::kLoadFactor + CArchive::kLoadSlack);
+        }
+        EXPECT_EQ(cause, c.cause);
+        if (c.cause == -1)
+            EXPECT_EQ(c.strings ? strings.GetCount() : objects.GetCount(), 10000);
+        // The references all name the one item: delete it once.
+        if (!objects.IsEmpty() && objects.GetHead())
+            delete objects.GetHead();
+    }
 }

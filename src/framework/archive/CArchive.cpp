@@ -1,6 +1,7 @@
 #include "framework/archive/CArchive.h"
 
 #include "framework/except/CArchiveException.h"
+#include "framework/except/CException.h"
 #include "framework/except/CMemoryException.h"
 #include "framework/file/CFile.h"
 #include "framework/strings/CodePage.h"
@@ -103,6 +104,7 @@ void CArchive::Flush()
     } else {
         if (m_bufMax != m_bufCur) {
             const LONGLONG unread = LONGLONG(m_bufMax - m_bufCur);
+            m_nFetched -= ULONGLONG(unread);
             m_bufCur = m_bufMax = m_bufStart;
             m_pFile->Seek(-unread, CFile::current);
         }
@@ -144,6 +146,7 @@ void CArchive::FillBuffer(UINT nBytesNeeded)
         if (got == 0)
             break;
         m_bufMax += std::min(got, room);
+        m_nFetched += std::min(got, room);
     }
 }
 
@@ -162,6 +165,7 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
                 if (got == 0)
                     break;
                 done += std::min(got, want);
+                m_nFetched += std::min(got, want);
                 continue;
             }
             FillBuffer(1);
@@ -221,6 +225,33 @@ void CArchive::EnsureAvailable(ULONGLONG nBytes)
         return;
     if (GetBytesLeft() < nBytes)
         raise(CArchiveException::endOfFile);
+}
+
+ULONGLONG CArchive::GetBytesRead() const
+{
+    return m_nFetched - ULONGLONG(m_bufMax - m_bufCur);
+}
+
+ULONGLONG CArchive::GetLoadRoom() const
+{
+    const ULONGLONG allowance = GetBytesRead() * kLoadFactor + kLoadSlack;
+    return allowance > m_nLoadCharge ? allowance - m_nLoadCharge : 0;
+}
+
+void CArchive::ChargeLoad(ULONGLONG nBytes)
+{
+    CheckLoading();
+    if (nBytes > GetLoadRoom())
+        raise(CArchiveException::genericException);
+    m_nLoadCharge += nBytes;
+}
+
+ULONGLONG CArchive::GrantLoadRoom(ULONGLONG nBytes)
+{
+    CheckLoading();
+    const ULONGLONG granted = std::min(nBytes, GetLoadRoom());
+    m_nLoadCharge += granted;
+    return granted;
 }
 
 // ---- scalars ---------------------------------------------------------------------------
@@ -490,6 +521,7 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested
         if ((pClassRef->m_wSchema & ~VERSIONABLE_SCHEMA) != wSchema && !(pClassRef->m_wSchema & VERSIONABLE_SCHEMA))
             raise(CArchiveException::badSchema);
         nSchema = wSchema;
+        ChargeLoad(sizeof(Maps::Entry));
         NextMapIndex();
         maps.loaded.push_back({pClassRef, nullptr, nSchema});
     } else {
@@ -538,9 +570,11 @@ void CArchive::WriteObject(const CObject* pOb)
     const_cast<CObject*>(pOb)->Serialize(*this);
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
+CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested, bool* pbCreated)
 {
     CheckLoading();
+    if (pbCreated)
+        *pbCreated = false;
     UINT nSchema = 0;
     DWORD obTag = 0;
     const CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
@@ -559,12 +593,17 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
 
     if (m_nDepth >= kMaxObjectDepth)
         raise(CArchiveException::genericException);
+    ChargeLoad(ULONGLONG(std::max(pClassRef->m_nObjectSize, 0)) + kObjectOverhead);
 
     CObject* pOb = nullptr;
     try {
         pOb = pClassRef->CreateObject();
     } catch (const std::bad_alloc&) {
         throw CMemoryException();
+    } catch (const CException&) {
+        throw;
+    } catch (...) {
+        raise(CArchiveException::genericException);
     }
     if (!pOb)
         throw CMemoryException();
@@ -582,19 +621,30 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     const UINT savedSchema = m_nObjectSchema;
     m_nObjectSchema = nSchema;
     ++m_nDepth;
-    try {
-        pOb->Serialize(*this);
-    } catch (...) {
+    // Undoes the entry of an object whose reading failed.
+    auto drop = [&] {
         --m_nDepth;
         m_nObjectSchema = savedSchema;
         // Later references to it must not reach a deleted object.
         if (m_maps && slot < m_maps->loaded.size())
             m_maps->loaded[slot].pObject = nullptr;
         delete pOb;
+    };
+    try {
+        pOb->Serialize(*this);
+    } catch (const CException&) {
+        drop();
         throw;
+    } catch (...) {
+        // Whatever else a reader lets out (running out of memory, a container's length
+        // error) is a stream the program cannot take: the archive's error, not a crash.
+        drop();
+        raise(CArchiveException::genericException);
     }
     --m_nDepth;
     m_nObjectSchema = savedSchema;
+    if (pbCreated)
+        *pbCreated = true;
     return pOb;
 }
 
@@ -608,6 +658,7 @@ void CArchive::MapObject(const CObject* pOb)
         if (maps.storedObjects.find(pOb) == maps.storedObjects.end())
             maps.storedObjects.emplace(pOb, NextMapIndex());
     } else {
+        ChargeLoad(sizeof(Maps::Entry));
         NextMapIndex();
         maps.loaded.push_back({nullptr, const_cast<CObject*>(pOb), 0});
     }

@@ -22,9 +22,17 @@
 // Reading a damaged stream raises CArchiveException and never reads or allocates beyond the
 // stream: endOfFile when data runs out or a length or count is larger than the bytes left,
 // badIndex for a tag naming nothing read so far (or a class where an object belongs, or the
-// reverse) and for a string with two Unicode marks, badClass for an unknown, unreadable or unexpected class, badSchema for a stored
-// schema the class does not accept, genericException for objects nested deeper than
-// kMaxObjectDepth. File errors come through as CFileException.
+// reverse) and for a string with two Unicode marks, badClass for an unknown, unreadable or
+// unexpected class, badSchema for a stored schema the class does not accept, genericException
+// for objects nested deeper than kMaxObjectDepth, for memory beyond the load allowance (below)
+// and for any other exception an object's Serialize lets out (std::bad_alloc among them).
+// File errors come through as CFileException.
+//
+// The load allowance: what reading allocates is held to a small multiple of the bytes read, in
+// total and not only per record. Every object created from the stream is charged its size and
+// its bookkeeping; a reader that allocates more than the bytes backing it (spare room, decoded
+// pictures) charges that too, with ChargeLoad or GrantLoadRoom. The charge may not pass
+// kLoadFactor times the bytes read so far plus kLoadSlack.
 #include "framework/core/WinStructs.h"
 #include "framework/core/WinTypes.h"
 #include "framework/object/CObject.h"
@@ -51,6 +59,14 @@ public:
     static constexpr int kMaxClassNameLength = 255;
     // Deepest nesting of objects read inside objects' Serialize.
     static constexpr int kMaxObjectDepth = 512;
+    // The load allowance (see above).
+    static constexpr ULONGLONG kLoadFactor = 16;
+    static constexpr ULONGLONG kLoadSlack = 1u << 20;
+    // Charged for each object created from the stream besides its class's size: the heap
+    // block's own overhead, its map entry and its place in the list that takes it.
+    static constexpr ULONGLONG kObjectOverhead = 64;
+    // What the allocator adds to each block; readers charge it with each element they make.
+    static constexpr ULONGLONG kHeapBlockOverhead = 16;
 
     // pFile stays owned by the caller and must outlive the archive (or its Close). nBufSize is
     // the buffer size (at least 16 is used); lpBuf, when given, is used as that buffer.
@@ -82,6 +98,18 @@ public:
     // Loading: raises endOfFile unless nBytes can still be read. Readers call it before
     // allocating for a count read from the stream.
     void EnsureAvailable(ULONGLONG nBytes);
+    // Loading: the bytes taken from the stream so far.
+    ULONGLONG GetBytesRead() const;
+    // Loading: the memory charged against the load allowance so far.
+    ULONGLONG GetLoadCharge() const { return m_nLoadCharge; }
+    // Loading: the memory the allowance still covers at this point of the stream.
+    ULONGLONG GetLoadRoom() const;
+    // Loading: charges nBytes a reader is about to allocate; genericException when the
+    // allowance does not cover them (nothing is charged then).
+    void ChargeLoad(ULONGLONG nBytes);
+    // Loading: for room a reader may do without (a stored capacity beyond its elements): the
+    // part of nBytes the allowance covers, which is charged.
+    ULONGLONG GrantLoadRoom(ULONGLONG nBytes);
 
     CArchive& operator<<(BYTE v);
     CArchive& operator<<(WORD v);
@@ -131,8 +159,9 @@ public:
     void WriteObject(const CObject* pOb);
     // Creates a new object from its stored class (or returns one read before) and calls its
     // Serialize. With pClassRefRequested the object must be of that kind (badClass otherwise).
-    // An object whose reading fails is deleted before the exception leaves.
-    CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+    // An object whose reading fails is deleted before the exception leaves. *pbCreated, when
+    // given, tells whether the object was made here (false for null and for a back-reference).
+    CObject* ReadObject(const CRuntimeClass* pClassRefRequested, bool* pbCreated = nullptr);
     // Enters an object that is not written (or read) in the map, so later references to it
     // become back-references.
     void MapObject(const CObject* pOb);
@@ -184,6 +213,8 @@ private:
     BYTE* m_bufCur = nullptr;
     BYTE* m_bufMax = nullptr; // loading: end of valid data; storing: end of the buffer
     UINT m_bufSize = 0;
+    ULONGLONG m_nFetched = 0; // loading: bytes taken from the file into the buffer or past it
+    ULONGLONG m_nLoadCharge = 0;
 
     std::unique_ptr<Maps> m_maps;
 };

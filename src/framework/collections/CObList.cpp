@@ -303,6 +303,8 @@ void CObList::Serialize(CArchive& ar)
         if (ULONGLONG(count) + ULONGLONG(m_nCount) > ULONGLONG(INT_MAX))
             throw CArchiveException(CArchiveException::endOfFile);
         for (DWORD i = 0; i < count; ++i) {
+            // A null or a reference costs two bytes of stream but a node here.
+            ar.ChargeLoad(sizeof(Node) + CArchive::kHeapBlockOverhead);
             CObject* pOb = nullptr;
             ar >> pOb;
             AddTail(pOb);

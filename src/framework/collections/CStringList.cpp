@@ -232,6 +232,8 @@ void CStringList::Serialize(CArchive& ar)
     } else {
         // Each string read is checked against the bytes left, so a huge count fails cleanly.
         for (DWORD n = ar.ReadCount(); n > 0; --n) {
+            // An empty string costs one byte of stream but a node here.
+            ar.ChargeLoad(sizeof(Node) + CArchive::kHeapBlockOverhead);
             CString s;
             ar >> s;
             AddTail(s);
