@@ -144,8 +144,7 @@ CDocument* CDtpApp::OpenDocumentFile(const CString& pathName)
     // ask before it replaces the current document.
     CString checkedPassword;
     {
-        CDtpDocument scratch;
-        scratch.m_bAutoDelete = FALSE;
+        CDtpDocument scratch{CDtpDocument::Scratch{}};
         if (scratch.OnOpenDocument(CString(path)) && HasDiaryPassword(scratch)) {
             if (!AskDiaryPassword(scratch))
                 return nullptr;
@@ -153,14 +152,16 @@ CDocument* CDtpApp::OpenDocumentFile(const CString& pathName)
         }
     }
 
-    if (pCurrent)
-        pCurrent->m_strListCode.Empty();
+    // The file is read into a document of its own and replaces the current one only when it
+    // was read to its end; a file that cannot be read leaves the current document untouched
+    // (its template list code included) and the reader says what went wrong.
     auto* pDoc = dynamic_cast<CDtpDocument*>(CWinApp::OpenDocumentFile(CString(path)));
     if (!pDoc) {
         if (CWnd* pWnd = AfxGetMainWnd(); pWnd && pWnd->GetSafeHwnd())
             pWnd->Invalidate(FALSE);
         return nullptr;
     }
+    pDoc->m_strListCode.Empty();
     // The file may have changed since it was checked: a password that was not the one asked
     // for is asked for now; without it the document is emptied.
     if (HasDiaryPassword(*pDoc) && pDoc->GetStoredPassword() != checkedPassword && !AskDiaryPassword(*pDoc)) {
