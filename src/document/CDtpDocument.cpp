@@ -590,6 +590,9 @@ BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
                 ReportSaveLoadException(pathName, &e, FALSE);
             return FALSE;
         }
+        // The application may still refuse what was read (a password given up).
+        if (CDtpApp* pApp = CDtpApp::GetApp(); pApp && !pApp->AcceptOpenedDocument(*scratch))
+            return FALSE;
         EmptyImportFolder();
         DeleteContents();
         ReleaseRootStorage();
