@@ -84,6 +84,10 @@ public:
     // Opens a document file through the document template, or inserts a picture file into the
     // current page. The document, or null when nothing was opened (also after a picture).
     CDocument* OpenDocumentFile(const CString& pathName) override;
+    // Asked by the document when a file it read is about to replace its contents, while
+    // OpenDocumentFile runs: an e-diary whose password is not the one checked before the open
+    // (the file changed in between) asks for it now. FALSE keeps the document as it was.
+    BOOL AcceptOpenedDocument(const CDtpDocument& read);
     // The framework's file-name prompt: opening shows PromptOpenFile.
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                           CDocTemplate* pTemplate) override;
@@ -204,6 +208,9 @@ private:
     void ReadSettings();
     void ChooseProjectsFolder();
 
+    // While OpenDocumentFile runs: the stored e-diary password the user gave before the open.
+    bool m_bOpening = false;
+    CString m_strCheckedPassword;
     std::uintptr_t m_gdiplusToken = 0;
     BOOL m_bUserIniKnown = FALSE;
     BOOL m_bSettingsRead = FALSE;

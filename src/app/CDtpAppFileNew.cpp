@@ -291,8 +291,7 @@ void CDtpApp::ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser)
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CDtpDocument* pTemplateDoc = new CDtpDocument;
-    pTemplateDoc->m_bAutoDelete = FALSE;
+    CDtpDocument* pTemplateDoc = new CDtpDocument(CDtpDocument::Scratch{});
     const QString path = TemplatePath(file);
     const bool bRead = !path.isEmpty() && pTemplateDoc->OnOpenDocument(CString(path));
     QApplication::restoreOverrideCursor();

@@ -144,8 +144,7 @@ CDocument* CDtpApp::OpenDocumentFile(const CString& pathName)
     // ask before it replaces the current document.
     CString checkedPassword;
     {
-        CDtpDocument scratch;
-        scratch.m_bAutoDelete = FALSE;
+        CDtpDocument scratch{CDtpDocument::Scratch{}};
         if (scratch.OnOpenDocument(CString(path)) && HasDiaryPassword(scratch)) {
             if (!AskDiaryPassword(scratch))
                 return nullptr;
@@ -153,22 +152,22 @@ CDocument* CDtpApp::OpenDocumentFile(const CString& pathName)
         }
     }
 
-    if (pCurrent)
-        pCurrent->m_strListCode.Empty();
+    // The file is read into a document of its own and replaces the current one only when it
+    // was read to its end (and AcceptOpenedDocument agrees); a file that cannot be read leaves
+    // the current document untouched, its template list code included, and the reader says
+    // what went wrong.
+    m_bOpening = true;
+    m_strCheckedPassword = checkedPassword;
     auto* pDoc = dynamic_cast<CDtpDocument*>(CWinApp::OpenDocumentFile(CString(path)));
+    m_bOpening = false;
+    m_strCheckedPassword.fill(u'\0');
+    m_strCheckedPassword.Empty();
     if (!pDoc) {
         if (CWnd* pWnd = AfxGetMainWnd(); pWnd && pWnd->GetSafeHwnd())
             pWnd->Invalidate(FALSE);
         return nullptr;
     }
-    // The file may have changed since it was checked: a password that was not the one asked
-    // for is asked for now; without it the document is emptied.
-    if (HasDiaryPassword(*pDoc) && pDoc->GetStoredPassword() != checkedPassword && !AskDiaryPassword(*pDoc)) {
-        pDoc->SetTitle(CString());
-        pDoc->OnNewDocument();
-        pDoc->UpdateAllViews(nullptr);
-        return nullptr;
-    }
+    pDoc->m_strListCode.Empty();
 
     g_nDocType = pDoc->m_nDocKind;
     m_nStartKind = pDoc->m_nDocKind;
@@ -203,6 +202,13 @@ CDocument* CDtpApp::OpenDocumentFile(const CString& pathName)
         }
     }
     return pDoc;
+}
+
+BOOL CDtpApp::AcceptOpenedDocument(const CDtpDocument& read)
+{
+    if (!m_bOpening || !HasDiaryPassword(read) || read.GetStoredPassword() == m_strCheckedPassword)
+        return TRUE;
+    return AskDiaryPassword(read);
 }
 
 void CDtpApp::OnFileOpen()

@@ -383,7 +383,8 @@ void CSaveDlg::OnFileNameChange()
     const QString path = GetPathName();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    auto* pDoc = new CDtpDocument;
+    // A scratch document: looking at a file never touches the open document or its folders.
+    auto* pDoc = new CDtpDocument(CDtpDocument::Scratch{});
     BOOL bRead = FALSE;
     try {
         bRead = pDoc->OnOpenDocument(CString(path));

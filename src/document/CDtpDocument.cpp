@@ -3,9 +3,12 @@
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "document/CDlgPassword.h"
+#include "document/CDrawGroup.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
 #include "document/DiaryNode.h"
+#include "document/FolderFunctions.h"
+#include "document/CNewerVersionException.h"
 #include "document/SerializeDocString.h"
 #include "framework/archive/CArchive.h"
 #include "framework/crypto/PasswordDigest.h"
@@ -14,10 +17,14 @@
 #include "framework/docview/CWinApp.h"
 #include "framework/except/CArchiveException.h"
 #include "framework/except/CException.h"
+#include "framework/except/CFileException.h"
+#include "framework/except/CMemoryException.h"
+#include "framework/except/COleException.h"
 #include "framework/file/CMemFile.h"
 #include "framework/object/RuntimeClassMacros.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/storage/CStorage.h"
+#include "framework/storage/StorageErrors.h"
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/MessageMap.h"
@@ -35,6 +42,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <set>
 
 IMPLEMENT_DYNCREATE(CDtpDocument, COleDocument)
@@ -87,6 +96,8 @@ namespace {
 
 constexpr UINT IDS_NEW_DOCUMENT_FAILED = 33151;
 constexpr UINT IDS_BAD_FILE_VERSION = 33200;
+constexpr UINT IDS_FILE_MISSING = 33105;
+constexpr UINT IDS_BAD_FILE_FORMAT = 33108;
 constexpr UINT IDS_PASSWORD_MISMATCH = 32886;
 
 // Messages of the down-level save checks.
@@ -112,6 +123,17 @@ CString LoadText(UINT id)
     return text;
 }
 
+// Gives every object of the list, and every member of its groups, the document pDoc.
+void SetObjectsDocument(CObList& list, CDtpDocument* pDoc)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        auto* pObj = static_cast<CDtpObj*>(list.GetNext(pos));
+        pObj->m_pDocument = pDoc;
+        if (auto* pGroup = dynamic_cast<CDrawGroup*>(pObj))
+            SetObjectsDocument(pGroup->m_members, pDoc);
+    }
+}
+
 // Resets the version member however Serialize ends.
 struct VersionReset {
     WORD& version;
@@ -132,13 +154,20 @@ CDtpDocument::CDtpDocument()
     m_pPageControlDlg = new CPageControlDlg(this);
 }
 
+CDtpDocument::CDtpDocument(Scratch) : CDtpDocument()
+{
+    m_bScratch = true;
+    m_bAutoDelete = FALSE;
+}
+
 CDtpDocument::~CDtpDocument()
 {
     DeletePages();
     delete[] m_pChosenRows;
     m_pChosenRows = nullptr;
     DeleteCdLabelCircles();
-    EmptyImportFolder();
+    if (!m_bScratch)
+        EmptyImportFolder();
     for (DiaryNode* pNode : m_diaryIndex)
         delete pNode;
     m_diaryIndex.clear();
@@ -405,20 +434,8 @@ BOOL CDtpDocument::DeleteFolder(const CString& path, BOOL bKeep)
     // A link is removed itself and never followed.
     if (info.isSymLink())
         return bKeep ? TRUE : BOOL(QFile::remove(folder));
-    if (!info.isDir())
+    if (!EmptyFolder(CString(folder), true))
         return FALSE;
-    const QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        const QString entryPath = entry.absoluteFilePath();
-        if (entry.isDir() && !entry.isSymLink()) {
-            DeleteFolder(CString(entryPath), FALSE);
-        } else if (!QFile::remove(entryPath)) {
-            QFile::setPermissions(entryPath, QFile::permissions(entryPath) | QFileDevice::WriteOwner);
-            QFile::remove(entryPath);
-        }
-    }
     if (bKeep)
         return TRUE;
     if (QDir().rmdir(folder))
@@ -442,7 +459,7 @@ void CDtpDocument::DeleteContents()
     DeletePages();
     if (CDtpView* pView = GetFirstDtpView())
         pView->UpdateObjectPanel(0);
-    if (CWnd* pMain = AfxGetMainWnd())
+    if (CWnd* pMain = AfxGetMainWnd(); pMain && !m_bScratch)
         pMain->SendMessage(WM_PAGETABS_REBUILD);
     m_strPathName.clear();
     COleDocument::DeleteContents();
@@ -480,45 +497,114 @@ BOOL CDtpDocument::OnNewDocument()
     return TRUE;
 }
 
-BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
+void CDtpDocument::ReadDocumentFile(const CString& pathName)
 {
-    EmptyImportFolder();
     m_bCarryPictures = FALSE;
     m_bReloadProfiles = FALSE;
     m_bReadOnly = FALSE;
-
-    BOOL bResult = TRUE;
-    try {
-        if (!pathName.isEmpty()) {
-            DeleteContents();
-            ReleaseRootStorage();
-            SetModifiedFlag(TRUE);
-            bool readOnly = false;
-            OpenRootStorage(pathName, &readOnly);
-            m_bReadOnly = readOnly;
-        }
-        LoadFromStorage();
-        m_bKeepPrintOffsets = false;
-        SetModifiedFlag(FALSE);
-    } catch (const CException& e) {
+    if (!pathName.isEmpty()) {
         DeleteContents();
         ReleaseRootStorage();
-        m_bReadOnly = FALSE;
-        if (pathName.isEmpty())
-            throw;
-        if (GetFirstViewPosition()) {
-            ReportSaveLoadException(pathName, &e, FALSE);
-            m_bReloadProfiles = FALSE;
-            UpdateAllViews(nullptr);
-        }
-        m_bReloadProfiles = FALSE;
-        bResult = FALSE;
+        SetModifiedFlag(TRUE);
+        bool readOnly = false;
+        OpenRootStorage(pathName, &readOnly);
+        m_bReadOnly = readOnly;
     }
-    if (bResult)
+    try {
+        LoadFromStorage();
+    } catch (const std::bad_alloc&) {
+        throw CMemoryException();
+    }
+    m_bKeepPrintOffsets = false;
+    SetModifiedFlag(FALSE);
+}
+
+void CDtpDocument::CopyStreamFields(const CDtpDocument& from)
+{
+    m_nPageWidth = from.m_nPageWidth;
+    m_nPageHeight = from.m_nPageHeight;
+    m_nDocKind = from.m_nDocKind;
+    m_strPassword = from.m_strPassword;
+    m_bNoPassword = from.m_bNoPassword;
+    m_bLegacyClearPassword = from.m_bLegacyClearPassword;
+    m_nLayoutVariant = from.m_nLayoutVariant;
+    m_strReserved = from.m_strReserved;
+    m_bPaperStyleInUse = from.m_bPaperStyleInUse;
+    m_paperStyle.CopyFrom(from.m_paperStyle);
+    m_nKindOption = from.m_nKindOption;
+}
+
+void CDtpDocument::TakeContentsFrom(CDtpDocument& scratch)
+{
+    CopyStreamFields(scratch);
+    m_wFileVersion = kCurrentVersion;
+    // Adding an item takes it out of the scratch document's list.
+    const std::vector<CDocItem*> items = scratch.m_items;
+    for (CDocItem* pItem : items)
+        AddItem(pItem);
+    m_lpRootStg = std::move(scratch.m_lpRootStg);
+    while (!scratch.m_pages.IsEmpty()) {
+        auto* pPage = static_cast<CDtpPage*>(scratch.m_pages.RemoveHead());
+        pPage->m_pDocument = this;
+        SetObjectsDocument(pPage->m_objects, this);
+        m_pages.AddTail(pPage);
+    }
+    // The CD circles belong to the document that draws them.
+    DeleteCdLabelCircles();
+    if (IsSheetKind())
+        UpdateCdLabelCircles();
+    m_bReadOnly = scratch.m_bReadOnly;
+    m_bReloadProfiles = scratch.m_bReloadProfiles;
+    m_bCarryPictures = FALSE;
+    m_bKeepPrintOffsets = false;
+}
+
+BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
+{
+    if (m_bScratch || pathName.isEmpty()) {
+        // A scratch document holds nothing else and reads in place. Without a path the current
+        // root storage is read again and an error goes to the caller.
+        if (!m_bScratch)
+            EmptyImportFolder();
+        try {
+            ReadDocumentFile(pathName);
+        } catch (const CException&) {
+            DeleteContents();
+            ReleaseRootStorage();
+            m_bReadOnly = FALSE;
+            m_bReloadProfiles = FALSE;
+            if (pathName.isEmpty())
+                throw;
+            return FALSE;
+        }
+    } else {
+        // The file is read into a document of its own; only a file read to its end replaces
+        // what this document holds, so views and windows keep their pointers to this one.
+        // Fields the file does not carry keep this document's values, as a read in place would.
+        auto scratch = std::make_unique<CDtpDocument>(Scratch{});
+        scratch->CopyStreamFields(*this);
+        try {
+            scratch->ReadDocumentFile(pathName);
+        } catch (const CException& e) {
+            if (GetFirstViewPosition())
+                ReportSaveLoadException(pathName, &e, FALSE);
+            return FALSE;
+        }
+        // The application may still refuse what was read (a password given up).
+        if (CDtpApp* pApp = CDtpApp::GetApp(); pApp && !pApp->AcceptOpenedDocument(*scratch))
+            return FALSE;
+        EmptyImportFolder();
+        DeleteContents();
+        ReleaseRootStorage();
+        TakeContentsFrom(*scratch);
+        SetModifiedFlag(FALSE);
+    }
+    if (!m_bScratch) {
         HidePageButtons();
-    if (m_bReloadProfiles) {
-        if (CDtpApp* pApp = CDtpApp::GetApp())
-            pApp->ReloadProfiles();
+        if (m_bReloadProfiles) {
+            if (CDtpApp* pApp = CDtpApp::GetApp())
+                pApp->ReloadProfiles();
+        }
     }
     m_nCoverPages = 0;
     if (m_nDocKind == kindComicBook) {
@@ -529,7 +615,30 @@ BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
         }
     }
     m_bWebPrint = FALSE;
-    return bResult;
+    return TRUE;
+}
+
+void CDtpDocument::ReportSaveLoadException(const CString& pathName, const CException* e, BOOL bSaving)
+{
+    UINT nID = 0;
+    if (!bSaving) {
+        if (dynamic_cast<const CNewerVersionException*>(e)) {
+            nID = IDS_BAD_FILE_VERSION;
+        } else if (const auto* pOle = dynamic_cast<const COleException*>(e)) {
+            if (pOle->m_sc == STG_E_FILENOTFOUND || pOle->m_sc == STG_E_PATHNOTFOUND)
+                nID = IDS_FILE_MISSING;
+            else if (pOle->m_sc == STG_E_FILEALREADYEXISTS) // not a compound file at all
+                nID = IDS_BAD_FILE_FORMAT;
+        } else if (const auto* pFile = dynamic_cast<const CFileException*>(e)) {
+            if (pFile->m_cause == CFileException::fileNotFound || pFile->m_cause == CFileException::badPath)
+                nID = IDS_FILE_MISSING;
+        }
+    }
+    if (nID == 0) {
+        COleDocument::ReportSaveLoadException(pathName, e, bSaving);
+        return;
+    }
+    AfxMessageBox(LoadText(nID), MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL CDtpDocument::SaveModified() { return COleDocument::SaveModified(); }
@@ -787,10 +896,9 @@ void CDtpDocument::SerializeLoad(CArchive& ar)
     COleDocument::Serialize(ar);
     WORD version = 0;
     ar >> version;
-    if ((version >> 8) > 9) {
-        AfxMessageBox(LoadText(IDS_BAD_FILE_VERSION), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
+    // A later program's file: nothing after the version word is read.
+    if ((version >> 8) > 9)
+        throw CNewerVersionException(version);
     m_wFileVersion = version;
     if (version >= 0x200) {
         qint32 width = 0, height = 0;

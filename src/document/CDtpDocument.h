@@ -63,13 +63,24 @@ public:
     static constexpr UINT kCmdSaveAlso = 1268;
 
     CDtpDocument();
+    // A scratch document: one that is read only to look at a file (the open dialog's preview,
+    // the password check before an open, a template being applied). It touches nothing
+    // outside itself: neither the user's Import folder, nor the main window, nor the profiles.
+    struct Scratch {};
+    explicit CDtpDocument(Scratch);
     ~CDtpDocument() override;
+    bool IsScratch() const { return m_bScratch; }
 
     // ---- framework overrides ------------------------------------------------------------------
     void Serialize(CArchive& ar) override;
     void DeleteContents() override;
     BOOL OnNewDocument() override;
+    // Reads the file into a scratch document first and takes its contents over only when the
+    // whole file was read: a file that cannot be read leaves this document exactly as it was.
     BOOL OnOpenDocument(const CString& pathName) override;
+    // Says what went wrong in the program's words: a missing file, a file that is no document,
+    // a document of a later version, memory; anything else with the framework's message.
+    void ReportSaveLoadException(const CString& pathName, const CException* e, BOOL bSaving) override;
     BOOL SaveModified() override;
     BOOL DoSave(const CString& pathName, BOOL bReplace = TRUE) override;
     BOOL DoFileSave() override;
@@ -142,7 +153,6 @@ public:
     void PaintCdLabelMask(CDC* pDC, const CRect& rect);
     // The envelope of a layout variant (1 to 10) in hundredths of an inch; (0, 0) for others.
     static CSize EnvelopeSize(int nVariant);
-    // Empties a folder's files, keeps the folder.
     // Deletes everything inside the folder (sub-folders too); with bKeep the folder stays,
     // otherwise it is removed and that result returned. FALSE for an empty path or the root.
     static BOOL DeleteFolder(const CString& path, BOOL bKeep = TRUE);
@@ -312,8 +322,18 @@ protected:
     void SerializeStore(CArchive& ar);
     void SerializeLoad(CArchive& ar);
     void DeletePages();
+    // Empties this document and reads pathName into it (with an empty path, the "Contents" of
+    // the current root storage again). Throws the storage, archive, file or memory exception;
+    // what was read so far stays for the caller to delete.
+    void ReadDocumentFile(const CString& pathName);
+    // The fields the stream carries, from another document.
+    void CopyStreamFields(const CDtpDocument& from);
+    // Takes over what a scratch document read: the stream's fields, its pages with their
+    // objects, its embedded items and its root storage. This document must be empty.
+    void TakeContentsFrom(CDtpDocument& scratch);
 
 private:
+    bool m_bScratch = false;
     CCommandProcessor* m_pCommandProcessor = nullptr;
     CDrawRect* m_pCdOuter = nullptr;
     CDrawRect* m_pCdHole = nullptr;

@@ -33,31 +33,40 @@ struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
 
-// Empties the folder below the open descriptor dirFd (consumed). Works on descriptors, so a
-// folder swapped for a link while we work is never followed.
-void emptyTree(int dirFd)
+// Empties the folder below the open descriptor dirFd (consumed): files and links are removed,
+// sub-folders are emptied the same way and, with removeFolders, removed too. Works on
+// descriptors opened with O_NOFOLLOW, so a folder swapped for a link while we work is never
+// followed out of the tree.
+void emptyTree(int dirFd, bool removeFolders)
 {
     std::unique_ptr<DIR, DirCloser> dir(fdopendir(dirFd));
     if (!dir) {
         close(dirFd);
         return;
     }
+    const int fd = dirfd(dir.get());
     while (dirent* entry = readdir(dir.get())) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
         struct stat st {};
-        if (fstatat(dirfd(dir.get()), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {
-            const int sub = openat(dirfd(dir.get()), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            // A folder we may not list or change is opened up for ourselves first.
+            if ((st.st_mode & (S_IRUSR | S_IWUSR | S_IXUSR)) != (S_IRUSR | S_IWUSR | S_IXUSR))
+                fchmodat(fd, name, st.st_mode | S_IRUSR | S_IWUSR | S_IXUSR, 0);
+            const int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub >= 0)
-                emptyTree(sub);
+                emptyTree(sub, removeFolders);
+            if (removeFolders)
+                unlinkat(fd, name, AT_REMOVEDIR);
             continue;
         }
-        if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
-            fchmodat(dirfd(dir.get()), name, st.st_mode | S_IWUSR, 0);
-        unlinkat(dirfd(dir.get()), name, 0); // a link is removed itself
+        if (unlinkat(fd, name, 0) != 0 && S_ISREG(st.st_mode)) { // a link is removed itself
+            fchmodat(fd, name, st.st_mode | S_IWUSR, 0);
+            unlinkat(fd, name, 0);
+        }
     }
 }
 
@@ -73,17 +82,25 @@ bool isSystemName(const QString& name)
 
 } // namespace
 
-void DeleteFolderTree(const CString& folder)
+bool EmptyFolder(const CString& folder, bool bRemoveSubfolders)
 {
     if (folder.isEmpty())
-        return;
-    const QByteArray path = localFolder(folder);
-    if (path == "/")
-        return;
-    const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-        emptyTree(fd);
+        return false;
+    QString path = folder;
+    path.replace(u'\\', u'/');
+    // Without its trailing separators, so that O_NOFOLLOW looks at the folder's own name.
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    if (path == u"/")
+        return false;
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    emptyTree(fd, bRemoveSubfolders);
+    return true;
 }
+
+void DeleteFolderTree(const CString& folder) { EmptyFolder(folder, false); }
 
 void ListFilesByExtension(const CString& folder, const CString& ext, CStringList& list)
 {

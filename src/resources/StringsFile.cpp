@@ -8,6 +8,7 @@ namespace {
 
 // Sorted by id.
 constexpr StringEntry kRows[] = {
+    {33105, u"檔案不存在！"},
     {33108, u"檔案格式不正確！"},
     {33153, u"所有Vellumetry檔案"},
     {33154, u"海報(*.KVSX)"},

@@ -247,12 +247,12 @@ protected:
         return text;
     }
 
-    // Writes a document of the kind (nPages pages, a layout variant and kind option) to path.
+    // Writes a document of the kind (nPages pages, a layout variant and kind option) to path,
+    // through a scratch document that leaves the program's windows and folders alone.
     static void WriteDoc(const QString& path, int nKind, int nPages = 1, int nVariant = 0, int nOption = 0,
                          const char16_t* password = nullptr, const std::function<void(CDtpDocument&)>& tweak = {})
     {
-        CDtpDocument doc;
-        doc.m_bAutoDelete = FALSE;
+        CDtpDocument doc{CDtpDocument::Scratch{}};
         ASSERT_TRUE(doc.OnNewDocument());
         doc.m_nDocKind = nKind;
         doc.m_nLayoutVariant = nVariant;

@@ -310,24 +310,36 @@ TEST_F(CDtpDocumentStream, GreetingCardOf0x600GetsFixedSheetOffsets)
     EXPECT_EQ(seen.size(), 2u); // both orientations met
 }
 
-TEST_F(CDtpDocumentStream, Version0A00IsRefusedWithItsMessage)
+TEST_F(CDtpDocumentStream, Version0A00IsRefusedWithItsMessageAndTheDocumentKept)
 {
     auto doc = NewDoc(1, 2); // contents before the open
     doc->m_nLayoutVariant = 5;
+    CDtpView view;
+    doc->AddView(&view);
     for (WORD version : {WORD(0x0A00), WORD(0xFFFF)}) {
         m_boxes->Clear();
-        const QByteArray bytes = Stream([&](CArchive& ar) { WriteHead(ar, Head{version, 1, 2, 3, 4}); });
-        ASSERT_TRUE(doc->OnOpenDocument(CString(WriteFixture(QStringLiteral("v0a00.doc"), bytes))));
+        const QByteArray bytes = Stream([&](CArchive& ar) { WriteHead(ar, Head{version, 2, 3, 4, 6}); });
+        EXPECT_FALSE(doc->OnOpenDocument(CString(WriteFixture(QStringLiteral("v0a00.doc"), bytes))));
         EXPECT_EQ(Boxes(), QStringList{QStringLiteral("這個檔案版本不合,無法讀取.")});
-        EXPECT_EQ(doc->GetPageCount(), 0);
-        EXPECT_EQ(doc->m_nPageWidth, 827); // nothing after the version word was read
+        EXPECT_EQ(doc->GetPageCount(), 2);
+        EXPECT_EQ(doc->m_nPageWidth, 827);
         EXPECT_EQ(doc->m_nDocKind, 1);
         EXPECT_EQ(doc->m_nLayoutVariant, 5);
         EXPECT_EQ(doc->m_wFileVersion, 0x901);
     }
+    // 0x09FF is still this program's.
+    const QByteArray bytes = Stream([&](CArchive& ar) {
+        WriteHead(ar, Head{0x09FF, 2, 3, 4, 6});
+        ar.WriteCount(0);
+    });
+    m_boxes->Clear();
+    EXPECT_TRUE(doc->OnOpenDocument(CString(WriteFixture(QStringLiteral("v09ff.doc"), bytes))));
+    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_EQ(doc->m_nDocKind, 4);
+    doc->RemoveView(&view);
 }
 
-TEST_F(CDtpDocumentStream, DamagedStreamsFailWithTheEmptiedDocument)
+TEST_F(CDtpDocumentStream, DamagedStreamsFailAndKeepThePreviousDocument)
 {
     auto scratch = NewDoc(1);
     const QByteArray page = Stream([&](CArchive& ar) {
@@ -375,11 +387,16 @@ TEST_F(CDtpDocumentStream, DamagedStreamsFailWithTheEmptiedDocument)
         const QString file = WriteFixture(QString::fromLatin1(c.name) + QStringLiteral(".KVSX"), bytes);
         const QByteArray before = FileBytes(file);
         auto doc = NewDoc(2, 2);
+        doc->m_nLayoutVariant = 3;
         doc->SetPathName(CString(path(QStringLiteral("previous.KVGX"))), FALSE);
+        const CStorage* root = doc->GetRootStorage();
+        ASSERT_NE(root, nullptr);
         EXPECT_FALSE(doc->OnOpenDocument(CString(file)));
-        EXPECT_EQ(doc->GetPageCount(), 0);
-        EXPECT_TRUE(doc->GetPathName().isEmpty());
-        EXPECT_EQ(doc->GetRootStorage(), nullptr);
+        EXPECT_EQ(doc->GetPageCount(), 2);
+        EXPECT_EQ(doc->m_nDocKind, 2);
+        EXPECT_EQ(doc->m_nLayoutVariant, 3);
+        EXPECT_EQ(QString(doc->GetPathName()), path(QStringLiteral("previous.KVGX")));
+        EXPECT_EQ(doc->GetRootStorage(), root);
         EXPECT_EQ(FileBytes(file), before);
     }
 }
@@ -387,9 +404,15 @@ TEST_F(CDtpDocumentStream, DamagedStreamsFailWithTheEmptiedDocument)
 TEST_F(CDtpDocumentStream, FailedOpenOfAMissingFileIsReported)
 {
     auto doc = NewDoc(1, 1);
+    CDtpView view;
+    doc->AddView(&view);
+    m_boxes->Clear();
     EXPECT_FALSE(doc->OnOpenDocument(CString(path(QStringLiteral("missing.KVSX")))));
-    EXPECT_EQ(doc->GetPageCount(), 0);
+    EXPECT_FALSE(doc->OnOpenDocument(CString(path(QStringLiteral("no-folder/missing.KVSX")))));
+    EXPECT_EQ(Boxes(), (QStringList{QStringLiteral("檔案不存在！"), QStringLiteral("檔案不存在！")}));
+    EXPECT_EQ(doc->GetPageCount(), 1);
     EXPECT_FALSE(doc->m_bReadOnly);
+    doc->RemoveView(&view);
 }
 
 TEST_F(CDtpDocumentStream, DiaryPasswordFieldsFollowTheKind)
@@ -478,20 +501,51 @@ TEST_F(CDtpDocumentStream, ItemsAreWrittenAheadOfTheFieldsAndReadBack)
     EXPECT_EQ(back->GetItemCount(), 0);
 }
 
-TEST_F(CDtpDocumentStream, FailedOpenWithAViewShowsTheOpenFailureMessage)
+// What went wrong is said in the program's words; the document, its view's page and selection
+// stay as they were.
+TEST_F(CDtpDocumentStream, FailedOpenWithAViewSaysWhatWentWrongAndKeepsTheView)
 {
-    const QString file = WriteFixture(QStringLiteral("garbage.KVSX"), QByteArray("\x01\x00", 2));
+    const QByteArray damaged = Stream([&](CArchive& ar) {
+        WriteHead(ar, Head{0x901, 827, 1169, 1, 0});
+        ar.WriteCount(3); // pages promised, none there
+    });
+    // A plain file, not a compound file.
+    auto WriteFile = [this](const QString& name, const QByteArray& bytes) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path(name);
+    };
+    struct Case {
+        QString file;
+        QString message;
+    };
+    const Case cases[] = {
+        {WriteFixture(QStringLiteral("short_contents.KVSX"), QByteArray("\x01\x00", 2)), QStringLiteral("無法開啟文件。")},
+        {WriteFixture(QStringLiteral("damaged.KVSX"), damaged), QStringLiteral("無法開啟文件。")},
+        {WriteFile(QStringLiteral("garbage.KVSX"), QByteArray("\x01\x00", 2)), QStringLiteral("檔案格式不正確！")},
+        {WriteFile(QStringLiteral("empty.KVSX"), QByteArray()), QStringLiteral("檔案格式不正確！")},
+        {WriteFile(QStringLiteral("text.KVSX"), QByteArray("just some words\n")), QStringLiteral("檔案格式不正確！")},
+        {path(QStringLiteral("missing.KVSX")), QStringLiteral("檔案不存在！")},
+    };
     auto doc = NewDoc(1, 3);
     CDtpView view;
     doc->AddView(&view);
     view.m_nCurPage = 2;
-    view.m_selection.AddTail(static_cast<CDtpPage*>(doc->m_pages.GetHead()));
-    m_boxes->Clear();
-    EXPECT_FALSE(doc->OnOpenDocument(CString(file)));
-    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("無法開啟文件。")});
-    EXPECT_EQ(view.m_nCurPage, 0);
-    EXPECT_TRUE(view.m_selection.IsEmpty());
-    EXPECT_EQ(doc->GetPageCount(), 0);
-    EXPECT_FALSE(doc->m_bReloadProfiles);
+    auto* pFirst = static_cast<CDtpPage*>(doc->m_pages.GetHead());
+    view.m_selection.AddTail(pFirst);
+    doc->m_bReloadProfiles = FALSE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        m_boxes->Clear();
+        EXPECT_FALSE(doc->OnOpenDocument(CString(c.file)));
+        EXPECT_EQ(Boxes(), QStringList{c.message});
+        EXPECT_EQ(view.m_nCurPage, 2);
+        ASSERT_EQ(view.m_selection.GetCount(), 1);
+        EXPECT_EQ(view.m_selection.GetHead(), pFirst);
+        EXPECT_EQ(doc->GetPageCount(), 3);
+        EXPECT_EQ(doc->m_pages.GetHead(), pFirst);
+        EXPECT_FALSE(doc->m_bReloadProfiles);
+    }
     doc->RemoveView(&view);
 }

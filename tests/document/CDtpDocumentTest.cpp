@@ -294,6 +294,88 @@ TEST_F(CDtpDocumentFixture, OpenEmptiesTheImportFolderAndCountsCovers)
     EXPECT_FALSE(doc->IsModified());
 }
 
+// Only an open that replaces the document empties the Import folder: a failed open and a
+// scratch document (read and dropped) leave it; the document going away empties it.
+TEST_F(CDtpDocumentFixture, OnlyAReplacingOpenOrTheDocumentsEndEmptiesTheImportFolder)
+{
+    auto src = NewDoc(1, 2);
+    ASSERT_TRUE(SaveAt(*src, QStringLiteral("poster.KVSX"), 0));
+    QFile garbage(path(QStringLiteral("garbage.KVSX")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a document");
+    garbage.close();
+
+    const QString picture = path(QStringLiteral("user/Import/sub/photo.png"));
+    auto fill = [&] {
+        QDir().mkpath(QFileInfo(picture).path());
+        QFile f(picture);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    fill();
+    {
+        auto doc = NewDoc(2, 1);
+        EXPECT_FALSE(doc->OnOpenDocument(CString(path(QStringLiteral("garbage.KVSX")))));
+        EXPECT_FALSE(doc->OnOpenDocument(CString(path(QStringLiteral("missing.KVSX")))));
+        EXPECT_TRUE(QFile::exists(picture));
+        for (const char* name : {"poster.KVSX", "garbage.KVSX"}) {
+            CDtpDocument scratch{CDtpDocument::Scratch{}};
+            EXPECT_TRUE(scratch.IsScratch());
+            EXPECT_EQ(bool(scratch.OnOpenDocument(CString(path(QString::fromLatin1(name))))), name[0] == 'p');
+        }
+        EXPECT_TRUE(QFile::exists(picture));
+        EXPECT_TRUE(doc->OnOpenDocument(CString(path(QStringLiteral("poster.KVSX")))));
+        EXPECT_FALSE(QFile::exists(picture));
+        fill();
+    }
+    EXPECT_FALSE(QFile::exists(picture));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("user/Import"))).isDir());
+}
+
+// The opened file's pages, objects and fields arrive in the document itself: every page and
+// object names it as their document, and fields the file does not carry keep their values.
+TEST_F(CDtpDocumentFixture, AnOpenedFileArrivesInTheDocumentItself)
+{
+    auto src = NewDoc(10, 2);
+    src->m_nLayoutVariant = 3;
+    src->m_paperStyle.m_fCellWidth = 15.0f;
+    src->m_paperStyle.m_fCellHeight = 120.0f;
+    auto* pFirst = static_cast<CDtpPage*>(src->m_pages.GetHead());
+    auto* pRect = new CDrawRect(CRect(0, 0, 50, 50));
+    pFirst->AddObject(pRect);
+    ASSERT_TRUE(SaveAt(*src, QStringLiteral("cd.KVDX"), 0));
+
+    auto doc = NewDoc(1, 1);
+    doc->m_nMarginX = 7; // not in the file
+    doc->m_strSubKindCode = CString(u"KEEP");
+    ASSERT_TRUE(doc->OnOpenDocument(CString(path(QStringLiteral("cd.KVDX")))));
+    EXPECT_EQ(doc->m_nDocKind, 10);
+    EXPECT_EQ(doc->m_nLayoutVariant, 3);
+    EXPECT_EQ(doc->m_nMarginX, 7);
+    EXPECT_EQ(doc->m_strSubKindCode, CString(u"KEEP"));
+    EXPECT_TRUE(doc->m_bPaperStyleInUse);
+    EXPECT_EQ(doc->m_paperStyle.m_fCellHeight, 120.0f);
+    EXPECT_EQ(doc->m_wFileVersion, 0x901);
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_EQ(doc->GetPageCount(), 2);
+    for (POSITION pos = doc->m_pages.GetHeadPosition(); pos;) {
+        auto* pPage = static_cast<CDtpPage*>(doc->m_pages.GetNext(pos));
+        EXPECT_EQ(pPage->m_pDocument, doc.get());
+        for (POSITION o = pPage->m_objects.GetHeadPosition(); o;)
+            EXPECT_EQ(static_cast<CDtpObj*>(pPage->m_objects.GetNext(o))->m_pDocument, doc.get());
+    }
+    EXPECT_EQ(static_cast<CDtpPage*>(doc->m_pages.GetHead())->m_objects.GetCount(), 1);
+    ASSERT_NE(doc->GetCdOuterCircle(), nullptr);
+    EXPECT_EQ(doc->GetCdOuterCircle()->m_pDocument, doc.get());
+    EXPECT_NE(doc->GetRootStorage(), nullptr);
+    // It saves into the file it came from (the template names it after the open).
+    doc->SetPathName(CString(path(QStringLiteral("cd.KVDX"))), FALSE);
+    doc->SetModifiedFlag(TRUE);
+    EXPECT_TRUE(doc->DoFileSave());
+    auto back = EmptyDoc();
+    ASSERT_TRUE(back->OnOpenDocument(CString(path(QStringLiteral("cd.KVDX")))));
+    EXPECT_EQ(back->GetPageCount(), 2);
+}
+
 TEST_F(CDtpDocumentFixture, ProposedNamesFollowTheRules)
 {
     struct Case {

@@ -44,6 +44,8 @@ namespace {
 
 const QString kOpenFailed = QStringLiteral("無法開啟文件。");
 const QString kBadVersion = QStringLiteral("這個檔案版本不合,無法讀取.");
+// The pages of the document a file is opened into; a failed open leaves them.
+constexpr int kOwnPages = 2;
 const QString kCaption = QStringLiteral("頁面標題 caption");
 
 QByteArray Le16(unsigned v)
@@ -529,7 +531,7 @@ protected:
         doc->m_bAutoDelete = FALSE;
         doc->OnNewDocument();
         doc->m_nDocKind = 1;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < kOwnPages; ++i) {
             auto* page = new CDtpPage(100, 100, 0, 0, FALSE);
             page->m_pDocument = doc.get();
             page->AddObject(new CDtpObj(CRect(0, 0, 10, 10)));
@@ -602,8 +604,8 @@ TEST_F(DamagedDocument, UndamagedSamplesOpen)
 }
 
 // Each damage at format levels 0 and 3: either the open fails with the message, the document
-// emptied and the file untouched, or (a value the drawing guards) the document opens and draws.
-TEST_F(DamagedDocument, EachDamageFailsWithTheDocumentEmptiedAndTheFileUntouched)
+// and the file left as they were, or (a value the drawing guards) the document opens and draws.
+TEST_F(DamagedDocument, EachDamageFailsWithTheDocumentAndTheFileUntouched)
 {
     for (int level : {0, 3}) {
         for (const Damage& d : Damages()) {
@@ -622,15 +624,15 @@ TEST_F(DamagedDocument, EachDamageFailsWithTheDocumentEmptiedAndTheFileUntouched
                 EXPECT_TRUE(r.boxes.isEmpty());
                 continue;
             }
-            // A version too new is refused with its own message and completes as an empty open.
-            EXPECT_EQ(bool(r.ok), d.message == kBadVersion);
-            EXPECT_EQ(r.pages, 0);
+            // A version too new is refused with its own message.
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.pages, kOwnPages);
             EXPECT_EQ(r.boxes, QStringList{d.message});
         }
     }
 }
 
-TEST_F(DamagedDocument, TruncatedAnywhereFailsWithTheDocumentEmptied)
+TEST_F(DamagedDocument, TruncatedAnywhereFailsWithTheDocumentKept)
 {
     for (int level = 0; level <= 3; ++level) {
         for (int kind : {13, 26}) {
@@ -641,7 +643,7 @@ TEST_F(DamagedDocument, TruncatedAnywhereFailsWithTheDocumentEmptied)
                 SCOPED_TRACE(testing::Message() << "kind " << kind << " level " << level << " cut at " << cut);
                 const OpenResult r = Open(Wrap(QStringLiteral("truncated.doc"), good.left(cut)));
                 EXPECT_FALSE(r.ok);
-                EXPECT_EQ(r.pages, 0);
+                EXPECT_EQ(r.pages, kOwnPages);
                 EXPECT_EQ(r.boxes, QStringList{kOpenFailed});
                 EXPECT_TRUE(r.fileUnchanged);
             }
@@ -651,7 +653,7 @@ TEST_F(DamagedDocument, TruncatedAnywhereFailsWithTheDocumentEmptied)
 
 // A cut at every byte from the first drawing object's class tag on (the shape, the lines, the
 // polygon, the curve, the groups and what follows them).
-TEST_F(DamagedDocument, TruncatedInsideADrawingRecordFailsWithTheDocumentEmptied)
+TEST_F(DamagedDocument, TruncatedInsideADrawingRecordFailsWithTheDocumentKept)
 {
     for (int level : {0, 3}) {
         SampleDocument sample(1);
@@ -662,7 +664,7 @@ TEST_F(DamagedDocument, TruncatedInsideADrawingRecordFailsWithTheDocumentEmptied
             SCOPED_TRACE(testing::Message() << "level " << level << " cut at " << cut);
             const OpenResult r = Open(Wrap(QStringLiteral("truncated_drawing.doc"), good.left(cut)));
             ASSERT_FALSE(r.ok);
-            EXPECT_EQ(r.pages, 0);
+            EXPECT_EQ(r.pages, kOwnPages);
             EXPECT_EQ(r.boxes, QStringList{kOpenFailed});
             EXPECT_TRUE(r.fileUnchanged);
         }
@@ -670,7 +672,7 @@ TEST_F(DamagedDocument, TruncatedInsideADrawingRecordFailsWithTheDocumentEmptied
 }
 
 // Every stream of the fuzz target's corpus (valid, damaged and the inputs that once crashed it)
-// either opens and draws or fails with the message and the document emptied.
+// either opens and draws or fails with the message and the document kept.
 TEST_F(DamagedDocument, FuzzSeedsOpenAndDrawOrFailCleanly)
 {
     const QDir dir(velmet::test::sourceDir() + QStringLiteral("/tests/fuzz/corpus/document"));
@@ -686,8 +688,8 @@ TEST_F(DamagedDocument, FuzzSeedsOpenAndDrawOrFailCleanly)
             EXPECT_TRUE(r.ok);
         }
         if (!r.ok) {
-            EXPECT_EQ(r.pages, 0);
-            EXPECT_EQ(r.boxes, QStringList{kOpenFailed});
+            EXPECT_EQ(r.pages, kOwnPages);
+            EXPECT_TRUE(r.boxes == QStringList{kOpenFailed} || r.boxes == QStringList{kBadVersion}) << r.boxes.join(u' ').toStdString();
         }
     }
 }

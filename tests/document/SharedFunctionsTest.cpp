@@ -148,4 +148,38 @@ TEST(FolderFunctions, DeleteFolderTreeEmptiesFilesKeepsFoldersAndNeverFollowsLin
     EXPECT_TRUE(QFile::exists(outside.path() + "/precious.txt"));
 
     DeleteFolderTree(CString()); // nothing happens
+
+    // A folder that is itself a link is not followed either.
+    touch(outside.path() + "/also-precious.txt");
+    ASSERT_TRUE(QFile::link(outside.path(), tmp.path() + "/folder-link"));
+    DeleteFolderTree(CString(tmp.path() + "/folder-link/"));
+    EXPECT_FALSE(EmptyFolder(CString(tmp.path() + "/folder-link"), true));
+    EXPECT_TRUE(QFile::exists(outside.path() + "/also-precious.txt"));
+}
+
+// The one deleter behind every caller: with sub-folders removed, a sub-folder we may not write
+// or list is opened up and emptied too; the folder itself stays.
+TEST(FolderFunctions, EmptyFolderRemovesSubfoldersOnRequest)
+{
+    QTemporaryDir tmp;
+    const QString d = tmp.path() + "/";
+    QDir(d).mkpath("sub/locked");
+    touch(d + "sub/locked/inside.txt");
+    touch(d + "top.txt");
+    QFile::setPermissions(d + "sub/locked", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+    EXPECT_TRUE(EmptyFolder(CString(d), false));
+    EXPECT_TRUE(QDir(d + "sub/locked").exists());
+    EXPECT_FALSE(QFile::exists(d + "sub/locked/inside.txt"));
+
+    touch(d + "sub/again.txt");
+    EXPECT_TRUE(EmptyFolder(CString(tmp.path()), true));
+    EXPECT_TRUE(QDir(d).exists());
+    EXPECT_TRUE(QDir(d).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+
+    EXPECT_FALSE(EmptyFolder(CString(), true));
+    EXPECT_FALSE(EmptyFolder(CString(u"/"), true));
+    EXPECT_FALSE(EmptyFolder(CString(d + "missing"), true));
+    touch(d + "file");
+    EXPECT_FALSE(EmptyFolder(CString(d + "file"), true));
 }
