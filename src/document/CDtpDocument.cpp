@@ -589,6 +589,11 @@ BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
             if (GetFirstViewPosition())
                 ReportSaveLoadException(pathName, &e, FALSE);
             return FALSE;
+        } catch (const std::exception&) {
+            // Memory or a library failing outside an object's reader: the file is not opened.
+            if (GetFirstViewPosition())
+                ReportSaveLoadException(pathName, nullptr, FALSE);
+            return FALSE;
         }
         // The application may still refuse what was read (a password given up).
         if (CDtpApp* pApp = CDtpApp::GetApp(); pApp && !pApp->AcceptOpenedDocument(*scratch))

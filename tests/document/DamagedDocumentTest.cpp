@@ -36,6 +36,16 @@
 #include <vector>
 
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELMET_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VELMET_SANITIZED_HEAP 1
+#endif
+#endif
+#ifdef VELMET_SANITIZED_HEAP
+#include <sanitizer/allocator_interface.h>
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -907,8 +917,14 @@ constexpr bool kSanitized =
 long long HeapInUse()
 {
 #if defined(__GLIBC__)
-    if (kSanitized)
+    if (kSanitized) {
+        // The sanitizer's own allocator keeps the count (malloc statistics would be empty).
+#ifdef VELMET_SANITIZED_HEAP
+        return (long long)__sanitizer_get_current_allocated_bytes();
+#else
         return -1;
+#endif
+    }
     const struct mallinfo2 m = mallinfo2();
     return (long long)(m.uordblks + m.hblkhd);
 #else
@@ -1035,7 +1051,8 @@ TEST_F(DamagedDocument, CrowdedClaimsOpenWithinAMemoryBoundOrFail)
                     CountHeld(static_cast<CDtpPage*>(doc.m_pages.GetNext(pos))->m_objects, out);
             });
             out.opened = r.ok;
-            out.failedWithMessage = !r.ok && r.pages == 0 && r.boxes == QStringList{kOpenFailed};
+            // A failed open keeps the document's own pages and says so once.
+            out.failedWithMessage = !r.ok && r.pages == kOwnPages && r.boxes == QStringList{kOpenFailed};
             out.pages = r.pages;
             out.fileUnchanged = r.fileUnchanged;
             return out;

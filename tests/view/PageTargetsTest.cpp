@@ -4,6 +4,7 @@
 // printer does with a sheet (pages at their sheet places, upside-down halves turned) differ.
 #include "ViewTestSupport.h"
 
+#include "adapters/imaging/ImageFileWriter.h"
 #include "app/AppGlobals.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawLine.h"
@@ -39,7 +40,7 @@ using namespace viewtest;
 
 namespace {
 
-constexpr int kPngFormat = 1; // SavePageImage's format index for PNG
+constexpr int kPngFormat = ImageFileWriter::kFormatPng;
 
 // A view at 100 per cent in a client area of 768 x 576 pixels (800 x 600 page units), so a page
 // of 400 x 300 units lies centred at a whole number of pixels, as it does in a 96-dpi picture.
