@@ -1,5 +1,6 @@
 // velmet: desktop publishing for home and school.
 #include "app/CDtpApp.h"
+#include "framework/strings/QtTranslations.h"
 #include "resources/StringResources.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Qt's own dialogs in the interface's language; without the file they stay in English.
+    QtTranslations::Install();
     StringResources::Install();
 
     CDtpApp theApp;
