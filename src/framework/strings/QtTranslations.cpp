@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
+
+#include <optional>
 
 namespace {
 
@@ -12,6 +15,13 @@ QPointer<QTranslator>& installed()
 {
     static QPointer<QTranslator> translator;
     return translator;
+}
+
+// The default locale before Install, given back by Remove.
+std::optional<QLocale>& savedLocale()
+{
+    static std::optional<QLocale> locale;
+    return locale;
 }
 
 } // namespace
@@ -26,6 +36,10 @@ bool QtTranslations::Install()
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return false;
+    if (!savedLocale()) {
+        savedLocale() = QLocale();
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+    }
     if (installed())
         return true;
     // Owned by the application, so it lives as long as the dialogs that use it.
@@ -43,5 +57,9 @@ void QtTranslations::Remove()
     if (QTranslator* translator = installed()) {
         QCoreApplication::removeTranslator(translator);
         delete translator;
+    }
+    if (savedLocale()) {
+        QLocale::setDefault(*savedLocale());
+        savedLocale().reset();
     }
 }
