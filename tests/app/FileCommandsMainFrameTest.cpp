@@ -118,17 +118,19 @@ const KindPages kKindPages[] = {
     {27, 2, {QStringLiteral("明信片正面"), QStringLiteral("明信片背面")}, {true, false, true}},
     {22, 3, {QStringLiteral("賀卡封面"), QStringLiteral("賀卡內頁"), QStringLiteral("賀卡封底")}, {true, true, true}},
     {9, 2, {QStringLiteral("說明頁"), QStringLiteral("線稿頁")}, {false, false, false}},
+    {9, 1, {QStringLiteral("說明頁")}, {false, false, false}},
     {3, 2, {kPage1, QStringLiteral("第 2 頁")}, {false, false, false}},
+    {6, 1, {QStringLiteral("名片正面")}, {true, false, true}},
     {1, 1, {kPage1}, {false, false, false}},
 };
 
-const KindPages& PagesOfKind(int nKind)
+// The row of the table for a kind with that many pages; null for none.
+const KindPages* PagesOfKind(int nKind, int nPages)
 {
     for (const KindPages& k : kKindPages)
-        if (k.kind == nKind)
-            return k;
-    static const KindPages none{};
-    return none;
+        if (k.kind == nKind && k.pages == nPages)
+            return &k;
+    return nullptr;
 }
 
 } // namespace
@@ -173,12 +175,10 @@ TEST_F(FileCommandsMainFrameTest, PageTabsAndPageButtonsFollowEachNewKind)
         CDtpDocument* pDoc = app->GetCurrentDocument();
         ASSERT_NE(pDoc, nullptr);
         ASSERT_EQ(pDoc->m_nDocKind, c.kind);
-        const KindPages& k = PagesOfKind(c.kind);
+        const KindPages* k = PagesOfKind(c.kind, pDoc->GetPageCount());
+        ASSERT_NE(k, nullptr) << pDoc->GetPageCount() << " pages";
         const PagesSeen seen = Seen(m_frame);
-        ASSERT_EQ(int(seen.tabs.size()), pDoc->GetPageCount());
-        // The kind's named pages come first; pages beyond them are as the kind labels them.
-        for (size_t i = 0; i < k.tabs.size() && i < seen.tabs.size(); ++i)
-            EXPECT_EQ(seen.tabs[i], k.tabs[i]) << i;
-        EXPECT_EQ(seen.buttons, k.buttons);
+        EXPECT_EQ(seen.tabs, k->tabs);
+        EXPECT_EQ(seen.buttons, k->buttons);
     }
 }
