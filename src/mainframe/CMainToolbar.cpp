@@ -250,11 +250,10 @@ void CMainToolbar::FitButtons()
     }
     const int visible = GetVisibleWidth();
     const int right = m_buttonList.back()->rect.right;
-    // Everything fits: every button, no overflow button.
-    int limit = visible;
+    // When everything fits: every button and no overflow button; otherwise the overflow button
+    // takes the end of the part that shows and the buttons keep left of it.
     const bool overflow = right > visible;
-    if (overflow)
-        limit = visible - CToolbarChevron::kWidth - 1;
+    const int limit = overflow ? visible - CToolbarChevron::kWidth - 1 : visible;
     int shown = 0;
     for (const auto& info : m_buttonList) {
         // The buttons stand left to right: those that fit are the first ones.
