@@ -101,13 +101,15 @@ TEST_F(QtTranslationsTest, TheTranslationComesFromQtsOwnFolder)
     EXPECT_TRUE(m_installed);
     // A second call keeps the one translation.
     EXPECT_TRUE(QtTranslations::Install());
-    // Qt's standard buttons and its file list speak Chinese.
+    // Qt's standard buttons, its file list and its colour and folder choosers speak Chinese.
     struct Case {
         const char* context;
         const char* english;
     };
-    const Case cases[] = {{"QPlatformTheme", "Cancel"}, {"QFileSystemModel", "Name"},
-                          {"QFileSystemModel", "Size"}, {"QPrintDialog", "Print"}};
+    const Case cases[] = {{"QPlatformTheme", "Cancel"},       {"QFileSystemModel", "Name"},
+                          {"QFileSystemModel", "Size"},       {"QPrintDialog", "Print"},
+                          {"QColorDialog", "&Basic colors"}, {"QColorDialog", "&Add to Custom Colors"},
+                          {"QFileDialog", "Create New Folder"}};
     for (const Case& c : cases) {
         const QString shown = QCoreApplication::translate(c.context, c.english);
         EXPECT_NE(shown, QString::fromLatin1(c.english)) << c.context << " " << c.english;
