@@ -1,19 +1,15 @@
 // velmet: desktop publishing for home and school.
 #include "app/CDtpApp.h"
+#include "framework/strings/QtTranslations.h"
 #include "resources/StringResources.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    // Qt's own dialogs (print, page setup, print preview's printer choices) speak the program's
-    // language.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTranslator);
+    // Qt's own dialogs in the interface's language; without the file they stay in English.
+    QtTranslations::Install();
     StringResources::Install();
 
     CDtpApp theApp;

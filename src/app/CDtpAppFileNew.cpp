@@ -280,9 +280,12 @@ void CDtpApp::ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser)
     if (!pDoc || !pBrowser)
         return;
     const CString file = pBrowser->m_strTemplateFile;
+    // Every way out leaves the page tabs and page buttons in step with the pages made, a blank
+    // document's too.
     auto finish = [pDoc]() {
         pDoc->UpdateAllViews(nullptr, VIEWHINT_LAYOUT);
         pDoc->SetModifiedFlag(FALSE);
+        SendToMain(WM_PAGETABS_REBUILD);
     };
     if (file.isEmpty()) {
         pDoc->BuildInitialPages(TRUE, 1);

@@ -519,6 +519,9 @@ LRESULT CMainFrame::OnPageTabsRebuild(WPARAM, LPARAM)
 {
     if (m_pFolderFrame->m_hWnd)
         m_pFolderFrame->RebuildPageTabs();
+    // The status bar's page buttons follow the same pages: exactly those the kind has show.
+    if (m_wndStatusBar.m_hWnd)
+        m_wndStatusBar.ShowPageButtons(TRUE);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/dc/CDC.h"
 #include "framework/dib/PackedDib.h"
+#include "framework/menu/CMenu.h"
 #include "framework/strings/CodePage.h"
 #include "framework/strings/StringTable.h"
 #include "framework/wnd/CCmdUI.h"
@@ -13,7 +14,9 @@
 #include "mainframe/CMainFrame.h"
 #include "resources/MainFrameDialogs.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -35,6 +38,9 @@ BEGIN_MESSAGE_MAP(CMainToolbar, CDialogBar)
     ON_UPDATE_COMMAND_UI(1017, &CMainToolbar::OnUpdateProportion)
     ON_UPDATE_COMMAND_UI(1025, &CMainToolbar::OnUpdateHelp)
     ON_UPDATE_COMMAND_UI(1028, &CMainToolbar::OnUpdateUpdate)
+    ON_UPDATE_COMMAND_UI(CMainToolbar::kOverflowButton, &CMainToolbar::OnUpdateOverflow)
+    ON_BN_CLICKED(CMainToolbar::kOverflowButton, &CMainToolbar::OnOverflow)
+    ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 const std::array<CMainToolbar::ButtonDef, CMainToolbar::kButtonCount> CMainToolbar::kButtons = {{
@@ -80,6 +86,35 @@ BOOL StampModeOf(CWnd* pBar)
 }
 
 } // namespace
+
+// Watches the widget that holds the bar (the frame's dock for the bar): each change of its width
+// fits the buttons again, since the bar itself keeps the screen's width and hears nothing.
+class CMainToolbar::HostWatch : public QObject {
+public:
+    HostWatch(CMainToolbar* pBar, QObject* pParent) : QObject(pParent), m_pBar(pBar) {}
+
+    void Watch(QWidget* pHost)
+    {
+        if (pHost == m_pHost)
+            return;
+        if (m_pHost)
+            m_pHost->removeEventFilter(this);
+        m_pHost = pHost;
+        if (m_pHost)
+            m_pHost->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pWatched == m_pHost && pEvent->type() == QEvent::Resize)
+            m_pBar->FitButtons();
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    CMainToolbar* m_pBar;
+    QPointer<QWidget> m_pHost;
+};
 
 CMainToolbar::CMainToolbar() : m_hBackground(LoadSkinBitmap(CString(u"bgSection.bmp"), CString())) {}
 
@@ -183,6 +218,107 @@ void CMainToolbar::SetUpButtons()
     CBitmapButton& play = m_buttons[size_t(kButtonCount - 1)];
     if (play.m_hWnd)
         play.ShowWindow(SW_SHOW);
+
+    // The overflow button waits hidden until the bar shows too little of itself.
+    if (!m_btnOverflow.m_hWnd) {
+        m_btnOverflow.SetBackground(m_hBackground);
+        m_btnOverflow.Create(u"\u00BB", WS_CHILD | BS_OWNERDRAW, CRect(0, 0, 0, 0), this, kOverflowButton);
+    }
+    FitButtons();
+}
+
+int CMainToolbar::GetVisibleWidth() const
+{
+    const QWidget* w = GetWidget();
+    if (!w)
+        return 0;
+    // Docked, the bar (as wide as the screen) shows as far as the window holding it reaches.
+    const QWidget* host = w->parentWidget();
+    if (!host || const_cast<CMainToolbar*>(this)->IsFloating())
+        return w->width();
+    return std::max(host->width() - w->x(), 0);
+}
+
+void CMainToolbar::FitButtons()
+{
+    if (m_buttonList.empty())
+        return;
+    if (QWidget* w = GetWidget()) {
+        if (!m_pHostWatch)
+            m_pHostWatch = new HostWatch(this, w);
+        m_pHostWatch->Watch(w->parentWidget());
+    }
+    const int visible = GetVisibleWidth();
+    const int right = m_buttonList.back()->rect.right;
+    // When everything fits: every button and no overflow button; otherwise the overflow button
+    // takes the end of the part that shows and the buttons keep left of it.
+    const bool overflow = right > visible;
+    const int limit = overflow ? visible - CToolbarChevron::kWidth - 1 : visible;
+    int shown = 0;
+    for (const auto& info : m_buttonList) {
+        // The buttons stand left to right: those that fit are the first ones.
+        const bool fits = info->rect.right <= limit;
+        if (fits)
+            ++shown;
+        if (info->pButton && info->pButton->m_hWnd && fits == info->pButton->GetWidget()->isHidden())
+            info->pButton->ShowWindow(fits ? SW_SHOWNA : SW_HIDE);
+    }
+    m_nShown = shown;
+    if (!m_btnOverflow.m_hWnd)
+        return;
+    if (overflow) {
+        const CRect want(limit, kButtonTop, limit + CToolbarChevron::kWidth, kButtonTop + kButtonSize);
+        m_btnOverflow.MoveWindow(&want, TRUE);
+        if (m_btnOverflow.GetWidget()->isHidden())
+            m_btnOverflow.ShowWindow(SW_SHOWNA);
+    } else if (!m_btnOverflow.GetWidget()->isHidden()) {
+        m_btnOverflow.ShowWindow(SW_HIDE);
+    }
+}
+
+void CMainToolbar::ShowOverflowMenu()
+{
+    if (m_nShown >= int(m_buttonList.size()))
+        return;
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    for (size_t i = size_t(m_nShown); i < m_buttonList.size() && i < kButtons.size(); ++i) {
+        // The tip's first line names the command.
+        CString text = LoadText(kButtons[i].nTipID);
+        if (const qsizetype nl = text.indexOf(u'\n'); nl >= 0)
+            text = CString(text.left(nl));
+        menu.AppendMenu(MF_STRING, kButtons[i].nID, text);
+    }
+    // The list opens below the overflow button, its right edge at the button's.
+    CRect rc;
+    m_btnOverflow.GetWindowRect(&rc);
+    CWnd* pOwner = GetDockingFrame();
+    const UINT nID = UINT(menu.TrackPopupMenu(TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, rc.right, rc.bottom,
+                                              pOwner ? pOwner : this));
+    if (!nID)
+        return;
+    // As a click on the button: the bar passes the command on to its owner.
+    for (size_t i = 0; i < kButtons.size(); ++i) {
+        if (kButtons[i].nID != nID)
+            continue;
+        CBitmapButton& button = m_buttons[i];
+        SendMessage(WM_COMMAND, MAKEWPARAM(int(nID), BN_CLICKED), button.m_hWnd ? LPARAM(button.m_hWnd.toParam()) : 0);
+        return;
+    }
+}
+
+void CMainToolbar::OnOverflow() { ShowOverflowMenu(); }
+
+void CMainToolbar::OnUpdateOverflow(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+void CMainToolbar::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (UINT(nIDCtl) == kOverflowButton) {
+        m_btnOverflow.DrawItem(lpDrawItemStruct);
+        return;
+    }
+    CDialogBar::OnDrawItem(nIDCtl, lpDrawItemStruct);
 }
 
 BOOL CMainToolbar::SetStampState(BOOL bOn)
@@ -225,6 +361,8 @@ void CMainToolbar::OnSize(UINT nType, int cx, int cy)
         SetUpButtons();
     // The frame's layout may have moved the bar: it goes back to its own place.
     PlaceBar();
+    // The window that holds the bar changed its width: as many buttons as fit.
+    FitButtons();
 }
 
 void CMainToolbar::ShowUp(CButtonInfo* pInfo, BOOL bStampMode)
@@ -287,6 +425,11 @@ BOOL CMainToolbar::OnEraseBkgnd(CDC* pDC)
 
 void CMainToolbar::OnDestroy()
 {
+    if (m_pHostWatch) {
+        m_pHostWatch->Watch(nullptr);
+        delete m_pHostWatch;
+        m_pHostWatch = nullptr;
+    }
     CDialogBar::OnDestroy();
     m_pHover = nullptr;
     m_buttonList.clear();

@@ -3,8 +3,13 @@
 // buttons for the main commands. A button lights up (its "R" pictures) while the mouse rests on
 // it; the STAMP button shows itself pressed while the stamp mode is on. The bar's background is
 // the skin picture "bgSection.bmp", tiled.
+//
+// The bar is as wide as the screen, but only the main window's width of it shows. When that is
+// too narrow for all the buttons, the buttons that do not fit wholly are hidden and an overflow
+// button at the right end of the part that shows lists them; choosing one acts as its click.
 #include "controls/DibHelpers.h"
 #include "framework/ctrl/CBitmapButton.h"
+#include "mainframe/CToolbarChevron.h"
 #include "framework/frame/CDialogBar.h"
 
 #include <array>
@@ -21,6 +26,8 @@ public:
     static constexpr int kBarHeight = 51;
     // The first button's rectangle and the step to the next one.
     static constexpr int kFirstLeft = 3, kButtonTop = 5, kButtonSize = 38, kButtonStep = 38;
+    // The overflow button's control id (no command of the program uses it).
+    static constexpr UINT kOverflowButton = 0x7FF0;
 
     // One button of the bar: where it is, whether it counts as enabled, its picture name, the
     // button and whether its hover pictures are shown.
@@ -64,6 +71,19 @@ public:
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
 
+    // How much of the bar shows: docked, the width of the window that holds it from the bar's
+    // left edge; floating, the bar's own width.
+    int GetVisibleWidth() const;
+    // How many buttons, from the left, show whole; the others wait behind the overflow button.
+    int GetShownButtonCount() const { return m_nShown; }
+    CToolbarChevron& GetOverflowButton() { return m_btnOverflow; }
+    // Hides the buttons that do not fit the part of the bar that shows and puts the overflow
+    // button at its end, or shows every button and hides the overflow button.
+    void FitButtons();
+    // Lists the hidden buttons under the overflow button (their tips, enabled as their
+    // commands are); the one chosen is clicked.
+    void ShowOverflowMenu();
+
 protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnTimer(UINT_PTR nIDEvent) override;
@@ -78,6 +98,9 @@ protected:
     void OnUpdateProportion(CCmdUI* pCmdUI);
     void OnUpdateHelp(CCmdUI* pCmdUI);
     void OnUpdateUpdate(CCmdUI* pCmdUI);
+    void OnUpdateOverflow(CCmdUI* pCmdUI);
+    void OnOverflow();
+    void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
     DECLARE_MESSAGE_MAP()
 
@@ -102,5 +125,10 @@ private:
     HDIB m_hBackground = nullptr;
     int m_nSizeCount = 1;
     BOOL m_bStampOn = FALSE;
+    CToolbarChevron m_btnOverflow;
+    int m_nShown = kButtonCount;
+    // Fits the buttons again whenever the window holding the bar changes its width.
+    class HostWatch;
+    HostWatch* m_pHostWatch = nullptr; // owned by the bar's widget
     std::map<QString, std::unique_ptr<CBitmap>> m_pictures;
 };

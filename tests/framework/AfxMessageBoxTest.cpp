@@ -9,6 +9,9 @@
 #include "framework/strings/StringTable.h"
 #include "framework/wnd/AfxIds.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 namespace win = velmet::test::win;
@@ -228,4 +231,46 @@ TEST(AfxMessageBox, LooksLikeAMessageBox)
     EXPECT_GT(yes.top, text.bottom) << "buttons below the text";
     EXPECT_LE(no.right, client.right);
     EXPECT_LE(yes.bottom, client.bottom);
+}
+
+// A short message does not make the box so narrow that the title bar cuts the program's title:
+// the client area holds the caption in bold with room for the title bar's icon and buttons.
+TEST(AfxMessageBox, TheWholeCaptionFitsAboveAShortMessage)
+{
+    struct Case {
+        const char16_t* title;
+        const char16_t* text;
+        UINT type;
+    };
+    const Case cases[] = {
+        {u"彩箋坊 Vellumetry", u"沒有影像檔！", MB_OK},
+        {u"彩箋坊 Vellumetry", u"好", MB_OK | MB_ICONEXCLAMATION},
+        {u"彩箋坊 Vellumetry 九 — 家用與校園的排版設計", u"要儲存變更嗎？", MB_YESNOCANCEL},
+    };
+    const StringTable::LookupFn prev = StringTable::Installed();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.title).toStdString());
+        static const char16_t* s_title = nullptr;
+        s_title = c.title;
+        StringTable::Install([](UINT id) -> const char16_t* { return id == AFX_IDS_APP_TITLE ? s_title : nullptr; });
+        CString caption;
+        CRect client;
+        showBox(
+            c.type,
+            [&](MessageBoxDialog* box) {
+                win::settle();
+                caption = box->GetWindowText();
+                box->GetClientRect(&client);
+                win::grabPng(box, QStringLiteral("dialog"), QStringLiteral("message-box-caption"));
+                box->EndDialog(IDCANCEL);
+            },
+            CString(c.text));
+        EXPECT_EQ(caption, CString(c.title));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int cxTitle = QFontMetrics(bold).horizontalAdvance(QString::fromUtf16(c.title));
+        // Three buttons and the icon need at least 16 pixels each.
+        EXPECT_GE(client.Width(), cxTitle + 4 * 16);
+    }
+    StringTable::Install(prev);
 }

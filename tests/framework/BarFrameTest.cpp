@@ -10,6 +10,7 @@
 #include "framework/frame/CDialogBar.h"
 #include "framework/frame/CStatusBar.h"
 #include "framework/frame/CToolBar.h"
+#include "framework/frame/MiniFrameCaption.h"
 #include "framework/frame/ToolBarTemplate.h"
 #include "framework/listctrl/CImageList.h"
 #include "framework/menu/IdleUpdate.h"
@@ -731,7 +732,11 @@ TEST_F(CFrameWndBars, ABarMovedByTheUserFollowsItsNewSide)
     dock->setFloating(true);
     win::settle();
     EXPECT_TRUE(tb.IsFloating());
-    EXPECT_EQ(dock->titleBarWidget(), nullptr) << "a floating bar has a caption";
+    // A floating bar has a caption: its own text, in the small caption.
+    auto* caption = dynamic_cast<MiniFrameCaption*>(dock->titleBarWidget());
+    ASSERT_NE(caption, nullptr) << "a floating bar has a caption";
+    EXPECT_EQ(caption->Caption(), QString(tb.GetWindowText()));
+    EXPECT_GT(caption->height(), 0);
 }
 
 TEST_F(CFrameWndBars, BarsDockedAtOneSideStandInOrder)

@@ -12,6 +12,7 @@
 #include "framework/wnd/CWndT.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -504,4 +505,59 @@ TEST_F(CMenuFixture, OpenMenuPicture)
     // Greyed, checked and plain items as the picture shows them.
     EXPECT_FALSE(action(edit, 0)->isEnabled());
     EXPECT_TRUE(action(edit, 1)->isChecked());
+}
+
+// A greyed item draws no check mark or bullet, though it keeps its checked state; an enabled
+// checked item draws its mark; every item draws its text. Probed on the popup as drawn.
+TEST(CMenu, AGreyedItemShowsNoCheckMark)
+{
+    struct Row {
+        UINT flags;
+        bool markDrawn;
+    };
+    const Row rows[] = {
+        {MF_STRING | MF_CHECKED, true},
+        {MF_STRING | MF_CHECKED | MF_GRAYED, false},
+        {MF_STRING, false},
+        {MF_STRING | MF_GRAYED, false},
+        {MF_STRING | MF_CHECKED | MFT_RADIOCHECK, true},
+        {MF_STRING | MF_CHECKED | MFT_RADIOCHECK | MF_GRAYED, false},
+    };
+    CMenu m;
+    ASSERT_TRUE(m.CreatePopupMenu());
+    UINT id = 100;
+    for (const Row& r : rows)
+        m.AppendMenu(r.flags, id++, u"GIF影格面板(&G)");
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(m.GetMenuState(UINT(i), MF_BYPOSITION) & MF_CHECKED, rows[i].flags & MF_CHECKED) << i;
+
+    QMenu* q = m.GetQtMenu();
+    ASSERT_NE(q, nullptr);
+    q->popup(QPoint(0, 0));
+    win::settle();
+    const QImage shot = q->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shot.save(velmet::test::outputDir(QStringLiteral("menu")) + QStringLiteral("/greyed-checks.png"));
+    q->hide();
+    win::settle();
+
+    // Pixels that differ from the item's background, left of the text and in the text.
+    const auto marks = [&shot](const QRect& item, int from, int to) {
+        const QRgb background = shot.pixel(item.right() - 2, item.center().y());
+        int n = 0;
+        for (int y = item.top() + 1; y < item.bottom(); ++y)
+            for (int x = item.left() + from; x < item.left() + to && x < shot.width(); ++x)
+                n += qGray(shot.pixel(x, y)) < qGray(background) - 40 ? 1 : 0;
+        return n;
+    };
+    const QList<QAction*> actions = q->actions();
+    ASSERT_EQ(actions.size(), qsizetype(std::size(rows)));
+    const int cxTextLeft = q->fontMetrics().horizontalAdvance(QStringLiteral("GIF")) / 3;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        const QRect item = q->actionGeometry(actions[qsizetype(i)]);
+        // The check column lies inside the item's first 24 pixels (past the popup's frame);
+        // the text starts after it.
+        EXPECT_EQ(marks(item, 3, 24) > 0, rows[i].markDrawn) << marks(item, 3, 24);
+        EXPECT_GT(marks(item, 24 + cxTextLeft, item.width() - 4), 0) << "text drawn";
+    }
 }

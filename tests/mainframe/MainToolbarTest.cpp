@@ -5,6 +5,7 @@
 #include "controls/DibHelpers.h"
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/dib/PackedDib.h"
+#include "framework/menu/CMenu.h"
 #include "framework/frame/BarConst.h"
 #include "framework/strings/CodePage.h"
 #include "framework/wnd/WinMessages.h"
@@ -47,6 +48,8 @@ int ScreenWidth() { return QGuiApplication::primaryScreen()->geometry().width();
 
 TEST_F(MainToolbarTest, TwentyTwoButtonsAcrossTheTopWithTheirTips)
 {
+    // A window wide enough for every button.
+    Show();
     struct Row {
         int index;
         UINT id;
@@ -358,6 +361,72 @@ TEST_F(MainToolbarTest, WithoutTheSkinPictureTheBarKeepsItsPlainBackground)
     EXPECT_EQ(bar.GetButton(0).m_bitmap.GetSafeHandle(), nullptr);
     EXPECT_FALSE(bar.SetStampState(TRUE) && bar.GetButton(18).m_bitmap.GetSafeHandle());
     bar.DestroyWindow();
+}
+
+// A main window narrower than the bar's buttons shows the buttons that fit whole and an
+// overflow button after them; its list holds the others, by their tips, and choosing one
+// sends that button's command. Wide enough again, every button shows and the list goes.
+TEST_F(MainToolbarTest, ANarrowWindowShowsTheRestBehindAnOverflowButton)
+{
+    Show();
+    // The dock area may keep a few pixels of the window's width for itself.
+    const int margin = 900 - Bar().GetVisibleWidth();
+    ASSERT_GE(margin, 0);
+    ASSERT_LE(margin, 8);
+    struct Case {
+        int width; // of the part of the bar that shows
+        int shown; // buttons (the i-th ends 41 + 38 i pixels from the left) left of the overflow button
+    };
+    // 22 buttons need 839 pixels; with less, the overflow button takes 19 at the end.
+    const Case cases[] = {{900, 22}, {400, 9}, {600, 15}, {839, 22}, {838, 21}, {800, 20}, {900, 22}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        m_frame->MoveWindow(0, 0, c.width + margin, 600);
+        m_frame->RecalcLayout();
+        win::settle();
+        CMainToolbar& bar = Bar();
+        EXPECT_EQ(bar.GetVisibleWidth(), c.width);
+        EXPECT_EQ(bar.GetShownButtonCount(), c.shown);
+        for (int i = 0; i < CMainToolbar::kButtonCount; ++i)
+            EXPECT_EQ(ButtonWnd(i)->IsWindowVisible() != FALSE, i < c.shown) << i;
+        CToolbarChevron& more = bar.GetOverflowButton();
+        ASSERT_NE(more.GetSafeHwnd(), HWND(nullptr));
+        EXPECT_EQ(more.IsWindowVisible() != FALSE, c.shown < CMainToolbar::kButtonCount);
+        if (c.shown == CMainToolbar::kButtonCount)
+            continue;
+        // The overflow button stands whole inside the part that shows, after the last button.
+        CRect rc;
+        more.GetWindowRect(&rc);
+        bar.ScreenToClient(&rc);
+        EXPECT_LE(rc.right, c.width);
+        EXPECT_GE(rc.left, bar.Buttons()[size_t(c.shown - 1)]->rect.right);
+        EXPECT_TRUE(more.IsWindowEnabled());
+
+        // The list: the hidden buttons' tips in order; the last one chosen.
+        std::vector<CString> items;
+        CMenu::TrackHook previous = CMenu::SetTrackHook([&](CMenu* pPopup, POINT) -> UINT {
+            for (int i = 0; i < pPopup->GetMenuItemCount(); ++i) {
+                CString text;
+                pPopup->GetMenuString(UINT(i), text, MF_BYPOSITION);
+                items.push_back(text);
+            }
+            return pPopup->GetMenuItemID(pPopup->GetMenuItemCount() - 1);
+        });
+        m_frame->commands.clear();
+        win::clickItem(&bar, int(CMainToolbar::kOverflowButton));
+        win::settle();
+        CMenu::SetTrackHook(previous);
+        ASSERT_EQ(int(items.size()), CMainToolbar::kButtonCount - c.shown);
+        for (size_t j = 0; j < items.size(); ++j) {
+            const CMainToolbar::ButtonDef& def = CMainToolbar::kButtons[size_t(c.shown) + j];
+            CString tip;
+            tip.LoadString(def.nTipID);
+            EXPECT_EQ(items[j], CString(tip.section(u'\n', 0, 0))) << j;
+        }
+        EXPECT_EQ(m_frame->commands, std::vector<UINT>{CMainToolbar::kButtons.back().nID});
+        if (c.width == 400)
+            win::grabPng(m_frame, QStringLiteral("mainframe"), QStringLiteral("toolbar-overflow"));
+    }
 }
 
 } // namespace

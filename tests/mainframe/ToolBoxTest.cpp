@@ -3,10 +3,14 @@
 #include "ToolBoxTestSupport.h"
 
 #include "framework/frame/BarConst.h"
+#include "framework/frame/MiniFrameCaption.h"
 #include "framework/listctrl/CImageList.h"
 #include "resources/ToolBoxResources.h"
 
 #include <QColor>
+#include <QDockWidget>
+#include <QFontMetrics>
+#include <QToolButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QImage>
@@ -166,6 +170,46 @@ TEST_F(CDtpToolBoxTest, BoxesFloatHiddenInTwoColumnsUntilShown)
         }
         EXPECT_EQ(ItemRect(b.box, b.count - 1).bottom - first.top, b.rows * 36);
     }
+}
+
+// Each floating box carries its whole caption ("工具盒", "圖形工具") above its two columns, and
+// the caption does not make the small window wider than the buttons need.
+TEST_F(CDtpToolBoxTest, EachFloatingBoxShowsItsWholeCaption)
+{
+    ShowBoxes();
+    const QString captions[2] = {QStringLiteral("工具盒"), QStringLiteral("圖形工具")};
+    const QFontMetrics fm(MiniFrameCaption::CaptionFont());
+    for (int b = 0; b < 2; ++b) {
+        SCOPED_TRACE(b);
+        CDtpToolBox* box = Boxes()[size_t(b)].box;
+        auto* dock = qobject_cast<QDockWidget*>(box->GetHostWidget());
+        ASSERT_NE(dock, nullptr);
+        ASSERT_TRUE(dock->isFloating());
+        auto* caption = dynamic_cast<MiniFrameCaption*>(dock->titleBarWidget());
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->Caption(), captions[b]);
+        EXPECT_TRUE(caption->isVisible());
+        // The text and the close button beside it fit the caption's width.
+        const QToolButton* close = caption->CloseButton();
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_LE(MiniFrameCaption::kMargin + fm.horizontalAdvance(captions[b]), close->x());
+        EXPECT_LE(close->geometry().right(), caption->width() - 1);
+        // Two columns of 37 pixels and the small window's frame, no more.
+        EXPECT_LE(dock->width(), 2 * 37 + 8);
+        win::grabPng(box, QStringLiteral("mainframe"), QStringLiteral("toolbox-caption-%1").arg(b));
+        const QString path = velmet::test::outputDir(QStringLiteral("mainframe")) +
+                             QStringLiteral("/toolbox-floating-%1.png").arg(b);
+        dock->grab().save(path);
+    }
+    // Its close button hides the box, as the View menu does.
+    CDtpToolBox& shapes = m_frame->GetShapeToolBox();
+    auto* dock = qobject_cast<QDockWidget*>(shapes.GetHostWidget());
+    auto* caption = dynamic_cast<MiniFrameCaption*>(dock->titleBarWidget());
+    ASSERT_NE(caption, nullptr);
+    caption->CloseButton()->click();
+    win::settle();
+    EXPECT_FALSE(shapes.IsVisible());
 }
 
 TEST_F(CDtpToolBoxTest, EveryButtonSendsItsCommandWhenClicked)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ constexpr int kIconSize = 32;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kMaxTextWidth = 420;
+constexpr int kTitleButtons = 4;
 
 QStyle::StandardPixmap iconOf(UINT nType)
 {
@@ -76,6 +78,20 @@ CString MessageBoxDialog::ButtonText(int nID)
 
 MessageBoxDialog* MessageBoxDialog::Current() { return g_current; }
 
+int MessageBoxDialog::CaptionWidth(const CString& caption)
+{
+    if (caption.isEmpty())
+        return 0;
+    // Title bars draw their caption in a bold face more often than not; measuring bold is the
+    // safe side. The icon and the close, maximise and minimise buttons take about a title
+    // bar's height each.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int cxText = QFontMetrics(font).horizontalAdvance(caption);
+    const int cyTitle = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), QFontMetrics(font).height() + 6);
+    return cxText + kTitleButtons * cyTitle + 2 * kMargin;
+}
+
 BOOL MessageBoxDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -114,7 +130,12 @@ BOOL MessageBoxDialog::OnInitDialog()
     const int nButtons = int(ids.size());
     const int buttonsWidth = nButtons * kButtonWidth + (nButtons - 1) * kGap;
     const int contentBottom = std::max(iconBottom, textTop + textHeight);
-    const int width = std::max(textLeft + bounds.width() + 2 + kMargin, buttonsWidth + 2 * kMargin);
+    // Wide enough for the text, the buttons and the whole caption, but never wider than the
+    // screen's work area.
+    const QRect area = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect();
+    const int cxCaption = area.isValid() ? std::min(CaptionWidth(GetWindowText()), area.width() - 2 * kMargin)
+                                         : CaptionWidth(GetWindowText());
+    const int width = std::max({textLeft + bounds.width() + 2 + kMargin, buttonsWidth + 2 * kMargin, cxCaption});
     const int buttonTop = contentBottom + kMargin + kGap;
     const int height = buttonTop + kButtonHeight + kMargin;
 

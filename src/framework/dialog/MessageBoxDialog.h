@@ -1,6 +1,6 @@
 #pragma once
 // The window of AfxMessageBox: icon, text and the buttons of the MB_* type, laid out in
-// pixels from the text's size. The focus starts on the MB_DEFBUTTONn button, which Enter
+// pixels from the text's size, and never so narrow that the title bar cuts the caption. The focus starts on the MB_DEFBUTTONn button, which Enter
 // clicks; Esc and the close box answer IDCANCEL when there is a Cancel button, IDOK when OK
 // is the only button, and do nothing otherwise.
 #include "framework/dialog/CDialog.h"
@@ -21,6 +21,9 @@ public:
     static CString ButtonText(int nID);
     // The message box being shown (the innermost), or null.
     static MessageBoxDialog* Current();
+    // The narrowest client width that shows the whole caption in the title bar: the caption in
+    // a bold face of the interface font, and room for the title bar's icon and buttons.
+    static int CaptionWidth(const CString& caption);
 
     UINT GetType() const { return m_nType; }
     CString GetText() const { return m_text; }

@@ -3,7 +3,7 @@
 //
 // Every bar but the status bar lives in a QDockWidget of its own: docked, the dock widget has
 // no title bar and sits in the dock area of the bar's side (each bar docked at a side starts a
-// new row there, nearest the view); floating, it is a small window with the bar's caption.
+// new row there, nearest the view); floating, a small window under a small caption of ours.
 // The status bar lives in the frame's status area, below everything else.
 #include "framework/docview/CFrameWnd.h"
 
@@ -11,6 +11,7 @@
 #include "framework/frame/BarStrings.h"
 #include "framework/frame/CControlBar.h"
 #include "framework/frame/CStatusBar.h"
+#include "framework/frame/MiniFrameCaption.h"
 #include "framework/menu/IdleUpdate.h"
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CCmdUI.h"
@@ -90,18 +91,16 @@ Qt::Orientation rowOrientation(Qt::DockWidgetArea area)
 
 QDockWidget* dockOf(const CControlBar* pBar);
 
-// Docked: no title bar; floating: the dock widget's own, with the bar's caption.
+// Docked: no title bar; floating: a small caption with the bar's caption and a close button.
 void setTitleBar(QDockWidget* dock, bool floating)
 {
     QWidget* current = dock->titleBarWidget();
-    if (floating) {
-        if (current) {
-            dock->setTitleBarWidget(nullptr);
-            current->deleteLater();
-        }
-    } else if (!current) {
-        dock->setTitleBarWidget(new QWidget(dock));
-    }
+    const bool isCaption = dynamic_cast<MiniFrameCaption*>(current) != nullptr;
+    if (current && floating == isCaption)
+        return;
+    dock->setTitleBarWidget(floating ? static_cast<QWidget*>(new MiniFrameCaption(dock)) : new QWidget(dock));
+    if (current)
+        current->deleteLater();
 }
 
 void applyFeatures(QDockWidget* dock, const CControlBar* pBar, DWORD frameStyle)

@@ -2,6 +2,7 @@
 
 #include "framework/menu/CMenu.h"
 #include "framework/menu/MenuConst.h"
+#include "framework/menu/MenuItemStyle.h"
 #include "framework/wnd/CWnd.h"
 #include "framework/wnd/HandleTable.h"
 #include "framework/wnd/WinApi.h"
@@ -120,6 +121,9 @@ HMENU MenuHandleTable::Create(bool bar)
     auto rec = std::make_unique<MenuRecord>();
     auto* menu = new QMenu;
     menu->setProperty(kHandleProperty, QVariant::fromValue<uint>(h.id()));
+    // Greyed items draw no check mark.
+    if (MenuItemStyle* style = MenuItemStyle::Instance())
+        menu->setStyle(style);
     rec->menu = menu;
     rec->bar = bar;
     QObject::connect(menu, &QMenu::aboutToShow, menu, [h] {

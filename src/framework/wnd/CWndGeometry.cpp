@@ -241,7 +241,19 @@ void CWnd::ApplyShow(int nCmdShow)
         if (top) w->showMinimized(); else w->show();
         break;
     case SW_SHOWMAXIMIZED:
-        if (top) w->showMaximized(); else w->show();
+        if (top) {
+            // A window manager maximises the window to the work area; without one nothing
+            // would, so the window takes the work area itself first. Already maximised, it
+            // stays as the window manager keeps it.
+            if (!w->isMaximized()) {
+                const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+                if (screen)
+                    w->setGeometry(screen->availableGeometry());
+            }
+            w->showMaximized();
+        } else {
+            w->show();
+        }
         break;
     case SW_RESTORE: case SW_SHOWNORMAL: case SW_SHOWDEFAULT:
         if (top) w->showNormal(); else w->show();
