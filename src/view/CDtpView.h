@@ -42,6 +42,11 @@ public:
     void UpdateScrollSizes();
     // Shows the page of the picked tab.
     void OnPageTabChanged(int nPage) override;
+    // Previous and next page (Page Up, Page Down, the toolbar's arrows); nothing at either end.
+    void OnPrevPage();
+    void OnNextPage();
+    void OnUpdatePrevPage(CCmdUI* pCmdUI);
+    void OnUpdateNextPage(CCmdUI* pCmdUI);
 
     // Screen mapping: MM_ANISOTROPIC, window extent 100 x 100, viewport extent dpi * zoom,
     // the scroll position as origin, a page smaller than the window centred in it.
@@ -62,6 +67,20 @@ public:
     void InvalidateObject(CDtpObj* pObj);
     void UpdateObjectPanel(int nMode);
 
+    // Selects every object of the current page that is not locked.
+    void OnEditSelectAll();
+    void OnUpdateSelectByKind(CCmdUI* pCmdUI);
+    // Moves the selection by (dx, dy) page units as one undo step; fixed objects stay.
+    void NudgeSelection(int dx, int dy);
+    void OnNudgeUp() { NudgeSelection(0, -1); }
+    void OnNudgeDown() { NudgeSelection(0, 1); }
+    void OnNudgeLeft() { NudgeSelection(-1, 0); }
+    void OnNudgeRight() { NudgeSelection(1, 0); }
+    void OnNudgeUpFar() { NudgeSelection(0, -10); }
+    void OnNudgeDownFar() { NudgeSelection(0, 10); }
+    void OnNudgeLeftFar() { NudgeSelection(-10, 0); }
+    void OnNudgeRightFar() { NudgeSelection(10, 0); }
+
     // Records the selection's positions before it is moved.
     void RecordSelectionMove();
     void OnEditUndo();
@@ -74,5 +93,8 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
 protected:
+    // A turned page: a banner's frame panel and the page-control panel follow it.
+    void AfterPageTurn();
+
     DECLARE_MESSAGE_MAP()
 };
