@@ -366,6 +366,20 @@ void CDtpView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
     UpdateObjectPanel(0);
 }
 
+void CDtpView::OnInitialUpdate()
+{
+    CFolderView::OnInitialUpdate();
+    CDtpDocument* pDoc = GetDocument();
+    CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr;
+    if (!pHistory)
+        return;
+    CWnd* pOwner = GetParentFrame();
+    if (!pOwner)
+        pOwner = AfxGetMainWnd();
+    pHistory->SetMenuOwner(pOwner, ID_EDIT_UNDO, ID_EDIT_REDO);
+    pHistory->UpdateMenu();
+}
+
 void CDtpView::DrawTrackers(CDC* pDC, CDtpObj* pObj)
 {
     if (pObj) {

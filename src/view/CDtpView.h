@@ -91,6 +91,8 @@ public:
     // Draws the current page through CDtpPage::DrawObjects.
     void OnDraw(CDC* pDC) override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // The document's history reports its undo and redo state to the main window's menu.
+    void OnInitialUpdate() override;
 
 protected:
     // A turned page: a banner's frame panel and the page-control panel follow it.
