@@ -115,17 +115,21 @@ protected:
         m_childEnv.insert(QStringLiteral("VELMET_PRINTER"), QStringLiteral("model:a4"));
         m_childEnv.remove(QStringLiteral("XAUTHORITY"));
 
-        m_wm.setProcessEnvironment(m_childEnv);
-        m_wm.setStandardOutputFile(QProcess::nullDevice());
-        m_wm.setStandardErrorFile(QProcess::nullDevice());
-        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(m_wm.waitForStarted(10000));
-        ASSERT_TRUE(WaitFor([&] { return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }))
-            << "the window manager did not come up";
+        if (UseWindowManager()) {
+            m_wm.setProcessEnvironment(m_childEnv);
+            m_wm.setStandardOutputFile(QProcess::nullDevice());
+            m_wm.setStandardErrorFile(QProcess::nullDevice());
+            m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            ASSERT_TRUE(m_wm.waitForStarted(10000));
+            ASSERT_TRUE(WaitFor([&] { return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }))
+                << "the window manager did not come up";
+        }
 
         m_doc = m_root.filePath(QStringLiteral("三頁.kvsx"));
         ASSERT_TRUE(SaveThreePageDocument(m_doc));
     }
+
+    virtual bool UseWindowManager() const { return true; }
 
     void TearDown() override
     {
@@ -219,6 +223,17 @@ protected:
             return false;
         });
         return found;
+    }
+    // Without a window manager: whether window `over` stands above `under` among the root's
+    // children (xwininfo lists them top first).
+    bool AboveOnBareServer(const QString& over, const QString& under)
+    {
+        const QString out = Run("xwininfo", {"-root", "-children"});
+        QStringList ids;
+        const QRegularExpression line(QStringLiteral("^\\s+(0x[0-9a-fA-F]+) "), QRegularExpression::MultilineOption);
+        for (auto it = line.globalMatch(out); it.hasNext();)
+            ids << QString::number(it.next().captured(1).toULongLong(nullptr, 16));
+        return ids.indexOf(over) >= 0 && ids.indexOf(over) < ids.indexOf(under);
     }
     bool Mapped(const QString& id)
     {
@@ -493,6 +508,34 @@ TEST_F(DesktopSession, ToolBoxStaysAboveTheMainWindow)
     ASSERT_TRUE(box);
     EXPECT_TRUE(WaitFor([&] { return Above(*box, *fresh); })) << "after New";
     Keep(Screen(), QStringLiteral("after-new"));
+}
+
+// The same without a window manager: nothing keeps the tool box up but the program itself.
+class DesktopSessionWithoutWindowManager : public DesktopSession {
+protected:
+    bool UseWindowManager() const override { return false; }
+};
+
+TEST_F(DesktopSessionWithoutWindowManager, ToolBoxStaysAboveTheMainWindow)
+{
+    const QString main = StartOnDocument();
+    ASSERT_FALSE(main.isEmpty());
+    const std::optional<QString> box = WaitWindow(QStringLiteral("^工具盒$"));
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(AboveOnBareServer(*box, main)) << "at start";
+
+    // Someone raises the main window over the tool box; a second start hands over its file and
+    // the program brings itself forward with the tool box above it.
+    Run("xdotool", {QStringLiteral("windowraise"), main});
+    ASSERT_TRUE(WaitFor([&] { return AboveOnBareServer(main, *box); }));
+    const QString other = m_root.filePath(QStringLiteral("另一份.kvsx"));
+    ASSERT_TRUE(QFile::copy(m_doc, other));
+    StartProgram(m_second, {other});
+    ASSERT_TRUE(m_second.waitForFinished(kWait));
+    EXPECT_EQ(m_second.exitCode(), 0);
+    ASSERT_TRUE(WaitWindow(QStringLiteral("另一份\\.kvsx")));
+    EXPECT_TRUE(WaitFor([&] { return AboveOnBareServer(*box, main); })) << "after a hand-over";
+    Keep(Screen(), QStringLiteral("bare-handed-over"));
 }
 
 #endif
