@@ -60,6 +60,9 @@ const AcceleratorTable& MainAccelerators()
         {kShift, VK_INSERT, W(ID_EDIT_PASTE)},
         {kKey, VK_DELETE, W(ID_EDIT_CLEAR)},
         {kKey, VK_ESCAPE, ID_CANCEL_EDIT_CNTR},
+        // Help: the status line's idle text tells the user to press F1.
+        {kKey, VK_F1, W(ID_HELP)},
+        {kShift, VK_F1, W(ID_CONTEXT_HELP)},
         // Pages: the status line tells the user to turn them with Page Up and Page Down.
         {kKey, VK_PRIOR, ID_PREV_PAGE},
         {kKey, VK_NEXT, ID_NEXT_PAGE},

@@ -6,6 +6,7 @@
 // with it unless the dialog passes them on.
 #include "MainFrameTestSupport.h"
 
+#include "app/AppGlobals.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
 #include "framework/dialog/CDialog.h"
@@ -14,6 +15,8 @@
 #include "resources/MainAccelerators.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 using mftest::MainFrameTest;
 namespace win = velmet::test::win;
@@ -255,6 +258,31 @@ TEST_F(MainFrameKeys, ArrowKeysNudgeTheSelectionAndTheHistoryKeysTakeItBack)
         Press(k);
     EXPECT_EQ(m_first->m_position.TopLeft(), CPoint(start.left - 10, start.top - 1));
     EXPECT_TRUE(m_spy->commands.empty()) << "the view took the edit commands";
+}
+
+TEST_F(MainFrameKeys, F1OpensTheHelpFileWhenThereIsOne)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    g_strProgDir = CString(root.path() + u'/');
+    std::vector<QStringList> started;
+    CMainFrame::SetStartProcessForTesting([&](const QString&, const QStringList& args) {
+        started.push_back(args);
+        return true;
+    });
+    const Key f1{"F1", VK_F1, kNone, {}};
+    const Key shiftF1{"Shift+F1", VK_F1, kShift, {}};
+    Press(f1);
+    EXPECT_TRUE(started.empty()) << "no help file, no help";
+    QFile help(root.filePath(QStringLiteral("index.chm")));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    Press(f1);
+    Press(shiftF1);
+    CMainFrame::SetStartProcessForTesting({});
+    g_strProgDir.Empty();
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_TRUE(m_spy->commands.empty());
 }
 
 TEST_F(MainFrameKeys, DisabledFrameTakesNoKeys)
