@@ -467,6 +467,26 @@ TEST_F(DesktopSession, ToolBoxStaysAboveTheMainWindow)
     QThread::msleep(500);
     EXPECT_TRUE(Above(*box, main)) << "after a click into the main window";
 
+    // Using the tool box leaves the main window active: its keys still work, and the tool box's
+    // button shows the shape tool box, also above the main window.
+    Run("xdotool", {QStringLiteral("mousemove"), QStringLiteral("--window"), *box, QStringLiteral("30"),
+                    QStringLiteral("8"), QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(500);
+    Key(QString(), "ctrl+o");
+    const std::optional<QString> open = WaitWindow(QStringLiteral("^開啟舊檔$"));
+    EXPECT_TRUE(open) << "Ctrl+O after a click on the tool box opened nothing";
+    if (open) {
+        Key(*open, "Escape");
+        EXPECT_TRUE(WaitGone(QStringLiteral("^開啟舊檔$")));
+    }
+    Run("xdotool", {QStringLiteral("mousemove"), QStringLiteral("--window"), *box, QStringLiteral("55"),
+                    QStringLiteral("74"), QStringLiteral("click"), QStringLiteral("1")});
+    const std::optional<QString> shapes = WaitWindow(QStringLiteral("^圖形工具$"));
+    EXPECT_TRUE(shapes) << "the tool box's button did not show the shape tool box";
+    if (shapes)
+        EXPECT_TRUE(Above(*shapes, main));
+    Keep(Screen(), QStringLiteral("shape-tool-box"));
+
     // A second start hands its file over and ends; the tool box stays in front.
     const QString other = m_root.filePath(QStringLiteral("另一份.kvsx"));
     ASSERT_TRUE(QFile::copy(m_doc, other));
