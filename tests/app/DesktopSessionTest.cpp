@@ -294,11 +294,34 @@ protected:
             area += d.bytes.mid(d.start + qsizetype(y) * d.bpl + from, to - from);
         return area;
     }
-    // A picture of the dump for the reader of the test output.
-    void Keep(const Dump& d, const QString& name)
+    // The view once two pictures in a row agree (the window has finished painting).
+    QByteArray SettledView(Dump* pKeep = nullptr)
+    {
+        QByteArray last = ViewArea(pKeep);
+        WaitFor([&] {
+            QThread::msleep(150);
+            const QByteArray now = ViewArea(pKeep);
+            const bool same = now == last;
+            last = now;
+            return same;
+        });
+        return last;
+    }
+    // The settled view after it has changed from `from` (or `from` when it never changes).
+    QByteArray ViewAfterChange(const QByteArray& from, Dump* pKeep = nullptr)
+    {
+        WaitFor([&] { return ViewArea() != from; }, 5000);
+        return SettledView(pKeep);
+    }
+    bool ViewBecomes(const QByteArray& target)
+    {
+        return WaitFor([&] { return ViewArea() == target; }, 5000);
+    }
+    // The dump as a picture.
+    static QImage Picture(const Dump& d)
     {
         if (!d.valid() || (d.bpp != 24 && d.bpp != 32))
-            return;
+            return {};
         const quint32 bytes = d.bpp / 8;
         auto channel = [](quint32 v, quint32 mask) {
             if (!mask)
@@ -320,7 +343,26 @@ protected:
                 out[x] = qRgb(channel(v, d.masks[0]), channel(v, d.masks[1]), channel(v, d.masks[2]));
             }
         }
-        image.save(velmet::test::outputDir(QStringLiteral("desktop")) + u'/' + name + QStringLiteral(".png"));
+        return image;
+    }
+    // Whether the screen shows a good patch of exactly this colour (the bar of a page).
+    static bool Shows(const Dump& d, QRgb colour)
+    {
+        const QImage image = Picture(d);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                count += (row[x] & 0xFFFFFF) == (colour & 0xFFFFFF);
+        }
+        return count > 2000;
+    }
+    // A picture of the dump for the reader of the test output.
+    void Keep(const Dump& d, const QString& name)
+    {
+        const QImage image = Picture(d);
+        if (!image.isNull())
+            image.save(velmet::test::outputDir(QStringLiteral("desktop")) + u'/' + name + QStringLiteral(".png"));
     }
 
     // Starts the program on the document and waits for its main window; its id.
@@ -358,60 +400,51 @@ TEST_F(DesktopSession, KeysOfTheMenusWorkOnTheRunningProgram)
     const QString main = StartOnDocument();
     ASSERT_FALSE(main.isEmpty());
     Dump shot;
-    const QByteArray first = ViewArea(&shot);
+    const QByteArray first = SettledView(&shot);
     ASSERT_FALSE(first.isEmpty()) << "no picture of the screen";
     Keep(shot, QStringLiteral("page1"));
 
-    // Page Down and Page Up turn the pages, as the status line says.
+    // Page Down and Page Up turn the pages, as the status line says: the blue bar of the first
+    // page, the red one of the second, the green one of the third.
+    const QRgb blue = qRgb(0, 0, 255), red = qRgb(255, 0, 0), green = qRgb(0, 192, 0);
+    EXPECT_TRUE(Shows(shot, blue));
     Key(main, "Next");
-    QThread::msleep(700);
-    const QByteArray second = ViewArea(&shot);
+    const QByteArray second = ViewAfterChange(first, &shot);
     Keep(shot, QStringLiteral("page2"));
-    EXPECT_TRUE(second != first) << "Page Down did not turn the page";
+    EXPECT_TRUE(Shows(shot, red) && !Shows(shot, blue)) << "Page Down did not turn to the second page";
     Key(main, "Next");
-    QThread::msleep(700);
-    const QByteArray third = ViewArea();
-    EXPECT_TRUE(third != second);
+    ViewAfterChange(second, &shot);
+    EXPECT_TRUE(Shows(shot, green) && !Shows(shot, red)) << "Page Down did not turn to the third page";
     Key(main, "Prior");
     Key(main, "Prior");
-    QThread::msleep(700);
-    EXPECT_TRUE(ViewArea() == first) << "Page Up did not come back to the first page";
+    EXPECT_TRUE(ViewBecomes(first)) << "Page Up did not come back to the first page";
 
     // Ctrl+A selects the bar, Shift+Right moves it; Ctrl+Z takes the move back, Shift+Ctrl+Z
     // and Ctrl+Y do it again.
     Key(main, "ctrl+a");
-    QThread::msleep(500);
-    const QByteArray selected = ViewArea(&shot);
+    const QByteArray selected = ViewAfterChange(first, &shot);
     Keep(shot, QStringLiteral("selected"));
     EXPECT_TRUE(selected != first) << "Ctrl+A selected nothing";
     Key(main, "shift+Right");
-    QThread::msleep(700);
-    ViewArea(&shot);
+    const QByteArray moved = ViewAfterChange(selected, &shot);
     Keep(shot, QStringLiteral("moved"));
+    EXPECT_TRUE(moved != selected) << "Shift+Right did not move the bar";
     Key(main, "ctrl+z");
-    QThread::msleep(700);
-    const QByteArray undone = ViewArea(&shot);
-    Keep(shot, QStringLiteral("undone"));
-    EXPECT_TRUE(undone == first) << "Ctrl+Z did not put the bar back";
+    EXPECT_TRUE(ViewBecomes(first)) << "Ctrl+Z did not put the bar back";
     Key(main, "ctrl+shift+z");
-    QThread::msleep(700);
-    const QByteArray redone = ViewArea(&shot);
+    const QByteArray redone = ViewAfterChange(first, &shot);
     Keep(shot, QStringLiteral("redone"));
     EXPECT_TRUE(redone != first) << "Shift+Ctrl+Z did not move the bar again";
     Key(main, "ctrl+z");
-    QThread::msleep(700);
-    EXPECT_TRUE(ViewArea() == first);
+    EXPECT_TRUE(ViewBecomes(first));
     Key(main, "ctrl+y");
-    QThread::msleep(700);
-    EXPECT_TRUE(ViewArea() == redone) << "Ctrl+Y did not move the bar again";
+    EXPECT_TRUE(ViewBecomes(redone)) << "Ctrl+Y did not move the bar again";
 
     // Keys whose commands change nothing on this page leave it as it was and the program running.
-    const QByteArray before = ViewArea();
     for (const char* keys : {"Escape", "ctrl+g", "ctrl+u", "ctrl+l", "minus", "plus", "ctrl+KP_Add", "ctrl+KP_Subtract",
                              "Delete", "ctrl+c", "ctrl+x", "ctrl+v", "Return", "alt+Return"})
         Key(main, keys);
-    QThread::msleep(500);
-    EXPECT_TRUE(ViewArea() == before);
+    EXPECT_TRUE(SettledView() == redone);
     EXPECT_EQ(m_program.state(), QProcess::Running);
 
     // Ctrl+S saves the moved bar into the file.
