@@ -15,6 +15,7 @@
 #include "framework/wnd/MessageMap.h"
 #include "mainframe/CMainFrame.h"
 #include "document/CDtpDocument.h"
+#include "resources/MainAccelerators.h"
 #include "resources/MainMenu.h"
 #include "resources/StringResources.h"
 #include "view/CDtpView.h"
@@ -278,6 +279,7 @@ BOOL CDtpApp::InitInstance()
 void CDtpApp::RegisterDocTemplate()
 {
     RegisterMainMenu();
+    RegisterMainAccelerators();
     AddDocTemplate(new CSingleDocTemplate(StringResources::IDR_MAINFRAME, RUNTIME_CLASS(CDtpDocument),
                                           RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CDtpView)));
 }

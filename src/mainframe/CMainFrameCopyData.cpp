@@ -149,6 +149,10 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCds)
         return FALSE;
     switch (pCds->dwData) {
     case COPYDATA_OPENFILE:
+        // A later start brings the running program to the front before it hands over its file;
+        // another process cannot raise this window, so it comes forward here.
+        if (IsWindowVisible())
+            SetForegroundWindow();
         return OnOpenFileRequest(pCds);
     case COPYDATA_REFRESH:
         OnRefreshRequest(pCds);

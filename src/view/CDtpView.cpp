@@ -24,6 +24,7 @@
 #include "view/CCommandProcessor.h"
 #include "view/MovingCommand.h"
 #include "view/NestCommand.h"
+#include "view/CPageControlDlg.h"
 #include "mainframe/MainFrameMessages.h"
 
 #include <algorithm>
@@ -33,6 +34,17 @@ namespace {
 
 constexpr UINT ID_EDIT_UNDO = 57643;
 constexpr UINT ID_EDIT_REDO = 57644;
+constexpr UINT ID_EDIT_SELECT_ALL = 57642;
+constexpr UINT ID_PREV_PAGE = 32786;
+constexpr UINT ID_NEXT_PAGE = 32787;
+constexpr UINT ID_NUDGE_RIGHT = 32861;
+constexpr UINT ID_NUDGE_LEFT = 32862;
+constexpr UINT ID_NUDGE_UP = 32863;
+constexpr UINT ID_NUDGE_DOWN = 32864;
+constexpr UINT ID_NUDGE_RIGHT_FAR = 32868;
+constexpr UINT ID_NUDGE_LEFT_FAR = 32869;
+constexpr UINT ID_NUDGE_UP_FAR = 32870;
+constexpr UINT ID_NUDGE_DOWN_FAR = 32871;
 constexpr UINT IDS_UNDO_MOVE = 33182;
 constexpr int kUndoLimit = 120;
 constexpr UINT IDS_IDLE_MESSAGE = 0xE001;   // the status bar's idle text
@@ -83,6 +95,20 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_COMMAND(ID_EDIT_REDO, &CDtpView::OnEditRedo)
     ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, &CDtpView::OnUpdateEditUndo)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, &CDtpView::OnUpdateEditRedo)
+    ON_COMMAND(ID_PREV_PAGE, &CDtpView::OnPrevPage)
+    ON_COMMAND(ID_NEXT_PAGE, &CDtpView::OnNextPage)
+    ON_UPDATE_COMMAND_UI(ID_PREV_PAGE, &CDtpView::OnUpdatePrevPage)
+    ON_UPDATE_COMMAND_UI(ID_NEXT_PAGE, &CDtpView::OnUpdateNextPage)
+    ON_COMMAND(ID_EDIT_SELECT_ALL, &CDtpView::OnEditSelectAll)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, &CDtpView::OnUpdateSelectByKind)
+    ON_COMMAND(ID_NUDGE_RIGHT, &CDtpView::OnNudgeRight)
+    ON_COMMAND(ID_NUDGE_LEFT, &CDtpView::OnNudgeLeft)
+    ON_COMMAND(ID_NUDGE_UP, &CDtpView::OnNudgeUp)
+    ON_COMMAND(ID_NUDGE_DOWN, &CDtpView::OnNudgeDown)
+    ON_COMMAND(ID_NUDGE_RIGHT_FAR, &CDtpView::OnNudgeRightFar)
+    ON_COMMAND(ID_NUDGE_LEFT_FAR, &CDtpView::OnNudgeLeftFar)
+    ON_COMMAND(ID_NUDGE_UP_FAR, &CDtpView::OnNudgeUpFar)
+    ON_COMMAND(ID_NUDGE_DOWN_FAR, &CDtpView::OnNudgeDownFar)
 END_MESSAGE_MAP()
 
 CDtpView::CDtpView()
@@ -223,7 +249,84 @@ void CDtpView::OnPageTabChanged(int nPage)
     OnUpdate(nullptr, VIEWHINT_ALL, nullptr);
 }
 
+void CDtpView::OnPrevPage()
+{
+    if (m_nCurPage <= 0)
+        return;
+    OnPageTabChanged(m_nCurPage - 1);
+    AfterPageTurn();
+}
+
+void CDtpView::OnNextPage()
+{
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDoc || m_nCurPage >= pDoc->GetPageCount() - 1)
+        return;
+    OnPageTabChanged(m_nCurPage + 1);
+    AfterPageTurn();
+}
+
+void CDtpView::OnUpdatePrevPage(CCmdUI* pCmdUI) { pCmdUI->Enable(GetDocument() && m_nCurPage > 0); }
+
+void CDtpView::OnUpdateNextPage(CCmdUI* pCmdUI)
+{
+    CDtpDocument* pDoc = GetDocument();
+    pCmdUI->Enable(pDoc && m_nCurPage < pDoc->GetPageCount() - 1);
+}
+
+void CDtpView::AfterPageTurn()
+{
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDoc)
+        return;
+    if (pDoc->m_nDocKind == CDtpDocument::kindGifBanner) {
+        if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetSafeHwnd())
+            pMain->SendMessage(WM_GIFFRAMES_SYNC);
+    }
+    if (pDoc->m_pPageControlDlg)
+        pDoc->m_pPageControlDlg->UpdateTree(1);
+}
+
 // ---- selection ------------------------------------------------------------------------------------
+
+void CDtpView::OnEditSelectAll()
+{
+    OnUpdate(nullptr, VIEWHINT_SELECTION, nullptr);
+    m_selection.RemoveAll();
+    CDtpPage* pPage = GetCurrentPage();
+    if (!pPage)
+        return;
+    for (POSITION pos = pPage->m_objects.GetHeadPosition(); pos;)
+        Select(static_cast<CDtpObj*>(pPage->m_objects.GetNext(pos)), TRUE);
+}
+
+void CDtpView::OnUpdateSelectByKind(CCmdUI* pCmdUI)
+{
+    CDtpPage* pPage = GetCurrentPage();
+    pCmdUI->Enable(pPage && !pPage->m_objects.IsEmpty());
+}
+
+void CDtpView::NudgeSelection(int dx, int dy)
+{
+    if (m_selection.IsEmpty())
+        return;
+    RecordSelectionMove();
+    for (POSITION pos = m_selection.GetHeadPosition(); pos;) {
+        auto* pObj = static_cast<CDtpObj*>(m_selection.GetNext(pos));
+        pObj->m_rectTracking = pObj->m_position;
+        InvalidateObject(pObj);
+        CRect moved = pObj->m_position;
+        moved.OffsetRect(dx, dy);
+        pObj->MoveTo(moved, this, 1);
+        pObj->Refresh(this, FALSE);
+        InvalidateObject(pObj);
+    }
+    if (CDtpDocument* pDoc = GetDocument()) {
+        pDoc->SetModifiedFlag();
+        if (CDtpPage* pPage = GetCurrentPage())
+            pPage->ReformatTextsForPrinter(this);
+    }
+}
 
 void CDtpView::Select(CDtpObj* pObj, BOOL bAdd)
 {
@@ -295,6 +398,20 @@ void CDtpView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         InvalidateObject(static_cast<CDtpObj*>(pHint));
     }
     UpdateObjectPanel(0);
+}
+
+void CDtpView::OnInitialUpdate()
+{
+    CFolderView::OnInitialUpdate();
+    CDtpDocument* pDoc = GetDocument();
+    CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr;
+    if (!pHistory)
+        return;
+    CWnd* pOwner = GetParentFrame();
+    if (!pOwner)
+        pOwner = AfxGetMainWnd();
+    pHistory->SetMenuOwner(pOwner, ID_EDIT_UNDO, ID_EDIT_REDO);
+    pHistory->UpdateMenu();
 }
 
 void CDtpView::DrawTrackers(CDC* pDC, CDtpObj* pObj)

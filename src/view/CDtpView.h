@@ -43,6 +43,11 @@ public:
     void UpdateScrollSizes();
     // Shows the page of the picked tab.
     void OnPageTabChanged(int nPage) override;
+    // Previous and next page (Page Up, Page Down, the toolbar's arrows); nothing at either end.
+    void OnPrevPage();
+    void OnNextPage();
+    void OnUpdatePrevPage(CCmdUI* pCmdUI);
+    void OnUpdateNextPage(CCmdUI* pCmdUI);
 
     // Screen mapping: MM_ANISOTROPIC, window extent 100 x 100, viewport extent dpi * zoom,
     // the scroll position as origin, a page smaller than the window centred in it.
@@ -62,6 +67,20 @@ public:
     CDtpPage* GetCurrentPage();
     void InvalidateObject(CDtpObj* pObj);
     void UpdateObjectPanel(int nMode);
+
+    // Selects every object of the current page that is not locked.
+    void OnEditSelectAll();
+    void OnUpdateSelectByKind(CCmdUI* pCmdUI);
+    // Moves the selection by (dx, dy) page units as one undo step; fixed objects stay.
+    void NudgeSelection(int dx, int dy);
+    void OnNudgeUp() { NudgeSelection(0, -1); }
+    void OnNudgeDown() { NudgeSelection(0, 1); }
+    void OnNudgeLeft() { NudgeSelection(-1, 0); }
+    void OnNudgeRight() { NudgeSelection(1, 0); }
+    void OnNudgeUpFar() { NudgeSelection(0, -10); }
+    void OnNudgeDownFar() { NudgeSelection(0, 10); }
+    void OnNudgeLeftFar() { NudgeSelection(-10, 0); }
+    void OnNudgeRightFar() { NudgeSelection(10, 0); }
 
     // Records the selection's positions before it is moved.
     void RecordSelectionMove();
@@ -92,6 +111,8 @@ public:
     // leaving the clip there for the caller to restore.
     void PaintCdMask(CDC* pDC, CWnd* pMainWnd, const CRect& rcPage);
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // The document's history reports its undo and redo state to the main window's menu.
+    void OnInitialUpdate() override;
 
 protected:
     // Cells a sheet of the paper style holds (capped).
@@ -99,6 +120,8 @@ protected:
     // Calls draw for each cell of the paper style's grid, rows then columns, with the window
     // origin moved so that page point (0, 0) lies on the cell's corner, until draw returns false.
     static void ForEachCell(CDC* pDC, CDtpDocument* pDoc, const std::function<bool(int)>& draw);
+    // A turned page: a banner's frame panel and the page-control panel follow it.
+    void AfterPageTurn();
 
     DECLARE_MESSAGE_MAP()
 };

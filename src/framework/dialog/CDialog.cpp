@@ -335,7 +335,16 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
     if (CWnd::PreTranslateMessage(pMsg))
         return TRUE;
-    return IsDialogMessage(pMsg);
+    if (IsDialogMessage(pMsg))
+        return TRUE;
+    // Every other key of the dialog's windows goes to its control, not to an owner's
+    // accelerators (a dialog that wants a key passed on returns FALSE before coming here).
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd) {
+        CWnd* pTarget = CWnd::FromHandle(pMsg->hwnd);
+        if (pTarget == this || IsChild(pTarget))
+            pMsg->bKeptByDialog = TRUE;
+    }
+    return FALSE;
 }
 
 CWnd* CDialog::FocusedControl() const { return childContaining(this, CWnd::GetFocus()); }

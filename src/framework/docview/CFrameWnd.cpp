@@ -168,7 +168,12 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
     if (CWnd::PreTranslateMessage(pMsg))
         return TRUE;
     const bool key = pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST;
-    return key && m_hAccelTable && TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
+    if (!key || !m_hAccelTable || pMsg->bKeptByDialog)
+        return FALSE;
+    // A disabled frame (a modal dialog runs over it) takes no commands from the keyboard.
+    if (!IsWindowEnabled())
+        return FALSE;
+    return TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
 }
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)

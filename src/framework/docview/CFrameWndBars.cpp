@@ -103,6 +103,19 @@ void setTitleBar(QDockWidget* dock, bool floating)
         current->deleteLater();
 }
 
+// A floating bar is a window of its own that never takes the keyboard focus: the frame stays the
+// active window while its buttons are used, so the frame's keys keep working.
+void keepFromFocus(QDockWidget* dock)
+{
+    if (!dock->isFloating() || dock->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return;
+    const bool visible = dock->isVisible();
+    dock->setAttribute(Qt::WA_ShowWithoutActivating);
+    dock->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+    if (visible)
+        dock->show();
+}
+
 void applyFeatures(QDockWidget* dock, const CControlBar* pBar, DWORD frameStyle)
 {
     const DWORD allowed = pBar->m_dwDockStyle & frameStyle;
@@ -169,6 +182,7 @@ void CFrameWnd::AddControlBar(CControlBar* pBar)
             if (d->isFloating()) {
                 pb->m_dwStyle |= CBRS_FLOATING;
                 setTitleBar(d, true);
+                keepFromFocus(d);
             } else {
                 const DWORD align = alignOfArea(pFrame->GetQtWidget()->dockWidgetArea(d));
                 pb->m_dwStyle = (pb->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | align;
@@ -305,6 +319,7 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle)
     setTitleBar(dock, true);
     dock->setWindowTitle(pBar->GetWindowText());
     dock->setFloating(true);
+    keepFromFocus(dock);
     applyFeatures(dock, pBar, frameDockStyle(GetQtWidget()));
     pBar->UpdateBarSize();
     dock->adjustSize();

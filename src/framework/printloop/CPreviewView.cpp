@@ -129,13 +129,14 @@ CPreviewView* CPreviewView::Open(CView* pPrintView, CPrintInfo* pInfo)
         pMain->takeCentralWidget();
         pViewWidget->setParent(pMain);
         pViewWidget->hide();
-        pPreview->hideFrameBars();
+        pPreview->hideFrameBars(false);
         pMain->setCentralWidget(pWidget);
         pWidget->show();
         if (auto* pFrame = dynamic_cast<CFrameWnd*>(pParent))
             pFrame->SetActiveView(pPreview);
     } else {
         pViewWidget->hide();
+        pPreview->hideFrameBars(true);
         pWidget->show();
         pWidget->raise();
     }
@@ -176,6 +177,7 @@ void CPreviewView::EndPreview()
             pWidget->hide();
         if (pViewWidget)
             pViewWidget->show();
+        restoreFrameBars();
     }
     if (m_pPrintView && m_pPrintView->m_hWnd)
         m_pPrintView->Invalidate();
@@ -450,10 +452,10 @@ void CPreviewView::paintSheets(QWidget* pCanvas)
 
 // ---- the frame's bars ------------------------------------------------------------------------------
 
-void CPreviewView::hideFrameBars()
+void CPreviewView::hideFrameBars(bool bFloatingOnly)
 {
     m_hiddenBars.clear();
-    auto* pMain = qobject_cast<QMainWindow*>(GetWidget()->parentWidget());
+    auto* pMain = qobject_cast<QMainWindow*>(GetWidget()->window());
     if (!pMain)
         return;
     QList<QWidget*> bars;
@@ -464,6 +466,8 @@ void CPreviewView::hideFrameBars()
     if (QWidget* pMenu = pMain->menuWidget())
         bars.append(pMenu);
     for (QWidget* p : bars) {
+        if (bFloatingOnly && !p->isWindow())
+            continue;
         if (p->isVisible()) {
             m_hiddenBars.emplace_back(p);
             p->hide();

@@ -94,7 +94,9 @@ private:
     void layoutChildren();
     void paintSheets(QWidget* pCanvas);
     double fitScale() const;
-    void hideFrameBars();
+    // Hides the frame's bars while the preview shows (only the floating ones, which would
+    // cover the preview's toolbar, when the preview covers a view inside the frame).
+    void hideFrameBars(bool bFloatingOnly);
     void restoreFrameBars();
 
     CView* m_pPrintView = nullptr;

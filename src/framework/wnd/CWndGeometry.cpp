@@ -18,6 +18,22 @@
 
 namespace {
 
+// Owned windows stay above their owner: after a top-level window is shown or raised, its visible
+// tool windows (floating bars) and dialogs are raised again, without being activated.
+void raiseOwnedWindows(QWidget* owner)
+{
+    if (!owner || !owner->isWindow() || !owner->isVisible())
+        return;
+    for (QObject* o : owner->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->isWindow() || !w->isVisible())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Tool || type == Qt::Dialog)
+            w->raise();
+    }
+}
+
 void setRect(LPRECT lpRect, const QRect& r)
 {
     lpRect->left = r.left();
@@ -157,6 +173,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         const HWND after = pWndInsertAfter->m_hWnd;
         if (after == HWND_TOP) {
             w->raise();
+            raiseOwnedWindows(w);
         } else if (after == HWND_BOTTOM) {
             w->lower();
         } else if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
@@ -278,6 +295,8 @@ BOOL CWnd::ShowWindow(int nCmdShow)
             return wasVisible;
     }
     ApplyShow(nCmdShow);
+    if (show && w->isWindow())
+        raiseOwnedWindows(w);
     SyncGeometryMessages();
     return wasVisible;
 }
@@ -452,6 +471,7 @@ BOOL CWnd::SetForegroundWindow()
         return FALSE;
     QWidget* top = w->window();
     top->raise();
+    raiseOwnedWindows(top);
     if (top->isVisible())
         QApplication::setActiveWindow(top);
     return TRUE;
@@ -476,6 +496,8 @@ void CWnd::BringWindowToTop()
     if (!w)
         return;
     w->raise();
+    if (w->isWindow())
+        raiseOwnedWindows(w);
     if (w->isWindow() && w->isVisible())
         QApplication::setActiveWindow(w);
 }

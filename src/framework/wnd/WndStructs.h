@@ -21,6 +21,10 @@ struct MSG {
     LPARAM lParam = 0;
     DWORD time = 0;
     POINT pt{0, 0}; // cursor position in screen coordinates when the message was made
+    // Ours: set by a dialog's key processing for a key of the dialog's own windows that it let
+    // through to its control. The system's dialog processing takes every such key, so an
+    // owner's keyboard table further up the walk leaves it alone.
+    BOOL bKeptByDialog = FALSE;
 };
 using LPMSG = MSG*;
 

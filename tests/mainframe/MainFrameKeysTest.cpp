@@ -1,0 +1,325 @@
+// Keys pressed in the editing view of a running main window with the program's keyboard table
+// (saving and printing, which run their dialogs, are pressed on the running program in
+// DesktopSessionTest): every other key reaches its command through the frame's routing, Page Up and Page Down turn pages,
+// Ctrl+A selects, the arrow keys nudge and the history keys undo and redo the nudge; a frame
+// disabled by a modal dialog takes no keys, and the keys typed into a modeless dialog stay
+// with it unless the dialog passes them on.
+#include "MainFrameTestSupport.h"
+
+#include "app/AppGlobals.h"
+#include "document/CDrawRect.h"
+#include "document/CDtpPage.h"
+#include "framework/dialog/CDialog.h"
+#include "framework/dialog/DialogTemplate.h"
+#include "framework/wnd/KeyState.h"
+#include "resources/MainAccelerators.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+using mftest::MainFrameTest;
+namespace win = velmet::test::win;
+
+namespace {
+
+constexpr UINT kDlgId = 9301;
+constexpr int kEdit = 101;
+
+// Takes every command that reaches the application, enabled, and keeps its id: the commands
+// whose handlers sit further down the routing (or do not exist yet) are seen arriving.
+class CommandSpyApp : public mftest::RecordingApp {
+public:
+    std::vector<UINT> commands;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (pHandlerInfo)
+            return CDtpApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        if (nCode == CN_UPDATE_COMMAND_UI) {
+            if (auto* pCmdUI = static_cast<CCmdUI*>(pExtra))
+                pCmdUI->Enable(TRUE);
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND) {
+            commands.push_back(nID);
+            return TRUE;
+        }
+        return CDtpApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+};
+
+// A modeless dialog with one edit box; passing Page Down on lets the frame turn the page.
+class PanelDialog : public CDialog {
+public:
+    explicit PanelDialog(CWnd* pParent) : CDialog(kDlgId, pParent) {}
+    bool passPageKeys = false;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (passPageKeys && pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_NEXT || pMsg->wParam == VK_PRIOR))
+            return FALSE;
+        return CDialog::PreTranslateMessage(pMsg);
+    }
+};
+
+DialogTemplate PanelTemplate()
+{
+    DialogTemplate t;
+    t.nID = kDlgId;
+    t.caption = CString(u"面板");
+    t.dwStyle |= WS_VISIBLE;
+    t.size = CSize(120, 40);
+    t.Add(kEdit, u"Edit", u"", WS_TABSTOP | WS_BORDER, 7, 7, 100, 14);
+    return t;
+}
+
+struct Key {
+    const char* name;
+    UINT vk;
+    Qt::KeyboardModifiers mods;
+    QString text; // what the keyboard types with the key
+};
+
+class MainFrameKeys : public MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        mftest::UseEmptyScannerConfiguration();
+        StringResources::Install();
+        RegisterMainMenu();
+        RegisterMainAccelerators();
+        m_boxes = std::make_unique<AfxMessageBoxHook>(IDOK);
+        auto spy = std::make_unique<CommandSpyApp>();
+        m_spy = spy.get();
+        m_app = std::move(spy);
+        OpenNewDocument(RUNTIME_CLASS(CMainFrame));
+        ASSERT_FALSE(HasFatalFailure());
+
+        // Three pages; the first holds two rectangles.
+        for (int i = 0; i < 3; ++i) {
+            auto* page = new CDtpPage(m_doc->m_nPageWidth, m_doc->m_nPageHeight, 0, 0, FALSE);
+            page->m_pDocument = m_doc;
+            m_doc->m_pages.AddTail(page);
+        }
+        m_first = new CDrawRect(CRect(100, 100, 300, 200));
+        m_second = new CDrawRect(CRect(400, 300, 500, 450));
+        Page(0)->AddObject(m_first);
+        Page(0)->AddObject(m_second);
+        m_view = dynamic_cast<CDtpView*>(m_frame->GetActiveView());
+        ASSERT_NE(m_view, nullptr);
+        m_view->m_nCurPage = 0;
+        m_frame->ShowWindow(SW_SHOW);
+        m_frame->SetForegroundWindow();
+        m_view->SetFocus();
+        win::settle();
+    }
+
+    void TearDown() override
+    {
+        KeyState::Reset();
+        MainFrameTest::TearDown();
+    }
+
+    CDtpPage* Page(int n) { return static_cast<CDtpPage*>(m_doc->m_pages.GetAt(m_doc->m_pages.FindIndex(n))); }
+
+    // One key as the keyboard sends it, modifiers held down around it.
+    void Press(CWnd* pTarget, const Key& k)
+    {
+        const std::pair<Qt::KeyboardModifier, UINT> held[] = {
+            {Qt::ControlModifier, VK_CONTROL}, {Qt::ShiftModifier, VK_SHIFT}, {Qt::AltModifier, VK_MENU}};
+        Qt::KeyboardModifiers down;
+        for (const auto& [mod, vk] : held) {
+            if (k.mods & mod) {
+                down |= mod;
+                win::keyDown(pTarget, vk, down);
+            }
+        }
+        win::pressKey(pTarget, k.vk, k.mods, k.text);
+        for (const auto& [mod, vk] : held) {
+            if (k.mods & mod) {
+                down &= ~mod;
+                win::keyUp(pTarget, vk, down);
+            }
+        }
+        KeyState::Reset();
+    }
+    void Press(const Key& k) { Press(m_view, k); }
+
+    CommandSpyApp* m_spy = nullptr;
+    CDtpView* m_view = nullptr;
+    CDrawRect* m_first = nullptr;
+    CDrawRect* m_second = nullptr;
+};
+
+const Qt::KeyboardModifiers kNone = Qt::NoModifier;
+const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+const Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
+const Qt::KeyboardModifiers kAlt = Qt::AltModifier;
+const Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+} // namespace
+
+TEST_F(MainFrameKeys, EveryKeyOfTheTableReachesItsCommand)
+{
+    struct Case {
+        Key key;
+        UINT command;
+    };
+    const Case cases[] = {
+        {{"Ctrl+N", 'N', kCtrl, QStringLiteral("\x0e")}, 57600},
+        {{"Ctrl+O", 'O', kCtrl, QStringLiteral("\x0f")}, 57601},
+        {{"Ctrl+R", 'R', kCtrl, QStringLiteral("\x12")}, 32790},
+        {{"Ctrl+C", 'C', kCtrl, QStringLiteral("\x03")}, 57634},
+        {{"Ctrl+Insert", VK_INSERT, kCtrl, {}}, 57634},
+        {{"Ctrl+X", 'X', kCtrl, QStringLiteral("\x18")}, 57635},
+        {{"Shift+Delete", VK_DELETE, kShift, {}}, 57635},
+        {{"Ctrl+V", 'V', kCtrl, QStringLiteral("\x16")}, 57637},
+        {{"Shift+Insert", VK_INSERT, kShift, {}}, 57637},
+        {{"Delete", VK_DELETE, kNone, {}}, 57632},
+        {{"Escape", VK_ESCAPE, kNone, QStringLiteral("\x1b")}, 32768},
+        {{"Ctrl+number-pad plus", VK_ADD, kCtrl, QStringLiteral("+")}, 32838},
+        {{"Ctrl+number-pad minus", VK_SUBTRACT, kCtrl, QStringLiteral("-")}, 32839},
+        {{"number-pad plus", VK_ADD, kNone, QStringLiteral("+")}, 32859},
+        {{"Shift+= types plus", VK_OEM_PLUS, kShift, QStringLiteral("+")}, 32859},
+        {{"minus", VK_OEM_MINUS, kNone, QStringLiteral("-")}, 32857},
+        {{"Ctrl+G", 'G', kCtrl, QStringLiteral("\x07")}, 32844},
+        {{"Ctrl+U", 'U', kCtrl, QStringLiteral("\x15")}, 32845},
+        {{"Ctrl+L", 'L', kCtrl, QStringLiteral("\x0c")}, 32856},
+        {{"Enter", VK_RETURN, kNone, QStringLiteral("\r")}, 32795},
+        {{"Alt+Enter", VK_RETURN, kAlt, QStringLiteral("\r")}, 32788},
+    };
+    for (const Case& c : cases) {
+        m_spy->commands.clear();
+        Press(c.key);
+        EXPECT_EQ(m_spy->commands, std::vector<UINT>{c.command}) << c.key.name;
+    }
+    // A key with no entry is no command.
+    m_spy->commands.clear();
+    Press({"Q", 'Q', kNone, QStringLiteral("q")});
+    Press({"Ctrl+Alt+N", 'N', kCtrl | kAlt, {}});
+    EXPECT_TRUE(m_spy->commands.empty());
+}
+
+TEST_F(MainFrameKeys, PageKeysTurnPagesAndStopAtEitherEnd)
+{
+    const Key pageDown{"Page Down", VK_NEXT, kNone, {}};
+    const Key pageUp{"Page Up", VK_PRIOR, kNone, {}};
+    Press(pageUp);
+    EXPECT_EQ(m_view->m_nCurPage, 0);
+    Press(pageDown);
+    EXPECT_EQ(m_view->m_nCurPage, 1);
+    Press(pageDown);
+    Press(pageDown);
+    EXPECT_EQ(m_view->m_nCurPage, 2);
+    Press(pageUp);
+    EXPECT_EQ(m_view->m_nCurPage, 1);
+    EXPECT_TRUE(m_spy->commands.empty()) << "the view took the page commands";
+
+    // The toolbar's arrows follow: the previous-page command is enabled away from the first page.
+    mftest::RecordingCmdUI state;
+    state.m_nID = 32786;
+    m_frame->OnCmdMsg(32786, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    EXPECT_TRUE(state.enabled);
+    Press(pageUp);
+    m_frame->OnCmdMsg(32786, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    EXPECT_FALSE(state.enabled);
+}
+
+TEST_F(MainFrameKeys, ArrowKeysNudgeTheSelectionAndTheHistoryKeysTakeItBack)
+{
+    const CRect first = m_first->m_position;
+    const CRect second = m_second->m_position;
+    m_second->m_nLock = 1;
+    Press({"Ctrl+A", 'A', kCtrl, QStringLiteral("\x01")});
+    ASSERT_EQ(m_view->m_selection.GetCount(), 1) << "a locked object is not selected";
+    m_second->m_nLock = 0;
+
+    Press({"Shift+Right", VK_RIGHT, kShift, {}});
+    Press({"Down", VK_DOWN, kNone, {}});
+    EXPECT_EQ(m_first->m_position, CRect(first.left + 10, first.top + 1, first.right + 10, first.bottom + 1));
+    EXPECT_EQ(m_second->m_position, second);
+    EXPECT_TRUE(m_doc->IsModified());
+
+    Press({"Ctrl+Z", 'Z', kCtrl, QStringLiteral("\x1a")});
+    EXPECT_EQ(m_first->m_position, CRect(first.left + 10, first.top, first.right + 10, first.bottom));
+    Press({"Ctrl+Z", 'Z', kCtrl, QStringLiteral("\x1a")});
+    EXPECT_EQ(m_first->m_position, first);
+    Press({"Shift+Ctrl+Z", 'Z', kCtrlShift, QStringLiteral("\x1a")});
+    EXPECT_EQ(m_first->m_position, CRect(first.left + 10, first.top, first.right + 10, first.bottom));
+    Press({"Ctrl+Y", 'Y', kCtrl, QStringLiteral("\x19")});
+    EXPECT_EQ(m_first->m_position, CRect(first.left + 10, first.top + 1, first.right + 10, first.bottom + 1));
+
+    // The other directions, one unit and ten.
+    Press({"Ctrl+A", 'A', kCtrl, QStringLiteral("\x01")});
+    const CRect start = m_first->m_position;
+    const Key moves[] = {{"Left", VK_LEFT, kNone, {}},       {"Up", VK_UP, kNone, {}},
+                         {"Right", VK_RIGHT, kNone, {}},     {"Shift+Left", VK_LEFT, kShift, {}},
+                         {"Shift+Up", VK_UP, kShift, {}},    {"Shift+Down", VK_DOWN, kShift, {}}};
+    for (const Key& k : moves)
+        Press(k);
+    EXPECT_EQ(m_first->m_position.TopLeft(), CPoint(start.left - 10, start.top - 1));
+    EXPECT_TRUE(m_spy->commands.empty()) << "the view took the edit commands";
+}
+
+TEST_F(MainFrameKeys, F1OpensTheHelpFileWhenThereIsOne)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    g_strProgDir = CString(root.path() + u'/');
+    std::vector<QStringList> started;
+    CMainFrame::SetStartProcessForTesting([&](const QString&, const QStringList& args) {
+        started.push_back(args);
+        return true;
+    });
+    const Key f1{"F1", VK_F1, kNone, {}};
+    const Key shiftF1{"Shift+F1", VK_F1, kShift, {}};
+    Press(f1);
+    EXPECT_TRUE(started.empty()) << "no help file, no help";
+    QFile help(root.filePath(QStringLiteral("index.chm")));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    Press(f1);
+    Press(shiftF1);
+    CMainFrame::SetStartProcessForTesting({});
+    g_strProgDir.Empty();
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_TRUE(m_spy->commands.empty());
+}
+
+TEST_F(MainFrameKeys, DisabledFrameTakesNoKeys)
+{
+    m_frame->EnableWindow(FALSE);
+    Press({"Ctrl+N", 'N', kCtrl, QStringLiteral("\x0e")});
+    Press({"Page Down", VK_NEXT, kNone, {}});
+    EXPECT_TRUE(m_spy->commands.empty());
+    EXPECT_EQ(m_view->m_nCurPage, 0);
+    m_frame->EnableWindow(TRUE);
+    Press({"Ctrl+N", 'N', kCtrl, QStringLiteral("\x0e")});
+    EXPECT_EQ(m_spy->commands, std::vector<UINT>{57600});
+}
+
+TEST_F(MainFrameKeys, KeysTypedIntoAModelessDialogStayWithIt)
+{
+    DialogTemplate::Register(PanelTemplate());
+    {
+        PanelDialog panel(m_frame);
+        ASSERT_TRUE(panel.Create(kDlgId, m_frame));
+        CWnd* pEdit = panel.GetDlgItem(kEdit);
+        ASSERT_NE(pEdit, nullptr);
+        pEdit->SetFocus();
+        win::settle();
+        Press(pEdit, {"minus", VK_OEM_MINUS, kNone, QStringLiteral("-")});
+        Press(pEdit, {"Shift+= types plus", VK_OEM_PLUS, kShift, QStringLiteral("+")});
+        Press(pEdit, {"Delete", VK_DELETE, kNone, {}});
+        Press(pEdit, {"Page Down", VK_NEXT, kNone, {}});
+        EXPECT_TRUE(m_spy->commands.empty());
+        EXPECT_EQ(QString(pEdit->GetWindowText()), QStringLiteral("-+"));
+        EXPECT_EQ(m_view->m_nCurPage, 0);
+
+        // A dialog that passes the page keys on lets the frame turn the page.
+        panel.passPageKeys = true;
+        Press(pEdit, {"Page Down", VK_NEXT, kNone, {}});
+        EXPECT_EQ(m_view->m_nCurPage, 1);
+        panel.DestroyWindow();
+    }
+    DialogTemplate::Unregister(kDlgId);
+}
