@@ -1,5 +1,10 @@
 // Shared main for every test program: a QApplication on the offscreen platform,
-// so widget and font tests run without a display.
+// so widget and font tests run without a display, in surroundings that do not depend on the
+// machine (support/TestEnvironment.h).
+#include "support/OrdinaryUser.h"
+#include "support/TestEnvironment.h"
+#include "support/TestWatchdog.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -20,9 +25,16 @@ const char* __tsan_default_options()
 
 int main(int argc, char** argv)
 {
+    velmet::test::dropToOrdinaryUserWhenAsked();
+    const velmet::test::TestEnvironment environment;
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    velmet::test::TestWatchdog watchdog;
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(&watchdog);
+    const int result = RUN_ALL_TESTS();
+    listeners.Release(&watchdog);
+    return result;
 }
