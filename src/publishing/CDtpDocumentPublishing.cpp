@@ -11,9 +11,9 @@
 namespace {
 // The resolution a page picture is written at: one page unit (a hundredth of an inch) per pixel.
 constexpr int kDotsPerInch = 100;
-// Largest picture side and area written.
-constexpr int kMaxSide = 20000;
-constexpr qint64 kMaxPixels = qint64(120) * 1000 * 1000;
+// Largest picture side and area written: those of the largest page.
+constexpr int kMaxSide = CDtpDocument::kMaxPageSide;
+constexpr qint64 kMaxPixels = CDtpDocument::kMaxPageArea;
 
 const char* const kFormats[] = {"bmp", "png", "jpg", "tif", "gif"};
 } // namespace
