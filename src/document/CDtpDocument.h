@@ -38,6 +38,10 @@ public:
     // Version word written at each save level.
     static constexpr WORD kVersionForLevel[4] = {0x901, 0x801, 0x700, 0x600};
     static constexpr WORD kCurrentVersion = 0x901;
+    // The largest page the program lays out and draws as one picture, in page units
+    // (hundredths of an inch): each side, and the area.
+    static constexpr int kMaxPageSide = 20000;
+    static constexpr qint64 kMaxPageArea = qint64(120) * 1000 * 1000;
     // Kinds named by the code.
     enum : int {
         kindGreetingCard = 2,

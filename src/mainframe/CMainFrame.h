@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -133,6 +134,7 @@ public:
     BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCds) override;
     LRESULT OnWebPrintResult(WPARAM wParam, LPARAM lParam);
     LRESULT OnDrawOleObject(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenHandedFile(WPARAM wParam, LPARAM lParam);
     LRESULT OnPageTabsRebuild(WPARAM wParam, LPARAM lParam);
     LRESULT OnGifFramesRebuild(WPARAM wParam, LPARAM lParam);
     LRESULT OnGifFramesRedraw(WPARAM wParam, LPARAM lParam);
@@ -211,6 +213,7 @@ private:
     int m_bFramesPlaying = 0;
     CString m_strCompanionTitle;
     CString m_strWebPrintPath;
+    std::deque<CString> m_handedFiles; // files other instances asked us to open, oldest first
     int m_nWebPrintValue = 0;
     BYTE m_bBarsCreated = 0;
     CQPeoplePropertyBar m_wndPartsBar;

@@ -14,8 +14,11 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -80,6 +83,20 @@ INT IntAt(const QByteArray& bytes, int offset)
 int MmToHundredthsInch(int mm)
 {
     return int(std::lround(double(mm) * 100.0 / 25.4));
+}
+
+// The larger and smaller side of a print size given in millimetres, in page units; nothing
+// when a page cannot be that size (a side under one millimetre, or more than the largest page).
+std::optional<std::pair<int, int>> PrintSizeInPageUnits(INT mmA, INT mmB)
+{
+    constexpr INT kMaxMm = INT(CDtpDocument::kMaxPageSide * 254 / 1000); // 5080 mm
+    if (mmA < 1 || mmB < 1 || mmA > kMaxMm || mmB > kMaxMm)
+        return std::nullopt;
+    const int a = MmToHundredthsInch(mmA);
+    const int b = MmToHundredthsInch(mmB);
+    if (a > CDtpDocument::kMaxPageSide || b > CDtpDocument::kMaxPageSide || qint64(a) * b > CDtpDocument::kMaxPageArea)
+        return std::nullopt;
+    return std::pair{std::max(a, b), std::min(a, b)};
 }
 
 // A decimal number at the start of text (blanks and a sign allowed); 0 when there is none.
@@ -189,18 +206,37 @@ BOOL CMainFrame::OnOpenFileRequest(const COPYDATASTRUCT* pCds)
     // sender hears 0 and tells its user that the program is busy.
     if (InModalState() || m_bFramesPlaying)
         return FALSE;
+    CView* pView = GetActiveView();
+    if (!dynamic_cast<CPreviewView*>(pView) && !dynamic_cast<CDtpView*>(pView))
+        return FALSE;
+    // The sender waits for this answer, and opening may ask the user things (save the current
+    // document, a password, a damaged file): the file is opened once the answer is on its way.
+    // At most cbData / 2 characters, up to the first zero.
+    m_handedFiles.push_back(CString(CopyDataText::Decode(RequestBytes(pCds))));
+    PostMessage(WM_OPEN_HANDED_FILE);
+    return TRUE;
+}
+
+LRESULT CMainFrame::OnOpenHandedFile(WPARAM, LPARAM)
+{
+    if (m_handedFiles.empty())
+        return 0;
+    const CString path = m_handedFiles.front();
+    m_handedFiles.pop_front();
+    // Something modal may have started since the request was answered; then the window is
+    // busy as it would have been for a later request, and the file is not opened.
+    if (InModalState() || m_bFramesPlaying)
+        return 0;
     if (dynamic_cast<CPreviewView*>(GetActiveView())) {
         SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
         SleepMs(1000);
     }
     if (!dynamic_cast<CDtpView*>(GetActiveView()))
-        return FALSE;
-    // At most cbData / 2 characters, up to the first zero.
-    const CString path(CopyDataText::Decode(RequestBytes(pCds)));
+        return 0;
     if (CWinApp* pApp = AfxGetApp())
         pApp->OpenDocumentFile(path);
     SetMessageText(AFX_IDS_IDLEMESSAGE);
-    return TRUE;
+    return 0;
 }
 
 void CMainFrame::OnRefreshRequest(const COPYDATASTRUCT* pCds)
@@ -227,10 +263,14 @@ void CMainFrame::OnWebPrintSizeRequest(const COPYDATASTRUCT* pCds)
     CDtpDocument* pDoc = ActiveDtpDocument(this);
     if (!pDoc)
         return;
-    const int a = MmToHundredthsInch(IntAt(bytes, 0));
-    const int b = MmToHundredthsInch(IntAt(bytes, 4));
-    const int nLong = std::max(a, b);
-    const int nShort = std::min(a, b);
+    const std::optional<std::pair<int, int>> size = PrintSizeInPageUnits(IntAt(bytes, 0), IntAt(bytes, 4));
+    if (!size) {
+        // No page can be that size: the document stays as it is and the partner hears that
+        // nothing was prepared.
+        PostMessage(WM_WEBPRINT_RESULT, 0, COPYDATA_WEBPRINT_EXPORT_FAILED);
+        return;
+    }
+    const auto [nLong, nShort] = *size;
     const bool landscape = pDoc->m_nPageWidth > pDoc->m_nPageHeight;
     if (pDoc->m_nDocKind == CDtpDocument::kindInvitation) {
         pDoc->m_nWebPrintSheetWidth = landscape ? nLong : nShort;

@@ -9,3 +9,5 @@ constexpr UINT WM_GIFFRAMES_SYNC = 3031;
 constexpr UINT WM_GIFFRAMES_CLEAR = 3032;
 constexpr UINT WM_WEBPRINT_RESULT = 3115;
 constexpr UINT WM_DRAWOLEOBJECT = 3524;
+// Posted by the main window to itself: open the oldest file another instance handed over.
+constexpr UINT WM_OPEN_HANDED_FILE = 3525;

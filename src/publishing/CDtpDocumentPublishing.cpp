@@ -19,9 +19,9 @@ namespace {
 // unit (a hundredth of an inch) per pixel.
 constexpr int kDefaultDotsPerInch = 100;
 constexpr int kMaxDotsPerInch = 2400;
-// Largest picture side and area written.
-constexpr int kMaxSide = 20000;
-constexpr qint64 kMaxPixels = qint64(120) * 1000 * 1000;
+// Largest picture side and area written: those of the largest page.
+constexpr int kMaxSide = CDtpDocument::kMaxPageSide;
+constexpr qint64 kMaxPixels = CDtpDocument::kMaxPageArea;
 
 constexpr UINT IDS_WRITE_ERROR = 33104;
 constexpr UINT IDS_UNSUPPORTED_FORMAT = 33115;

@@ -39,8 +39,12 @@ public:
         (void)backend;
         setenv("SANE_CONFIG_DIR", dir.path().toLocal8Bit().constData(), 1);
         write(dir, "dll.conf", withTest ? "test\n" : "");
-        // A small page of whole pixels: 10 mm by 20 mm at 254 dpi is 100 by 200.
+        // A small page of whole pixels: 10 mm by 20 mm at 254 dpi is 100 by 200. The backend
+        // keeps a setting it once read until it reads another, so the settings a case may
+        // change are put back first.
         write(dir, "test.conf", "number_of_devices 2\n"
+                                "three-pass false\nread-delay false\nread-delay-duration 1000\n"
+                                "read-status-code Default\nscan-source Flatbed\n"
                                 "resolution_max 1200.0\n"
                                 "geometry_quant 1.0\n"
                                 "tl_x 0.0\ntl_y 0.0\nbr_x 10.0\nbr_y 20.0\n"

@@ -5,6 +5,7 @@
 
 #include "document/CDlgPassword.h"
 #include "support/GmTool.h"
+#include "support/OrdinaryUser.h"
 #include "support/WinTestKit.h"
 #include "document/CDrawRect.h"
 #include "document/DiaryNode.h"
@@ -711,8 +712,7 @@ TEST_F(CDtpDocumentFixture, SaveCommandsAndTheirUpdate)
 
 TEST_F(CDtpDocumentFixture, ReadOnlyFileOpensReadOnly)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser can write every file";
+    VELMET_RUN_AS_ORDINARY_USER();
     auto src = NewDoc(1);
     ASSERT_TRUE(SaveAt(*src, QStringLiteral("ro.KVSX"), 0));
     QFile::setPermissions(path(QStringLiteral("ro.KVSX")), QFileDevice::ReadOwner);

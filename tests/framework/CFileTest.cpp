@@ -2,6 +2,7 @@
 #include "framework/except/CFileException.h"
 #include "framework/file/CFile.h"
 
+#include "support/OrdinaryUser.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 namespace {
 
@@ -109,8 +109,7 @@ TEST(CFile, OpenFailureCauses)
 
 TEST(CFile, PermissionDenied)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
+    VELMET_RUN_AS_ORDINARY_USER();
     const QString path = outPath(QStringLiteral("locked.bin"));
     writeFile(path, "x");
     QFile::setPermissions(path, QFileDevice::Permissions());

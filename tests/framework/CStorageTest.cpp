@@ -7,11 +7,11 @@
 #include "framework/storage/COleStreamFile.h"
 #include "framework/storage/CStorage.h"
 #include "framework/storage/CompoundFileCheck.h"
+#include "support/OrdinaryUser.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -21,7 +21,6 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -29,7 +28,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
-#include <grp.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -517,37 +515,10 @@ void checkOpenModes(const QString& base)
 
 TEST(CStorage, OpensReadOnlyWhenTheFileOrItsFolderCannotBeWritten)
 {
-    const QByteArray childBase = qgetenv("VELMET_STORAGE_UNPRIVILEGED_BASE");
-    if (!childBase.isEmpty()) {
-        // The child run started below: become an ordinary user, then check.
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            GTEST_SKIP() << "cannot drop privileges";
-        checkOpenModes(QString::fromLocal8Bit(childBase));
-        return;
-    }
-
+    VELMET_RUN_AS_ORDINARY_USER();
     const QString base = freshDir(QStringLiteral("open-modes"));
     prepareOpenModes(base);
-    if (::geteuid() != 0) {
-        checkOpenModes(base);
-    } else {
-        // Permission bits do not stop root, so the checks run in a child process as "nobody".
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VELMET_STORAGE_UNPRIVILEGED_BASE"), base);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=CStorage.OpensReadOnlyWhenTheFileOrItsFolderCannotBeWritten")});
-        child.waitForFinished(-1);
-        const QByteArray output = child.readAll();
-        if (output.contains("cannot drop privileges")) {
-            makeOwnerWritable(base);
-            GTEST_SKIP() << "running as root and cannot switch to an ordinary user";
-        }
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-    }
+    checkOpenModes(base);
     makeOwnerWritable(base);
 }
 

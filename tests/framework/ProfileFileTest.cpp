@@ -3,6 +3,7 @@
 #include "framework/profile/ProfileFile.h"
 #include "framework/strings/CodePage.h"
 
+#include "support/OrdinaryUser.h"
 #include "support/TestPaths.h"
 
 #include <QDateTime>
@@ -554,8 +555,7 @@ TEST(ProfileFile, UnreadableFilesReadAsEmptyAndAreNeverOverwritten)
 
 TEST(ProfileFile, ReadOnlyFileIsLeftAsItWas)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
+    VELMET_RUN_AS_ORDINARY_USER();
     const QString path = scratch(QStringLiteral("read-only.ini"));
     writeAll(path, "[A]\r\nb=1\r\n");
     QFile::setPermissions(path, QFileDevice::ReadOwner);
@@ -565,6 +565,58 @@ TEST(ProfileFile, ReadOnlyFileIsLeftAsItWas)
     QFile::setPermissions(path, QFileDevice::WriteOwner);
     EXPECT_EQ(GetPrivateProfileIntW(u"A", u"b", 7, path), 7u);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST(ProfileFile, FilesReadOnlyInPartAreNeverWrittenBack)
+{
+    // Each file holds "[A] b=1" that reads well, and bytes that are no text in its encoding.
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"ANSI bytes outside the code page", QByteArray("[A]\r\nb=1\r\nc=\xFF\xFF\x80\r\n")},
+        {"broken UTF-8", QByteArray("\xEF\xBB\xBF[A]\r\nb=1\r\nc=\xC3\x28\xF0\r\n")},
+        {"text behind a NUL", QByteArray("[A]\r\nb=1\r\nc=x\0hidden\r\n", 22)},
+        {"UTF-16 text behind a NUL", withBom(QStringLiteral("[A]\r\nb=1\r\nc=x")) + QByteArray(2, '\0') +
+                                         utf16le(QStringLiteral("hidden\r\n"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = scratch(QStringLiteral("partly-read.ini"));
+        writeAll(path, c.bytes);
+        EXPECT_EQ(GetPrivateProfileIntW(u"A", u"b", 9, path), 1u);
+        EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"b", u"2", path));
+        EXPECT_FALSE(WritePrivateProfileStringW(u"New", u"k", u"v", path));
+        EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"b", nullptr, path));
+        EXPECT_FALSE(WritePrivateProfileStringW(u"A", nullptr, nullptr, path));
+        EXPECT_FALSE(WritePrivateProfileSectionW(u"A", u"b=3\0\0", path));
+        EXPECT_EQ(readAll(path), c.bytes);
+        QFile::remove(path);
+    }
+}
+
+TEST(ProfileFile, BigEndianFileIsReadAndWrittenBigEndian)
+{
+    auto utf16be = [](const QString& s) {
+        QByteArray out;
+        for (QChar ch : s) {
+            out.append(char(ch.unicode() >> 8));
+            out.append(char(ch.unicode() & 0xFF));
+        }
+        return out;
+    };
+    const QByteArray bom("\xFE\xFF", 2);
+    const QString path = scratch(QStringLiteral("big-endian.ini"));
+    writeAll(path, bom + utf16be(QStringLiteral("[設定]\r\n名稱=藍色\r\nZoom=100\r\n")));
+
+    EXPECT_EQ(GetPrivateProfileStringW(QStringLiteral("設定"), QStringLiteral("名稱"), QString(), path), QStringLiteral("藍色"));
+    EXPECT_EQ(GetPrivateProfileIntW(u"設定", u"zoom", 0, path), 100u);
+    EXPECT_EQ(GetPrivateProfileSectionNamesW(path), QStringList({"設定"}));
+
+    ASSERT_TRUE(WritePrivateProfileStringW(u"設定", u"Zoom", u"75", path));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"新", u"色", u"紅", path));
+    EXPECT_EQ(readAll(path), bom + utf16be(QStringLiteral("[設定]\r\n名稱=藍色\r\nZoom=75\r\n[新]\r\n色=紅\r\n")));
+    EXPECT_EQ(GetPrivateProfileStringW(QStringLiteral("新"), QStringLiteral("色"), QString(), path), QStringLiteral("紅"));
 }
 
 TEST(ProfileFile, ChangesMadeByOthersAreSeenAtOnce)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <climits>
 #include <cstring>
 
 using mftest::MainFrameTest;
@@ -41,6 +42,7 @@ TEST_F(MainFrameTest, OpenRequestTakesAtMostHalfTheByteCountUpToTheFirstZero)
         SCOPED_TRACE(c.name);
         m_app->opened.clear();
         EXPECT_EQ(Send(kOpen, c.bytes), 1);
+        settle();
         ASSERT_EQ(m_app->opened.size(), 1u);
         EXPECT_EQ(m_app->opened[0], c.opened);
     }
@@ -57,9 +59,36 @@ TEST_F(MainFrameTest, OpenRequestIsRefusedWhileBusy)
     m_frame->EnableWindow(FALSE);
     EXPECT_EQ(Send(kOpen, path), 0);
     m_frame->EnableWindow(TRUE);
+    settle();
     EXPECT_TRUE(m_app->opened.empty());
     EXPECT_EQ(Send(kOpen, path), 1);
+    settle();
     EXPECT_EQ(m_app->opened.size(), 1u);
+}
+
+TEST_F(MainFrameTest, OpenRequestIsAnsweredBeforeTheFileIsOpened)
+{
+    // Opening may ask the user things; the other instance waits for its answer meanwhile.
+    bool answered = false;
+    std::vector<bool> answeredAtOpen;
+    m_app->onOpen = [&] { answeredAtOpen.push_back(answered); };
+    EXPECT_EQ(Send(kOpen, Utf16(QStringLiteral("/tmp/first.kvs"))), 1);
+    EXPECT_EQ(Send(kOpen, Utf16(QStringLiteral("/tmp/second.kvs"))), 1);
+    answered = true;
+    EXPECT_TRUE(m_app->opened.empty());
+    settle();
+    EXPECT_EQ(m_app->opened, (std::vector<QString>{QStringLiteral("/tmp/first.kvs"), QStringLiteral("/tmp/second.kvs")}));
+    EXPECT_EQ(answeredAtOpen, (std::vector<bool>{true, true}));
+
+    // A dialog that opened after the answer keeps the file from being opened under it.
+    m_app->opened.clear();
+    EXPECT_EQ(Send(kOpen, Utf16(QStringLiteral("/tmp/third.kvs"))), 1);
+    m_frame->EnableWindow(FALSE);
+    settle();
+    m_frame->EnableWindow(TRUE);
+    settle();
+    EXPECT_TRUE(m_app->opened.empty());
+    m_app->onOpen = nullptr;
 }
 
 TEST_F(MainFrameTest, OpenRequestWhileAMessageBoxIsOpenOpensNothing)
@@ -154,6 +183,48 @@ TEST_F(MainFrameTest, PrintSizeRequestSetsThePageKeepingItsOrientation)
         ASSERT_EQ(partner.replies.size(), 1u);
         EXPECT_EQ(partner.replies[0].code, COPYDATA_WEBPRINT_EXPORT_FAILED);
         EXPECT_TRUE(partner.replies[0].nullData);
+    }
+    partner.DestroyWindow();
+}
+
+TEST_F(MainFrameTest, PrintSizeRequestRefusesSizesNoPageCanHave)
+{
+    // From one millimetre up to the largest page the program draws (20000 page units a side,
+    // 120 million in all).
+    struct Case {
+        const char* name;
+        INT mmA, mmB;
+        bool taken;
+        int pageW, pageH;
+    };
+    const std::vector<Case> cases = {
+        {"zero", 0, 297, false, 0, 0},
+        {"negative", -210, 297, false, 0, 0},
+        {"both negative", -210, -297, false, 0, 0},
+        {"extremes", INT_MIN, INT_MAX, false, 0, 0},
+        {"longer than the largest page", 5081, 100, false, 0, 0},
+        {"more area than the largest page", 5080, 1600, false, 0, 0},
+        {"one millimetre", 1, 1, true, 4, 4},
+        {"the longest side", 5080, 100, true, 394, 20000},
+        {"nearly the largest area", 1500, 5080, true, 5906, 20000},
+    };
+    PartnerWnd partner;
+    ASSERT_TRUE(partner.CreateEx(0, u"AfxWnd", u"選擇紙張與印刷資訊", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc->m_nDocKind = 1;
+        m_doc->m_nPageWidth = 827;
+        m_doc->m_nPageHeight = 1169;
+        m_doc->m_nWebPrintSides = 7;
+        partner.replies.clear();
+        EXPECT_EQ(Send(COPYDATA_WEBPRINT_SIZE, Ints({c.mmA, c.mmB}) + Utf16(QStringLiteral("2")) + QByteArray(2, '\0')), 0);
+        EXPECT_EQ(m_doc->m_nPageWidth, c.taken ? c.pageW : 827);
+        EXPECT_EQ(m_doc->m_nPageHeight, c.taken ? c.pageH : 1169);
+        EXPECT_EQ(m_doc->m_nWebPrintSides, c.taken ? 2 : 7);
+        // Either way the partner hears an answer (nothing is exported yet).
+        settle();
+        ASSERT_EQ(partner.replies.size(), 1u);
+        EXPECT_EQ(partner.replies[0].code, COPYDATA_WEBPRINT_EXPORT_FAILED);
     }
     partner.DestroyWindow();
 }

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,9 +36,12 @@ namespace mftest {
 class RecordingApp : public CDtpApp {
 public:
     std::vector<QString> opened;
+    std::function<void()> onOpen; // runs as a file is opened
     CDocument* OpenDocumentFile(const CString& pathName) override
     {
         opened.push_back(pathName);
+        if (onOpen)
+            onOpen();
         return nullptr;
     }
 };

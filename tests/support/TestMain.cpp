@@ -1,6 +1,11 @@
 // Shared main for every test program: a QApplication on the offscreen platform,
-// so widget and font tests run without a display, and a model printer as the program's printer,
-// so that no test (nor a program a test starts) prints on or asks the machine's own printers.
+// so widget and font tests run without a display, in surroundings that do not depend on the
+// machine (support/TestEnvironment.h), and a model printer as the program's printer, so that no
+// test (nor a program a test starts) prints on or asks the machine's own printers.
+#include "support/OrdinaryUser.h"
+#include "support/TestEnvironment.h"
+#include "support/TestWatchdog.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -21,11 +26,18 @@ const char* __tsan_default_options()
 
 int main(int argc, char** argv)
 {
+    velmet::test::dropToOrdinaryUserWhenAsked();
+    const velmet::test::TestEnvironment environment;
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     if (qgetenv("VELMET_PRINTER").isEmpty())
         qputenv("VELMET_PRINTER", "model:a4");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    velmet::test::TestWatchdog watchdog;
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(&watchdog);
+    const int result = RUN_ALL_TESTS();
+    listeners.Release(&watchdog);
+    return result;
 }

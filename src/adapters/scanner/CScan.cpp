@@ -14,13 +14,19 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +98,103 @@ int findOption(SANE_Handle h, const char* name, const SANE_Option_Descriptor** p
         }
     }
 }
+
+// A pass (one frame) of a backend that reads on a thread of its own, as SANE's sanei_thread
+// does: when the pass ends (the end-of-frame sane_read, sane_cancel or sane_close) the backend
+// stops that thread with an asynchronous pthread_cancel. Cancelled while it frees its buffer or
+// leaves, the thread dies holding the allocator's lock, and the next allocation anywhere in the
+// process waits forever. So a pass is only ended once the threads its sane_start made have
+// finished by themselves: the frame is read to its last byte and then the process's thread count
+// is waited back to what it was before sane_start. A backend may also end a frame at its first
+// read (an empty frame), so after sane_start the reader is given up to kReaderStartWait to finish
+// before the first read; one that takes longer is writing a frame larger than the pipe, and a
+// thread blocked in write() is stopped safely. (The count, not the list of threads: a thread
+// on its way out may be gone from /proc/self/task while it still frees memory.) The scanner
+// object starts no other thread while its worker scans.
+class Pass {
+public:
+    // Time allowed to a reader thread to end after its last byte, and to a cancelled pass to
+    // give what it still has.
+    static constexpr std::chrono::milliseconds kThreadEndWait{2000};
+    static constexpr std::chrono::milliseconds kDrainWait{1000};
+    static constexpr std::chrono::milliseconds kReaderStartWait{100};
+
+    SANE_Status start(SANE_Handle h)
+    {
+        m_threadsBefore = threadCount();
+        m_left = -1;
+        const SANE_Status st = sane_start(h);
+        if (st == SANE_STATUS_GOOD)
+            waitForThreads(kReaderStartWait, false);
+        return st;
+    }
+
+    // The frame's size, once its parameters are known (unknown for a hand scanner).
+    void setFrame(const SANE_Parameters& p)
+    {
+        m_left = p.lines > 0 && p.bytes_per_line > 0 ? qint64(p.lines) * p.bytes_per_line : -1;
+    }
+
+    // Counts bytes read; after the last one, lets the reader threads end.
+    void read(SANE_Int got)
+    {
+        if (m_left < 0 || got <= 0)
+            return;
+        m_left = std::max<qint64>(0, m_left - got);
+        if (m_left == 0)
+            waitForThreads(kThreadEndWait, true);
+    }
+
+    // Before ending the pass early: reads and drops what the reader still has to give, for a
+    // short while, so that its thread ends by itself.
+    void drain(SANE_Handle h)
+    {
+        if (m_left <= 0)
+            return;
+        const auto until = std::chrono::steady_clock::now() + kDrainWait;
+        unsigned char buffer[64 * 1024];
+        while (m_left > 0 && std::chrono::steady_clock::now() < until) {
+            SANE_Int got = 0;
+            if (sane_read(h, buffer, SANE_Int(sizeof buffer), &got) != SANE_STATUS_GOOD)
+                break;
+            read(got);
+        }
+    }
+
+private:
+    // The threads of this process as the kernel counts them (until each has fully exited);
+    // -1 when unknown.
+    static int threadCount()
+    {
+        const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        char text[4096];
+        const ssize_t n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        if (n <= 0)
+            return -1;
+        text[n] = '\0';
+        const char* line = std::strstr(text, "\nThreads:");
+        return line ? std::atoi(line + std::strlen("\nThreads:")) : -1;
+    }
+
+    // Until the threads made since sane_start are gone, for at most limit; last: the pass
+    // starts no further thread, so later waits are not needed.
+    void waitForThreads(std::chrono::milliseconds limit, bool last)
+    {
+        if (m_threadsBefore < 0)
+            return;
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (threadCount() > m_threadsBefore && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (last)
+            m_threadsBefore = -1;
+    }
+
+    int m_threadsBefore = -1; // before this pass's sane_start
+    qint64 m_left = -1;       // bytes of the frame not read yet; -1 unknown
+};
 
 // One page of pixels as read, frame by frame (three frames for a three-pass scanner).
 struct PageBuffer {
@@ -178,6 +281,9 @@ struct CScan::Impl {
     QString source; // the chosen device; empty for the first one listed
 
     std::thread worker;
+    // Set by the worker as its last step: joining it then returns at once. (Waiting on the
+    // flag rather than joining from a helper thread keeps the thread count of a pass steady.)
+    std::atomic<bool> exited{false};
     std::atomic<bool> cancel{false};
     // Set by the worker, under the mutex, before its last message: no page follows.
     std::atomic<bool> done{false};
@@ -222,9 +328,20 @@ struct CScan::Impl {
             timer->stop();
     }
 
+    // UI thread: waits (running sent messages) until the worker is done, then joins it.
+    void joinWorker()
+    {
+        if (!worker.joinable())
+            return;
+        WaitForWorker([this] { return exited.load(); });
+        worker.join();
+    }
+
     void run();
     SANE_Status configure(SANE_Handle h, INT* pCode);
-    SANE_Status readPage(SANE_Handle h, PageBuffer& page);
+    SANE_Status readPage(SANE_Handle h, PageBuffer& page, Pass& pass);
+    // Ends the scan on the device: the pass is let finish (see Pass), then cancelled.
+    static void endPass(SANE_Handle h, Pass& pass);
     bool hasFeeder(SANE_Handle h);
 };
 
@@ -289,11 +406,17 @@ bool CScan::Impl::hasFeeder(SANE_Handle h)
         || name.contains(QLatin1String("Feeder"), Qt::CaseInsensitive);
 }
 
-SANE_Status CScan::Impl::readPage(SANE_Handle h, PageBuffer& page)
+void CScan::Impl::endPass(SANE_Handle h, Pass& pass)
+{
+    pass.drain(h);
+    sane_cancel(h);
+}
+
+SANE_Status CScan::Impl::readPage(SANE_Handle h, PageBuffer& page, Pass& pass)
 {
     for (int frame = 0;; ++frame) {
         if (frame > 0) {
-            const SANE_Status st = sane_start(h);
+            const SANE_Status st = pass.start(h);
             if (st != SANE_STATUS_GOOD)
                 return st;
         }
@@ -301,6 +424,7 @@ SANE_Status CScan::Impl::readPage(SANE_Handle h, PageBuffer& page)
         SANE_Status st = sane_get_parameters(h, &p);
         if (st != SANE_STATUS_GOOD)
             return st;
+        pass.setFrame(p);
         int plane = 0;
         if (p.format == SANE_FRAME_RED || p.format == SANE_FRAME_GREEN || p.format == SANE_FRAME_BLUE) {
             page.threePass = true;
@@ -330,6 +454,7 @@ SANE_Status CScan::Impl::readPage(SANE_Handle h, PageBuffer& page)
                     return SANE_STATUS_NO_MEM;
                 data.append(reinterpret_cast<const char*>(buffer), got);
             }
+            pass.read(got);
         }
         if (p.last_frame || frame >= 2)
             return SANE_STATUS_GOOD;
@@ -366,13 +491,14 @@ void CScan::Impl::run()
     int count = 0;
     int held = 0; // pages not yet announced
     bool failed = false;
+    Pass pass;
     while (!cancel.load()) {
-        st = sane_start(h);
+        st = pass.start(h);
         if (st == SANE_STATUS_NO_DOCS && count > 0)
             break; // the feeder is empty: the batch is done
         PageBuffer page;
         if (st == SANE_STATUS_GOOD)
-            st = readPage(h, page);
+            st = readPage(h, page, pass);
         if (st == SANE_STATUS_CANCELLED && cancel.load())
             break;
         QImage img;
@@ -382,7 +508,7 @@ void CScan::Impl::run()
                 st = SANE_STATUS_IO_ERROR;
         }
         if (st != SANE_STATUS_GOOD) {
-            sane_cancel(h);
+            endPass(h, pass);
             sane_close(h);
             h = nullptr;
             failed = true;
@@ -413,7 +539,7 @@ void CScan::Impl::run()
             break;
     }
     if (h) {
-        sane_cancel(h);
+        endPass(h, pass);
         sane_close(h);
     }
     if (cancel.load())
@@ -480,8 +606,7 @@ BOOL CScan::StartScan()
 {
     if (IsScanning())
         return FALSE;
-    if (m->worker.joinable())
-        WaitForWorker(m->worker);
+    m->joinWorker();
     {
         std::lock_guard<std::mutex> lock(m->mutex);
         m->pages.clear();
@@ -493,15 +618,19 @@ BOOL CScan::StartScan()
         QObject::connect(m->timer.get(), &QTimer::timeout, [impl = m.get()] { impl->flush(); });
     }
     m->timer->start(kFlushIntervalMs);
-    m->worker = std::thread([impl = m.get()] { impl->run(); });
+    m->exited = false;
+    m->worker = std::thread([impl = m.get()] {
+        impl->run();
+        impl->exited = true;
+        SentMessageQueue::Instance().Wake();
+    });
     return TRUE;
 }
 
 void CScan::EndScan()
 {
     m->cancel = true;
-    if (m->worker.joinable())
-        WaitForWorker(m->worker);
+    m->joinWorker();
     if (m->timer)
         m->timer->stop();
     std::lock_guard<std::mutex> lock(m->mutex);

@@ -62,6 +62,16 @@ IniFile IniFile::MakeUnreadable()
     return f;
 }
 
+bool IniFile::encodesBack(const QString& decoded, qsizetype from, qsizetype to) const
+{
+    // UTF-16 holds every code unit as read, and ASCII is always text.
+    if (m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE || isAscii(m_bytes.constData() + from, to - from))
+        return true;
+    bool lossy = false;
+    const QByteArray again = encode(decoded, m_encoding, &lossy);
+    return !lossy && again == QByteArrayView(m_bytes.constData() + from, to - from);
+}
+
 QString IniFile::decode(qsizetype from, qsizetype to) const
 {
     const char* p = m_bytes.constData();
@@ -154,8 +164,12 @@ IniFile IniFile::Parse(QByteArray bytes)
 
         const QString decoded = f.decode(pos, contentEnd);
         QStringView text(decoded);
-        if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
+        if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) {
             text = text.first(nul);
+            f.m_partlyRead = true;
+        }
+        if (!f.m_partlyRead && !f.encodesBack(decoded, pos, contentEnd))
+            f.m_partlyRead = true;
         text = trimBlanks(text);
 
         if (!text.isEmpty()) {

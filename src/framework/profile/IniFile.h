@@ -33,6 +33,10 @@ public:
     static IniFile MakeUnreadable();
 
     State state() const { return m_state; }
+    // True when some of the file's text could not be read: bytes that are no text in its
+    // encoding (or code page), or text hidden behind a NUL. Reads answer from what was read;
+    // the profile functions refuse to write such a file, since that would drop what was not.
+    bool IsPartlyRead() const { return m_partlyRead; }
     Encoding encoding() const { return m_encoding; }
     const QByteArray& bytes() const { return m_bytes; }
     // The ANSI code page an ANSI file was decoded with (0 for other encodings).
@@ -94,12 +98,15 @@ private:
     std::optional<QByteArray> apply(std::vector<Splice> splices) const;
     QByteArray encode(QStringView text, Encoding encoding, bool* lossy) const;
     QString decode(qsizetype from, qsizetype to) const;
+    // Whether these bytes of the file are exactly the encoding of their decoded text.
+    bool encodesBack(const QString& decoded, qsizetype from, qsizetype to) const;
 
     State m_state = State::Missing;
     Encoding m_encoding = Encoding::Ansi;
     int m_bomSize = 0;
     unsigned m_ansiCodePage = 0;
     bool m_endsWithLineEnd = true; // also true for a file with no text
+    bool m_partlyRead = false;
     qsizetype m_textEnd = 0;       // end of whole code units (a UTF-16 file's odd byte lies after)
     QString m_lineEnd;             // the file's first line end, CR LF when it has none
     QByteArray m_bytes;

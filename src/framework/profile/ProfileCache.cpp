@@ -146,7 +146,8 @@ bool ProfileCache::Edit(const QString& path, const EditFunction& edit)
 {
     std::lock_guard writing(m_writeMutex);
     const std::shared_ptr<const IniFile> current = Load(path);
-    if (current->state() == IniFile::State::Unreadable)
+    // A file read only in part is never written back from the part that was read.
+    if (current->state() == IniFile::State::Unreadable || current->IsPartlyRead())
         return false;
     std::optional<QByteArray> bytes = edit(*current);
     if (!bytes)

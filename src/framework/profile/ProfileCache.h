@@ -22,8 +22,9 @@ public:
     std::shared_ptr<const IniFile> Load(const QString& path);
 
     // Runs one edit under the write lock. The edit gets the current file and returns the new
-    // bytes, or nothing when the file stays as it is. False when the file is unreadable or the
-    // new bytes could not be written; the file on disk is then unchanged.
+    // bytes, or nothing when the file stays as it is. False when the file is unreadable, was
+    // read only in part (IniFile::IsPartlyRead) or the new bytes could not be written; the file
+    // on disk is then unchanged.
     using EditFunction = std::function<std::optional<QByteArray>(const IniFile&)>;
     bool Edit(const QString& path, const EditFunction& edit);
 
