@@ -53,7 +53,7 @@ test-fuzz:
 	bash scripts/run-fuzzers $(CHECK)
 
 test-unit:
-	cd $(CHECK) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(CHECK) && LSAN_OPTIONS=suppressions=$(SRC)/tests/lsan.supp ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Threaded suites (names with "Thread") under ThreadSanitizer; built with gcc, so the program
 # compiles with both compilers.

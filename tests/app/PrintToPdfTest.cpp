@@ -305,7 +305,26 @@ protected:
             const QStringList windows = ProgramWindows();
             if (windows.isEmpty())
                 return false;
+            // The main window is the program's largest window (tool boxes never take the focus).
             main = windows.last();
+            qint64 largest = -1;
+            for (const QString& id : windows) {
+                const auto geometry = RunTool(QStringLiteral("xdotool"),
+                                              {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+                if (!geometry)
+                    continue;
+                qint64 width = 0, height = 0;
+                for (const QString& line : geometry->split(u'\n')) {
+                    if (line.startsWith(QLatin1String("WIDTH=")))
+                        width = line.mid(6).toLongLong();
+                    else if (line.startsWith(QLatin1String("HEIGHT=")))
+                        height = line.mid(7).toLongLong();
+                }
+                if (width * height > largest) {
+                    largest = width * height;
+                    main = id;
+                }
+            }
             RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
             return ActiveWindow() == main;
         });
@@ -403,7 +422,12 @@ TEST_F(PrintToPdf, WithoutAnyPrinterPrintsToPdfFiles)
     QThread::msleep(1500);
     Screenshot(QStringLiteral("print-preview-pdf"));
     EXPECT_EQ(m_program.state(), QProcess::Running);
-    EXPECT_EQ(ProgramWindows(), before);
+    // No window of its own: the preview shows in the main window, which the floating tool boxes
+    // leave while it shows.
+    const QStringList during = ProgramWindows();
+    EXPECT_TRUE(during.contains(main));
+    for (const QString& id : during)
+        EXPECT_TRUE(before.contains(id)) << "a new window " << id.toStdString();
     EXPECT_EQ(ActiveWindow(), main);
 }
 
