@@ -375,7 +375,7 @@ void CDtpView::InvalidateObject(CDtpObj* pObj)
 
 void CDtpView::UpdateObjectPanel(int)
 {
-    // The object panel joins the view with the panel's own issue.
+    // There is no object panel yet, so there is nothing to refresh.
 }
 
 void CDtpView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
