@@ -73,8 +73,9 @@ protected:
         m_childEnv.remove(QStringLiteral("XAUTHORITY"));
         m_toolEnv = m_childEnv;
 
-        if (UseWindowManager())
+        if (UseWindowManager()) {
             ASSERT_TRUE(StartWindowManager(m_childEnv)) << "the window manager did not come up";
+        }
 
         m_doc = m_root.filePath(QStringLiteral("三頁.kvsx"));
         ASSERT_TRUE(SaveThreePageDocument(m_doc));
