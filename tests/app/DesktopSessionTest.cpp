@@ -11,23 +11,19 @@
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 #include "AppTestSupport.h"
-#include "EnvGuard.h"
+#include "DesktopHarness.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 
 #ifdef VELMET_EXECUTABLE
@@ -35,18 +31,6 @@
 namespace {
 
 constexpr int kWait = 20000; // ms for a window to come or go
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWait)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        if (done())
-            return true;
-        QThread::msleep(100);
-    }
-    return done();
-}
 
 // A poster of three pages that look different: a blue bar on the first, a red one lower on the
 // second, a green one on the third; saved at path through the document's own save.
@@ -66,63 +50,31 @@ bool SaveThreePageDocument(const QString& path)
         bar->m_fill = FillBlock{0, colours[i], 0, 0, 1110};
         page->AddObject(bar);
     }
-    CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int& level, BOOL&) {
-        p = CString(path);
-        level = 0;
-        return TRUE;
-    });
-    const BOOL ok = doc.DoSave(CString(), TRUE);
-    CDtpDocument::SetSaveAsPromptForTesting({});
-    return ok && QFileInfo(path).isFile();
+    return DesktopHarness::SaveDocument(doc, path);
 }
 
-class DesktopSession : public ::testing::Test {
+class DesktopSession : public ::testing::Test, protected DesktopHarness {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xwd"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
-        }
+        if (const QString tool = MissingTool({"Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xwd"}); !tool.isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
         StringResources::Install();
         ASSERT_TRUE(m_root.isValid());
-        m_prog = m_root.filePath(QStringLiteral("prog"));
-        apptest::CopyTree(velmet::test::sourceDir() + QStringLiteral("/data"), m_prog);
-        m_exe = m_prog + QStringLiteral("/velmet");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMET_EXECUTABLE), m_exe));
-        apptest::UseHomeFoldersIn(m_env, m_root);
+        ASSERT_TRUE(MakeProgramFolder());
+        m_waitMs = kWait;
+        m_toolMs = 15000;
 
-        // The X server writes the display number it took to the descriptor given (its output).
-        m_xvfb.setProgram(QStringLiteral("Xvfb"));
-        m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
-        m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
-        m_xvfb.setStandardErrorFile(QProcess::nullDevice());
-        m_xvfb.start();
-        ASSERT_TRUE(m_xvfb.waitForStarted(10000));
-        QByteArray number;
-        ASSERT_TRUE(WaitFor([&] {
-            m_xvfb.waitForReadyRead(100);
-            number += m_xvfb.readAllStandardOutput();
-            return number.contains('\n');
-        })) << "the X server gave no display number";
-        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-
+        ASSERT_TRUE(StartDisplay(QStringLiteral("1280x1024x24"))) << "the X server gave no display number";
         m_childEnv = QProcessEnvironment::systemEnvironment();
         m_childEnv.insert(QStringLiteral("DISPLAY"), m_display);
         m_childEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         m_childEnv.insert(QStringLiteral("VELMET_PRINTER"), QStringLiteral("model:a4"));
         m_childEnv.remove(QStringLiteral("XAUTHORITY"));
+        m_toolEnv = m_childEnv;
 
         if (UseWindowManager()) {
-            m_wm.setProcessEnvironment(m_childEnv);
-            m_wm.setStandardOutputFile(QProcess::nullDevice());
-            m_wm.setStandardErrorFile(QProcess::nullDevice());
-            m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-            ASSERT_TRUE(m_wm.waitForStarted(10000));
-            ASSERT_TRUE(WaitFor([&] { return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }))
-                << "the window manager did not come up";
+            ASSERT_TRUE(StartWindowManager(m_childEnv)) << "the window manager did not come up";
         }
 
         m_doc = m_root.filePath(QStringLiteral("三頁.kvsx"));
@@ -133,28 +85,12 @@ protected:
 
     void TearDown() override
     {
-        for (QProcess* p : {&m_second, &m_program, &m_wm, &m_xvfb}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(5000)) {
-                    p->kill();
-                    p->waitForFinished(5000);
-                }
-            }
-        }
+        Stop(m_second);
+        Stop(m_program);
     }
 
     // Runs an X tool on our display; its output, trimmed.
-    QString Run(const char* tool, const QStringList& args, int* pExit = nullptr)
-    {
-        QProcess p;
-        p.setProcessEnvironment(m_childEnv);
-        p.start(QString::fromLatin1(tool), args);
-        p.waitForFinished(15000);
-        if (pExit)
-            *pExit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
+    QString Run(const char* tool, const QStringList& args) { return Tool(QString::fromLatin1(tool), args).out.trimmed(); }
     QString Run(const char* tool, std::initializer_list<const char*> args)
     {
         QStringList list;
@@ -163,22 +99,10 @@ protected:
         return Run(tool, list);
     }
 
-    void StartProgram(QProcess& p, const QStringList& args)
-    {
-        p.setProcessEnvironment(m_childEnv);
-        p.setWorkingDirectory(m_root.path());
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(m_exe, args);
-        ASSERT_TRUE(p.waitForStarted(10000));
-    }
+    void StartProgram(QProcess& p, const QStringList& args) { ASSERT_TRUE(DesktopHarness::StartProgram(p, args, m_childEnv)); }
 
     // The mapped windows whose title matches the pattern (top-level client windows).
-    QStringList Windows(const QString& pattern)
-    {
-        const QString out = Run("xdotool", {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--name"), pattern});
-        return out.split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList Windows(const QString& pattern) { return SearchWindows({QStringLiteral("--name"), pattern}); }
     std::optional<QString> WaitWindow(const QString& pattern)
     {
         QStringList found;
@@ -215,7 +139,7 @@ protected:
         WaitFor([&] {
             const QStringList s = Stacking();
             for (auto it = s.rbegin(); it != s.rend(); ++it) {
-                if (Run("xdotool", {QStringLiteral("getwindowname"), *it}) == name && Mapped(*it)) {
+                if (WindowName(*it) == name && Mapped(*it)) {
                     found = *it;
                     return true;
                 }
@@ -244,8 +168,8 @@ protected:
     void Key(const QString& id, const char* keys)
     {
         if (!id.isEmpty())
-            Run("xdotool", {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
-        Run("xdotool", {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QString::fromLatin1(keys)});
+            ActivateWindow(id);
+        SendKeys(QString::fromLatin1(keys));
     }
 
     // The screen as the X server shows it: xwd's dump (a big-endian header, the colour table,
@@ -380,15 +304,8 @@ protected:
         return *main;
     }
 
-    QTemporaryDir m_root;
-    EnvGuard m_env;
-    QString m_prog;
-    QString m_exe;
     QString m_doc;
-    QString m_display;
     QProcessEnvironment m_childEnv;
-    QProcess m_xvfb;
-    QProcess m_wm;
     QProcess m_program;
     QProcess m_second;
 };

@@ -146,8 +146,7 @@ TEST_F(FileCommandsTest, CancellingTheBrowserReturnsToTheChooserAndItsExitEndsTh
 TEST_F(FileCommandsTest, NewDoesNothingWhenTheSaveQuestionIsCancelled)
 {
     const QString path = Path(QStringLiteral("card.KVGX"));
-    WriteDoc(path, 2, 3);
-    CDtpDocument* pDoc = dynamic_cast<CDtpDocument*>(app->OpenDocumentFile(CString(path)));
+    CDtpDocument* pDoc = WriteAndOpen(path, 2, 3);
     ASSERT_NE(pDoc, nullptr);
     pDoc->SetModifiedFlag(TRUE);
     AfxMessageBoxHook cancel(IDCANCEL);

@@ -247,6 +247,13 @@ protected:
         return text;
     }
 
+    // Writes a document as WriteDoc does and opens it in the program; the open document, or null.
+    CDtpDocument* WriteAndOpen(const QString& path, int nKind, int nPages)
+    {
+        WriteDoc(path, nKind, nPages);
+        return dynamic_cast<CDtpDocument*>(app->OpenDocumentFile(CString(path)));
+    }
+
     // Writes a document of the kind (nPages pages, a layout variant and kind option) to path,
     // through a scratch document that leaves the program's windows and folders alone.
     static void WriteDoc(const QString& path, int nKind, int nPages = 1, int nVariant = 0, int nOption = 0,

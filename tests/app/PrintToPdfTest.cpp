@@ -3,26 +3,20 @@
 // and the document lands in the proposed PDF file or one the user types; with a CUPS PDF queue
 // the same document prints through that queue. Screenshots of the print dialog and of the print
 // preview are kept in build/test-output/print-e2e/.
-#include "app/CDtpApp.h"
-#include "document/CDtpDocument.h"
-#include "document/CDtpPage.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
-#include "framework/ipc/CopyDataText.h"
-#include "framework/ipc/RequestClient.h"
+#include "framework/wnd/WinMessages.h"
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 #include "AppTestSupport.h"
-#include "EnvGuard.h"
+#include "DesktopHarness.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -31,93 +25,18 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <map>
 #include <optional>
 
 namespace {
 
 #ifdef VELMET_EXECUTABLE
 
-constexpr DWORD kOpenFile = 3027;
-constexpr int kWaitMs = 30000;
-
-bool SaveOnePageDocument(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    CDtpDocument doc;
-    doc.m_bAutoDelete = FALSE;
-    if (!doc.OnNewDocument())
-        return false;
-    doc.m_nDocKind = CDtpDocument::kindPoster;
-    auto* page = new CDtpPage(doc.m_nPageWidth, doc.m_nPageHeight, 0, 0, FALSE);
-    page->m_pDocument = &doc;
-    doc.m_pages.AddTail(page);
-    CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int& level, BOOL&) {
-        p = CString(path);
-        level = 0;
-        return TRUE;
-    });
-    const BOOL ok = doc.DoSave(CString(), TRUE);
-    CDtpDocument::SetSaveAsPromptForTesting({});
-    return ok && QFileInfo(path).isFile();
-}
-
-// Runs a tool to its end; its standard output, or nullopt when it failed.
-std::optional<QString> RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        p.kill();
-        p.waitForFinished(2000);
-        return std::nullopt;
-    }
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-void Stop(QProcess& p)
-{
-    if (p.state() == QProcess::NotRunning)
-        return;
-    p.terminate();
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-}
-
-// Polls until done() holds or timeoutMs passes.
-template <typename F> bool WaitFor(F done, int timeoutMs = kWaitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        if (done())
-            return true;
-        QThread::msleep(100);
-    }
-    return done();
-}
-
-// The page count and page size pdfinfo reports for file.
+// The page count and page size pdfinfo reports for a file.
 struct PdfInfo {
     int pages = 0;
     QString size;
 };
-
-std::optional<PdfInfo> ReadPdfInfo(const QString& file)
-{
-    const std::optional<QString> out = RunTool(QStringLiteral("pdfinfo"), {file});
-    if (!out)
-        return std::nullopt;
-    PdfInfo info;
-    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    const QRegularExpression size(QStringLiteral("^Page size:\\s+(.*)$"), QRegularExpression::MultilineOption);
-    if (const auto m = pages.match(*out); m.hasMatch())
-        info.pages = m.captured(1).toInt();
-    if (const auto m = size.match(*out); m.hasMatch())
-        info.size = m.captured(1).trimmed();
-    return info;
-}
 
 // The folder the CUPS PDF backend writes the current user's jobs into.
 QString CupsPdfOutputFolder()
@@ -164,69 +83,26 @@ QString NewestPdfSince(const QString& folder, const QDateTime& since)
     return best;
 }
 
-class PrintToPdf : public ::testing::Test {
+class PrintToPdf : public ::testing::Test, protected DesktopHarness {
 protected:
-    static bool ToolsPresent()
-    {
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "pdfinfo", "import"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                return false;
-        }
-        return true;
-    }
-
     void SetUp() override
     {
-        if (!ToolsPresent())
+        if (!MissingTool({"Xvfb", "openbox", "xdotool", "pdfinfo", "import"}).isEmpty())
             GTEST_SKIP() << "Xvfb, openbox, xdotool, pdfinfo or import missing (scripts/install-deps)";
         StringResources::Install();
         ASSERT_TRUE(m_root.isValid());
-        m_prog = m_root.filePath(QStringLiteral("prog"));
-        apptest::CopyTree(velmet::test::sourceDir() + QStringLiteral("/data"), m_prog);
-        m_exe = m_prog + QStringLiteral("/velmet");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMET_EXECUTABLE), m_exe));
-        apptest::UseHomeFoldersIn(m_env, m_root);
+        ASSERT_TRUE(MakeProgramFolder());
         m_home = m_root.filePath(QStringLiteral("home"));
         QDir().mkpath(m_home + QStringLiteral("/Documents"));
         m_shots = velmet::test::outputDir(QStringLiteral("print-e2e"));
-        StartDisplay();
-    }
-
-    void TearDown() override
-    {
-        Stop(m_program);
-        Stop(m_wm);
-        Stop(m_x);
-    }
-
-    // Xvfb on a display number it finds free itself, then openbox on it.
-    void StartDisplay()
-    {
-        const QString numberFile = m_root.filePath(QStringLiteral("display"));
-        m_x.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_x.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                         QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "
-                                                        "3>\"$0\" 2>/dev/null"),
-                                         numberFile});
-        ASSERT_TRUE(m_x.waitForStarted(10000));
-        ASSERT_TRUE(WaitFor([&] {
-            QFile f(numberFile);
-            return f.open(QIODevice::ReadOnly) && f.readAll().endsWith('\n');
-        })) << "Xvfb did not start";
-        QFile f(numberFile);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        m_display = QStringLiteral(":") + QString::fromLatin1(f.readAll().trimmed());
+        // Xvfb on a display number it finds free itself, then openbox on it; the X tools, the
+        // window manager and the program reach it through DISPLAY.
+        ASSERT_TRUE(StartDisplay(QStringLiteral("1280x1024x24"))) << "Xvfb did not start";
         m_env.Set("DISPLAY", m_display.toLatin1());
-
-        m_wm.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(m_wm.waitForStarted(10000));
-        // The window manager is ready when it names itself on the root window.
-        ASSERT_TRUE(WaitFor([&] {
-            const auto out = RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            return out && out->contains(QLatin1String("window id"));
-        })) << "openbox did not start";
+        ASSERT_TRUE(StartWindowManager(QProcessEnvironment::systemEnvironment())) << "openbox did not start";
     }
+
+    void TearDown() override { Stop(m_program); }
 
     // The program on the display with doc open, in the private folders.
     void StartProgram(const QString& doc)
@@ -234,40 +110,30 @@ protected:
         m_env.Set("QT_QPA_PLATFORM", "xcb");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("VELMET_PRINT_FILE"));
-        m_program.setProcessEnvironment(env);
-        m_program.setWorkingDirectory(m_root.path());
-        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_program.start(m_exe, {doc});
-        ASSERT_TRUE(m_program.waitForStarted(10000));
-        std::optional<LRESULT> ready;
-        ASSERT_TRUE(WaitFor([&] {
-            if (m_program.state() != QProcess::Running)
-                return true;
-            ready = RequestClient::Send(CDtpApp::kInstanceName, kOpenFile, CopyDataText::Encode(doc), 2000);
-            return ready && *ready == 1;
-        })) << "the program never took its document";
-        ASSERT_TRUE(ready && *ready == 1) << "the program ended early";
+        ASSERT_TRUE(DesktopHarness::StartProgram(m_program, {doc}, env));
+        const std::optional<LRESULT> ready = WaitUntilOpen(m_program, doc);
+        ASSERT_TRUE(ready && *ready == 1)
+            << (m_program.state() == QProcess::Running ? "the program never took its document" : "the program ended early");
+    }
+
+    // The page count and page size pdfinfo reports for file.
+    std::optional<PdfInfo> ReadPdfInfo(const QString& file) const
+    {
+        const std::optional<QString> out = RunTool(QStringLiteral("pdfinfo"), {file});
+        if (!out)
+            return std::nullopt;
+        PdfInfo info;
+        const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+        const QRegularExpression size(QStringLiteral("^Page size:\\s+(.*)$"), QRegularExpression::MultilineOption);
+        if (const auto m = pages.match(*out); m.hasMatch())
+            info.pages = m.captured(1).toInt();
+        if (const auto m = size.match(*out); m.hasMatch())
+            info.size = m.captured(1).trimmed();
+        return info;
     }
 
     // The program's visible top-level windows.
-    QStringList ProgramWindows()
-    {
-        const auto out = RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                         QStringLiteral("--pid"), QString::number(m_program.processId())});
-        return out ? out->split(u'\n', Qt::SkipEmptyParts) : QStringList();
-    }
-
-    QString WindowName(const QString& id)
-    {
-        const auto out = RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id});
-        return out ? out->trimmed() : QString();
-    }
-
-    QString ActiveWindow()
-    {
-        const auto out = RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
-        return out ? out->trimmed() : QString();
-    }
+    QStringList ProgramWindows() const { return SearchWindows({QStringLiteral("--pid"), QString::number(m_program.processId())}); }
 
     // Waits for a window of the program other than those in before to be active; its id.
     QString WaitForNewActiveWindow(const QStringList& before)
@@ -283,11 +149,7 @@ protected:
     }
 
     // Keys to the window with the keyboard focus, as typed.
-    void Key(const QString& keys)
-    {
-        ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}))
-            << keys.toStdString();
-    }
+    void Key(const QString& keys) { ASSERT_TRUE(SendKeys(keys)) << keys.toStdString(); }
 
     // A command of the File menu, by its key.
     void FileMenu(const QString& key)
@@ -309,23 +171,16 @@ protected:
             main = windows.last();
             qint64 largest = -1;
             for (const QString& id : windows) {
-                const auto geometry = RunTool(QStringLiteral("xdotool"),
-                                              {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-                if (!geometry)
+                std::map<QString, int> geometry = WindowGeometry(id);
+                if (geometry.empty())
                     continue;
-                qint64 width = 0, height = 0;
-                for (const QString& line : geometry->split(u'\n')) {
-                    if (line.startsWith(QLatin1String("WIDTH=")))
-                        width = line.mid(6).toLongLong();
-                    else if (line.startsWith(QLatin1String("HEIGHT=")))
-                        height = line.mid(7).toLongLong();
-                }
-                if (width * height > largest) {
-                    largest = width * height;
+                const qint64 area = qint64(geometry[QStringLiteral("WIDTH")]) * geometry[QStringLiteral("HEIGHT")];
+                if (area > largest) {
+                    largest = area;
                     main = id;
                 }
             }
-            RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
+            ActivateWindow(main);
             return ActiveWindow() == main;
         });
         return main;
@@ -337,7 +192,7 @@ protected:
         const QString file = m_shots + u'/' + name + QStringLiteral(".png");
         QFile::remove(file);
         EXPECT_TRUE(RunTool(QStringLiteral("import"),
-                        {QStringLiteral("-display"), m_display, QStringLiteral("-window"), QStringLiteral("root"), file}))
+                            {QStringLiteral("-display"), m_display, QStringLiteral("-window"), QStringLiteral("root"), file}))
             << name.toStdString();
     }
 
@@ -355,15 +210,8 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return !ProgramWindows().contains(dialog); })) << "the print dialog stayed";
     }
 
-    QTemporaryDir m_root;
-    EnvGuard m_env;
-    QString m_prog;
-    QString m_exe;
     QString m_home;
     QString m_shots;
-    QString m_display;
-    QProcess m_x;
-    QProcess m_wm;
     QProcess m_program;
 };
 
@@ -382,7 +230,7 @@ TEST_F(PrintToPdf, WithoutAnyPrinterPrintsToPdfFiles)
     m_env.Set("VELMET_PRINTER", "system");
     m_env.Set("CUPS_SERVER", m_root.filePath(QStringLiteral("no-cups-here")).toUtf8());
     const QString doc = m_root.filePath(QStringLiteral("海報.kvsx"));
-    ASSERT_TRUE(SaveOnePageDocument(doc));
+    ASSERT_TRUE(SaveOnePagePoster(doc));
     StartProgram(doc);
 
     PrintWithDialog(QStringLiteral("print-dialog-pdf"));
@@ -405,8 +253,8 @@ TEST_F(PrintToPdf, WithoutAnyPrinterPrintsToPdfFiles)
         ASSERT_FALSE(dialog.isEmpty()) << "no print dialog";
         Key(QStringLiteral("alt+f")); // the output file field
         Key(QStringLiteral("ctrl+a"));
-        ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                        QStringLiteral("20"), chosen}));
+        ASSERT_TRUE(RunTool(QStringLiteral("xdotool"),
+                            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), chosen}));
         Screenshot(QStringLiteral("print-dialog-chosen-file"));
         Key(QStringLiteral("Return"));
         ASSERT_TRUE(WaitFor([&] { return QFileInfo(chosen).size() > 0 && ReadPdfInfo(chosen).has_value(); }))
@@ -437,7 +285,7 @@ TEST_F(PrintToPdf, WithPrintingRuledOutSaysNoPrinter)
 {
     m_env.Set("VELMET_PRINTER", "none");
     const QString doc = m_root.filePath(QStringLiteral("none.kvsx"));
-    ASSERT_TRUE(SaveOnePageDocument(doc));
+    ASSERT_TRUE(SaveOnePagePoster(doc));
     StartProgram(doc);
     const QString main = ActivateMainWindow();
     ASSERT_FALSE(main.isEmpty());
@@ -462,7 +310,7 @@ TEST_F(PrintToPdf, ThroughACupsPdfQueue)
     AfxMessageBoxHook boxes(IDOK);
     m_env.Set("VELMET_PRINTER", QByteArray("printer:") + queue.toUtf8());
     const QString doc = m_root.filePath(QStringLiteral("queue.kvsx"));
-    ASSERT_TRUE(SaveOnePageDocument(doc));
+    ASSERT_TRUE(SaveOnePagePoster(doc));
     const QString outFolder = CupsPdfOutputFolder();
     const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
     StartProgram(doc);

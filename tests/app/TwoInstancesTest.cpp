@@ -2,24 +2,17 @@
 // document to the running program and ends; the running program opens it and, closed by a
 // request, ends cleanly and keeps both documents in its recent-file list.
 #include "app/CDtpApp.h"
-#include "document/CDtpDocument.h"
-#include "document/CDtpPage.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
-#include "framework/ipc/CopyDataText.h"
-#include "framework/ipc/RequestClient.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/settings/CSettingsStore.h"
 #include "resources/StringResources.h"
-#include "support/TestPaths.h"
 #include "AppTestSupport.h"
-#include "EnvGuard.h"
+#include "DesktopHarness.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -28,31 +21,6 @@
 namespace {
 
 #ifdef VELMET_EXECUTABLE
-
-constexpr DWORD kOpenFile = 3027;
-constexpr DWORD kClose = 3400;
-
-// Saves a one-page poster at path through the document's own save.
-bool SaveSmallDocument(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    CDtpDocument doc;
-    doc.m_bAutoDelete = FALSE;
-    if (!doc.OnNewDocument())
-        return false;
-    doc.m_nDocKind = CDtpDocument::kindPoster;
-    auto* page = new CDtpPage(doc.m_nPageWidth, doc.m_nPageHeight, 0, 0, FALSE);
-    page->m_pDocument = &doc;
-    doc.m_pages.AddTail(page);
-    CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int& level, BOOL&) {
-        p = CString(path);
-        level = 0;
-        return TRUE;
-    });
-    const BOOL ok = doc.DoSave(CString(), TRUE);
-    CDtpDocument::SetSaveAsPromptForTesting({});
-    return ok && QFileInfo(path).isFile();
-}
 
 // A path of exactly length characters under folder (folders of 57 characters, a last name short
 // enough for the file system).
@@ -67,28 +35,13 @@ QString PathOfLength(const QString& folder, int length, const QString& ext)
     return path;
 }
 
-// Waits for the process to end; false (after killing it) when it does not within timeoutMs.
-bool Finish(QProcess& process, int timeoutMs)
-{
-    if (process.waitForFinished(timeoutMs))
-        return true;
-    process.kill();
-    process.waitForFinished(5000);
-    return false;
-}
-
-class TwoInstances : public ::testing::Test {
+class TwoInstances : public ::testing::Test, protected DesktopHarness {
 protected:
     void SetUp() override
     {
         StringResources::Install();
         ASSERT_TRUE(m_root.isValid());
-        m_prog = m_root.filePath(QStringLiteral("prog"));
-        apptest::CopyTree(velmet::test::sourceDir() + QStringLiteral("/data"), m_prog);
-        // The program folder is the executable's folder: the program runs from a copy.
-        m_exe = m_prog + QStringLiteral("/velmet");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMET_EXECUTABLE), m_exe));
-        apptest::UseHomeFoldersIn(m_env, m_root);
+        ASSERT_TRUE(MakeProgramFolder());
         m_env.Set("QT_QPA_PLATFORM", "offscreen");
     }
 
@@ -102,19 +55,8 @@ protected:
         }
     }
 
-    void Start(QProcess& process, const QStringList& args)
-    {
-        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        process.setWorkingDirectory(m_root.path());
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(m_exe, args);
-        ASSERT_TRUE(process.waitForStarted(10000));
-    }
+    void Start(QProcess& process, const QStringList& args) { ASSERT_TRUE(StartProgram(process, args)); }
 
-    QTemporaryDir m_root;
-    EnvGuard m_env;
-    QString m_prog;
-    QString m_exe;
     QProcess m_first;
     QProcess m_second;
 };
@@ -158,21 +100,13 @@ TEST_F(TwoInstances, LaterStartHandsItsDocumentToTheRunningProgram)
     const QString first = m_root.filePath(QStringLiteral("first.kvsx"));
     const QString second = PathOfLength(m_root.filePath(QStringLiteral("docs")), 300, QStringLiteral(".kvsx"));
     ASSERT_EQ(second.size(), 300);
-    ASSERT_TRUE(SaveSmallDocument(first));
-    ASSERT_TRUE(SaveSmallDocument(second));
+    ASSERT_TRUE(SaveOnePagePoster(first));
+    ASSERT_TRUE(SaveOnePagePoster(second));
 
     // The first instance opens its document and shows its main window; until then a request
     // for its own document is refused.
     Start(m_first, {first});
-    QElapsedTimer wait;
-    wait.start();
-    std::optional<LRESULT> ready;
-    while (wait.elapsed() < 30000 && m_first.state() == QProcess::Running) {
-        ready = RequestClient::Send(CDtpApp::kInstanceName, kOpenFile, CopyDataText::Encode(first), 2000);
-        if (ready && *ready == 1)
-            break;
-        QThread::msleep(100);
-    }
+    const std::optional<LRESULT> ready = WaitUntilOpen(m_first, first);
     ASSERT_TRUE(ready && *ready == 1) << "the first instance never took a document";
 
     // The later instance hands over its 300-character path and ends.
@@ -183,13 +117,9 @@ TEST_F(TwoInstances, LaterStartHandsItsDocumentToTheRunningProgram)
     EXPECT_EQ(m_first.state(), QProcess::Running);
 
     // A close request with 2 is ignored; with 1 the program closes and ends cleanly.
-    INT value = 2;
-    EXPECT_EQ(RequestClient::Send(CDtpApp::kInstanceName, kClose, QByteArray(reinterpret_cast<const char*>(&value), 4), 5000),
-              std::optional<LRESULT>(0));
+    EXPECT_EQ(SendClose(2), std::optional<LRESULT>(0));
     EXPECT_FALSE(m_first.waitForFinished(500));
-    value = 1;
-    EXPECT_EQ(RequestClient::Send(CDtpApp::kInstanceName, kClose, QByteArray(reinterpret_cast<const char*>(&value), 4), 5000),
-              std::optional<LRESULT>(0));
+    EXPECT_EQ(SendClose(1), std::optional<LRESULT>(0));
     ASSERT_TRUE(Finish(m_first, 30000));
     EXPECT_EQ(m_first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_first.exitCode(), 0);
@@ -204,17 +134,9 @@ TEST_F(TwoInstances, EndsCleanlyOnTermination)
 {
     AfxMessageBoxHook boxes(IDOK);
     const QString doc = m_root.filePath(QStringLiteral("one.kvsx"));
-    ASSERT_TRUE(SaveSmallDocument(doc));
+    ASSERT_TRUE(SaveOnePagePoster(doc));
     Start(m_first, {doc});
-    QElapsedTimer wait;
-    wait.start();
-    std::optional<LRESULT> ready;
-    while (wait.elapsed() < 30000 && m_first.state() == QProcess::Running) {
-        ready = RequestClient::Send(CDtpApp::kInstanceName, kOpenFile, CopyDataText::Encode(doc), 2000);
-        if (ready && *ready == 1)
-            break;
-        QThread::msleep(100);
-    }
+    const std::optional<LRESULT> ready = WaitUntilOpen(m_first, doc);
     ASSERT_TRUE(ready && *ready == 1);
     ::kill(pid_t(m_first.processId()), SIGTERM);
     ASSERT_TRUE(Finish(m_first, 30000));

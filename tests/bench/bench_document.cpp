@@ -5,6 +5,7 @@
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "framework/strings/CString.h"
+#include "BenchMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -144,10 +145,5 @@ BENCHMARK(BM_OpenCrowdedPage)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

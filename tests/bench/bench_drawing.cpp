@@ -6,6 +6,7 @@
 #include "framework/dc/CFont.h"
 #include "framework/dc/CPen.h"
 #include "framework/dc/GdiConst.h"
+#include "BenchMain.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -100,10 +101,5 @@ BENCHMARK(BM_PageRedraw)->Arg(96)->Arg(300)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // PDF file printer): choosing the printer, a DC of it and one blank page at its resolution.
 #include "framework/print/PrinterModel.h"
 #include "framework/printloop/CPreviewDC.h"
+#include "BenchMain.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -42,10 +43,5 @@ BENCHMARK(BM_PreviewPageOfCurrentPrinter)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

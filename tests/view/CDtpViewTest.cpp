@@ -39,17 +39,11 @@ protected:
     void SetUp() override
     {
         doc.m_bAutoDelete = FALSE; // the fixture owns the document
-        page = new CDtpPage(827, 1169, 0, 0, FALSE);
-        page->m_pDocument = &doc;
-        doc.m_pages.AddTail(page);
+        page = AddBlankPage(doc, 827, 1169);
         pFrame = new CFrameWnd;
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(CDtpView);
-        context.m_pCurrentDoc = &doc;
-        ASSERT_TRUE(pFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context));
-        pFrame->MoveWindow(0, 0, 800, 600);
-        view = static_cast<CDtpView*>(CWnd::FromWidget(pFrame->GetQtWidget()->centralWidget()));
+        view = LoadViewFrame(pFrame, doc);
         ASSERT_NE(view, nullptr);
+        pFrame->MoveWindow(0, 0, 800, 600);
         frame.Build();
         ASSERT_TRUE(SetMenu(pFrame, &frame.m_menu));
         pFrame->ShowWindow(SW_SHOW);

@@ -60,15 +60,9 @@ protected:
         ini.close();
 
         doc.m_bAutoDelete = FALSE;
-        page = new CDtpPage(400, 300, 0, 0, FALSE);
-        page->m_pDocument = &doc;
-        doc.m_pages.AddTail(page);
+        page = AddBlankPage(doc, 400, 300);
         pFrame = new CFrameWnd;
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(CDtpView);
-        context.m_pCurrentDoc = &doc;
-        ASSERT_TRUE(pFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context));
-        view = static_cast<CDtpView*>(CWnd::FromWidget(pFrame->GetQtWidget()->centralWidget()));
+        view = LoadViewFrame(pFrame, doc);
         ASSERT_NE(view, nullptr);
         pFrame->ShowWindow(SW_SHOW);
         pFrame->MoveWindow(0, 0, 800, 640);

@@ -1,12 +1,17 @@
 #pragma once
-// Shared pieces of the view tests: a record that logs what it is asked to do, and a frame
-// window whose menu bar holds the Undo and Redo items.
+// Shared pieces of the view tests: a record that logs what it is asked to do, a frame
+// window whose menu bar holds the Undo and Redo items, and a frame showing a document's view.
+#include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
+#include "framework/docview/CCreateContext.h"
+#include "framework/docview/CFrameWnd.h"
 #include "framework/menu/CMenu.h"
 #include "framework/menu/MenuApi.h"
 #include "framework/wnd/CWndT.h"
 #include "framework/wnd/WndStructs.h"
 #include "resources/StringResources.h"
 #include "view/CCommand.h"
+#include "view/CDtpView.h"
 
 #include <QMainWindow>
 
@@ -84,6 +89,27 @@ public:
         return SetMenu(this, &m_menu);
     }
 };
+
+// A blank page of cx by cy at the end of doc, which owns it.
+inline CDtpPage* AddBlankPage(CDtpDocument& doc, int cx, int cy)
+{
+    auto* page = new CDtpPage(cx, cy, 0, 0, FALSE);
+    page->m_pDocument = &doc;
+    doc.m_pages.AddTail(page);
+    return page;
+}
+
+// Creates pFrame's window with an editing view of doc as its client; the view, or null when
+// the frame could not be made.
+inline CDtpView* LoadViewFrame(CFrameWnd* pFrame, CDtpDocument& doc)
+{
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CDtpView);
+    context.m_pCurrentDoc = &doc;
+    if (!pFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context))
+        return nullptr;
+    return static_cast<CDtpView*>(CWnd::FromWidget(pFrame->GetQtWidget()->centralWidget()));
+}
 
 inline void InstallStrings()
 {

@@ -1,0 +1,259 @@
+#include "DesktopHarness.h"
+
+#include "app/CDtpApp.h"
+#include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
+#include "framework/ipc/CopyDataText.h"
+#include "framework/ipc/RequestClient.h"
+#include "support/TestPaths.h"
+#include "AppTestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+constexpr DWORD kOpenFile = 3027;
+constexpr DWORD kClose = 3400;
+
+} // namespace
+
+DesktopHarness::~DesktopHarness()
+{
+    StopDisplay();
+}
+
+bool DesktopHarness::WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (done())
+            return true;
+        QThread::msleep(100);
+    }
+    return done();
+}
+
+bool DesktopHarness::Finish(QProcess& process, int timeoutMs)
+{
+    if (process.waitForFinished(timeoutMs))
+        return true;
+    process.kill();
+    process.waitForFinished(5000);
+    return false;
+}
+
+void DesktopHarness::Stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    Finish(process, 5000);
+}
+
+QString DesktopHarness::MissingTool(std::initializer_list<const char*> tools)
+{
+    for (const char* tool : tools) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return QString::fromLatin1(tool);
+    }
+    return QString();
+}
+
+bool DesktopHarness::SaveDocument(CDtpDocument& doc, const QString& path)
+{
+    CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int& level, BOOL&) {
+        p = CString(path);
+        level = 0;
+        return TRUE;
+    });
+    const BOOL ok = doc.DoSave(CString(), TRUE);
+    CDtpDocument::SetSaveAsPromptForTesting({});
+    return ok && QFileInfo(path).isFile();
+}
+
+bool DesktopHarness::SaveOnePagePoster(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    if (!doc.OnNewDocument())
+        return false;
+    doc.m_nDocKind = CDtpDocument::kindPoster;
+    auto* page = new CDtpPage(doc.m_nPageWidth, doc.m_nPageHeight, 0, 0, FALSE);
+    page->m_pDocument = &doc;
+    doc.m_pages.AddTail(page);
+    return SaveDocument(doc, path);
+}
+
+std::optional<LRESULT> DesktopHarness::SendOpen(const QString& doc, int timeoutMs)
+{
+    return RequestClient::Send(CDtpApp::kInstanceName, kOpenFile, CopyDataText::Encode(doc), timeoutMs);
+}
+
+std::optional<LRESULT> DesktopHarness::SendClose(INT value)
+{
+    return RequestClient::Send(CDtpApp::kInstanceName, kClose, QByteArray(reinterpret_cast<const char*>(&value), 4), 5000);
+}
+
+bool DesktopHarness::MakeProgramFolder()
+{
+    if (!m_root.isValid())
+        return false;
+    m_prog = m_root.filePath(QStringLiteral("prog"));
+    apptest::CopyTree(velmet::test::sourceDir() + QStringLiteral("/data"), m_prog);
+    // The program folder is the executable's folder: the program runs from a copy.
+    m_exe = m_prog + QStringLiteral("/velmet");
+#ifdef VELMET_EXECUTABLE
+    if (!QFile::copy(QStringLiteral(VELMET_EXECUTABLE), m_exe))
+        return false;
+#else
+    return false;
+#endif
+    apptest::UseHomeFoldersIn(m_env, m_root);
+    return true;
+}
+
+bool DesktopHarness::StartProgram(QProcess& process, const QStringList& args, const QProcessEnvironment& env)
+{
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(m_root.path());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(m_exe, args);
+    return process.waitForStarted(10000);
+}
+
+std::optional<LRESULT> DesktopHarness::WaitUntilOpen(QProcess& process, const QString& doc)
+{
+    QElapsedTimer wait;
+    wait.start();
+    std::optional<LRESULT> ready;
+    while (wait.elapsed() < 30000 && process.state() == QProcess::Running) {
+        ready = SendOpen(doc, 2000);
+        if (ready && *ready == 1)
+            break;
+        QThread::msleep(100);
+    }
+    return ready;
+}
+
+bool DesktopHarness::StartDisplay(const QString& size)
+{
+    // The X server writes the display number it took to the descriptor given (its output).
+    m_xvfb.setProgram(QStringLiteral("Xvfb"));
+    m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         size, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
+    m_xvfb.setStandardErrorFile(QProcess::nullDevice());
+    m_xvfb.start();
+    if (!m_xvfb.waitForStarted(10000))
+        return false;
+    QByteArray number;
+    if (!WaitFor([&] {
+            m_xvfb.waitForReadyRead(100);
+            number += m_xvfb.readAllStandardOutput();
+            return number.contains('\n');
+        }))
+        return false;
+    m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+bool DesktopHarness::StartWindowManager(const QProcessEnvironment& env)
+{
+    m_wm.setProcessEnvironment(env);
+    m_wm.setStandardOutputFile(QProcess::nullDevice());
+    m_wm.setStandardErrorFile(QProcess::nullDevice());
+    m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!m_wm.waitForStarted(10000))
+        return false;
+    // The window manager is ready when it names itself on the root window.
+    return WaitFor([&] {
+        const auto out = RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return out && out->contains(QLatin1String("window id"));
+    });
+}
+
+void DesktopHarness::StopDisplay()
+{
+    Stop(m_wm);
+    Stop(m_xvfb);
+}
+
+DesktopHarness::ToolRun DesktopHarness::Tool(const QString& program, const QStringList& args) const
+{
+    QProcess p;
+    p.setProcessEnvironment(m_toolEnv ? *m_toolEnv : QProcessEnvironment::systemEnvironment());
+    p.start(program, args);
+    ToolRun run;
+    if (!p.waitForFinished(m_toolMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return run;
+    }
+    run.ended = p.exitStatus() == QProcess::NormalExit;
+    run.exitCode = run.ended ? p.exitCode() : -1;
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    return run;
+}
+
+std::optional<QString> DesktopHarness::RunTool(const QString& program, const QStringList& args) const
+{
+    ToolRun run = Tool(program, args);
+    if (!run.ok())
+        return std::nullopt;
+    return run.out;
+}
+
+QStringList DesktopHarness::SearchWindows(const QStringList& criteria) const
+{
+    // xdotool ends with 1 when it finds none.
+    const ToolRun run = Tool(QStringLiteral("xdotool"), QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + criteria);
+    QStringList ids;
+    if (run.ended) {
+        for (const QString& line : run.out.split(u'\n', Qt::SkipEmptyParts))
+            ids << line.trimmed();
+    }
+    return ids;
+}
+
+std::map<QString, int> DesktopHarness::WindowGeometry(const QString& id) const
+{
+    std::map<QString, int> values;
+    const auto out = RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+    if (!out)
+        return values;
+    for (const QString& line : out->split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0)
+            values[line.left(eq)] = line.mid(eq + 1).toInt();
+    }
+    return values;
+}
+
+QString DesktopHarness::WindowName(const QString& id) const
+{
+    const auto out = RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id});
+    return out ? out->trimmed() : QString();
+}
+
+QString DesktopHarness::ActiveWindow() const
+{
+    const auto out = RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    return out ? out->trimmed() : QString();
+}
+
+bool DesktopHarness::ActivateWindow(const QString& id) const
+{
+    return RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id}).has_value();
+}
+
+bool DesktopHarness::SendKeys(const QString& keys) const
+{
+    return RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}).has_value();
+}

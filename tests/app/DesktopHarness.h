@@ -1,0 +1,115 @@
+#pragma once
+// What the tests that run the real program share: a private program folder (a copy of the
+// executable beside the data) with private home, data, config and runtime folders, starting the
+// program there and waiting until it takes its document, and, for the tests that drive it as a
+// user would, an X server of its own (Xvfb with -displayfd, so that parallel runs never share a
+// display), a window manager (openbox) and the X tools that look at and type into its windows.
+// A fixture derives from it next to ::testing::Test; the display and the window manager end with
+// the harness, after the fixture's own processes.
+#include "framework/core/WinTypes.h"
+#include "EnvGuard.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+
+class CDtpDocument;
+
+class DesktopHarness {
+public:
+    DesktopHarness() = default;
+    DesktopHarness(const DesktopHarness&) = delete;
+    DesktopHarness& operator=(const DesktopHarness&) = delete;
+    ~DesktopHarness();
+
+    // Polls until done() holds or timeoutMs passes (done() is asked once more at the end).
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+    // Waits for the process to end; false (after killing it) when it does not within timeoutMs.
+    static bool Finish(QProcess& process, int timeoutMs);
+    // Ends a running process: asked to end first, killed when it does not within 5 s.
+    static void Stop(QProcess& process);
+    // The first of tools that is not on the PATH, or empty when all are there.
+    static QString MissingTool(std::initializer_list<const char*> tools);
+
+    // Saves doc at path through the document's own save (the save-as prompt answered with path).
+    static bool SaveDocument(CDtpDocument& doc, const QString& path);
+    // Saves a poster of one blank page at path, making its folder first.
+    static bool SaveOnePagePoster(const QString& path);
+
+    // The program's instance requests: open doc (1 when the program took it), close (value 1
+    // closes, 2 is ignored).
+    static std::optional<LRESULT> SendOpen(const QString& doc, int timeoutMs);
+    static std::optional<LRESULT> SendClose(INT value);
+
+    // How a tool ended and what it wrote to its standard output.
+    struct ToolRun {
+        bool ended = false;
+        int exitCode = -1;
+        QString out;
+        bool ok() const { return ended && exitCode == 0; }
+    };
+
+protected:
+    // The program folder m_prog in m_root: the data and a copy of the executable (m_exe), the
+    // program's own folder; private home folders in m_root while the harness lives.
+    bool MakeProgramFolder();
+
+    // Starts the program from m_exe with args in env, working in m_root.
+    bool StartProgram(QProcess& process, const QStringList& args,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+    // Asks the started program to open doc until it takes it (the main window is up), it ends or
+    // 30 s pass; the last answer.
+    static std::optional<LRESULT> WaitUntilOpen(QProcess& process, const QString& doc);
+
+    // Xvfb with a screen of size ("WxHxD") on a display number it finds free itself; m_display
+    // holds its name (":N").
+    bool StartDisplay(const QString& size);
+    // openbox on the display, in env; true once it names itself on the root window.
+    bool StartWindowManager(const QProcessEnvironment& env);
+    // Ends the window manager, then the X server.
+    void StopDisplay();
+
+    // Runs an X tool to its end in m_toolEnv (the environment of the moment when there is none), for at
+    // most m_toolMs.
+    ToolRun Tool(const QString& program, const QStringList& args) const;
+    // Its standard output when it ended well, else nullopt.
+    std::optional<QString> RunTool(const QString& program, const QStringList& args) const;
+
+    // The visible top-level windows that xdotool's search finds by the criteria given
+    // (e.g. --pid N, --name pattern).
+    QStringList SearchWindows(const QStringList& criteria) const;
+    // What `xdotool getwindowgeometry --shell` says of window id (X, Y, WIDTH, HEIGHT, ...);
+    // empty when it could not say.
+    std::map<QString, int> WindowGeometry(const QString& id) const;
+    QString WindowName(const QString& id) const;
+    QString ActiveWindow() const;
+    // Raises window id and gives it the keyboard focus.
+    bool ActivateWindow(const QString& id) const;
+    // Keys to the window with the keyboard focus, as typed (xdotool key names).
+    bool SendKeys(const QString& keys) const;
+
+    // Polls for at most m_waitMs.
+    bool WaitFor(const std::function<bool()>& done) const { return WaitFor(done, m_waitMs); }
+
+    QTemporaryDir m_root;
+    EnvGuard m_env;
+    QString m_prog;
+    QString m_exe;
+    QString m_display;
+    // The X tools' environment (none: the test's environment at the time of the call), how long
+    // one may take, and how long a window may take to come or go.
+    std::optional<QProcessEnvironment> m_toolEnv;
+    int m_toolMs = 10000;
+    int m_waitMs = 30000;
+
+private:
+    QProcess m_xvfb;
+    QProcess m_wm;
+};
