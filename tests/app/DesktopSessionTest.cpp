@@ -433,8 +433,9 @@ TEST_F(DesktopSession, ToolBoxStaysAboveTheMainWindow)
                     QStringLiteral("74"), QStringLiteral("click"), QStringLiteral("1")});
     const std::optional<QString> shapes = WaitWindow(QStringLiteral("^圖形工具$"));
     EXPECT_TRUE(shapes) << "the tool box's button did not show the shape tool box";
-    if (shapes)
+    if (shapes) {
         EXPECT_TRUE(Above(*shapes, main));
+    }
     Keep(Screen(), QStringLiteral("shape-tool-box"));
 
     // A second start hands its file over and ends; the tool box stays in front.
