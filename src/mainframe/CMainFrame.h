@@ -98,6 +98,10 @@ public:
     // The 256 colours of the palette made at creation (empty before).
     const std::vector<QRgb>& GetPalette() const { return m_palette; }
 
+    // The current skin's workspace background (a packed DIB), or none; owned, freed with the
+    // window. CDtpView::LoadWorkspaceBackground replaces it.
+    class PackedDib* m_hWorkspaceDib = nullptr;
+
     // The banner frame panel sets this while it plays.
     void SetFramesPlaying(BOOL bPlaying) { m_bFramesPlaying = bPlaying ? 1 : 0; }
     BOOL IsFramesPlaying() const { return m_bFramesPlaying != 0; }

@@ -38,6 +38,11 @@ void RegisterMainMenu()
         M::Popup(u"編輯(&E)", {
             M::Command(u"復原(&U)\tCtrl+Z", ID_EDIT_UNDO),
             M::Command(u"重做(&R)\tCtrl+Y", ID_EDIT_REDO),
+            M::Separator(),
+            M::Popup(u"改變模式(&M)", {
+                M::Command(u"普通模式(&N)", 32931),
+                M::Command(u"著色畫板模式(&P)", 32935),
+            }),
         }),
         M::Popup(u"顯示(&V)", {
             M::Command(u"工具列(&T)", ID_VIEW_TOOLBAR),
@@ -60,6 +65,7 @@ void RegisterMainMenu()
         }),
         M::Popup(u"輔助說明(&H)", {
             M::Command(u"說明主題(&H)", ID_HELP_FINDER),
+            M::Command(u"澄岳網頁(&W)", 32895),
             M::Separator(),
             M::Command(u"關於彩箋坊(&A)...", ID_APP_ABOUT),
         }),

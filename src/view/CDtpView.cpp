@@ -109,6 +109,14 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_COMMAND(ID_NUDGE_LEFT_FAR, &CDtpView::OnNudgeLeftFar)
     ON_COMMAND(ID_NUDGE_UP_FAR, &CDtpView::OnNudgeUpFar)
     ON_COMMAND(ID_NUDGE_DOWN_FAR, &CDtpView::OnNudgeDownFar)
+    ON_COMMAND(32950, &CDtpView::OnChangeMainScreen)
+    ON_COMMAND(32935, &CDtpView::OnColoringMode)
+    ON_UPDATE_COMMAND_UI(32935, &CDtpView::OnUpdateHasPage)
+    ON_COMMAND(32931, &CDtpView::OnNormalMode)
+    ON_UPDATE_COMMAND_UI(32931, &CDtpView::OnUpdateHasPage)
+    ON_COMMAND(32926, &CDtpView::OnPagePreview)
+    ON_UPDATE_COMMAND_UI(32926, &CDtpView::OnUpdateHasPage)
+    ON_COMMAND(32895, &CDtpView::OnWebSite)
 END_MESSAGE_MAP()
 
 CDtpView::CDtpView()
@@ -412,6 +420,7 @@ void CDtpView::OnInitialUpdate()
         pOwner = AfxGetMainWnd();
     pHistory->SetMenuOwner(pOwner, ID_EDIT_UNDO, ID_EDIT_REDO);
     pHistory->UpdateMenu();
+    LoadWorkspaceBackground();
 }
 
 void CDtpView::DrawTrackers(CDC* pDC, CDtpObj* pObj)
@@ -458,7 +467,7 @@ void CDtpView::OnDraw(CDC* pDC)
     pDC->SetViewportOrg(0, 0);
     CRect client;
     GetClientRect(&client);
-    pDC->FillSolidRect(&client, RGB(128, 128, 128));
+    PaintWorkspace(pDC, client);
     pDC->RestoreDC(nSaved);
     pDC->SelectClipRgn(nullptr);
     DrawTrackers(pDC, nullptr);

@@ -4,6 +4,7 @@
 #include "framework/collections/CObList.h"
 #include "mainframe/CFolderView.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -13,6 +14,7 @@ class CDtpDocument;
 class CDtpObj;
 class CDtpPage;
 class CPrintInfo;
+class CDialog;
 
 class CDtpView : public CFolderView {
     DECLARE_DYNCREATE(CDtpView)
@@ -113,6 +115,33 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     // The document's history reports its undo and redo state to the main window's menu.
     void OnInitialUpdate() override;
+
+    // ---- workspace background, skin and mode commands -------------------------------------------
+    // Loads "backgrnd.bmp" of the current skin (named by "CurSkin" in the user's skin.INI) into
+    // the main window's workspace picture; 1 when a new picture replaced the old one, else 0
+    // (a missing or damaged file leaves the old picture). A "CurSkin" naming no folder is
+    // replaced in skin.INI by the first skin folder found, effective at the next load.
+    int LoadWorkspaceBackground();
+    // Runs the skin chooser (32950); 1 when the current skin's folder changed, else 0.
+    int ChangeMainSkin();
+    void OnChangeMainScreen();
+    // Colouring-book look on (32935) and off (32931), each one undo step.
+    void OnColoringMode();
+    void OnNormalMode();
+    void OnUpdateHasPage(CCmdUI* pCmdUI);
+    // Opens the maker's web site in the user's browser (32895).
+    void OnWebSite();
+    // The web site's address: "WebSite" of the program INI's main section, else the built-in one.
+    static CString WebSiteAddress();
+    // Shows the current page in the page preview (32926).
+    void OnPagePreview();
+    // Runs a dialog of these commands (the skin chooser, the page preview) in place of its
+    // DoModal in tests (empty: DoModal).
+    using ModalFn = std::function<std::intptr_t(CDialog& dlg)>;
+    static void SetModalRunnerForTesting(ModalFn fn);
+    // Tiles the main window's workspace picture over rcClient (pixels, MM_TEXT), or fills it
+    // grey when there is none.
+    void PaintWorkspace(CDC* pDC, const CRect& rcClient);
 
 protected:
     // Cells a sheet of the paper style holds (capped).
