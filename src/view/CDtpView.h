@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CCmdUI;
@@ -15,6 +16,7 @@ class CDtpObj;
 class CDtpPage;
 class CPrintInfo;
 class CDialog;
+class CObjControlDlg;
 
 class CDtpView : public CFolderView {
     DECLARE_DYNCREATE(CDtpView)
@@ -133,6 +135,10 @@ public:
     void OnWebSite();
     // The web site's address: "WebSite" of the program INI's main section, else the built-in one.
     static CString WebSiteAddress();
+    // The object panel (32913): made on first use, then shown when hidden and hidden when shown.
+    void OnViewObjectPanel();
+    void OnUpdateViewObjectPanel(CCmdUI* pCmdUI);
+    CObjControlDlg* GetObjectPanel() const { return m_pObjPanel.get(); }
     // Shows the current page in the page preview (32926).
     void OnPagePreview();
     // Runs a dialog of these commands (the skin chooser, the page preview) in place of its
@@ -142,6 +148,10 @@ public:
     // Tiles the main window's workspace picture over rcClient (pixels, MM_TEXT), or fills it
     // grey when there is none.
     void PaintWorkspace(CDC* pDC, const CRect& rcClient);
+    struct ObjPanelDeleter {
+        void operator()(CObjControlDlg* pPanel) const;
+    };
+    std::unique_ptr<CObjControlDlg, ObjPanelDeleter> m_pObjPanel; // the object panel, or none
 
 protected:
     // Cells a sheet of the paper style holds (capped).

@@ -16,6 +16,7 @@
 #include "mainframe/CMainFrame.h"
 #include "publishing/CPagePreview.h"
 #include "view/CCommandProcessor.h"
+#include "view/CObjControlDlg.h"
 #include "view/SetLineCommand.h"
 
 #include <QDir>
@@ -193,6 +194,37 @@ void CDtpView::OnUpdateHasPage(CCmdUI* pCmdUI)
 {
     CDtpDocument* pDoc = GetDocument();
     pCmdUI->Enable(pDoc && pDoc->GetPageCount() > 0);
+}
+
+// ---- the object panel -----------------------------------------------------------------------
+
+void CDtpView::ObjPanelDeleter::operator()(CObjControlDlg* pPanel) const { delete pPanel; }
+
+void CDtpView::OnViewObjectPanel()
+{
+    if (!m_pObjPanel) {
+        auto pPanel = std::unique_ptr<CObjControlDlg, ObjPanelDeleter>(new CObjControlDlg(this));
+        if (!pPanel->CreatePanel())
+            return;
+        m_pObjPanel = std::move(pPanel);
+    }
+    if (!m_pObjPanel->GetSafeHwnd())
+        return;
+    m_pObjPanel->ShowWindow(m_pObjPanel->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+}
+
+void CDtpView::OnUpdateViewObjectPanel(CCmdUI* pCmdUI)
+{
+    const bool bWindow = m_pObjPanel && m_pObjPanel->GetSafeHwnd();
+    if (!GetCurrentPage()) {
+        if (bWindow)
+            m_pObjPanel->ShowWindow(SW_HIDE);
+        pCmdUI->Enable(FALSE);
+        pCmdUI->SetCheck(0);
+        return;
+    }
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(bWindow && m_pObjPanel->IsWindowVisible() ? 1 : 0);
 }
 
 // ---- page preview ---------------------------------------------------------------------------

@@ -9,10 +9,13 @@
 #include "framework/dib/PackedDib.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/shell/ShellOpen.h"
+#include "publishing/CPagePreview.h"
 #include "view/CCommandProcessor.h"
+#include "view/CObjControlDlg.h"
 
 #include <QDir>
 #include <QImage>
+#include <QTimer>
 
 namespace {
 
@@ -303,6 +306,101 @@ TEST_F(WorkspaceSkinTest, TheWebSiteGoesToTheBrowserAsOneArgument)
     EXPECT_EQ(started[0][0], QStringLiteral("xdg-open"));
     EXPECT_EQ(started[0][1], QString(CDtpView::WebSiteAddress()));
     EXPECT_TRUE(started[0][1].startsWith(u"https://"));
+}
+
+TEST_F(WorkspaceSkinTest, PagePreviewShowsTheViewsCurrentPage)
+{
+    AddPage();
+    AddPage();
+    CDtpView* view = View();
+    ASSERT_NE(view, nullptr);
+    view->m_nCurPage = 1;
+    int runs = 0;
+    CDtpDocument* given = nullptr;
+    int page = -1;
+    CWnd* parent = nullptr;
+    bool shown = false;
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto& dlg = dynamic_cast<CPagePreview&>(d);
+        ++runs;
+        given = dlg.m_pDoc;
+        page = dlg.m_nPage;
+        QTimer::singleShot(0, [&] {
+            shown = !dlg.GetPicture().isNull();
+            parent = dlg.GetParent();
+            dlg.EndDialog(IDOK);
+        });
+        return dlg.DoModal();
+    });
+    m_frame->SendMessage(WM_COMMAND, 32926, 0);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(given, m_doc);
+    EXPECT_EQ(page, 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(parent, view);
+}
+
+TEST_F(WorkspaceSkinTest, PagePreviewNeedsAPage)
+{
+    RecordingCmdUI ui;
+    ui.m_nID = 32926;
+    ui.DoUpdate(View(), FALSE);
+    EXPECT_FALSE(ui.enabled);
+    int runs = 0;
+    CDtpView::SetModalRunnerForTesting([&](CDialog&) -> std::intptr_t { return ++runs, IDOK; });
+    View()->OnPagePreview();
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(WorkspaceSkinTest, TheObjectPanelCommandShowsAndHidesOnePanel)
+{
+    AddPage();
+    CDtpView* view = View();
+    ASSERT_NE(view, nullptr);
+    struct State {
+        BOOL enabled;
+        int checked;
+    };
+    auto update = [&] {
+        RecordingCmdUI ui;
+        ui.m_nID = 32913;
+        ui.DoUpdate(view, FALSE);
+        return State{ui.enabled, ui.checked};
+    };
+    EXPECT_EQ(view->GetObjectPanel(), nullptr);
+    State ui = update();
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_EQ(ui.checked, 0);
+
+    m_frame->SendMessage(WM_COMMAND, 32913, 0);
+    CObjControlDlg* panel = view->GetObjectPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->m_pView, view);
+    EXPECT_TRUE(panel->IsWindowVisible());
+    EXPECT_EQ(panel->GetWindowText(), CString(u"物件控制"));
+    EXPECT_EQ(update().checked, 1);
+
+    m_frame->SendMessage(WM_COMMAND, 32913, 0);
+    EXPECT_EQ(view->GetObjectPanel(), panel);
+    EXPECT_FALSE(panel->IsWindowVisible());
+    EXPECT_EQ(update().checked, 0);
+
+    // The close box only hides it.
+    m_frame->SendMessage(WM_COMMAND, 32913, 0);
+    ASSERT_TRUE(panel->IsWindowVisible());
+    panel->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(panel->IsWindowVisible());
+    EXPECT_EQ(view->GetObjectPanel(), panel);
+    ASSERT_NE(panel->GetSafeHwnd(), HWND());
+
+    // Without a page the update hides it and disables the command.
+    m_frame->SendMessage(WM_COMMAND, 32913, 0);
+    ASSERT_TRUE(panel->IsWindowVisible());
+    delete static_cast<CDtpPage*>(m_doc->m_pages.RemoveTail());
+    ui = update();
+    EXPECT_FALSE(ui.enabled);
+    EXPECT_EQ(ui.checked, 0);
+    EXPECT_FALSE(panel->IsWindowVisible());
 }
 
 } // namespace
