@@ -3,6 +3,7 @@
 #include "MainFrameTestSupport.h"
 
 #include "app/AppGlobals.h"
+#include "catalogue/CDocNewDlg.h"
 #include "catalogue/CSkinSelDlg.h"
 #include "controls/DibHelpers.h"
 #include "document/CDtpPage.h"
@@ -190,6 +191,26 @@ TEST_F(WorkspaceSkinTest, TheBackgroundIsTiledAroundThePage)
     CPoint centre(200, 150);
     view->DocToClient(centre);
     EXPECT_EQ(at(centre.x, centre.y), qRgb(255, 255, 255));
+}
+
+TEST_F(WorkspaceSkinTest, ThePlainStartScreenBackdropTilesTheBackground)
+{
+    const struct {
+        BOOL plain;
+        QRgb expected;
+    } cases[] = {{FALSE, qRgb(0, 0, 0)}, {TRUE, qRgb(200, 0, 0)}};
+    for (const auto& c : cases) {
+        CDocNewDlg backdrop(nullptr);
+        backdrop.m_bPlain = c.plain;
+        backdrop.ShowWindow(SW_SHOW);
+        backdrop.Invalidate();
+        backdrop.UpdateWindow();
+        win::settle();
+        const QImage shot = backdrop.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_EQ(shot.pixel(5, 5), c.expected) << c.plain;
+        backdrop.DestroyWindow();
+    }
 }
 
 TEST_F(WorkspaceSkinTest, TheSkinChooserWritesOnlyAChangedChoice)
