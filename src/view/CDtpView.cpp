@@ -27,6 +27,8 @@
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WinMessages.h"
 #include "framework/cursor/CursorIds.h"
+#include "framework/menu/CMenu.h"
+#include "framework/menu/MenuConst.h"
 #include "mainframe/CMainFrame.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpTool.h"
@@ -62,6 +64,7 @@ constexpr UINT ID_TOOL_POLYLINE = 32914;
 constexpr UINT ID_TOOL_CURVE = 32915;
 constexpr UINT ID_STAMP = 62491;
 constexpr LPARAM VIEWHINT_OBJECT_PANEL = 5;
+constexpr UINT IDR_OBJECT_POPUP = 138;
 
 // The tool a tool command makes current.
 UINT ToolOfCommand(UINT nId)
@@ -852,9 +855,25 @@ void CDtpView::OnRButtonUp(UINT nFlags, CPoint point)
         if (GetCurrentPage()) {
             if (CDtpTool* pTool = CDtpTool::CurrentTool())
                 pTool->OnLButtonUp(this, nFlags, point);
+            const UINT nTool = CDtpTool::s_nCurrentTool;
+            if (nTool == kToolSelect || nTool == kToolRotate || nTool == kToolStamp)
+                ShowContextMenu(point);
         }
     }
     CFolderView::OnRButtonUp(nFlags, point);
+}
+
+void CDtpView::ShowContextMenu(CPoint point)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_OBJECT_POPUP))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(m_selection.IsEmpty() ? 1 : 0);
+    if (!pPopup)
+        return;
+    // The items' update handlers run before the pop-up shows (inside TrackPopupMenu).
+    ClientToScreen(&point);
+    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
 }
 
 void CDtpView::OnCancelEdit()

@@ -81,6 +81,9 @@ public:
     // The right button presses like the left; its release may open the context menu.
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
+    // The pop-up of menu 138 at point (window pixels): its "Object" sub-menu when something is
+    // selected, its "None" sub-menu otherwise; the chosen command comes back to the view.
+    void ShowContextMenu(CPoint point);
     // Esc: releases the mouse and cancels the current tool.
     void OnCancelEdit();
     // Where the rulers show the pointer (window pixels); the rulers draw the markers.

@@ -15,6 +15,8 @@
 #include "framework/archive/CArchive.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/file/CMemFile.h"
+#include "framework/menu/CMenu.h"
+#include "framework/menu/MenuTemplate.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/WinApi.h"
 #include "view/CCommandProcessor.h"
@@ -506,4 +508,72 @@ TEST_F(MouseToolsFixture, ToolCommandsSetTheCurrentToolAndTheirMarks)
         EXPECT_TRUE(ui.m_bRadio) << c.nCommand;
         EXPECT_TRUE(ui.m_bEnabled) << c.nCommand;
     }
+}
+
+TEST_F(MouseToolsFixture, RightClickShowsTheObjectOrTheNoneMenu)
+{
+    constexpr UINT kLockId = 32856;
+    constexpr UINT kSelectAllId = 57642;
+    using M = MenuTemplate;
+    MenuTemplate::Register(138, {{
+        M::Popup(u"Object", {M::Command(u"物件上鎖(&L)\tCtrl+L", kLockId)}),
+        M::Popup(u"None", {M::Command(u"全選(&A)", kSelectAllId)}),
+    }});
+    std::vector<UINT> shown;
+    const CMenu::TrackHook previous = CMenu::SetTrackHook([&](CMenu* pPopup, POINT) {
+        shown.push_back(pPopup->GetMenuItemID(0));
+        return 0u;
+    });
+    CGraphObj* box = AddBox(CRect(100, 100, 200, 200));
+
+    // On an object: pressed like the left button, so it is selected, and the object menu shows.
+    win::click(view, At(150, 150), Qt::RightButton);
+    EXPECT_TRUE(view->IsSelected(box));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.back(), kLockId);
+
+    // On empty paper: nothing selected, the other menu.
+    win::click(view, At(500, 500), Qt::RightButton);
+    EXPECT_TRUE(view->m_selection.IsEmpty());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.back(), kSelectAllId);
+
+    // The line tool: no line is kept, the click selects, the select tool is current, menu shown.
+    Command(ID_TOOL_LINE);
+    win::click(view, At(150, 150), Qt::RightButton);
+    EXPECT_EQ(page->m_objects.GetCount(), 1);
+    EXPECT_TRUE(view->IsSelected(box));
+    EXPECT_EQ(CDtpTool::s_nCurrentTool, UINT(kToolSelect));
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown.back(), kLockId);
+
+    // A polygon tool: the right click adds a point and no menu shows.
+    Command(ID_TOOL_POLYGON);
+    win::click(view, At(400, 400), Qt::RightButton);
+    auto* poly = Newest<CDrawPoly>();
+    ASSERT_NE(poly, nullptr);
+    EXPECT_EQ(poly->m_nPoints, 2); // the point and the following point the pointer drags
+    EXPECT_EQ(shown.size(), 3u);
+    Command(ID_CANCEL_EDIT);
+    EXPECT_EQ(Records(), 0);
+
+    CMenu::SetTrackHook(previous);
+}
+
+TEST_F(MouseToolsFixture, AMoveIsRecordedOnceBeforeItsFirstStep)
+{
+    CGraphObj* box = AddBox(CRect(100, 100, 200, 200));
+    const QByteArray before = Bytes();
+    const QPoint from = At(150, 150);
+    win::press(view, from);
+    for (int step = 1; step <= 6; ++step) {
+        win::move(view, from + QPoint(10 * step, 5 * step), Qt::LeftButton);
+        EXPECT_EQ(Records(), 1) << "step " << step;
+    }
+    win::release(view, from + QPoint(60, 30));
+    EXPECT_GT(box->m_position.left, 150);
+    EXPECT_GT(box->m_position.top, 120);
+    EXPECT_EQ(Records(), 1);
+    Undo();
+    EXPECT_EQ(Bytes(), before);
 }
