@@ -577,3 +577,17 @@ TEST_F(MouseToolsFixture, AMoveIsRecordedOnceBeforeItsFirstStep)
     Undo();
     EXPECT_EQ(Bytes(), before);
 }
+
+TEST_F(MouseToolsFixture, ShiftKeepsANewLineStraight)
+{
+    Command(ID_TOOL_LINE);
+    win::press(view, At(100, 100), Qt::LeftButton, Qt::ShiftModifier);
+    win::move(view, At(250, 130), Qt::LeftButton, Qt::ShiftModifier);
+    win::move(view, At(300, 140), Qt::LeftButton, Qt::ShiftModifier);
+    win::release(view, At(300, 140), Qt::LeftButton, Qt::ShiftModifier);
+    auto* line = Newest<CDrawLine>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->EndPoint().y, line->StartPoint().y);
+    EXPECT_GT(line->EndPoint().x, 250);
+    EXPECT_EQ(Records(), 1);
+}
