@@ -750,9 +750,11 @@ void CDtpView::SelectInRect(const CRect& rect, BOOL bAdd)
     if (!pPage)
         return;
     CRect r = rect;
+    ClientToDoc(r);
     r.NormalizeRect();
     for (POSITION pos = pPage->m_objects.GetHeadPosition(); pos;) {
         auto* pObj = static_cast<CDtpObj*>(pPage->m_objects.GetNext(pos));
+        pObj->m_rectTracking = pObj->m_position;
         if (pObj->Intersects(r))
             Select(pObj, TRUE);
     }
@@ -775,8 +777,8 @@ BOOL CDtpView::CanMoveSelection()
 
 void CDtpView::RemeasureTexts()
 {
-    if (CDtpPage* pPage = GetCurrentPage())
-        pPage->ReformatTextsForPrinter(this);
+    if (CDtpDocument* pDoc = GetDocument())
+        pDoc->ReformatTexts(this);
 }
 
 // ---- mouse ------------------------------------------------------------------------------------------

@@ -62,13 +62,13 @@ public:
     BOOL IsSelected(const CDtpObj* pObj) const;
     // Takes pObj out of the selection, switching its handles off.
     void RemoveFromSelection(CDtpObj* pObj);
-    // Selects every unlocked object of the current page that meets rect (page units), adding
+    // Selects every unlocked object of the current page that meets rect (window pixels), adding
     // to the selection when bAdd.
     void SelectInRect(const CRect& rect, BOOL bAdd);
     // Whether the selection may be dragged: something is selected and, on stickers and comic
     // books, no fixed picture is among it.
     BOOL CanMoveSelection();
-    // Sets the current page's texts for the printer again after objects moved or changed size.
+    // Measures the document's texts again after objects moved or changed size.
     void RemeasureTexts();
 
     // ---- mouse ----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "view/CSelectTool.h"
 
+#include "document/CDrawGroup.h"
 #include "document/CDrawPoly.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
@@ -69,6 +70,8 @@ void CSelectTool::OnLButtonDown(CDtpView* pView, UINT nFlags, const CPoint& poin
             c_nDragHandle = nHandle;
             pObj->m_rectTracking = pObj->m_position;
             c_selectState = kSelectHandle;
+            if (auto* pGroup = dynamic_cast<CDrawGroup*>(pObj))
+                pGroup->m_nActiveHandle = nHandle;
             if (!pView->CanMoveSelection())
                 c_selectState = kSelectIdle;
             c_lastPage = p;
@@ -209,8 +212,6 @@ void CSelectTool::OnLButtonUp(CDtpView* pView, UINT nFlags, const CPoint& point)
     if (state == kSelectNet) {
         DrawNet(pView, c_down, c_last);
         CRect rc(c_down.x, c_down.y, c_last.x, c_last.y);
-        rc.NormalizeRect();
-        pView->ClientToDoc(rc);
         rc.NormalizeRect();
         pView->SelectInRect(rc, TRUE);
     } else if (state == kSelectMoving || state == kSelectResizing) {
