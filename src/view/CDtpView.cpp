@@ -882,10 +882,9 @@ void CDtpView::OnCancelEdit()
 {
     if (CWnd::GetCapture() == this)
         ReleaseCapture();
+    // Stamp mode has no tool and stays on.
     if (CDtpTool* pTool = CDtpTool::CurrentTool())
         pTool->OnCancel(this, 0, CPoint());
-    else
-        CDtpTool::s_nCurrentTool = kToolSelect;
 }
 
 // ---- tools and stamp mode ---------------------------------------------------------------------------
