@@ -95,6 +95,17 @@ protected:
         page->AddObject(pObj);
         return pObj;
     }
+    // Empties the history, the selection and the page, deleting the objects.
+    void ClearPage()
+    {
+        doc.GetCommandProcessor()->ClearAll();
+        view->m_selection.RemoveAll();
+        while (!page->m_objects.IsEmpty()) {
+            auto* pObj = static_cast<CDtpObj*>(page->m_objects.RemoveHead());
+            pObj->FreeMembers();
+            delete pObj;
+        }
+    }
     // The window point of a page point.
     QPoint At(int x, int y)
     {
@@ -200,7 +211,7 @@ TEST_F(MouseToolsFixture, MoveStartsPastTwoPixelsAndIsOneUndoStep)
     };
     for (const Case c : {Case{2, false}, Case{3, true}, Case{-3, true}, Case{40, true}}) {
         SCOPED_TRACE(c.dx);
-        page->m_objects.RemoveAll();
+        ClearPage();
         doc.GetCommandProcessor()->ClearAll();
         CGraphObj* box = AddBox(CRect(100, 100, 200, 200));
         const QByteArray before = Bytes();
@@ -220,7 +231,7 @@ TEST_F(MouseToolsFixture, MoveStartsPastTwoPixelsAndIsOneUndoStep)
         Undo();
         EXPECT_EQ(Bytes(), before);
     }
-    page->m_objects.RemoveAll();
+    ClearPage();
 }
 
 TEST_F(MouseToolsFixture, ResizeFromEveryHandleIsOneUndoStep)
@@ -228,7 +239,7 @@ TEST_F(MouseToolsFixture, ResizeFromEveryHandleIsOneUndoStep)
     for (int nHandle = 1; nHandle <= 8; ++nHandle) {
         for (const bool shift : {false, true}) {
             SCOPED_TRACE(testing::Message() << "handle " << nHandle << (shift ? " with Shift" : ""));
-            page->m_objects.RemoveAll();
+            ClearPage();
             view->m_selection.RemoveAll();
             doc.GetCommandProcessor()->ClearAll();
             CGraphObj* box = AddBox(CRect(200, 200, 400, 300));
@@ -256,7 +267,7 @@ TEST_F(MouseToolsFixture, ResizeFromEveryHandleIsOneUndoStep)
             EXPECT_EQ(box->m_position, CRect(200, 200, 400, 300));
         }
     }
-    page->m_objects.RemoveAll();
+    ClearPage();
 }
 
 TEST_F(MouseToolsFixture, RotateToolTurnsABoxAndBakesALineIntoItsPoints)
@@ -278,7 +289,7 @@ TEST_F(MouseToolsFixture, RotateToolTurnsABoxAndBakesALineIntoItsPoints)
     EXPECT_EQ(box->m_nAngle, 0);
     EXPECT_EQ(Bytes(), before);
 
-    page->m_objects.RemoveAll();
+    ClearPage();
     doc.GetCommandProcessor()->ClearAll();
     view->m_selection.RemoveAll();
     auto* line = new CDrawLine(CRect(200, 400, 400, 400));
@@ -299,7 +310,7 @@ TEST_F(MouseToolsFixture, RotateToolTurnsABoxAndBakesALineIntoItsPoints)
     EXPECT_EQ(Records(), 1);
     Undo();
     EXPECT_EQ(Bytes(), before);
-    page->m_objects.RemoveAll();
+    ClearPage();
 }
 
 TEST_F(MouseToolsFixture, LineToolDrawsOneLineAsOneUndoStep)
@@ -380,7 +391,7 @@ TEST_F(MouseToolsFixture, DoubleClickFinishesPolylineAndCurve)
                          Case{ID_TOOL_CURVE, 8, CDrawPoly::kindCurve, 7},
                          Case{ID_TOOL_CURVE, 4, CDrawPoly::kindCurve, 4}}) {
         SCOPED_TRACE(testing::Message() << "kind " << c.nKind << ", " << c.nClicks << " points");
-        page->m_objects.RemoveAll();
+        ClearPage();
         doc.GetCommandProcessor()->ClearAll();
         const QByteArray before = Bytes();
         Command(c.nCommand);
@@ -406,7 +417,7 @@ TEST_F(MouseToolsFixture, DoubleClickFinishesPolylineAndCurve)
         Undo();
         EXPECT_EQ(Bytes(), before);
     }
-    page->m_objects.RemoveAll();
+    ClearPage();
 }
 
 TEST_F(MouseToolsFixture, EscapeLeavesThePointsWithoutAnUndoRecord)
