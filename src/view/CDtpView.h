@@ -64,6 +64,46 @@ public:
     void Select(CDtpObj* pObj, BOOL bAdd);
     void Deselect(CDtpObj* pObj);
     BOOL IsSelected(const CDtpObj* pObj) const;
+    // Takes pObj out of the selection, switching its handles off.
+    void RemoveFromSelection(CDtpObj* pObj);
+    // Selects every unlocked object of the current page that meets rect (window pixels), adding
+    // to the selection when bAdd.
+    void SelectInRect(const CRect& rect, BOOL bAdd);
+    // Whether the selection may be dragged: something is selected and, on stickers and comic
+    // books, no fixed picture is among it.
+    BOOL CanMoveSelection();
+    // Measures the document's texts again after objects moved or changed size.
+    void RemeasureTexts();
+
+    // ---- mouse ----------------------------------------------------------------------------------
+    // Each hands the event to the current tool (CDtpTool::s_nCurrentTool); nothing while the
+    // main window plays a banner's frames. Stamp mode (tool id 7) is handled here.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    // The right button presses like the left; its release may open the context menu.
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    // The pop-up of menu 138 at point (window pixels): its "Object" sub-menu when something is
+    // selected, its "None" sub-menu otherwise; the chosen command comes back to the view.
+    void ShowContextMenu(CPoint point);
+    // Esc: releases the mouse and cancels the current tool.
+    void OnCancelEdit();
+    // Where the rulers show the pointer (window pixels); the rulers draw the markers.
+    void TrackRulerMarkers(CPoint point);
+
+    // Tool commands and their update handlers.
+    void OnToolCommand(UINT nId);
+    void OnUpdateToolCommand(CCmdUI* pCmdUI);
+    // Switches between stamp mode and the select tool; the first selected object becomes the
+    // stamp source.
+    void OnStamp();
+    void OnUpdateStamp(CCmdUI* pCmdUI);
+    // Places a copy of the stamp source centred at point (window pixels) as one undo step.
+    void PlaceStamp(CPoint point);
+    // The object stamp mode copies; forgotten when it leaves the current page or the page turns.
+    CDtpObj* m_pStampSource = nullptr;
 
     // Toggles the handles of pObj, or of every selected object when pObj is null.
     void DrawTrackers(CDC* pDC, CDtpObj* pObj);
@@ -161,6 +201,11 @@ protected:
     static void ForEachCell(CDC* pDC, CDtpDocument* pDoc, const std::function<bool(int)>& draw);
     // A turned page: a banner's frame panel and the page-control panel follow it.
     void AfterPageTurn();
+    // Whether mouse input goes to the tools: the view's window exists, it is its frame's
+    // active view, and no banner frames are playing.
+    BOOL TakesMouseInput();
+    // The stamp source when it still lies on the current page; otherwise it is forgotten.
+    CDtpObj* LiveStampSource();
 
     DECLARE_MESSAGE_MAP()
 };
