@@ -24,6 +24,8 @@ CColorBtnDlg::CColorBtnDlg(CWnd* pOwner)
     : CDialog(IDD_COLOR_PICKER, pOwner ? pOwner->GetParent() : nullptr)
     , m_pOwnerWnd(pOwner)
 {
+    static const bool registered = (RegisterPickerDialogs(), true);
+    (void)registered;
     m_brFace.CreateSolidBrush(kDropButtonFace);
 }
 
@@ -31,7 +33,9 @@ CColorBtnDlg::~CColorBtnDlg() = default;
 
 INT_PTR CColorBtnDlg::DoModal()
 {
-    InitModalIndirect(ColorPickerTemplate(), m_pOwnerWnd ? m_pOwnerWnd->GetParent() : m_pParentWnd);
+    // The popup belongs to the window holding the button (known once the button exists).
+    if (m_pOwnerWnd)
+        m_pParentWnd = m_pOwnerWnd->GetParent();
     m_pPressed = nullptr;
     return CDialog::DoModal();
 }

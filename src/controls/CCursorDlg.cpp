@@ -17,17 +17,13 @@ CCursorDlg::CCursorDlg(CWnd* pOwner)
     : CDialog(IDD_CURSOR_PICKER, pOwner ? pOwner->GetParent() : nullptr)
     , m_pOwnerWnd(pOwner)
 {
+    static const bool registered = (RegisterPickerDialogs(), true);
+    (void)registered;
 }
 
 CCursorDlg::~CCursorDlg()
 {
     DeleteCells();
-}
-
-INT_PTR CCursorDlg::DoModal()
-{
-    InitModalIndirect(CursorPickerTemplate(), m_pParentWnd);
-    return CDialog::DoModal();
 }
 
 bool CCursorDlg::IsCursorFileName(const CString& name)

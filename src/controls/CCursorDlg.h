@@ -16,8 +16,6 @@ public:
     explicit CCursorDlg(CWnd* pOwner = nullptr);
     ~CCursorDlg() override;
 
-    INT_PTR DoModal() override;
-
     // Whether a file name is a pointer file: the text after its last "." is "ani" or "cur",
     // any case.
     static bool IsCursorFileName(const CString& name);
