@@ -597,3 +597,102 @@ TEST(CColorBtnPopup, NearTheScreenEdgesItOpensAboveAndShiftedLeft)
     EXPECT_EQ(rcPopup.bottom, rcBtn.top);
     EXPECT_EQ(rcPopup.right, screen.cx);
 }
+
+namespace {
+
+// A popup whose screen reads one known colour.
+class FixedScreenPopup : public CColorBtnDlg {
+public:
+    using CColorBtnDlg::CColorBtnDlg;
+    COLORREF screenColour = RGB(12, 34, 56);
+    int reads = 0;
+
+protected:
+    COLORREF GetScreenPixel(const CPoint&) override
+    {
+        ++reads;
+        return screenColour;
+    }
+};
+
+} // namespace
+
+TEST(CColorBtnPopup, EyedropperPicksOnlyOutsideTheOwnerWindow)
+{
+    SharedPaletteReset reset;
+    ColourScene s;
+    CRect rcParent;
+    s.parent.GetWindowRect(&rcParent);
+    const CSize screen = PopupScreenSize();
+    struct Case {
+        const char* what;
+        bool picking;
+        CPoint at; // screen point of the left press
+        INT_PTR result;
+        int index;
+    };
+    const Case cases[] = {
+        {"picking, outside the owner", true, CPoint(screen.cx - 5, screen.cy - 5), IDOK, 45},
+        {"picking, inside the owner", true, CPoint(rcParent.right - 5, rcParent.bottom - 5), IDCANCEL, 7},
+        {"not picking, outside the owner", false, CPoint(screen.cx - 5, screen.cy - 5), IDCANCEL, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixedScreenPopup popup(&s.btn);
+        popup.m_bCapture = TRUE;
+        QTimer::singleShot(0, [&] {
+            if (c.picking)
+                clickAt(popup, cellPoint(popup, IDC_COLOR_EYEDROPPER));
+            CPoint local = c.at;
+            popup.ScreenToClient(&local);
+            win::press(&popup, QPoint(local.x, local.y));
+        });
+        EXPECT_EQ(popup.DoModal(), c.result);
+        EXPECT_EQ(popup.m_nChosen, c.index);
+        EXPECT_EQ(popup.reads, c.result == IDOK ? 1 : 0);
+        // A pick switches picking off; a cancel leaves it for the next opening to clear.
+        EXPECT_EQ(popup.m_bPicking, c.result == IDOK ? FALSE : BOOL(c.picking));
+        if (c.result == IDOK)
+            EXPECT_EQ(ColorPalette::Shared().Color(45), RGB(12, 34, 56));
+    }
+}
+
+TEST(CColorBtnPopup, CellsShowThePaletteAndTheNoColourSlash)
+{
+    SharedPaletteReset reset;
+    choose(ColorPalette::Shared(), RGB(1, 200, 3)); // into slot 45
+    ColourScene s;
+    QImage img;
+    QPoint red, none, custom, other;
+    CRect noneRect;
+    ASSERT_TRUE(openAnd(s, [&](CColorBtnDlg& popup) {
+        win::settle();
+        img = popup.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        red = cellPoint(popup, IDC_COLOR_FIRST);
+        none = cellPoint(popup, IDC_COLOR_NONE);
+        custom = cellPoint(popup, IDC_COLOR_FIRST + 45);
+        other = cellPoint(popup, IDC_COLOR_OTHER);
+        popup.GetDlgItem(IDC_COLOR_NONE)->GetWindowRect(&noneRect);
+        popup.ScreenToClient(&noneRect);
+    }));
+    ASSERT_FALSE(img.isNull());
+    img.save(velmet::test::outputDir(QStringLiteral("controls")) + QStringLiteral("/colour-popup-custom.png"));
+    EXPECT_EQ(px(img, red.x(), red.y()), kRed);
+    EXPECT_EQ(px(img, custom.x(), custom.y()), 0xFF01C803u);
+    // The no-colour cell: white, crossed by a red line from its top right to its bottom left.
+    int redInNone = 0, whiteInNone = 0;
+    for (int y = noneRect.top; y < noneRect.bottom; ++y)
+        for (int x = noneRect.left; x < noneRect.right; ++x) {
+            redInNone += px(img, x, y) == kRed ? 1 : 0;
+            whiteInNone += px(img, x, y) == kWhite ? 1 : 0;
+        }
+    EXPECT_GT(redInNone, 3);
+    EXPECT_GT(whiteInNone, redInNone);
+    EXPECT_EQ(px(img, noneRect.left + 1, noneRect.top + 1), kWhite);
+    // "其他...": the face with dark text.
+    int dark = 0;
+    for (int dx = -12; dx <= 12; ++dx)
+        for (int dy = -6; dy <= 6; ++dy)
+            dark += qGray(px(img, other.x() + dx, other.y() + dy)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 5);
+}
