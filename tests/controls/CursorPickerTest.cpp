@@ -149,6 +149,14 @@ TEST(CCursorDlg, OnlyRegularPointerFilesThatLoadBecomeCells)
         }
         owned = CursorTable::Instance().OwnedCount();
         win::settle();
+        // Each cell is framed: a raised edge outside, a sunken one inside it.
+        if (!popup.m_cells.empty()) {
+            const QImage cell = popup.m_cells[0]->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(cell.pixel(1, 20) | 0xFF000000u, 0xFFFFFFFFu);
+            EXPECT_EQ(cell.pixel(3, 20) | 0xFF000000u, 0xFF000000u);
+            EXPECT_EQ(cell.width(), 40); // a 32-pixel picture inside both edges
+            EXPECT_EQ(cell.pixel(cell.width() - 1, 20) | 0xFF000000u, 0xFF000000u);
+        }
         win::grabPng(&popup, QStringLiteral("controls"), QStringLiteral("cursor-popup-mixed-folder"));
     });
     EXPECT_EQ(rc, IDCANCEL);
