@@ -581,8 +581,12 @@ TEST(CColorBtnPopup, EyedropperTogglesAndPicksOutsideTheOwner)
     }));
     EXPECT_TRUE(pickingAfterFirst);
     EXPECT_FALSE(pickingAfterSecond);
-    // Picking switched off again at the next opening.
-    ASSERT_TRUE(openAnd(s, [&](CColorBtnDlg& popup) { EXPECT_FALSE(popup.m_bPicking); }));
+    // Picking switched off again at the next opening, and the eyedropper works there too.
+    ASSERT_TRUE(openAnd(s, [&](CColorBtnDlg& popup) {
+        EXPECT_FALSE(popup.m_bPicking);
+        clickAt(popup, cellPoint(popup, IDC_COLOR_EYEDROPPER));
+        EXPECT_TRUE(popup.m_bPicking);
+    }));
 }
 
 TEST(CColorBtnPopup, NearTheScreenEdgesItOpensAboveAndShiftedLeft)
