@@ -9,6 +9,7 @@ namespace {
 // Sorted by id.
 constexpr StringEntry kRows[] = {
     {134, u"新細明體"},
+    {33817, u"套用至全部的儲存格"},
     {62489, u"釘圖釘"},
     {62490, u"拔除圖釘"},
 };

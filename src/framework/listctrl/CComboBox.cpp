@@ -217,6 +217,9 @@ void CComboBox::drawField(CDC* pDC)
     const int saved = pDC->SaveDC();
     pDC->IntersectClipRect(&f);
     if (ownerDraw()) {
+        // The owner gets the field's own colours, not those the frame above left behind.
+        pDC->SetBkColor(enabled ? kWindow : kFace);
+        pDC->SetTextColor(enabled ? kWindowText : kGrayText);
         DRAWITEMSTRUCT dis;
         dis.CtlType = ODT_COMBOBOX;
         dis.CtlID = UINT(GetDlgCtrlID());
