@@ -343,7 +343,7 @@ TEST(COVFontComboBox, DrawsEachFaceInItselfAndASampleAfterASymbolFace)
     FillFaceCombo(list.get(), &w.face);
     w.face.SetCurSel(-1);
     win::settle();
-    const QImage shot = w.face.GetListBox()->GetWidget()->grab().toImage();
+    const QImage shot(win::grabPng(w.face.GetListBox(), QStringLiteral("controls"), QStringLiteral("font-combo-symbol")));
     const QRgb bg = shot.pixel(shot.width() - 3, shot.height() - 3);
     const int plain = InkColumns(shot, QRect(17, 2, shot.width() - 40, 17), bg);
     const int symbol = InkColumns(shot, QRect(17, 23, shot.width() - 40, 17), bg);
