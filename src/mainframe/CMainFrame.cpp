@@ -239,6 +239,8 @@ CMainFrame::~CMainFrame()
     m_pScan = nullptr;
     delete m_pMenu;
     m_pMenu = nullptr;
+    FreeDib(m_hWorkspaceDib);
+    m_hWorkspaceDib = nullptr;
 }
 
 void CMainFrame::SetStartProcessForTesting(StartProcessFn fn) { g_startProcess = std::move(fn); }

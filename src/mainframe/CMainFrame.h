@@ -4,6 +4,7 @@
 // the owner-drawn menu bar, the two floating tool boxes, the status bar and the character-parts
 // bar. It is where other processes reach the running program (WM_COPYDATA requests: open a
 // file, refresh, web printing, activate, close) and where the scanner's messages arrive.
+#include "controls/DibHelpers.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/strings/CString.h"
 #include "mainframe/CDtpStatusBar.h"
@@ -97,6 +98,9 @@ public:
     void TileMenuBar(int x, int y);
     // The 256 colours of the palette made at creation (empty before).
     const std::vector<QRgb>& GetPalette() const { return m_palette; }
+    // The skin's workspace picture, tiled around the page and over a CD label's mask; owned,
+    // null when the skin has none (the workspace is then grey).
+    HDIB m_hWorkspaceDib = nullptr;
 
     // The banner frame panel sets this while it plays.
     void SetFramesPlaying(BOOL bPlaying) { m_bFramesPlaying = bPlaying ? 1 : 0; }
