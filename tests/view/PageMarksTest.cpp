@@ -13,6 +13,7 @@
 #include "framework/docview/CFrameWnd.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CCmdUI.h"
+#include "framework/wnd/WinMessages.h"
 #include "mainframe/CMainFrame.h"
 #include "resources/ProgramBitmaps.h"
 #include "resources/RulerDigitStrip.h"
@@ -201,15 +202,32 @@ TEST_F(PageMarksFixture, RulersOffDrawNothingAndTheCommandTogglesThem)
     const CRect pageRect = PageInClient();
     EXPECT_EQ(At(before, pageRect.left - 10, pageRect.top - 10), kGrey);
 
-    CCmdUI state;
-    state.m_nID = 32876;
-    view->OnUpdateViewRulers(&state);
-    view->OnViewRulers();
+    // The item says what choosing it does; the command goes through the view's message map.
+    struct TextCmdUI : CCmdUI {
+        CString text;
+        BOOL bEnabled = FALSE;
+        void Enable(BOOL bOn) override { bEnabled = bOn; m_bEnableChanged = TRUE; }
+        void SetText(const CString& t) override { text = t; }
+    };
+    auto itemText = [&] {
+        TextCmdUI state;
+        state.m_nID = 32876;
+        EXPECT_TRUE(state.DoUpdate(view, FALSE));
+        EXPECT_TRUE(state.bEnabled);
+        return state.text;
+    };
+    EXPECT_EQ(itemText(), CString(u"顯示尺規"));
+    EXPECT_TRUE(view->OnCmdMsg(32876, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(view->m_bShowRulers, 1);
-    const QImage after = Redraw(1.0f, QStringLiteral("rulers-on"));
+    EXPECT_EQ(itemText(), CString(u"隱藏尺規"));
+    velmet::test::win::settle();
+    const QImage after = QImage(velmet::test::win::grabPng(view, QStringLiteral("view"), QStringLiteral("rulers-on")));
     EXPECT_EQ(At(after, pageRect.left - 10, pageRect.top - 10), kFace);
-    view->OnViewRulers();
+    EXPECT_TRUE(view->OnCmdMsg(32876, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(view->m_bShowRulers, 0);
+    velmet::test::win::settle();
+    const QImage hidden = QImage(velmet::test::win::grabPng(view, QStringLiteral("view"), QStringLiteral("rulers-hidden")));
+    EXPECT_EQ(At(hidden, pageRect.left - 10, pageRect.top - 10), kGrey);
 }
 
 TEST(RulerNumbers, DigitsStopAtTheBarsEnd)
