@@ -57,6 +57,7 @@ void RegisterMainMenu()
             M::Command(u"75%(&7)", 32778),
             M::Command(u"100%(&1)", 32779),
             M::Command(u"200%(&2)", 32781),
+            M::Command(u"顯示尺規", 32876),
             M::Separator(),
             M::Command(u"物件控制項(&O)", 32913),
             M::Command(u"頁面控制項(&P)", 32927),

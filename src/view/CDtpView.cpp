@@ -53,6 +53,7 @@ constexpr UINT ID_NUDGE_RIGHT_FAR = 32868;
 constexpr UINT ID_NUDGE_LEFT_FAR = 32869;
 constexpr UINT ID_NUDGE_UP_FAR = 32870;
 constexpr UINT ID_NUDGE_DOWN_FAR = 32871;
+constexpr UINT ID_VIEW_RULERS = 32876;
 constexpr UINT IDS_UNDO_MOVE = 33182;
 constexpr UINT IDS_PASTE = 33188;
 constexpr UINT ID_CANCEL_EDIT = 32768;
@@ -89,6 +90,7 @@ constexpr UINT IDS_IDLE_MESSAGE = 0xE001;   // the status bar's idle text
 constexpr int kScreenDpi = 96;    // LOGPIXELSX and LOGPIXELSY of the screen
 constexpr int kindPaperSculpture = 9;
 constexpr int kindPostcard = 27;
+constexpr int kindStoryBook = 18;
 // Cells drawn on one sheet at most, whatever a damaged paper style asks for.
 constexpr int kMaxCellsPerSheet = 4096;
 
@@ -176,6 +178,8 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_POLYLINE, ID_TOOL_CURVE, &CDtpView::OnUpdateToolCommand)
     ON_COMMAND(ID_STAMP, &CDtpView::OnStamp)
     ON_UPDATE_COMMAND_UI(ID_STAMP, &CDtpView::OnUpdateStamp)
+    ON_COMMAND(ID_VIEW_RULERS, &CDtpView::OnViewRulers)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_RULERS, &CDtpView::OnUpdateViewRulers)
 END_MESSAGE_MAP()
 
 CDtpView::CDtpView()
@@ -531,34 +535,25 @@ void CDtpView::OnDraw(CDC* pDC)
     pDC->RestoreDC(nSaved);
     pDC->SelectClipRgn(nullptr);
     DrawTrackers(pDC, nullptr);
+    DrawPageMarks(pDC);
 }
 
-void CDtpView::PaintCdMask(CDC* pDC, CWnd*, const CRect& rcPage)
+void CDtpView::DrawPageMarks(CDC* pDC)
 {
+    if (!GetCurrentPage())
+        return;
+    if (m_bShowRulers) {
+        // The rulers leave the DC in pixel units; the fold lines need the page mapping back.
+        const int nSaved = pDC->SaveDC();
+        DrawRulers(pDC, TRUE, TRUE);
+        m_bHMarker = FALSE;
+        m_bVMarker = FALSE;
+        TrackRulerMarkers(pDC, CPoint(-9999, -9999));
+        pDC->RestoreDC(nSaved);
+    }
     CDtpDocument* pDoc = GetDocument();
-    if (!pDC || !pDoc || pDoc->m_nDocKind != CDtpDocument::kindCdLabel)
-        return;
-    CDrawRect* pDisc = pDoc->GetCdOuterCircle();
-    CDrawRect* pHole = pDoc->GetCdHoleCircle();
-    if (!pDisc || !pHole)
-        return;
-    CRect page(rcPage), disc(pDisc->m_position), hole(pHole->m_position);
-    pDC->LPtoDP(&page);
-    pDC->LPtoDP(&disc);
-    pDC->LPtoDP(&hole);
-    page.NormalizeRect();
-    disc.NormalizeRect();
-    hole.NormalizeRect();
-    // The clip becomes the page outside the disc, plus the hole.
-    CRgn rgnPage, rgnRing, rgnHole;
-    rgnPage.CreateRectRgnIndirect(&page);
-    rgnRing.CreateEllipticRgnIndirect(&disc);
-    rgnHole.CreateEllipticRgnIndirect(&hole);
-    rgnRing.CombineRgn(&rgnRing, &rgnHole, RGN_DIFF);
-    pDC->SelectClipRgn(&rgnPage, RGN_AND);
-    pDC->SelectClipRgn(&rgnRing, RGN_DIFF);
-    // No workspace picture is shown in this form: the workspace is grey.
-    pDC->FillSolidRect(&rcPage, RGB(128, 128, 128));
+    if (pDoc && pDoc->m_nDocKind == kindStoryBook)
+        DrawFoldLines(pDC, 2, m_nCurPage);
 }
 
 int CDtpView::CellsPerSheet(CDtpDocument* pDoc)
@@ -841,14 +836,10 @@ void CDtpView::OnMouseMove(UINT nFlags, CPoint point)
             CDtpTool::ShowSystemCursor(IDC_CROSS);
         else if (CDtpTool* pTool = CDtpTool::CurrentTool())
             pTool->OnMouseMove(this, nFlags, point);
-        TrackRulerMarkers(point);
+        if (CDtpTool::s_nCurrentTool != kToolStamp)
+            UpdateRulerMarkers(point);
     }
     CFolderView::OnMouseMove(nFlags, point);
-}
-
-void CDtpView::TrackRulerMarkers(CPoint)
-{
-    // The view has no rulers yet, so there are no markers to move.
 }
 
 void CDtpView::OnRButtonDown(UINT nFlags, CPoint point)

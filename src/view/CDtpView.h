@@ -90,8 +90,6 @@ public:
     void ShowContextMenu(CPoint point);
     // Esc: releases the mouse and cancels the current tool.
     void OnCancelEdit();
-    // Where the rulers show the pointer (window pixels); the rulers draw the markers.
-    void TrackRulerMarkers(CPoint point);
 
     // Tool commands and their update handlers.
     void OnToolCommand(UINT nId);
@@ -154,6 +152,40 @@ public:
     // On a CD label, paints the workspace over the page outside the disc and inside the hole,
     // leaving the clip there for the caller to restore.
     void PaintCdMask(CDC* pDC, CWnd* pMainWnd, const CRect& rcPage);
+    // Rulers along the top and left edges of the page, in the ruler pixel space: MM_TEXT with
+    // the window and viewport origins of the prepared mapping, one unit one pixel.
+    int m_bShowRulers = 0;
+    CRect m_rcHRuler;              // the bars as last drawn, each starting past the corner square
+    CRect m_rcVRuler;
+    BOOL m_bHMarker = FALSE;       // the mouse line is drawn in the horizontal bar, at m_nHMarkerX
+    int m_nHMarkerX = 0;
+    BOOL m_bVMarker = FALSE;       // and in the vertical bar, at m_nVMarkerY
+    int m_nVMarkerY = 0;
+    // Draws the bars asked for beside the page; nothing while the rulers are off. Leaves pDC
+    // in the ruler pixel space.
+    void DrawRulers(CDC* pDC, BOOL bHorizontal, BOOL bVertical);
+    // Ticks every 5 pixels and a number every 100 (scale code 2, the only one).
+    void DrawHRulerTicks(CDC* pDC, const CRect& rcBar, int nScale);
+    void DrawVRulerTicks(CDC* pDC, const CRect& rcBar, int nScale);
+    // A number written rightwards from (x, y), each digit only while it ends by nRight.
+    void DrawHRulerNumber(CDC* pDC, int x, int y, float fValue, int nRight);
+    // A number written downwards from (x, y), each digit only while it ends by nBottom.
+    void DrawVRulerNumber(CDC* pDC, int x, int y, float fValue, int nBottom);
+    void DrawRulerDigit(CDC* pDC, CDC* pStripDC, int x, int y, int nDigit);
+    // Moves the inverted mouse lines in the bars to the window point (erasing the old ones).
+    void TrackRulerMarkers(CDC* pDC, CPoint point);
+    // The same on the view's own window, for the mouse-move handler; nothing while the rulers
+    // are off.
+    void UpdateRulerMarkers(CPoint point);
+    // The fold lines of a folded page of kind nType (2, 4, 6 or 9) across the page rectangle in
+    // page units: solid black on page 0, dotted dark red on the others. Returns 1.
+    int DrawFoldLines(CDC* pDC, int nType, int nPage);
+    // Rulers on and off (command 32876), the item text saying which.
+    // After the page is drawn: the rulers with no mouse line yet, and a folded story book's fold line.
+    void DrawPageMarks(CDC* pDC);
+    void OnViewRulers();
+    void OnUpdateViewRulers(CCmdUI* pCmdUI);
+
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     // The document's history reports its undo and redo state to the main window's menu.
     void OnInitialUpdate() override;
