@@ -25,6 +25,7 @@
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CPaintDC.h"
 #include "pictures/CDrawImage.h"
+#include "resources/BitmapTable.h"
 #include "resources/FillPatternBitmaps.h"
 #include "resources/StringResources.h"
 #include "support/GmTool.h"
@@ -391,6 +392,22 @@ TEST_F(KitLists, ArrowListStretchesTheLinePictures)
     EXPECT_TRUE(MatchesGolden(shownClient(&list), kArea, QStringLiteral("arrow-list-focused")));
     list.EnableWindow(FALSE);
     EXPECT_TRUE(MatchesGolden(shownClient(&list), kArea, QStringLiteral("arrow-list-disabled")));
+}
+
+TEST_F(KitLists, ArrowListShowsTheProgramsLineTypes)
+{
+    BitmapTable::Install();
+    StripedParent parent;
+    ASSERT_TRUE(parent.CreateParent(CRect(40, 40, 300, 460)));
+    CArrowListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT |
+                                LBS_NOTIFY,
+                            CRect(10, 10, 130, 10 + 17 * 20 + 2), &parent, 507));
+    for (UINT id : BitmapTable::kLineTypeBitmaps)
+        list.AddString(reinterpret_cast<LPCTSTR>(UINT_PTR(id)));
+    list.SetCurSel(2);
+    list.SetFocus();
+    EXPECT_TRUE(MatchesGolden(shownClient(&list), kArea, QStringLiteral("line-type-list")));
 }
 
 // ---- the group box ------------------------------------------------------------------------------------
