@@ -1,5 +1,7 @@
 #include "resources/ProgramBitmaps.h"
 
+#include "resources/BitmapTable.h"
+
 #include "framework/ctrl/BitmapResources.h"
 #include "resources/RulerDigitStrip.h"
 #include "resources/ToolBoxResources.h"
@@ -22,6 +24,7 @@ QImage ProgramBitmaps::Lookup(UINT id)
     case IDB_SHAPEBOX_HOT:
         return ToolBoxBitmap(id);
     default:
-        return QImage();
+        // The fill patterns and the line-type pictures.
+        return BitmapTable::Lookup(id);
     }
 }

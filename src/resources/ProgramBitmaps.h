@@ -1,5 +1,6 @@
 #pragma once
-// The program's bitmap resources by id, drawn in code: Install() makes them what
+// The program's bitmap resources by id, drawn in code (the ruler digits, the tool-box strips, and
+// through BitmapTable the fill patterns and line-type pictures): Install() makes them what
 // BitmapResources::Lookup answers.
 #include "framework/core/WinTypes.h"
 
