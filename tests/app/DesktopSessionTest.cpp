@@ -30,7 +30,8 @@
 
 namespace {
 
-constexpr int kWait = 20000; // ms for a window to come or go
+// ms for a window to come or go: the program runs under the sanitizers, often on two busy cores
+constexpr int kWait = 60000;
 
 // A poster of three pages that look different: a blue bar on the first, a red one lower on the
 // second, a green one on the third; saved at path through the document's own save.
@@ -234,12 +235,12 @@ protected:
     // The settled view after it has changed from `from` (or `from` when it never changes).
     QByteArray ViewAfterChange(const QByteArray& from, Dump* pKeep = nullptr)
     {
-        WaitFor([&] { return ViewArea() != from; }, 5000);
+        WaitFor([&] { return ViewArea() != from; });
         return SettledView(pKeep);
     }
     bool ViewBecomes(const QByteArray& target)
     {
-        return WaitFor([&] { return ViewArea() == target; }, 5000);
+        return WaitFor([&] { return ViewArea() == target; });
     }
     // The dump as a picture.
     static QImage Picture(const Dump& d)
@@ -316,15 +317,18 @@ TEST_F(DesktopSession, KeysOfTheMenusWorkOnTheRunningProgram)
 {
     const QString main = StartOnDocument();
     ASSERT_FALSE(main.isEmpty());
-    Dump shot;
-    const QByteArray first = SettledView(&shot);
-    ASSERT_FALSE(first.isEmpty()) << "no picture of the screen";
-    Keep(shot, QStringLiteral("page1"));
-
     // Page Down and Page Up turn the pages, as the status line says: the blue bar of the first
     // page, the red one of the second, the green one of the third.
     const QRgb blue = qRgb(0, 0, 255), red = qRgb(255, 0, 0), green = qRgb(0, 192, 0);
-    EXPECT_TRUE(Shows(shot, blue));
+    Dump shot;
+    QByteArray first;
+    // A busy machine may show the window before its first paint: wait for the first page.
+    EXPECT_TRUE(WaitFor([&] {
+        first = SettledView(&shot);
+        return Shows(shot, blue);
+    })) << "the first page never showed";
+    ASSERT_FALSE(first.isEmpty()) << "no picture of the screen";
+    Keep(shot, QStringLiteral("page1"));
     Key(main, "Next");
     const QByteArray second = ViewAfterChange(first, &shot);
     Keep(shot, QStringLiteral("page2"));

@@ -90,6 +90,9 @@ protected:
         if (!MissingTool({"Xvfb", "openbox", "xdotool", "pdfinfo", "import"}).isEmpty())
             GTEST_SKIP() << "Xvfb, openbox, xdotool, pdfinfo or import missing (scripts/install-deps)";
         StringResources::Install();
+        // The program runs under the sanitizers, often beside other tests on two cores: a page
+        // can take a while to reach its PDF.
+        m_waitMs = 90000;
         ASSERT_TRUE(m_root.isValid());
         ASSERT_TRUE(MakeProgramFolder());
         m_home = m_root.filePath(QStringLiteral("home"));
