@@ -8,6 +8,7 @@ namespace {
 // Sorted by id.
 constexpr StringEntry kRows[] = {
     {32912, u"新增錨點"},
+    {33152, u"全版"},
     {33166, u"復原(&U)"},
     {33167, u"重覆(&R)"},
     {33168, u"改變物件前後位置"},

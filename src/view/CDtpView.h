@@ -5,6 +5,7 @@
 #include "mainframe/CFolderView.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CCmdUI;
@@ -13,6 +14,7 @@ class CDtpDocument;
 class CDtpObj;
 class CDtpPage;
 class CPrintInfo;
+class ClipboardWatcher;
 
 class CDtpView : public CFolderView {
     DECLARE_DYNCREATE(CDtpView)
@@ -113,6 +115,61 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     // The document's history reports its undo and redo state to the main window's menu.
     void OnInitialUpdate() override;
+
+
+    // ---- zoom, rubber band, keyboard, clipboard and the page-dependent commands -----------------
+    // Posted by other windows to drop the selection; the view answers 1.
+    static constexpr UINT WM_DESELECT_ALL = 1135;
+    // Smallest display scale: keeps the mapping and the scroll sizes positive whatever the
+    // window or the page measure.
+    static constexpr float kMinZoom = 0.01f;
+
+    BOOL m_bClipboardHasText = FALSE; // the clipboard holds non-empty plain text and no picture
+    int m_nPrinterDpi = 0;            // printer resolution the print mapping last read
+
+    // The scale at which a w x h page (page units) fits W x H pixels at the given resolution:
+    // the smaller of the two axis scales; 0 when either side of the page or a resolution is
+    // not positive.
+    static float FitScale(int W, int H, int w, int h, int dpiX, int dpiY);
+    // The scale's text on the status bar's zoom pane.
+    static CString ZoomPaneText(BOOL bFitPage, float fZoom);
+    // Position of the checked item of the zoom menu (0 whole page, 1 25% ... 5 200%).
+    static int ZoomMenuPosition(BOOL bFitPage, float fZoom);
+    // The screen's resolution as this view's client DC reports it.
+    CSize ScreenDpi();
+
+    void OnViewZoom(UINT nID);
+    void OnUpdateViewZoom(CCmdUI* pCmdUI);
+    void OnViewFitPage();
+    void OnUpdateViewFitPage(CCmdUI* pCmdUI);
+    // The toolbar's zoom button: the zoom menu at the cursor.
+    void OnZoomMenu();
+    void OnUpdateZoomPane(CCmdUI* pCmdUI);
+    // Enabled exactly while a page is shown (the tools, shape and insert commands).
+    void OnUpdateNeedsPage(CCmdUI* pCmdUI);
+
+    // A rectangle of size (page units) centred on the middle of the client area.
+    CRect GetNewObjectRect(const CSize& size);
+    // Rubber band: every object of the page touching rect (window pixels) joins the selection
+    // (which is emptied first unless bAdd).
+    void SelectInRect(CRect rect, BOOL bAdd);
+    // Takes pObj's handles off the screen and out of the selection.
+    void RemoveFromSelection(CDtpObj* pObj);
+    LRESULT OnDeselectAll(WPARAM wParam = 0, LPARAM lParam = 0);
+    // Lays the page out again for the printer's measures, and reloads pictures from disk.
+    void RemeasureTexts();
+    void ReloadPictures();
+    // Ctrl+Shift+= brings the one selected object to the front, Ctrl+- sends it to the back.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    // The part of OnDraw outside the page: the workspace, painted straight onto pDC.
+    void PaintWorkspace(CDC* pDC, const CRect* pPage);
+
+private:
+    std::unique_ptr<ClipboardWatcher> m_pClipboardWatcher;
+public:
 
 protected:
     // Cells a sheet of the paper style holds (capped).
