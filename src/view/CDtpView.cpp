@@ -584,8 +584,23 @@ void CDtpView::OnDraw(CDC* pDC)
             }
             // Only the page is copied; the workspace is painted straight onto the window.
             CRect copy;
-            if (copy.IntersectRect(page, drawing))
-                pDC->BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &memDC, copy.left, copy.top, SRCCOPY);
+            if (copy.IntersectRect(page, drawing)) {
+                // Pixel for pixel in device space: the buffer is the window's pixels moved by
+                // the inflated box's corner, so no stretching is involved.
+                pDC->LPtoDP(&copy);
+                copy.NormalizeRect();
+                const int nSavedWindow = pDC->SaveDC();
+                const int nSavedMem = memDC.SaveDC();
+                for (CDC* p : {pDC, static_cast<CDC*>(&memDC)}) {
+                    p->SetMapMode(MM_TEXT);
+                    p->SetWindowOrg(0, 0);
+                    p->SetViewportOrg(0, 0);
+                }
+                pDC->BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &memDC, copy.left - pixels.left,
+                            copy.top - pixels.top, SRCCOPY);
+                memDC.RestoreDC(nSavedMem);
+                pDC->RestoreDC(nSavedWindow);
+            }
             memDC.SelectObject(pOldBitmap);
         }
     }

@@ -5,6 +5,7 @@
 
 #include "document/CDrawRect.h"
 #include "document/CDtpObj.h"
+#include "document/ViewHints.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/GdiConst.h"
 #include "framework/menu/CMenu.h"
@@ -17,7 +18,10 @@
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -423,6 +427,46 @@ TEST_F(ZoomFixture, LargePageOpensWholeSmallPageAtFullSize)
     view->OnInitialUpdate();
     EXPECT_FALSE(view->m_bFitPage);
     EXPECT_FLOAT_EQ(view->m_fZoom, 1.0f);
+}
+
+TEST_F(ZoomFixture, ClipboardTextFlagFollowsTheClipboard)
+{
+    using velmet::test::win::runUntil;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("賀卡"));
+    EXPECT_TRUE(runUntil([&] { return view->m_bClipboardHasText == TRUE; }));
+    clipboard->setText(QString());
+    EXPECT_TRUE(runUntil([&] { return view->m_bClipboardHasText == FALSE; }));
+
+    // A picture beside text clears the flag.
+    clipboard->setText(QStringLiteral("x"));
+    EXPECT_TRUE(runUntil([&] { return view->m_bClipboardHasText == TRUE; }));
+    auto* both = new QMimeData;
+    both->setText(QStringLiteral("text"));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    both->setImageData(picture);
+    clipboard->setMimeData(both);
+    EXPECT_TRUE(runUntil([&] { return view->m_bClipboardHasText == FALSE; }));
+    clipboard->clear();
+}
+
+TEST_F(ZoomFixture, LayoutHintSwitchesALargerPageToWholePage)
+{
+    page->m_nWidth = 200;
+    page->m_nHeight = 150;
+    view->OnInitialUpdate();
+    ASSERT_FALSE(view->m_bFitPage);
+    page->m_nWidth = 1654; // the page grew beyond the window
+    page->m_nHeight = 1169;
+    view->OnUpdate(nullptr, VIEWHINT_LAYOUT, nullptr);
+    EXPECT_TRUE(view->m_bFitPage);
+    EXPECT_LT(view->m_fZoom, 1.0f);
+    // A smaller page again does not leave whole-page mode by itself.
+    page->m_nWidth = 200;
+    page->m_nHeight = 150;
+    view->OnUpdate(nullptr, VIEWHINT_LAYOUT, nullptr);
+    EXPECT_TRUE(view->m_bFitPage);
 }
 
 TEST_F(ZoomFixture, ViewMenuHoldsTheScales)
