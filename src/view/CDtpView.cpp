@@ -18,6 +18,7 @@
 #include "mainframe/CFolderFrame.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CCmdUI.h"
+#include "framework/wnd/AfxIds.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WinMessages.h"
@@ -32,6 +33,7 @@
 #include "view/MovingCommand.h"
 #include "view/NestCommand.h"
 #include "view/CPageControlDlg.h"
+#include "mainframe/CMainFrame.h"
 #include "mainframe/MainFrameMessages.h"
 
 #include <algorithm>
@@ -39,9 +41,6 @@
 
 namespace {
 
-constexpr UINT ID_EDIT_UNDO = 57643;
-constexpr UINT ID_EDIT_REDO = 57644;
-constexpr UINT ID_EDIT_SELECT_ALL = 57642;
 constexpr UINT ID_PREV_PAGE = 32786;
 constexpr UINT ID_NEXT_PAGE = 32787;
 constexpr UINT ID_NUDGE_RIGHT = 32861;
@@ -895,6 +894,29 @@ void CDtpView::OnSize(UINT nType, int cx, int cy)
     CFolderView::OnSize(nType, cx, cy);
     if (m_bFitPage)
         UpdateScrollSizes();
+}
+
+void CDtpView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    CFolderView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+    if (bool(m_bActive) == bool(bActivate))
+        return;
+    m_bActive = bActivate ? TRUE : FALSE;
+    auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (!pMain || !pMain->GetSafeHwnd())
+        return;
+    CDtpToolBox& shapes = pMain->GetShapeToolBox();
+    CDtpStatusBar& status = pMain->GetStatusBar();
+    if (bActivate) {
+        if (shapes.GetSafeHwnd())
+            pMain->ShowControlBar(&shapes, m_bShapeBoxShown, FALSE);
+        if (status.GetSafeHwnd())
+            status.ShowPageButtons(TRUE);
+    } else if (CWnd::GetActiveWindow() == pMain) {
+        m_bShapeBoxShown = shapes.GetSafeHwnd() && shapes.IsWindowVisible();
+        if (status.GetSafeHwnd())
+            status.ShowPageButtons(FALSE);
+    }
 }
 
 // ---- rubber band, new objects -----------------------------------------------------------------------

@@ -125,6 +125,8 @@ public:
     static constexpr float kMinZoom = 0.01f;
 
     BOOL m_bClipboardHasText = FALSE; // the clipboard holds non-empty plain text and no picture
+    BOOL m_bActive = FALSE;           // the view is the active view
+    BOOL m_bShapeBoxShown = FALSE;    // the shape tool box was visible at the last deactivation
     int m_nPrinterDpi = 0;            // printer resolution the print mapping last read
 
     // The scale at which a w x h page (page units) fits W x H pixels at the given resolution:
@@ -164,6 +166,9 @@ public:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
+    // Activation shows the status bar's page buttons and the shape tool box as it was left;
+    // deactivation (while the main window is active) remembers the box and hides the buttons.
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     // The part of OnDraw outside the page: the workspace, painted straight onto pDC.
     void PaintWorkspace(CDC* pDC, const CRect* pPage);
 
