@@ -12,6 +12,7 @@
 #include "framework/menu/MenuConst.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CCmdUI.h"
+#include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/MainMenu.h"
 
@@ -487,6 +488,63 @@ TEST_F(ZoomFixture, ViewMenuHoldsTheScales)
     ASSERT_EQ(pPopup->GetMenuItemCount(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(pPopup->GetMenuItemID(i), order[i]);
+}
+
+// A document that counts the stacking commands the view's keyboard sends.
+class StackingDoc : public CDtpDocument {
+public:
+    int nFront = 0;
+    int nBack = 0;
+    void OnFront() { ++nFront; }
+    void OnBack() { ++nBack; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(StackingDoc, CDtpDocument)
+    ON_COMMAND(32838, &StackingDoc::OnFront)
+    ON_COMMAND(32839, &StackingDoc::OnBack)
+END_MESSAGE_MAP()
+
+TEST(ViewKeyboard, StackingKeysActOnASingleSelectedObject)
+{
+    InstallStrings();
+    StackingDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    CDtpPage* page = AddBlankPage(doc, 827, 1169);
+    auto* pFrame = new CFrameWnd;
+    CDtpView* view = LoadViewFrame(pFrame, doc);
+    ASSERT_NE(view, nullptr);
+    pFrame->MoveWindow(0, 0, 600, 400);
+    pFrame->ShowWindow(SW_SHOW);
+    velmet::test::win::settle();
+    auto* a = new CDrawRect(CRect(10, 10, 100, 100));
+    auto* b = new CDrawRect(CRect(200, 200, 300, 300));
+    page->AddObject(a);
+    page->AddObject(b);
+
+    using velmet::test::win::keyUp;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    // Nothing selected: nothing sent.
+    keyUp(view, VK_OEM_PLUS, ctrlShift);
+    EXPECT_EQ(doc.nFront, 0);
+
+    view->Select(a, FALSE);
+    keyUp(view, VK_OEM_PLUS, ctrlShift);
+    EXPECT_EQ(doc.nFront, 1);
+    keyUp(view, VK_OEM_PLUS, Qt::ControlModifier); // Shift is needed for the front
+    EXPECT_EQ(doc.nFront, 1);
+    keyUp(view, VK_OEM_MINUS, Qt::ControlModifier);
+    EXPECT_EQ(doc.nBack, 1);
+    keyUp(view, VK_OEM_MINUS, ctrlShift); // and must be up for the back
+    EXPECT_EQ(doc.nBack, 1);
+
+    // Two selected: neither key acts.
+    view->Select(b, TRUE);
+    keyUp(view, VK_OEM_PLUS, ctrlShift);
+    keyUp(view, VK_OEM_MINUS, Qt::ControlModifier);
+    EXPECT_EQ(doc.nFront, 1);
+    EXPECT_EQ(doc.nBack, 1);
+    pFrame->DestroyWindow();
 }
 
 } // namespace
