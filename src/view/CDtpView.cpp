@@ -919,6 +919,28 @@ void CDtpView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeac
     }
 }
 
+void CDtpView::UpdatePopupMenuItems(CMenu* pPopup)
+{
+    if (!pPopup)
+        return;
+    const int nCount = pPopup->GetMenuItemCount();
+    for (int i = 0; i < nCount; ++i) {
+        if (CMenu* pSub = pPopup->GetSubMenu(i)) {
+            UpdatePopupMenuItems(pSub);
+            continue;
+        }
+        const UINT nID = pPopup->GetMenuItemID(i);
+        if (nID == 0 || nID == UINT(-1))
+            continue; // separator
+        CCmdUI ui;
+        ui.m_pMenu = pPopup;
+        ui.m_nIndex = UINT(i);
+        ui.m_nIndexMax = UINT(nCount);
+        ui.m_nID = nID;
+        ui.DoUpdate(this, FALSE);
+    }
+}
+
 // ---- rubber band, new objects -----------------------------------------------------------------------
 
 CRect CDtpView::GetNewObjectRect(const CSize& size)

@@ -15,6 +15,7 @@ class CDtpObj;
 class CDtpPage;
 class CPrintInfo;
 class ClipboardWatcher;
+class CMenu;
 
 class CDtpView : public CFolderView {
     DECLARE_DYNCREATE(CDtpView)
@@ -169,6 +170,9 @@ public:
     // Activation shows the status bar's page buttons and the shape tool box as it was left;
     // deactivation (while the main window is active) remembers the box and hides the buttons.
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    // Runs this view's command-update handlers over every item of pPopup and, recursively, of
+    // its sub-menus (before a context menu is tracked).
+    void UpdatePopupMenuItems(CMenu* pPopup);
     // The part of OnDraw outside the page: the workspace, painted straight onto pDC.
     void PaintWorkspace(CDC* pDC, const CRect* pPage);
 

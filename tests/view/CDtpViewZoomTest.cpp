@@ -470,6 +470,31 @@ TEST_F(ZoomFixture, LayoutHintSwitchesALargerPageToWholePage)
     EXPECT_TRUE(view->m_bFitPage);
 }
 
+TEST_F(ZoomFixture, PopupItemsFollowTheViewsUpdateHandlers)
+{
+    view->SendMessage(WM_COMMAND, kZoom50);
+    CMenu popup;
+    popup.CreatePopupMenu();
+    popup.AppendMenu(MF_STRING, kZoom50, CString(u"50%"));
+    popup.AppendMenu(MF_SEPARATOR, 0, CString());
+    CMenu sub;
+    sub.CreatePopupMenu();
+    sub.AppendMenu(MF_STRING, 32771, CString(u"tool"));
+    sub.AppendMenu(MF_STRING, kFitPage, CString(u"fit"));
+    popup.AppendMenu(MF_POPUP, UINT_PTR(sub.Detach()), CString(u"sub"));
+
+    view->m_nCurPage = 2; // no page shown: the page-dependent item greys
+    view->UpdatePopupMenuItems(&popup);
+    EXPECT_TRUE(popup.GetMenuState(kZoom50, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_TRUE(popup.GetMenuState(32771, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(popup.GetMenuState(kFitPage, MF_BYCOMMAND) & MF_CHECKED);
+
+    view->m_nCurPage = 0;
+    view->UpdatePopupMenuItems(&popup);
+    EXPECT_FALSE(popup.GetMenuState(32771, MF_BYCOMMAND) & MF_GRAYED);
+    popup.DestroyMenu();
+}
+
 TEST_F(ZoomFixture, ViewMenuHoldsTheScales)
 {
     CMenu menu;
