@@ -285,8 +285,9 @@ void CDtpView::UpdateScrollSizes()
     if (GetSafeHwnd())
         GetClientRect(&client);
     const CSize dpi = ScreenDpi();
-    if (m_bFitPage) {
-        // The whole page with kFitMargin pixels to spare on every side.
+    if (m_bFitPage && w > 0 && h > 0) {
+        // The whole page with kFitMargin pixels to spare on every side (a page without area
+        // leaves the scale alone).
         const float fit = FitScale(client.Width() - 2 * kFitMargin, client.Height() - 2 * kFitMargin, w, h, dpi.cx,
                                    dpi.cy);
         m_fZoom = std::max(fit, kMinZoom);
@@ -887,7 +888,14 @@ void CDtpView::OnUpdateZoomPane(CCmdUI* pCmdUI)
     pCmdUI->SetText(ZoomPaneText(m_bFitPage, m_fZoom));
 }
 
-void CDtpView::OnUpdateNeedsPage(CCmdUI* pCmdUI) { pCmdUI->Enable(GetCurrentPage() != nullptr); }
+void CDtpView::OnUpdateNeedsPage(CCmdUI* pCmdUI)
+{
+    const bool bPage = GetCurrentPage() != nullptr;
+    pCmdUI->Enable(bPage);
+    // With a page, the command's own handler further on (a check mark, a device) still speaks.
+    if (bPage)
+        pCmdUI->ContinueRouting();
+}
 
 void CDtpView::OnSize(UINT nType, int cx, int cy)
 {
