@@ -512,8 +512,6 @@ void CDtpView::OnInitialUpdate()
     UpdateScrollSizes();
 
     CDtpDocument* pDoc = GetDocument();
-    if (pDoc)
-        g_nDocType = pDoc->m_nDocKind;
     if (CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr) {
         CWnd* pOwner = GetParentFrame();
         if (!pOwner)
