@@ -466,6 +466,14 @@ def make_toolbar_pictures():
     write_bmp24(os.path.join(folder, "MENUBAR.bmp"), 9, 19, menubar_pixel)
 
 
+def workspace_pixel(x, y):
+    # The workspace around the page: a muted blue-grey ground crossed by two lighter diagonal
+    # threads, a 64-pixel tile that repeats without seams.
+    if (x + y) % 32 < 3 or (x - y) % 32 < 3:
+        return (150, 160, 178)
+    return (120, 130, 148)
+
+
 def main():
     os.makedirs(os.path.join(OUT, "png"), exist_ok=True)
     for look in LOOKS:
@@ -476,6 +484,8 @@ def main():
     write_bmp24(os.path.join(OUT, "Lock.bmp"), 48, 48, lock_pixel)
     write_png(os.path.join(OUT, "png", "pin.png"), 20, 20, pin_pixel)
     make_toolbar_pictures()
+    os.makedirs(os.path.join(OUT, "CLASSIC"), exist_ok=True)
+    write_bmp24(os.path.join(OUT, "CLASSIC", "backgrnd.bmp"), 64, 64, workspace_pixel)
     for kind in ("FRONT", "INSIDE", "BACK"):
         w = PAGE_W if kind != "INSIDE" else 2 * PAGE_W + 1
         for pressed in (False, True):

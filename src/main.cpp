@@ -1,6 +1,7 @@
 // velmet: desktop publishing for home and school.
 #include "app/CDtpApp.h"
 #include "framework/strings/QtTranslations.h"
+#include "resources/ProgramBitmaps.h"
 #include "resources/StringResources.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     // Qt's own dialogs in the interface's language; without the file they stay in English.
     QtTranslations::Install();
     StringResources::Install();
+    ProgramBitmaps::Install();
 
     CDtpApp theApp;
     theApp.m_arguments = QCoreApplication::arguments().mid(1);

@@ -3,7 +3,7 @@
 // skinned OK button.
 #include "controls/CDtpButton1.h"
 #include "framework/core/CRect.h"
-#include "framework/ctrl/CStatic.h"
+#include "controls/CDtpIcon.h"
 #include "framework/dialog/CDialog.h"
 
 class CAboutDlg : public CDialog {
@@ -19,7 +19,7 @@ public:
 
     CDtpButton1 m_btnOK;
     CRect m_rectOK;
-    CStatic m_wndIcon;
+    CDtpIcon m_wndIcon;
 
 protected:
     BOOL OnInitDialog() override;

@@ -15,6 +15,7 @@
 #include "framework/wnd/AfxIds.h"
 #include "mainframe/CMainFrame.h"
 #include "pictures/CDrawImage.h"
+#include "view/CDtpView.h"
 #include "document/ViewHints.h"
 
 #include <QApplication>
@@ -138,6 +139,10 @@ void CDtpApp::OnFileNew()
     CDocNewDlg backdrop(nullptr);
     CDocTypeDlg chooser(MainWnd());
     g_nDocType = 0;
+    // The skin may have changed since the view was made: the backdrop shows its picture.
+    if (auto* pFrame = dynamic_cast<CFrameWnd*>(MainWnd()))
+        if (auto* pView = dynamic_cast<CDtpView*>(pFrame->GetActiveView()))
+            pView->LoadWorkspaceBackground();
     backdrop.ShowWindow(SW_SHOW);
 
     auto* pDoc = dynamic_cast<CDtpDocument*>(pTemplate->OpenDocumentFile(CString(), TRUE));

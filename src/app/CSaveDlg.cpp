@@ -258,6 +258,8 @@ BOOL CSaveDlg::OnInitDialog()
     if (!m_pPanel)
         return TRUE;
     if (m_bOpen) {
+        if (m_pPanel->GetDlgItem(IDC_PREVIEW_GROUP))
+            m_wndPreviewGroup.SubclassDlgItem(IDC_PREVIEW_GROUP, m_pPanel);
         m_pPreview = new CPreview;
         const CRect area = ItemRect(m_pPanel, IDC_PREVIEW_AREA);
         if (!m_pPreview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, area, m_pPanel, 0)) {

@@ -4,6 +4,7 @@
 // type list, and the phone-picture dialog with its list of picture sizes. The controls below
 // the file list come from the template named in m_ofn.lpTemplateName; they live in a child
 // dialog (CPanel) whose messages come back here.
+#include "controls/CGroupBox.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/dialog/CDialog.h"
 
@@ -99,4 +100,5 @@ private:
     CWnd* m_pHostWnd = nullptr;
     CPanel* m_pPanel = nullptr;
     CPreview* m_pPreview = nullptr;
+    CGroupBox m_wndPreviewGroup;    // the frame round the preview, on the panel
 };

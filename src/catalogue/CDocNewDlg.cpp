@@ -1,6 +1,9 @@
 #include "catalogue/CDocNewDlg.h"
 
+#include "controls/DibHelpers.h"
+#include "framework/docview/CWinApp.h"
 #include "framework/wnd/CPaintDC.h"
+#include "mainframe/CMainFrame.h"
 #include "framework/dialog/DialogTemplate.h"
 #include "resources/FileDialogs.h"
 
@@ -39,5 +42,11 @@ void CDocNewDlg::OnPaint()
     CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);
+    // The plain backdrop tiles the main window's workspace picture when it holds one.
+    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (m_bPlain && pFrame && pFrame->m_hWorkspaceDib) {
+        TileDIB(&dc, &rc, pFrame->m_hWorkspaceDib, nullptr);
+        return;
+    }
     dc.FillSolidRect(&rc, RGB(0, 0, 0));
 }

@@ -3,8 +3,8 @@
 // and the template browser, so it never takes input. Made (modeless) by its constructor;
 // the caller shows, repaints and destroys it.
 //
-// This form paints the whole window black. With the plain flag set it is meant to tile the main
-// window's workspace background; until that picture is kept by the main window it stays black.
+// This form paints the whole window black; with the plain flag set it tiles the main window's
+// workspace background instead (black while the main window holds none).
 #include "framework/dialog/CDialog.h"
 
 class CDocNewDlg : public CDialog {

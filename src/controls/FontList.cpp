@@ -3,6 +3,11 @@
 #include "controls/CFace.h"
 #include "controls/CFontData.h"
 #include "framework/font/FontEnumerator.h"
+#include "framework/listctrl/CComboBox.h"
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
 
 #include <unordered_map>
 #include <utility>
@@ -72,13 +77,21 @@ void AddFontSize(CFace* pFace, CFontData* pData)
 
 BOOL BuildFontList(CFaceArray* pList)
 {
-    if (!pList)
-        return FALSE;
     // Every family the font layer knows: the program's own faces and every other installed
-    // scalable family; only TrueType ones are listed. A face keeps at most 31 units of its
-    // name, so the full name is kept aside for asking for the family's styles.
-    const std::vector<FontEnumerator::Face> families =
-        FontEnumerator::families(FontEnumerator::Scope::AllInstalled);
+    // scalable family.
+    FontFamilySource source;
+    source.families = [] { return FontEnumerator::families(FontEnumerator::Scope::AllInstalled); };
+    source.styles = [](const QString& name) { return FontEnumerator::styles(name); };
+    return BuildFontList(pList, source);
+}
+
+BOOL BuildFontList(CFaceArray* pList, const FontFamilySource& source)
+{
+    if (!pList || !source.families || !source.styles)
+        return FALSE;
+    // Only TrueType families are listed. A face keeps at most 31 units of its name, so the
+    // full name is kept aside for asking for the family's styles.
+    const std::vector<FontEnumerator::Face> families = source.families();
     std::unordered_map<const CFace*, QString> fullNames;
     const std::size_t first = pList->size();
     for (const FontEnumerator::Face& family : families) {
@@ -97,7 +110,7 @@ BOOL BuildFontList(CFaceArray* pList)
         CFace* pFace = (*pList)[i];
         const auto full = fullNames.find(pFace);
         const std::vector<FontEnumerator::Face> styles =
-            FontEnumerator::styles(full != fullNames.end() ? full->second : pFace->GetName());
+            source.styles(full != fullNames.end() ? full->second : pFace->GetName());
         for (const FontEnumerator::Face& style : styles) {
             if ((style.fontType & TRUETYPE_FONTTYPE) || style.fontType == 0) {
                 for (int size : kStandardFontSizes) {
@@ -156,4 +169,111 @@ void FreeFontList()
 {
     FreeFontList(g_FontList);
     g_FontList = nullptr;
+}
+
+// ---- face and size combos ----------------------------------------------------------------------
+
+int ParseLeadingInt(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r' ||
+                     text[i] == u'\v' || text[i] == u'\f'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    qint64 value = 0;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > qint64(INT_MAX) + 1)
+            value = qint64(INT_MAX) + 1; // saturates instead of wrapping
+        ++i;
+    }
+    if (negative)
+        value = -value;
+    return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+}
+
+CFace* FaceOfComboItem(const CFaceArray* pList, const CComboBox* pFaceCombo, int nItem)
+{
+    if (!pList || !pFaceCombo || nItem < 0 || nItem >= pFaceCombo->GetCount())
+        return nullptr;
+    const DWORD_PTR index = pFaceCombo->GetItemData(nItem);
+    return index < pList->size() ? (*pList)[index] : nullptr;
+}
+
+void FillFaceCombo(const CFaceArray* pList, CComboBox* pFaceCombo, BOOL bOnlyBig5)
+{
+    if (!pFaceCombo)
+        return;
+    pFaceCombo->ResetContent();
+    if (!pList)
+        return;
+    for (std::size_t i = 0; i < pList->size(); ++i) {
+        const CFace* pFace = (*pList)[i];
+        if (bOnlyBig5 && pFace->m_nCharSet != CHINESEBIG5_CHARSET)
+            continue;
+        const int item = pFaceCombo->AddString(CString(pFace->GetName()));
+        if (item >= 0)
+            pFaceCombo->SetItemData(item, DWORD_PTR(i));
+    }
+}
+
+namespace {
+
+// The number the selected item of a size combo shows; 0 with nothing selected.
+int SelectedNumber(const CComboBox* pCombo)
+{
+    const int sel = pCombo->GetCurSel();
+    if (sel < 0)
+        return 0;
+    CString text;
+    pCombo->GetLBText(sel, text);
+    return ParseLeadingInt(text);
+}
+
+} // namespace
+
+void FillSizeCombo(const CFaceArray* pList, CComboBox* pFaceCombo, CComboBox* pSizeCombo, LOGFONTW* pLogFont)
+{
+    if (!pFaceCombo || !pSizeCombo || !pLogFont)
+        return;
+    const CFace* pFace = FaceOfComboItem(pList, pFaceCombo, pFaceCombo->GetCurSel());
+    if (!pFace)
+        return;
+    const int previous = SelectedNumber(pSizeCombo);
+    pSizeCombo->ResetContent();
+    std::copy(std::begin(pFace->m_szName), std::end(pFace->m_szName), std::begin(pLogFont->lfFaceName));
+    pLogFont->lfFaceName[LF_FACESIZE - 1] = 0;
+    int chosen = -1;
+    for (std::size_t k = 0; k < pFace->m_sizes.size(); ++k) {
+        const CFontData* pData = pFace->m_sizes[k];
+        pSizeCombo->AddString(CString(QString::number(pData->m_nSize)));
+        if (k == 0 || pData->m_nSize <= previous) {
+            chosen = int(k);
+            pLogFont->lfCharSet = pData->m_logFont.lfCharSet;
+            pLogFont->lfOutPrecision = pData->m_logFont.lfOutPrecision;
+            pLogFont->lfPitchAndFamily = pData->m_logFont.lfPitchAndFamily;
+        }
+    }
+    pSizeCombo->SetCurSel(chosen);
+}
+
+void GetSelectedFontHeight(const CFaceArray* pList, CComboBox* pFaceCombo, CComboBox* pSizeCombo, LONG* pHeight)
+{
+    if (!pFaceCombo || !pSizeCombo || !pHeight)
+        return;
+    const CFace* pFace = FaceOfComboItem(pList, pFaceCombo, pFaceCombo->GetCurSel());
+    if (!pFace)
+        return;
+    const int size = SelectedNumber(pSizeCombo);
+    for (const CFontData* pData : pFace->m_sizes) {
+        if (pData->m_nSize == size) {
+            *pHeight = pData->m_logFont.lfHeight;
+            return;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
+#include "controls/DibHelpers.h"
 #include "controls/FontList.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
@@ -239,6 +240,8 @@ CMainFrame::~CMainFrame()
     m_pScan = nullptr;
     delete m_pMenu;
     m_pMenu = nullptr;
+    FreeDib(m_hWorkspaceDib);
+    m_hWorkspaceDib = nullptr;
 }
 
 void CMainFrame::SetStartProcessForTesting(StartProcessFn fn) { g_startProcess = std::move(fn); }

@@ -4,6 +4,7 @@
 // the owner-drawn menu bar, the two floating tool boxes, the status bar and the character-parts
 // bar. It is where other processes reach the running program (WM_COPYDATA requests: open a
 // file, refresh, web printing, activate, close) and where the scanner's messages arrive.
+#include "controls/DibHelpers.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/strings/CString.h"
 #include "mainframe/CDtpStatusBar.h"
@@ -97,6 +98,10 @@ public:
     void TileMenuBar(int x, int y);
     // The 256 colours of the palette made at creation (empty before).
     const std::vector<QRgb>& GetPalette() const { return m_palette; }
+    // The current skin's workspace background (a packed DIB), tiled around the page and over a
+    // CD label's mask, or none (the workspace is then grey); owned, freed with the window.
+    // CDtpView::LoadWorkspaceBackground replaces it.
+    HDIB m_hWorkspaceDib = nullptr;
 
     // The banner frame panel sets this while it plays.
     void SetFramesPlaying(BOOL bPlaying) { m_bFramesPlaying = bPlaying ? 1 : 0; }

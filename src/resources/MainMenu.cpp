@@ -38,6 +38,11 @@ void RegisterMainMenu()
         M::Popup(u"編輯(&E)", {
             M::Command(u"復原(&U)\tCtrl+Z", ID_EDIT_UNDO),
             M::Command(u"重做(&R)\tCtrl+Y", ID_EDIT_REDO),
+            M::Separator(),
+            M::Popup(u"改變模式(&M)", {
+                M::Command(u"普通模式(&N)", 32931),
+                M::Command(u"著色畫板模式(&P)", 32935),
+            }),
         }),
         M::Popup(u"顯示(&V)", {
             M::Command(u"工具列(&T)", ID_VIEW_TOOLBAR),
@@ -53,6 +58,7 @@ void RegisterMainMenu()
             M::Command(u"100%(&1)", 32779),
             M::Command(u"200%(&2)", 32781),
             M::Command(u"全版(&A)", 32958),
+            M::Command(u"顯示尺規", 32876),
             M::Separator(),
             M::Command(u"物件控制項(&O)", 32913),
             M::Command(u"頁面控制項(&P)", 32927),
@@ -61,6 +67,7 @@ void RegisterMainMenu()
         }),
         M::Popup(u"輔助說明(&H)", {
             M::Command(u"說明主題(&H)", ID_HELP_FINDER),
+            M::Command(u"澄岳網頁(&W)", 32895),
             M::Separator(),
             M::Command(u"關於彩箋坊(&A)...", ID_APP_ABOUT),
         }),

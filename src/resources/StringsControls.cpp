@@ -9,6 +9,9 @@ namespace {
 // Sorted by id.
 constexpr StringEntry kRows[] = {
     {134, u"新細明體"},
+    {33165, u"其他顏色"},
+    {33781, u"其他"},
+    {33817, u"套用至全部的儲存格"},
     {62489, u"釘圖釘"},
     {62490, u"拔除圖釘"},
 };

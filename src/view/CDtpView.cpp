@@ -17,8 +17,8 @@
 #include "framework/docview/CWinApp.h"
 #include "mainframe/CFolderFrame.h"
 #include "framework/wnd/CClientDC.h"
-#include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/AfxIds.h"
+#include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WinMessages.h"
@@ -29,11 +29,16 @@
 #include "resources/MainMenu.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
+#include "document/CDrawGroup.h"
+#include "document/CGraphObj.h"
+#include "framework/cursor/CursorIds.h"
+#include "mainframe/CMainFrame.h"
 #include "view/CCommandProcessor.h"
+#include "view/CDtpTool.h"
+#include "view/InsDelCommand.h"
 #include "view/MovingCommand.h"
 #include "view/NestCommand.h"
 #include "view/CPageControlDlg.h"
-#include "mainframe/CMainFrame.h"
 #include "mainframe/MainFrameMessages.h"
 
 #include <algorithm>
@@ -51,6 +56,7 @@ constexpr UINT ID_NUDGE_RIGHT_FAR = 32868;
 constexpr UINT ID_NUDGE_LEFT_FAR = 32869;
 constexpr UINT ID_NUDGE_UP_FAR = 32870;
 constexpr UINT ID_NUDGE_DOWN_FAR = 32871;
+constexpr UINT ID_VIEW_RULERS = 32876;
 constexpr UINT IDS_UNDO_MOVE = 33182;
 constexpr UINT ID_VIEW_ZOOM_50 = 32777;
 constexpr UINT ID_VIEW_ZOOM_75 = 32778;
@@ -70,11 +76,42 @@ constexpr int kFitMargin = 10;
 // The off-screen rendering reaches this many pixels beyond the clip box, so that shapes cut at
 // the box's edge are drawn exactly as in a full repaint.
 constexpr int kDrawInflate = 4;
+constexpr UINT IDS_PASTE = 33188;
+constexpr UINT ID_CANCEL_EDIT = 32768;
+constexpr UINT ID_TOOL_SELECT = 32770;
+constexpr UINT ID_TOOL_ROTATE = 32937;
+constexpr UINT ID_TOOL_LINE = 32849;
+constexpr UINT ID_TOOL_POLYGON = 32853;
+constexpr UINT ID_TOOL_POLYLINE = 32914;
+constexpr UINT ID_TOOL_CURVE = 32915;
+constexpr UINT ID_STAMP = 62491;
+constexpr LPARAM VIEWHINT_OBJECT_PANEL = 5;
+constexpr UINT IDR_OBJECT_POPUP = 138;
+
+// The tool a tool command makes current.
+UINT ToolOfCommand(UINT nId)
+{
+    switch (nId) {
+    case ID_TOOL_ROTATE: return kToolRotate;
+    case ID_TOOL_LINE: return kToolLine;
+    case ID_TOOL_POLYGON: return kToolPolygon;
+    case ID_TOOL_POLYLINE: return kToolPolyline;
+    case ID_TOOL_CURVE: return kToolCurve;
+    default: return kToolSelect;
+    }
+}
+
+CMainFrame* MainFrame()
+{
+    auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    return (pMain && pMain->GetSafeHwnd()) ? pMain : nullptr;
+}
 constexpr int kUndoLimit = 120;
 constexpr UINT IDS_IDLE_MESSAGE = 0xE001;   // the status bar's idle text
 constexpr int kScreenDpi = 96;    // LOGPIXELSX and LOGPIXELSY of the screen
 constexpr int kindPaperSculpture = 9;
 constexpr int kindPostcard = 27;
+constexpr int kindStoryBook = 18;
 // Cells drawn on one sheet at most, whatever a damaged paper style asks for.
 constexpr int kMaxCellsPerSheet = 4096;
 
@@ -178,6 +215,37 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_UPDATE_COMMAND_UI_RANGE(1018, 1021, &CDtpView::OnUpdateNeedsPage)
     ON_UPDATE_COMMAND_UI(1024, &CDtpView::OnUpdateNeedsPage)
     ON_UPDATE_COMMAND_UI(1026, &CDtpView::OnUpdateNeedsPage)
+    ON_COMMAND(32950, &CDtpView::OnChangeMainScreen)
+    ON_COMMAND(32935, &CDtpView::OnColoringMode)
+    ON_UPDATE_COMMAND_UI(32935, &CDtpView::OnUpdateHasPage)
+    ON_COMMAND(32931, &CDtpView::OnNormalMode)
+    ON_UPDATE_COMMAND_UI(32931, &CDtpView::OnUpdateHasPage)
+    ON_COMMAND(32913, &CDtpView::OnViewObjectPanel)
+    ON_UPDATE_COMMAND_UI(32913, &CDtpView::OnUpdateViewObjectPanel)
+    ON_COMMAND(32926, &CDtpView::OnPagePreview)
+    ON_UPDATE_COMMAND_UI(32926, &CDtpView::OnUpdateHasPage)
+    ON_COMMAND(32895, &CDtpView::OnWebSite)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_MOUSEMOVE()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_COMMAND(ID_CANCEL_EDIT, &CDtpView::OnCancelEdit)
+    ON_COMMAND_RANGE(ID_TOOL_SELECT, ID_TOOL_SELECT, &CDtpView::OnToolCommand)
+    ON_COMMAND_RANGE(ID_TOOL_ROTATE, ID_TOOL_ROTATE, &CDtpView::OnToolCommand)
+    ON_COMMAND_RANGE(ID_TOOL_LINE, ID_TOOL_LINE, &CDtpView::OnToolCommand)
+    ON_COMMAND_RANGE(ID_TOOL_POLYGON, ID_TOOL_POLYGON, &CDtpView::OnToolCommand)
+    ON_COMMAND_RANGE(ID_TOOL_POLYLINE, ID_TOOL_CURVE, &CDtpView::OnToolCommand)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_SELECT, &CDtpView::OnUpdateToolCommand)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_ROTATE, &CDtpView::OnUpdateToolCommand)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_LINE, &CDtpView::OnUpdateToolCommand)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_POLYGON, &CDtpView::OnUpdateToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_POLYLINE, ID_TOOL_CURVE, &CDtpView::OnUpdateToolCommand)
+    ON_COMMAND(ID_STAMP, &CDtpView::OnStamp)
+    ON_UPDATE_COMMAND_UI(ID_STAMP, &CDtpView::OnUpdateStamp)
+    ON_COMMAND(ID_VIEW_RULERS, &CDtpView::OnViewRulers)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_RULERS, &CDtpView::OnUpdateViewRulers)
 END_MESSAGE_MAP()
 
 CDtpView::CDtpView()
@@ -316,6 +384,7 @@ void CDtpView::OnPageTabChanged(int nPage)
     }
     m_nCurPage = nPage;
     m_selection.RemoveAll();
+    m_pStampSource = nullptr;
     UpdateScrollSizes();
     if (auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); pMain && pMain->GetSafeHwnd())
         pMain->SetMessageText(IDS_IDLE_MESSAGE);
@@ -520,6 +589,7 @@ void CDtpView::OnInitialUpdate()
         pHistory->UpdateMenu();
     }
     RemeasureTexts();
+    LoadWorkspaceBackground();
 }
 
 void CDtpView::DrawTrackers(CDC* pDC, CDtpObj* pObj)
@@ -605,52 +675,25 @@ void CDtpView::OnDraw(CDC* pDC)
     PaintWorkspace(pDC, pPage ? &page : nullptr);
     pDC->SelectClipRgn(nullptr);
     DrawTrackers(pDC, nullptr);
+    DrawPageMarks(pDC);
 }
 
-void CDtpView::PaintWorkspace(CDC* pDC, const CRect* pPage)
+void CDtpView::DrawPageMarks(CDC* pDC)
 {
-    CRect client;
-    GetClientRect(&client);
-    const CSize total = GetTotalSize();
-    if (pPage && total.cx >= client.Width() && total.cy >= client.Height())
-        return; // the page fills the window
-    pDC->SelectClipRgn(nullptr);
-    if (pPage)
-        pDC->ExcludeClipRect(pPage);
-    const int nSaved = pDC->SaveDC();
-    pDC->SetMapMode(MM_TEXT);
-    pDC->SetWindowOrg(0, 0);
-    pDC->SetViewportOrg(0, 0);
-    pDC->FillSolidRect(&client, RGB(128, 128, 128));
-    pDC->RestoreDC(nSaved);
-}
-
-void CDtpView::PaintCdMask(CDC* pDC, CWnd*, const CRect& rcPage)
-{
+    if (!GetCurrentPage())
+        return;
+    if (m_bShowRulers) {
+        // The rulers leave the DC in pixel units; the fold lines need the page mapping back.
+        const int nSaved = pDC->SaveDC();
+        DrawRulers(pDC, TRUE, TRUE);
+        m_bHMarker = FALSE;
+        m_bVMarker = FALSE;
+        TrackRulerMarkers(pDC, CPoint(-9999, -9999));
+        pDC->RestoreDC(nSaved);
+    }
     CDtpDocument* pDoc = GetDocument();
-    if (!pDC || !pDoc || pDoc->m_nDocKind != CDtpDocument::kindCdLabel)
-        return;
-    CDrawRect* pDisc = pDoc->GetCdOuterCircle();
-    CDrawRect* pHole = pDoc->GetCdHoleCircle();
-    if (!pDisc || !pHole)
-        return;
-    CRect page(rcPage), disc(pDisc->m_position), hole(pHole->m_position);
-    pDC->LPtoDP(&page);
-    pDC->LPtoDP(&disc);
-    pDC->LPtoDP(&hole);
-    page.NormalizeRect();
-    disc.NormalizeRect();
-    hole.NormalizeRect();
-    // The clip becomes the page outside the disc, plus the hole.
-    CRgn rgnPage, rgnRing, rgnHole;
-    rgnPage.CreateRectRgnIndirect(&page);
-    rgnRing.CreateEllipticRgnIndirect(&disc);
-    rgnHole.CreateEllipticRgnIndirect(&hole);
-    rgnRing.CombineRgn(&rgnRing, &rgnHole, RGN_DIFF);
-    pDC->SelectClipRgn(&rgnPage, RGN_AND);
-    pDC->SelectClipRgn(&rgnRing, RGN_DIFF);
-    // No workspace picture is shown in this form: the workspace is grey.
-    pDC->FillSolidRect(&rcPage, RGB(128, 128, 128));
+    if (pDoc && pDoc->m_nDocKind == kindStoryBook)
+        DrawFoldLines(pDC, 2, m_nCurPage);
 }
 
 int CDtpView::CellsPerSheet(CDtpDocument* pDoc)
@@ -962,41 +1005,11 @@ CRect CDtpView::GetNewObjectRect(const CSize& size)
     return CRect(left, top, left + size.cx, top + size.cy);
 }
 
-void CDtpView::SelectInRect(CRect rect, BOOL bAdd)
-{
-    if (!bAdd)
-        Select(nullptr, FALSE);
-    ClientToDoc(rect);
-    CDtpPage* pPage = GetCurrentPage();
-    if (!pPage)
-        return;
-    for (POSITION pos = pPage->m_objects.GetHeadPosition(); pos;) {
-        auto* pObj = static_cast<CDtpObj*>(pPage->m_objects.GetNext(pos));
-        pObj->m_rectTracking = pObj->m_position;
-        if (pObj->Intersects(rect))
-            Select(pObj, TRUE);
-    }
-}
-
-void CDtpView::RemoveFromSelection(CDtpObj* pObj)
-{
-    if (!IsSelected(pObj))
-        return;
-    OnUpdate(nullptr, VIEWHINT_SELECTION, pObj);
-    Deselect(pObj);
-}
-
 LRESULT CDtpView::OnDeselectAll(WPARAM, LPARAM)
 {
     OnUpdate(nullptr, VIEWHINT_SELECTION, nullptr);
     m_selection.RemoveAll();
     return 1;
-}
-
-void CDtpView::RemeasureTexts()
-{
-    if (CDtpDocument* pDoc = GetDocument())
-        pDoc->ReformatTexts(this);
 }
 
 void CDtpView::ReloadPictures()
@@ -1093,4 +1106,267 @@ void CDtpView::OnUpdateEditRedo(CCmdUI* pCmdUI)
     CDtpDocument* pDoc = GetDocument();
     CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr;
     pCmdUI->Enable(pHistory && pHistory->IsRedoEnabled());
+}
+
+// ---- selection by the mouse -------------------------------------------------------------------------
+
+void CDtpView::RemoveFromSelection(CDtpObj* pObj)
+{
+    if (!IsSelected(pObj))
+        return;
+    OnUpdate(nullptr, VIEWHINT_SELECTION, pObj);
+    Deselect(pObj);
+}
+
+void CDtpView::SelectInRect(const CRect& rect, BOOL bAdd)
+{
+    if (!bAdd)
+        Select(nullptr, FALSE);
+    CDtpPage* pPage = GetCurrentPage();
+    if (!pPage)
+        return;
+    CRect r = rect;
+    ClientToDoc(r);
+    r.NormalizeRect();
+    for (POSITION pos = pPage->m_objects.GetHeadPosition(); pos;) {
+        auto* pObj = static_cast<CDtpObj*>(pPage->m_objects.GetNext(pos));
+        pObj->m_rectTracking = pObj->m_position;
+        if (pObj->Intersects(r))
+            Select(pObj, TRUE);
+    }
+}
+
+BOOL CDtpView::CanMoveSelection()
+{
+    if (m_selection.IsEmpty())
+        return FALSE;
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDoc || (pDoc->m_nDocKind != CDtpDocument::kindSticker && pDoc->m_nDocKind != CDtpDocument::kindComicBook))
+        return TRUE;
+    for (POSITION pos = m_selection.GetHeadPosition(); pos;) {
+        auto* pObj = static_cast<CDtpObj*>(m_selection.GetNext(pos));
+        if (pObj->IsKindOf(RUNTIME_CLASS(CDrawImage)) && pObj->IsFixedInPlace())
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void CDtpView::RemeasureTexts()
+{
+    if (CDtpDocument* pDoc = GetDocument())
+        pDoc->ReformatTexts(this);
+}
+
+// ---- mouse ------------------------------------------------------------------------------------------
+
+BOOL CDtpView::TakesMouseInput()
+{
+    if (!GetSafeHwnd())
+        return FALSE;
+    if (CMainFrame* pMain = MainFrame(); pMain && pMain->IsFramesPlaying())
+        return FALSE;
+    CFrameWnd* pFrame = GetParentFrame();
+    CView* pActive = pFrame ? pFrame->GetActiveView() : nullptr;
+    return pActive == nullptr || pActive == this;
+}
+
+void CDtpView::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (TakesMouseInput()) {
+        if (CDtpTool::s_nCurrentTool == kToolStamp)
+            PlaceStamp(point);
+        else if (CDtpTool* pTool = CDtpTool::CurrentTool(); pTool && GetCurrentPage())
+            pTool->OnLButtonDown(this, nFlags, point);
+    }
+    CFolderView::OnLButtonDown(nFlags, point);
+}
+
+void CDtpView::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (TakesMouseInput() && GetCurrentPage()) {
+        if (CDtpTool* pTool = CDtpTool::CurrentTool())
+            pTool->OnLButtonDblClk(this, nFlags, point);
+    }
+    CFolderView::OnLButtonDblClk(nFlags, point);
+}
+
+void CDtpView::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (TakesMouseInput() && CDtpTool::s_nCurrentTool != kToolStamp && GetCurrentPage()) {
+        if (CDtpTool* pTool = CDtpTool::CurrentTool())
+            pTool->OnLButtonUp(this, nFlags, point);
+    }
+    CFolderView::OnLButtonUp(nFlags, point);
+}
+
+void CDtpView::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (TakesMouseInput()) {
+        if (CDtpTool::s_nCurrentTool == kToolStamp)
+            CDtpTool::ShowSystemCursor(IDC_CROSS);
+        else if (CDtpTool* pTool = CDtpTool::CurrentTool())
+            pTool->OnMouseMove(this, nFlags, point);
+        if (CDtpTool::s_nCurrentTool != kToolStamp)
+            UpdateRulerMarkers(point);
+    }
+    CFolderView::OnMouseMove(nFlags, point);
+}
+
+void CDtpView::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (TakesMouseInput() && GetCurrentPage()) {
+        if (CDtpTool* pTool = CDtpTool::CurrentTool())
+            pTool->OnLButtonDown(this, nFlags, point);
+    }
+    CFolderView::OnRButtonDown(nFlags, point);
+}
+
+void CDtpView::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    if (TakesMouseInput()) {
+        if (CMainFrame* pMain = MainFrame())
+            pMain->SetStampMode(CDtpTool::s_nCurrentTool == kToolStamp);
+        if (GetCurrentPage()) {
+            if (CDtpTool* pTool = CDtpTool::CurrentTool())
+                pTool->OnLButtonUp(this, nFlags, point);
+            const UINT nTool = CDtpTool::s_nCurrentTool;
+            if (nTool == kToolSelect || nTool == kToolRotate || nTool == kToolStamp)
+                ShowContextMenu(point);
+        }
+    }
+    CFolderView::OnRButtonUp(nFlags, point);
+}
+
+void CDtpView::ShowContextMenu(CPoint point)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_OBJECT_POPUP))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(m_selection.IsEmpty() ? 1 : 0);
+    if (!pPopup)
+        return;
+    // The items' update handlers run before the pop-up shows (inside TrackPopupMenu).
+    ClientToScreen(&point);
+    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+void CDtpView::OnCancelEdit()
+{
+    if (CWnd::GetCapture() == this)
+        ReleaseCapture();
+    // Stamp mode has no tool and stays on.
+    if (CDtpTool* pTool = CDtpTool::CurrentTool())
+        pTool->OnCancel(this, 0, CPoint());
+}
+
+// ---- tools and stamp mode ---------------------------------------------------------------------------
+
+void CDtpView::OnToolCommand(UINT nId)
+{
+    if (nId == ID_TOOL_SELECT) {
+        if (CDtpTool* pTool = CDtpTool::CurrentTool())
+            pTool->OnCancel(this, 0, CPoint());
+        CDtpTool::s_nCurrentTool = kToolSelect;
+        return;
+    }
+    CDtpTool::s_nCurrentTool = ToolOfCommand(nId);
+}
+
+void CDtpView::OnUpdateToolCommand(CCmdUI* pCmdUI)
+{
+    const UINT nTool = ToolOfCommand(pCmdUI->m_nID);
+    pCmdUI->SetRadio(CDtpTool::s_nCurrentTool == nTool);
+    if (nTool != kToolRotate) {
+        pCmdUI->Enable(GetCurrentPage() != nullptr);
+        return;
+    }
+    BOOL bEnable = FALSE;
+    if (!m_selection.IsEmpty()) {
+        auto* pFirst = static_cast<CDtpObj*>(m_selection.GetHead());
+        bEnable = pFirst->IsKindOf(RUNTIME_CLASS(CGraphObj)) && !pFirst->IsFixedInPlace() && !pFirst->IsAnimatedImage();
+    }
+    pCmdUI->Enable(bEnable);
+}
+
+void CDtpView::OnStamp()
+{
+    const BOOL bOn = CDtpTool::s_nCurrentTool != kToolStamp;
+    CDtpTool::s_nCurrentTool = bOn ? kToolStamp : kToolSelect;
+    if (CMainFrame* pMain = MainFrame())
+        pMain->SetStampMode(bOn);
+    if (!m_selection.IsEmpty()) {
+        auto* pFirst = static_cast<CDtpObj*>(m_selection.GetHead());
+        if (!pFirst->IsEmptyPlaceholder()) {
+            m_pStampSource = pFirst;
+            // A source picked without a press has no tracking box yet: its box is the size.
+            if (pFirst->m_rectTracking.IsRectEmpty())
+                pFirst->m_rectTracking = pFirst->m_position;
+        }
+    }
+}
+
+void CDtpView::OnUpdateStamp(CCmdUI* pCmdUI)
+{
+    const BOOL bStamp = CDtpTool::s_nCurrentTool == kToolStamp;
+    pCmdUI->SetCheck(bStamp);
+    BOOL bEnable = bStamp;
+    if (!bEnable && m_selection.GetCount() == 1) {
+        auto* pObj = static_cast<CDtpObj*>(m_selection.GetHead());
+        bEnable = !(pObj->IsKindOf(RUNTIME_CLASS(CDrawImage)) && pObj->IsFixedInPlace() && pObj->IsEmptyPlaceholder());
+    }
+    pCmdUI->Enable(bEnable);
+    if (CMainFrame* pMain = MainFrame(); pMain && (pMain->GetStampMode() != 0) != (bStamp != 0))
+        pMain->SetStampMode(bStamp);
+    if (!GetCurrentPage() && bStamp)
+        CDtpTool::s_nCurrentTool = kToolSelect;
+}
+
+CDtpObj* CDtpView::LiveStampSource()
+{
+    CDtpPage* pPage = GetCurrentPage();
+    if (m_pStampSource && (!pPage || !pPage->m_objects.Find(m_pStampSource)))
+        m_pStampSource = nullptr;
+    return m_pStampSource;
+}
+
+void CDtpView::PlaceStamp(CPoint point)
+{
+    CDtpPage* pPage = GetCurrentPage();
+    CDtpObj* pSource = LiveStampSource();
+    CDtpDocument* pDoc = GetDocument();
+    if (!pPage || !pSource || !pDoc)
+        return;
+    OnUpdate(nullptr, VIEWHINT_SELECTION, nullptr);
+    m_selection.RemoveAll();
+
+    CPoint p = point;
+    ClientToDoc(p);
+    const int w = pSource->m_rectTracking.Width();
+    const int h = pSource->m_rectTracking.Height();
+    const CRect target(p.x - w / 2, p.y - h / 2, p.x + w / 2, p.y + h / 2);
+
+    CDtpObj* pCopy = pSource->Clone(pPage);
+    if (!pCopy)
+        return;
+    pCopy->MoveTo(target, this, 1);
+    if (auto* pGraph = dynamic_cast<CGraphObj*>(pCopy))
+        pGraph->m_ptCenter = pCopy->m_position.CenterPoint();
+    auto* pPicture = dynamic_cast<CDrawImage*>(pSource);
+    if (pPicture)
+        pPicture->m_bFixed = FALSE;
+    if (auto* pGroup = dynamic_cast<CDrawGroup*>(pCopy))
+        pGroup->ResizeMembers(this, TRUE);
+    pCopy->m_rectTracking = target;
+
+    CString name;
+    name.LoadString(IDS_PASTE);
+    pDoc->GetCommandProcessor()->Submit(new InsDelCommand(name, &pPage->m_objects, pCopy, -1, FALSE, 0), TRUE);
+    Select(pCopy, TRUE);
+    InvalidateObject(pCopy);
+    InvalidateObject(pSource);
+    if (pDoc->m_nDocKind == CDtpDocument::kindSticker && pPicture && !pPicture->IsEmptyPlaceholder())
+        pPicture->m_bFixed = FALSE;
+    RemeasureTexts();
+    OnUpdate(nullptr, VIEWHINT_OBJECT_PANEL, nullptr);
+    pDoc->SetModifiedFlag();
 }

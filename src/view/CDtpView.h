@@ -4,6 +4,7 @@
 #include "framework/collections/CObList.h"
 #include "mainframe/CFolderView.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,8 @@ class CDtpPage;
 class CPrintInfo;
 class ClipboardWatcher;
 class CMenu;
+class CDialog;
+class CObjControlDlg;
 
 class CDtpView : public CFolderView {
     DECLARE_DYNCREATE(CDtpView)
@@ -63,6 +66,44 @@ public:
     void Select(CDtpObj* pObj, BOOL bAdd);
     void Deselect(CDtpObj* pObj);
     BOOL IsSelected(const CDtpObj* pObj) const;
+    // Takes pObj out of the selection, switching its handles off.
+    void RemoveFromSelection(CDtpObj* pObj);
+    // Selects every unlocked object of the current page that meets rect (window pixels), adding
+    // to the selection when bAdd.
+    void SelectInRect(const CRect& rect, BOOL bAdd);
+    // Whether the selection may be dragged: something is selected and, on stickers and comic
+    // books, no fixed picture is among it.
+    BOOL CanMoveSelection();
+    // Measures the document's texts again after objects moved or changed size.
+    void RemeasureTexts();
+
+    // ---- mouse ----------------------------------------------------------------------------------
+    // Each hands the event to the current tool (CDtpTool::s_nCurrentTool); nothing while the
+    // main window plays a banner's frames. Stamp mode (tool id 7) is handled here.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    // The right button presses like the left; its release may open the context menu.
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    // The pop-up of menu 138 at point (window pixels): its "Object" sub-menu when something is
+    // selected, its "None" sub-menu otherwise; the chosen command comes back to the view.
+    void ShowContextMenu(CPoint point);
+    // Esc: releases the mouse and cancels the current tool.
+    void OnCancelEdit();
+
+    // Tool commands and their update handlers.
+    void OnToolCommand(UINT nId);
+    void OnUpdateToolCommand(CCmdUI* pCmdUI);
+    // Switches between stamp mode and the select tool; the first selected object becomes the
+    // stamp source.
+    void OnStamp();
+    void OnUpdateStamp(CCmdUI* pCmdUI);
+    // Places a copy of the stamp source centred at point (window pixels) as one undo step.
+    void PlaceStamp(CPoint point);
+    // The object stamp mode copies; forgotten when it leaves the current page or the page turns.
+    CDtpObj* m_pStampSource = nullptr;
 
     // Toggles the handles of pObj, or of every selected object when pObj is null.
     void DrawTrackers(CDC* pDC, CDtpObj* pObj);
@@ -113,6 +154,40 @@ public:
     // On a CD label, paints the workspace over the page outside the disc and inside the hole,
     // leaving the clip there for the caller to restore.
     void PaintCdMask(CDC* pDC, CWnd* pMainWnd, const CRect& rcPage);
+    // Rulers along the top and left edges of the page, in the ruler pixel space: MM_TEXT with
+    // the window and viewport origins of the prepared mapping, one unit one pixel.
+    int m_bShowRulers = 0;
+    CRect m_rcHRuler;              // the bars as last drawn, each starting past the corner square
+    CRect m_rcVRuler;
+    BOOL m_bHMarker = FALSE;       // the mouse line is drawn in the horizontal bar, at m_nHMarkerX
+    int m_nHMarkerX = 0;
+    BOOL m_bVMarker = FALSE;       // and in the vertical bar, at m_nVMarkerY
+    int m_nVMarkerY = 0;
+    // Draws the bars asked for beside the page; nothing while the rulers are off. Leaves pDC
+    // in the ruler pixel space.
+    void DrawRulers(CDC* pDC, BOOL bHorizontal, BOOL bVertical);
+    // Ticks every 5 pixels and a number every 100 (scale code 2, the only one).
+    void DrawHRulerTicks(CDC* pDC, const CRect& rcBar, int nScale);
+    void DrawVRulerTicks(CDC* pDC, const CRect& rcBar, int nScale);
+    // A number written rightwards from (x, y), each digit only while it ends by nRight.
+    void DrawHRulerNumber(CDC* pDC, int x, int y, float fValue, int nRight);
+    // A number written downwards from (x, y), each digit only while it ends by nBottom.
+    void DrawVRulerNumber(CDC* pDC, int x, int y, float fValue, int nBottom);
+    void DrawRulerDigit(CDC* pDC, CDC* pStripDC, int x, int y, int nDigit);
+    // Moves the inverted mouse lines in the bars to the window point (erasing the old ones).
+    void TrackRulerMarkers(CDC* pDC, CPoint point);
+    // The same on the view's own window, for the mouse-move handler; nothing while the rulers
+    // are off.
+    void UpdateRulerMarkers(CPoint point);
+    // The fold lines of a folded page of kind nType (2, 4, 6 or 9) across the page rectangle in
+    // page units: solid black on page 0, dotted dark red on the others. Returns 1.
+    int DrawFoldLines(CDC* pDC, int nType, int nPage);
+    // Rulers on and off (command 32876), the item text saying which.
+    // After the page is drawn: the rulers with no mouse line yet, and a folded story book's fold line.
+    void DrawPageMarks(CDC* pDC);
+    void OnViewRulers();
+    void OnUpdateViewRulers(CCmdUI* pCmdUI);
+
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     // The document's history reports its undo and redo state to the main window's menu.
     void OnInitialUpdate() override;
@@ -153,14 +228,8 @@ public:
 
     // A rectangle of size (page units) centred on the middle of the client area.
     CRect GetNewObjectRect(const CSize& size);
-    // Rubber band: every object of the page touching rect (window pixels) joins the selection
-    // (which is emptied first unless bAdd).
-    void SelectInRect(CRect rect, BOOL bAdd);
-    // Takes pObj's handles off the screen and out of the selection.
-    void RemoveFromSelection(CDtpObj* pObj);
     LRESULT OnDeselectAll(WPARAM wParam = 0, LPARAM lParam = 0);
-    // Lays the page out again for the printer's measures, and reloads pictures from disk.
-    void RemeasureTexts();
+    // Reloads the document's pictures from disk.
     void ReloadPictures();
     // Ctrl+Shift+= brings the one selected object to the front, Ctrl+- sends it to the back.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -173,12 +242,46 @@ public:
     // Runs this view's command-update handlers over every item of pPopup and, recursively, of
     // its sub-menus (before a context menu is tracked).
     void UpdatePopupMenuItems(CMenu* pPopup);
-    // The part of OnDraw outside the page: the workspace, painted straight onto pDC.
-    void PaintWorkspace(CDC* pDC, const CRect* pPage);
 
 private:
     std::unique_ptr<ClipboardWatcher> m_pClipboardWatcher;
 public:
+    // ---- workspace background, skin and mode commands -------------------------------------------
+    // Loads "backgrnd.bmp" of the current skin (named by "CurSkin" in the user's skin.INI) into
+    // the main window's workspace picture; 1 when a new picture replaced the old one, else 0
+    // (a missing or damaged file leaves the old picture). A "CurSkin" naming no folder is
+    // replaced in skin.INI by the first skin folder found, effective at the next load.
+    int LoadWorkspaceBackground();
+    // Runs the skin chooser (32950); 1 when the current skin's folder changed, else 0.
+    int ChangeMainSkin();
+    void OnChangeMainScreen();
+    // Colouring-book look on (32935) and off (32931), each one undo step.
+    void OnColoringMode();
+    void OnNormalMode();
+    void OnUpdateHasPage(CCmdUI* pCmdUI);
+    // Opens the maker's web site in the user's browser (32895).
+    void OnWebSite();
+    // The web site's address: "WebSite" of the program INI's main section, else the built-in one.
+    static CString WebSiteAddress();
+    // The object panel (32913): made on first use, then shown when hidden and hidden when shown.
+    void OnViewObjectPanel();
+    void OnUpdateViewObjectPanel(CCmdUI* pCmdUI);
+    CObjControlDlg* GetObjectPanel() const { return m_pObjPanel.get(); }
+    // Shows the current page in the page preview (32926).
+    void OnPagePreview();
+    // Runs a dialog of these commands (the skin chooser, the page preview) in place of its
+    // DoModal in tests (empty: DoModal).
+    using ModalFn = std::function<std::intptr_t(CDialog& dlg)>;
+    static void SetModalRunnerForTesting(ModalFn fn);
+    // The part of OnDraw outside the page (pPage in page units, or none): only when the page
+    // does not fill the window, the main window's workspace picture tiled from the window's
+    // corner over the larger of the scroll size and the client area, or grey when there is none.
+    // Leaves pDC's clip reset.
+    void PaintWorkspace(CDC* pDC, const CRect* pPage);
+    struct ObjPanelDeleter {
+        void operator()(CObjControlDlg* pPanel) const;
+    };
+    std::unique_ptr<CObjControlDlg, ObjPanelDeleter> m_pObjPanel; // the object panel, or none
 
 protected:
     // Cells a sheet of the paper style holds (capped).
@@ -188,6 +291,11 @@ protected:
     static void ForEachCell(CDC* pDC, CDtpDocument* pDoc, const std::function<bool(int)>& draw);
     // A turned page: a banner's frame panel and the page-control panel follow it.
     void AfterPageTurn();
+    // Whether mouse input goes to the tools: the view's window exists, it is its frame's
+    // active view, and no banner frames are playing.
+    BOOL TakesMouseInput();
+    // The stamp source when it still lies on the current page; otherwise it is forgotten.
+    CDtpObj* LiveStampSource();
 
     DECLARE_MESSAGE_MAP()
 };

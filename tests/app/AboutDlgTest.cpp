@@ -57,6 +57,7 @@ TEST_F(AboutDlgTest, TheCommandShowsNameAndVersionAndOKCloses)
         EXPECT_EQ(pDlg->m_btnOK.GetDlgCtrlID(), IDOK);
         EXPECT_TRUE(pDlg->m_btnOK.IsWindowVisible());
         EXPECT_TRUE(pDlg->m_wndIcon.GetSafeHwnd());
+        EXPECT_EQ(CWnd::FromHandle(pDlg->GetDlgItem(IDC_ABOUT_ICON)->m_hWnd), &pDlg->m_wndIcon);
         // Product and version each on one line: the two controls do not overlap.
         CRect product, version;
         pDlg->GetDlgItem(IDC_ABOUT_PRODUCT)->GetWindowRect(&product);

@@ -4,6 +4,7 @@
 #include "FileCommandsTestSupport.h"
 
 #include "app/CSaveDlg.h"
+#include "controls/CGroupBox.h"
 #include "document/CDrawRect.h"
 #include "framework/listctrl/CComboBox.h"
 #include "resources/AppDialogs.h"
@@ -341,6 +342,8 @@ TEST_F(SaveDlgTest, PreviewOfRealDamagedAndOtherFiles)
         ASSERT_NE(pPanel, nullptr);
         ASSERT_NE(dlg.GetPreviewWnd(), nullptr);
         EXPECT_EQ(win::text(pPanel, IDC_PREVIEW_GROUP), CString(u"預覽"));
+        // The frame is the kit's own group box.
+        EXPECT_TRUE(pPanel->GetDlgItem(IDC_PREVIEW_GROUP)->IsKindOf(RUNTIME_CLASS(CGroupBox)));
         CRect area;
         pPanel->GetDlgItem(IDC_PREVIEW_AREA)->GetWindowRect(&area);
         pPanel->ScreenToClient(&area);

@@ -13,6 +13,7 @@
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/wnd/KeyState.h"
 #include "resources/MainAccelerators.h"
+#include "view/CDtpTool.h"
 
 #include <QApplication>
 #include <QFile>
@@ -175,7 +176,6 @@ TEST_F(MainFrameKeys, EveryKeyOfTheTableReachesItsCommand)
         {{"Ctrl+V", 'V', kCtrl, QStringLiteral("\x16")}, 57637},
         {{"Shift+Insert", VK_INSERT, kShift, {}}, 57637},
         {{"Delete", VK_DELETE, kNone, {}}, 57632},
-        {{"Escape", VK_ESCAPE, kNone, QStringLiteral("\x1b")}, 32768},
         {{"Ctrl+number-pad plus", VK_ADD, kCtrl, QStringLiteral("+")}, 32838},
         {{"Ctrl+number-pad minus", VK_SUBTRACT, kCtrl, QStringLiteral("-")}, 32839},
         {{"number-pad plus", VK_ADD, kNone, QStringLiteral("+")}, 32859},
@@ -192,6 +192,12 @@ TEST_F(MainFrameKeys, EveryKeyOfTheTableReachesItsCommand)
         Press(c.key);
         EXPECT_EQ(m_spy->commands, std::vector<UINT>{c.command}) << c.key.name;
     }
+    // Escape is the view's own: it cancels the current mouse tool.
+    m_spy->commands.clear();
+    CDtpTool::s_nCurrentTool = kToolLine;
+    Press({"Escape", VK_ESCAPE, kNone, QStringLiteral("\x1b")});
+    EXPECT_EQ(CDtpTool::s_nCurrentTool, UINT(kToolSelect)) << "Escape";
+    EXPECT_TRUE(m_spy->commands.empty()) << "the view took Escape";
     // A key with no entry is no command.
     m_spy->commands.clear();
     Press({"Q", 'Q', kNone, QStringLiteral("q")});

@@ -6,6 +6,8 @@
 #include "framework/frame/MiniFrameCaption.h"
 #include "framework/listctrl/CImageList.h"
 #include "resources/ToolBoxResources.h"
+#include "document/CDtpPage.h"
+#include "view/CDtpTool.h"
 
 #include <QColor>
 #include <QDockWidget>
@@ -263,10 +265,20 @@ TEST_F(CDtpToolBoxTest, ShapeBoxButtonShowsAndHidesTheShapeBox)
 
 TEST_F(CDtpToolBoxTest, CheckedStatesFollowTheUpdateHandlers)
 {
+    // The shape and tool buttons are enabled, and their check marks asked for, only while the
+    // view shows a page.
+    auto* pPage = new CDtpPage(m_doc->m_nPageWidth, m_doc->m_nPageHeight, 0, 0, FALSE);
+    pPage->m_pDocument = m_doc;
+    m_doc->m_pages.AddTail(pPage);
     ShowBoxes();
     const std::vector<std::set<UINT>> rounds = {{32853}, {32850, 32923, 32849, 32845}, {}, {32914, 32936}};
     for (const std::set<UINT>& checked : rounds) {
         RecordingFrame::checked = checked;
+        // The drawing tools' buttons are the view's: checked when their tool is current.
+        CDtpTool::s_nCurrentTool = checked.count(32853) ? kToolPolygon
+                                   : checked.count(32849) ? kToolLine
+                                   : checked.count(32914) ? kToolPolyline
+                                                          : kToolSelect;
         Update();
         for (const Box& b : Boxes())
             for (int i = 0; i < b.count; ++i) {
@@ -275,6 +287,7 @@ TEST_F(CDtpToolBoxTest, CheckedStatesFollowTheUpdateHandlers)
                 EXPECT_EQ((b.box->GetButtonStyle(i) & TBBS_CHECKED) != 0, want) << b.ids[i];
             }
     }
+    CDtpTool::s_nCurrentTool = kToolSelect;
 }
 
 TEST_F(CDtpToolBoxTest, TipAndFlyByTextNameTheButtonUnderTheMouse)
@@ -361,6 +374,10 @@ TEST_F(CDtpToolBoxTest, CheckedButtonsGetABandOfTheBackgroundInsideTheirEdges)
 
 TEST_F(CDtpToolBoxTest, HotAndDisabledButtonsShowTheirOwnPictures)
 {
+    // A page to draw on: the drawing tools' buttons are enabled.
+    auto* page = new CDtpPage(827, 1169, 0, 0, FALSE);
+    page->m_pDocument = m_doc;
+    m_doc->m_pages.AddTail(page);
     ShowBoxes();
     CDtpToolBox& box = m_frame->GetToolBox();
     // Button 2 disabled, the mouse over button 4.

@@ -269,7 +269,8 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_hBitmap = reinterpret_cast<HBITMAP>(lParam);
             if (w)
                 w->m_image = ctrl::ImageOfBitmap(m_hBitmap);
-        } else if (wParam == IMAGE_ICON) {
+        } else if (wParam == IMAGE_ICON || wParam == IMAGE_CURSOR) {
+            // A cursor handle is an icon handle: both share the icon slot.
             prev = reinterpret_cast<LRESULT>(m_hIcon);
             m_hIcon = reinterpret_cast<HICON>(lParam);
             if (w)
@@ -282,7 +283,7 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case BM_GETIMAGE:
         if (wParam == IMAGE_BITMAP)
             return reinterpret_cast<LRESULT>(m_hBitmap);
-        if (wParam == IMAGE_ICON)
+        if (wParam == IMAGE_ICON || wParam == IMAGE_CURSOR)
             return reinterpret_cast<LRESULT>(m_hIcon);
         return 0;
     case WM_LBUTTONDBLCLK:

@@ -41,6 +41,10 @@ void CStatic::SyncWidget()
         return;
     const DWORD style = GetStyle();
     w->ApplyStyle(style);
+    if (w->m_exStyle != GetExStyle()) {
+        w->m_exStyle = GetExStyle();
+        w->update();
+    }
     const bool owner = (style & SS_TYPEMASK) == SS_OWNERDRAW;
     if (owner != (GetPaintMode() == PaintMode::Surface)) {
         SetPaintMode(owner ? PaintMode::Surface : PaintMode::Native);
@@ -53,7 +57,10 @@ void CStatic::FitToImage()
     StaticWidget* w = GetStaticWidget();
     if (!w || w->m_image.isNull() || (GetStyle() & (SS_CENTERIMAGE | SS_REALSIZECONTROL)))
         return;
-    SetWindowPos(nullptr, 0, 0, w->m_image.width(), w->m_image.height(),
+    // The picture fills the client area; the edges of the extended style lie around it.
+    const DWORD ex = GetExStyle();
+    const int edges = ((ex & WS_EX_DLGMODALFRAME) ? 4 : 0) + ((ex & WS_EX_CLIENTEDGE) ? 4 : 0);
+    SetWindowPos(nullptr, 0, 0, w->m_image.width() + edges, w->m_image.height() + edges,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

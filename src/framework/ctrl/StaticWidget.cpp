@@ -55,7 +55,27 @@ void StaticWidget::paintEvent(QPaintEvent*)
     const QPalette& pal = palette();
     const QColor shadow = pal.color(QPalette::Dark);
     const QColor light = pal.color(QPalette::Light);
-    const QRect r = rect();
+    QRect r = rect();
+    // Edges of the extended style, outermost first: raised (modal frame), then sunken
+    // (client edge), each two pixels wide.
+    const auto edge = [&](const QColor& outerTL, const QColor& outerBR, const QColor& innerTL, const QColor& innerBR) {
+        const QRect o = r;
+        p.fillRect(QRect(o.left(), o.top(), o.width(), 1), outerTL);
+        p.fillRect(QRect(o.left(), o.top(), 1, o.height()), outerTL);
+        p.fillRect(QRect(o.left(), o.bottom(), o.width(), 1), outerBR);
+        p.fillRect(QRect(o.right(), o.top(), 1, o.height()), outerBR);
+        const QRect i = o.adjusted(1, 1, -1, -1);
+        p.fillRect(QRect(i.left(), i.top(), i.width(), 1), innerTL);
+        p.fillRect(QRect(i.left(), i.top(), 1, i.height()), innerTL);
+        p.fillRect(QRect(i.left(), i.bottom(), i.width(), 1), innerBR);
+        p.fillRect(QRect(i.right(), i.top(), 1, i.height()), innerBR);
+        r = o.adjusted(2, 2, -2, -2);
+    };
+    if (m_exStyle & WS_EX_DLGMODALFRAME)
+        edge(light, Qt::black, Qt::white, shadow);
+    if (m_exStyle & WS_EX_CLIENTEDGE)
+        edge(shadow, Qt::white, Qt::black, light);
+    p.setClipRect(r);
     switch (m_style & SS_TYPEMASK) {
     case SS_ICON:
     case SS_BITMAP:
@@ -65,7 +85,7 @@ void StaticWidget::paintEvent(QPaintEvent*)
             } else if (m_style & SS_CENTERIMAGE) {
                 p.drawImage(r.center() - QPoint(m_image.width() / 2, m_image.height() / 2), m_image);
             } else {
-                p.drawImage(QPoint(0, 0), m_image);
+                p.drawImage(r.topLeft(), m_image);
             }
         }
         break;

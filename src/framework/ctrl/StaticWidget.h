@@ -13,6 +13,9 @@ public:
     explicit StaticWidget(QWidget* pParent);
 
     DWORD m_style = 0;
+    // WS_EX_DLGMODALFRAME draws a raised edge, WS_EX_CLIENTEDGE a sunken one inside it; the
+    // content starts inside the edges.
+    DWORD m_exStyle = 0;
     QImage m_image;
     // Colours the parent chose through WM_CTLCOLORSTATIC (invalid: the palette's).
     QColor m_textColor;

@@ -217,6 +217,9 @@ void CComboBox::drawField(CDC* pDC)
     const int saved = pDC->SaveDC();
     pDC->IntersectClipRect(&f);
     if (ownerDraw()) {
+        // The owner gets the field's own colours, not those the frame above left behind.
+        pDC->SetBkColor(enabled ? kWindow : kFace);
+        pDC->SetTextColor(enabled ? kWindowText : kGrayText);
         DRAWITEMSTRUCT dis;
         dis.CtlType = ODT_COMBOBOX;
         dis.CtlID = UINT(GetDlgCtrlID());
@@ -579,9 +582,12 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return -1;
         m_c->list->SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(listItemHeight, 0));
         m_c->dropHeight = std::max(0, m_c->fullHeight - field);
-        // The edit field.
+        // The edit field. The watcher compares the object itself: while the field is being
+        // destroyed its events must not be taken through a QLineEdit pointer.
+        QObject* editObject = nullptr;
         if (kind() != CBS_DROPDOWNLIST) {
             auto* edit = new QLineEdit(GetWidget());
+            editObject = edit;
             edit->setFrame(false);
             edit->show();
             GetWidget()->setFocusProxy(edit);
@@ -591,13 +597,13 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         } else {
             GetWidget()->setFocusPolicy(Qt::StrongFocus);
         }
-        m_c->watcher.fn = [this](QObject* o, QEvent* e) -> bool {
+        m_c->watcher.fn = [this, editObject](QObject* o, QEvent* e) -> bool {
             if (m_c->list && o == m_c->list->GetWidget()) {
                 if (e->type() == QEvent::Hide && m_c->dropped && !m_c->hiding)
                     rollUp(false); // closed by a click elsewhere
                 return false;
             }
-            if (o == m_c->edit.data()) {
+            if (editObject && o == editObject) {
                 if (e->type() == QEvent::KeyPress) {
                     const UINT vk = vkOf(static_cast<QKeyEvent*>(e)->key());
                     return vk && ListKey(vk);

@@ -467,7 +467,8 @@ void CListBox::drawItem(CDC* pDC, int nIndex, const CRect& rc, UINT nAction)
     if (!empty && (nIndex < 0 || nIndex >= int(m_items.size())))
         return;
     const bool selected = !empty && m_items[size_t(nIndex)].selected;
-    const bool focus = m_hasFocus && nIndex == m_caret;
+    // A combo box's shown list follows the mouse with its selection, which is also its focus item.
+    const bool focus = m_pCombo ? (selected && IsWindowVisible()) : (m_hasFocus && nIndex == m_caret);
     const bool enabled = IsWindowEnabled();
     const int saved = pDC->SaveDC();
     CRect clip;

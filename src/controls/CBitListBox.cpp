@@ -1,0 +1,3 @@
+#include "controls/CBitListBox.h"
+
+IMPLEMENT_DYNAMIC(CBitListBox, CListBox)
