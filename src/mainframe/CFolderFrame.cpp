@@ -172,8 +172,11 @@ LRESULT CFolderFrame::OnWinMgr(WPARAM, LPARAM lParam)
         m_winMgr.MoveWindows(this);
         if (bBanner)
             return 0;
-        // The tabs keep the width the bar gave them, so the next layout leaves them there.
-        if (const WinMgrEntry* pTabs = m_winMgr.FindEntry(FOLDERFRAME_ID_TABS))
+        // The tabs keep the width the bar gave them, so the next layout leaves them there; a bar
+        // pushed to the row's end gives them the whole row again, whatever the frame's width.
+        if (pSizer->next && pSizer->rc.left >= pSizer->next->rc.right)
+            m_cxTabCtrl = -2;
+        else if (const WinMgrEntry* pTabs = m_winMgr.FindEntry(FOLDERFRAME_ID_TABS))
             m_cxTabCtrl = pTabs->Width();
         return 1;
     }

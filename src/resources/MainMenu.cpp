@@ -57,6 +57,7 @@ void RegisterMainMenu()
             M::Command(u"75%(&7)", 32778),
             M::Command(u"100%(&1)", 32779),
             M::Command(u"200%(&2)", 32781),
+            M::Command(u"全版(&A)", 32958),
             M::Command(u"顯示尺規", 32876),
             M::Separator(),
             M::Command(u"物件控制項(&O)", 32913),
@@ -69,6 +70,16 @@ void RegisterMainMenu()
             M::Command(u"澄岳網頁(&W)", 32895),
             M::Separator(),
             M::Command(u"關於彩箋坊(&A)...", ID_APP_ABOUT),
+        }),
+    }});
+    MenuTemplate::Register(IDR_ZOOM_MENU, {{
+        M::Popup(u"顯示比例", {
+            M::Command(u"全版", 32958),
+            M::Command(u"25%", 32780),
+            M::Command(u"50%", 32777),
+            M::Command(u"75%", 32778),
+            M::Command(u"100%", 32779),
+            M::Command(u"200%", 32781),
         }),
     }});
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The program's menu bar (resource 128): File, Edit, View and Help.
+// The program's menu bar (resource 128): File, Edit, View and Help; and the zoom menu.
 #include "framework/core/WinTypes.h"
 
 constexpr UINT IDR_MAINMENU = 128;
+// The zoom button's menu: whole page, 25, 50, 75, 100 and 200 per cent, in that order.
+constexpr UINT IDR_ZOOM_MENU = 191;
 
 // Menu item ids the main window and start-up touch by command.
 constexpr UINT ID_FILE_WEBPRINT = 32959;        // removed when the main window is made
@@ -19,5 +21,6 @@ constexpr UINT ID_VIEW_GIF_FRAMES = 33992;
 constexpr UINT ID_SCAN_SELECT_SOURCE = 32804;
 constexpr UINT ID_HELP_FILE = 1025;
 
-// Registers the menu bar under IDR_MAINMENU (again: replaced).
+// Registers the menu bar under IDR_MAINMENU and the zoom menu under IDR_ZOOM_MENU (again:
+// replaced).
 void RegisterMainMenu();

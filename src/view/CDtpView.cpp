@@ -20,15 +20,18 @@
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/MessageMap.h"
+#include "framework/wnd/WinApi.h"
+#include "framework/wnd/WinMessages.h"
+#include "framework/clipboard/ClipboardWatcher.h"
+#include "framework/dc/CBitmap.h"
+#include "framework/menu/CMenu.h"
+#include "framework/menu/MenuConst.h"
+#include "resources/MainMenu.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
 #include "document/CDrawGroup.h"
 #include "document/CGraphObj.h"
-#include "framework/wnd/WinApi.h"
-#include "framework/wnd/WinMessages.h"
 #include "framework/cursor/CursorIds.h"
-#include "framework/menu/CMenu.h"
-#include "framework/menu/MenuConst.h"
 #include "mainframe/CMainFrame.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpTool.h"
@@ -55,6 +58,24 @@ constexpr UINT ID_NUDGE_UP_FAR = 32870;
 constexpr UINT ID_NUDGE_DOWN_FAR = 32871;
 constexpr UINT ID_VIEW_RULERS = 32876;
 constexpr UINT IDS_UNDO_MOVE = 33182;
+constexpr UINT ID_VIEW_ZOOM_50 = 32777;
+constexpr UINT ID_VIEW_ZOOM_75 = 32778;
+constexpr UINT ID_VIEW_ZOOM_100 = 32779;
+constexpr UINT ID_VIEW_ZOOM_25 = 32780;
+constexpr UINT ID_VIEW_ZOOM_200 = 32781;
+constexpr UINT ID_VIEW_FIT_PAGE = 32958;
+constexpr UINT ID_ZOOM_MENU = 132;
+constexpr UINT ID_ZOOM_PANE = 133;
+constexpr UINT ID_PREV_PAGE_BUTTON = 1014;
+constexpr UINT ID_NEXT_PAGE_BUTTON = 1015;
+constexpr UINT ID_BRING_TO_FRONT = 32838;
+constexpr UINT ID_SEND_TO_BACK = 32839;
+constexpr UINT IDS_FIT_PAGE = 33152;
+// Pixels left free on every side of a page fitted into the window.
+constexpr int kFitMargin = 10;
+// The off-screen rendering reaches this many pixels beyond the clip box, so that shapes cut at
+// the box's edge are drawn exactly as in a full repaint.
+constexpr int kDrawInflate = 4;
 constexpr UINT IDS_PASTE = 33188;
 constexpr UINT ID_CANCEL_EDIT = 32768;
 constexpr UINT ID_TOOL_SELECT = 32770;
@@ -149,6 +170,51 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_COMMAND(ID_NUDGE_LEFT_FAR, &CDtpView::OnNudgeLeftFar)
     ON_COMMAND(ID_NUDGE_UP_FAR, &CDtpView::OnNudgeUpFar)
     ON_COMMAND(ID_NUDGE_DOWN_FAR, &CDtpView::OnNudgeDownFar)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_SIZE()
+    ON_MESSAGE(CDtpView::WM_DESELECT_ALL, &CDtpView::OnDeselectAll)
+    ON_COMMAND_RANGE(ID_VIEW_ZOOM_50, ID_VIEW_ZOOM_200, &CDtpView::OnViewZoom)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_ZOOM_50, ID_VIEW_ZOOM_200, &CDtpView::OnUpdateViewZoom)
+    ON_COMMAND(ID_VIEW_FIT_PAGE, &CDtpView::OnViewFitPage)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FIT_PAGE, &CDtpView::OnUpdateViewFitPage)
+    ON_COMMAND(ID_ZOOM_MENU, &CDtpView::OnZoomMenu)
+    ON_UPDATE_COMMAND_UI(ID_ZOOM_PANE, &CDtpView::OnUpdateZoomPane)
+    ON_COMMAND(ID_PREV_PAGE_BUTTON, &CDtpView::OnPrevPage)
+    ON_COMMAND(ID_NEXT_PAGE_BUTTON, &CDtpView::OnNextPage)
+    ON_UPDATE_COMMAND_UI(ID_PREV_PAGE_BUTTON, &CDtpView::OnUpdatePrevPage)
+    ON_UPDATE_COMMAND_UI(ID_NEXT_PAGE_BUTTON, &CDtpView::OnUpdateNextPage)
+    // Commands of the tools, shapes, inserts, scanner and printing that need a shown page.
+    ON_UPDATE_COMMAND_UI(32771, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32772, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32773, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32774, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32776, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32783, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32819, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32820, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32825, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32875, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32850, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32851, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32852, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32860, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI_RANGE(32916, 32925, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32932, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32933, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32936, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32948, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(57856, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32802, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(32804, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(57607, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(57609, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(1010, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(1011, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(1013, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI_RANGE(1018, 1021, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(1024, &CDtpView::OnUpdateNeedsPage)
+    ON_UPDATE_COMMAND_UI(1026, &CDtpView::OnUpdateNeedsPage)
     ON_COMMAND(32950, &CDtpView::OnChangeMainScreen)
     ON_COMMAND(32935, &CDtpView::OnColoringMode)
     ON_UPDATE_COMMAND_UI(32935, &CDtpView::OnUpdateHasPage)
@@ -286,14 +352,18 @@ void CDtpView::UpdateScrollSizes()
     CRect client;
     if (GetSafeHwnd())
         GetClientRect(&client);
+    const CSize dpi = ScreenDpi();
     if (m_bFitPage && w > 0 && h > 0) {
-        // The whole page with 10 pixels to spare on every side.
-        const float fx = float(client.Width() - 20) * 100.0f / float(w) / float(kScreenDpi);
-        const float fy = float(client.Height() - 20) * 100.0f / float(h) / float(kScreenDpi);
-        m_fZoom = std::min(fx, fy);
+        // The whole page with kFitMargin pixels to spare on every side (a page without area
+        // leaves the scale alone).
+        const float fit = FitScale(client.Width() - 2 * kFitMargin, client.Height() - 2 * kFitMargin, w, h, dpi.cx,
+                                   dpi.cy);
+        m_fZoom = std::max(fit, kMinZoom);
     }
-    const int cx = MulDiv(w, int(float(kScreenDpi) * m_fZoom), 100);
-    const int cy = MulDiv(h, int(float(kScreenDpi) * m_fZoom), 100);
+    if (!(m_fZoom >= kMinZoom)) // also catches NaN
+        m_fZoom = kMinZoom;
+    const int cx = MulDiv(w, int(float(dpi.cx) * m_fZoom), 100);
+    const int cy = MulDiv(h, int(float(dpi.cy) * m_fZoom), 100);
     if (cx < 0 || cy < 0)
         return;
     SetScrollSizes(MM_TEXT, CSize(cx, cy), CSize(cx / 4, cy / 4), CSize(cx / 16, cy / 16));
@@ -468,6 +538,22 @@ void CDtpView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
             pMain->SendMessage(WM_PAGETABS_REBUILD);
     } else if (lHint == VIEWHINT_OBJECT) {
         InvalidateObject(static_cast<CDtpObj*>(pHint));
+    } else if (lHint == VIEWHINT_LAYOUT) {
+        CDtpDocument* pDoc = GetDocument();
+        if (CDtpPage* pPage = GetCurrentPage(); pPage && GetSafeHwnd()) {
+            // A page that no longer fits switches to whole-page mode (never back).
+            CRect client;
+            GetClientRect(&client);
+            const CSize dpi = ScreenDpi();
+            if (FitScale(client.Width(), client.Height(), pPage->m_nWidth, pPage->m_nHeight, dpi.cx, dpi.cy) < 1.0f)
+                m_bFitPage = TRUE;
+        }
+        if (!pDoc || pDoc->m_nDocKind != CDtpDocument::kindGifBanner)
+            UpdateScrollSizes();
+        RemeasureTexts();
+        ReloadPictures();
+        if (GetSafeHwnd())
+            Invalidate(FALSE);
     }
     UpdateObjectPanel(0);
 }
@@ -475,15 +561,34 @@ void CDtpView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
 void CDtpView::OnInitialUpdate()
 {
     CFolderView::OnInitialUpdate();
+    SetZoom(1.0f);
+    m_nCurPage = 0;
+    m_bFitPage = FALSE;
+    if (CDtpPage* pPage = GetCurrentPage(); pPage && GetSafeHwnd()) {
+        // A page larger than the window opens whole; a smaller one at 100 per cent.
+        CRect client;
+        GetClientRect(&client);
+        const CSize dpi = ScreenDpi();
+        m_bFitPage = FitScale(client.Width(), client.Height(), pPage->m_nWidth, pPage->m_nHeight, dpi.cx, dpi.cy) < 1.0f;
+    }
+    m_selection.RemoveAll();
+    m_bAutoScale = TRUE;
+    m_bFoldedDoubleSided = FALSE;
+    m_nSide = 0;
+    m_nPostcardSides = 0;
+    m_nSculpturePages = 0;
+    m_bPrintOneOnly = FALSE;
+    UpdateScrollSizes();
+
     CDtpDocument* pDoc = GetDocument();
-    CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr;
-    if (!pHistory)
-        return;
-    CWnd* pOwner = GetParentFrame();
-    if (!pOwner)
-        pOwner = AfxGetMainWnd();
-    pHistory->SetMenuOwner(pOwner, ID_EDIT_UNDO, ID_EDIT_REDO);
-    pHistory->UpdateMenu();
+    if (CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr) {
+        CWnd* pOwner = GetParentFrame();
+        if (!pOwner)
+            pOwner = AfxGetMainWnd();
+        pHistory->SetMenuOwner(pOwner, ID_EDIT_UNDO, ID_EDIT_REDO);
+        pHistory->UpdateMenu();
+    }
+    RemeasureTexts();
     LoadWorkspaceBackground();
 }
 
@@ -501,38 +606,73 @@ void CDtpView::OnDraw(CDC* pDC)
 {
     // Handles are inversions: off while the page is painted, on again afterwards.
     DrawTrackers(pDC, nullptr);
-    if (CDtpPage* pPage = GetCurrentPage()) {
-        const CRect page(0, 0, pPage->m_nWidth, pPage->m_nHeight);
-        pDC->FillSolidRect(&page, RGB(255, 255, 255));
-        const int nSaved = pDC->SaveDC();
-        pPage->DrawObjects(pDC, this);
-        CDtpDocument* pDoc = GetDocument();
-        const bool bCdLabel = pDoc && pDoc->m_nDocKind == CDtpDocument::kindCdLabel;
-        if (bCdLabel) {
-            // The disc and its hole over the objects, then the workspace outside the disc.
-            if (CDrawRect* pDisc = pDoc->GetCdOuterCircle())
-                pDisc->Draw(pDC, this, 0);
-            if (CDrawRect* pHole = pDoc->GetCdHoleCircle())
-                pHole->Draw(pDC, this, 0);
-            PaintCdMask(pDC, AfxGetMainWnd(), page);
+    CDtpPage* pPage = GetCurrentPage();
+    CRect page;
+    if (pPage) {
+        page.SetRect(0, 0, pPage->m_nWidth, pPage->m_nHeight);
+        // Only the clip box, a few pixels larger, is rendered off-screen.
+        CRect box;
+        pDC->GetClipBox(&box);
+        CRect pixels(box);
+        pDC->LPtoDP(&pixels);
+        pixels.NormalizeRect();
+        pixels.InflateRect(kDrawInflate, kDrawInflate);
+        CRect drawing(pixels);
+        pDC->DPtoLP(&drawing);
+        drawing.NormalizeRect();
+
+        CDC memDC;
+        CBitmap bitmap;
+        if (pixels.Width() > 0 && pixels.Height() > 0 && memDC.CreateCompatibleDC(pDC)
+            && bitmap.CreateCompatibleBitmap(pDC, pixels.Width(), pixels.Height())) {
+            CBitmap* pOldBitmap = memDC.SelectObject(&bitmap);
+            OnPrepareDC(&memDC, nullptr);
+            memDC.OffsetViewportOrg(-pixels.left, -pixels.top);
+            memDC.SetBrushOrg(-pixels.left, -pixels.top);
+            memDC.IntersectClipRect(&drawing);
+
+            memDC.FillSolidRect(&page, RGB(255, 255, 255));
+            const int nSaved = memDC.SaveDC();
+            pPage->DrawObjects(&memDC, this);
+            CDtpDocument* pDoc = GetDocument();
+            const bool bCdLabel = pDoc && pDoc->m_nDocKind == CDtpDocument::kindCdLabel;
+            if (bCdLabel) {
+                // The disc and its hole over the objects, then the workspace outside the disc.
+                if (CDrawRect* pDisc = pDoc->GetCdOuterCircle())
+                    pDisc->Draw(&memDC, this, 0);
+                if (CDrawRect* pHole = pDoc->GetCdHoleCircle())
+                    pHole->Draw(&memDC, this, 0);
+                PaintCdMask(&memDC, AfxGetMainWnd(), page);
+            }
+            memDC.RestoreDC(nSaved);
+            if (!bCdLabel) {
+                memDC.SelectStockObject(BLACK_PEN);
+                memDC.SelectStockObject(NULL_BRUSH);
+                memDC.Rectangle(&page);
+            }
+            // Only the page is copied; the workspace is painted straight onto the window.
+            CRect copy;
+            if (copy.IntersectRect(page, drawing)) {
+                // Pixel for pixel in device space: the buffer is the window's pixels moved by
+                // the inflated box's corner, so no stretching is involved.
+                pDC->LPtoDP(&copy);
+                copy.NormalizeRect();
+                const int nSavedWindow = pDC->SaveDC();
+                const int nSavedMem = memDC.SaveDC();
+                for (CDC* p : {pDC, static_cast<CDC*>(&memDC)}) {
+                    p->SetMapMode(MM_TEXT);
+                    p->SetWindowOrg(0, 0);
+                    p->SetViewportOrg(0, 0);
+                }
+                pDC->BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &memDC, copy.left - pixels.left,
+                            copy.top - pixels.top, SRCCOPY);
+                memDC.RestoreDC(nSavedMem);
+                pDC->RestoreDC(nSavedWindow);
+            }
+            memDC.SelectObject(pOldBitmap);
         }
-        pDC->RestoreDC(nSaved);
-        if (!bCdLabel) {
-            pDC->SelectStockObject(BLACK_PEN);
-            pDC->SelectStockObject(NULL_BRUSH);
-            pDC->Rectangle(&page);
-        }
-        // The workspace around the page.
-        pDC->ExcludeClipRect(&page);
     }
-    const int nSaved = pDC->SaveDC();
-    pDC->SetMapMode(MM_TEXT);
-    pDC->SetWindowOrg(0, 0);
-    pDC->SetViewportOrg(0, 0);
-    CRect client;
-    GetClientRect(&client);
-    PaintWorkspace(pDC, client);
-    pDC->RestoreDC(nSaved);
+    PaintWorkspace(pDC, pPage ? &page : nullptr);
     pDC->SelectClipRgn(nullptr);
     DrawTrackers(pDC, nullptr);
     DrawPageMarks(pDC);
@@ -677,6 +817,236 @@ void CDtpView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 
     OnUpdate(nullptr, VIEWHINT_ALL, nullptr);
     pDC->SetWindowOrg(orgWindow);
+}
+
+// ---- zoom -----------------------------------------------------------------------------------------
+
+float CDtpView::FitScale(int W, int H, int w, int h, int dpiX, int dpiY)
+{
+    if (w <= 0 || h <= 0 || dpiX <= 0 || dpiY <= 0)
+        return 0.0f;
+    const float fx = float(W) * 100.0f / float(w) / float(dpiX);
+    const float fy = float(H) * 100.0f / float(h) / float(dpiY);
+    return std::min(fx, fy);
+}
+
+CString CDtpView::ZoomPaneText(BOOL bFitPage, float fZoom)
+{
+    if (bFitPage) {
+        CString text;
+        text.LoadString(IDS_FIT_PAGE);
+        return text;
+    }
+    switch (int(fZoom * -4.0f)) {
+    case -8: return CString(u"200%");
+    case -3: return CString(u"75%");
+    case -2: return CString(u"50%");
+    case -1: return CString(u"25%");
+    default: return CString(u"100%");
+    }
+}
+
+int CDtpView::ZoomMenuPosition(BOOL bFitPage, float fZoom)
+{
+    if (bFitPage)
+        return 0;
+    switch (int(fZoom * -4.0f)) {
+    case -8: return 5;
+    case -3: return 3;
+    case -2: return 2;
+    case -1: return 1;
+    default: return 4;
+    }
+}
+
+CSize CDtpView::ScreenDpi()
+{
+    if (!GetSafeHwnd())
+        return CSize(kScreenDpi, kScreenDpi);
+    CClientDC dc(this);
+    const int x = dc.GetDeviceCaps(LOGPIXELSX);
+    const int y = dc.GetDeviceCaps(LOGPIXELSY);
+    return CSize(x > 0 ? x : kScreenDpi, y > 0 ? y : kScreenDpi);
+}
+
+void CDtpView::OnViewZoom(UINT nID)
+{
+    float fZoom = 1.0f;
+    switch (nID) {
+    case ID_VIEW_ZOOM_25: fZoom = 0.25f; break;
+    case ID_VIEW_ZOOM_50: fZoom = 0.5f; break;
+    case ID_VIEW_ZOOM_75: fZoom = 0.75f; break;
+    case ID_VIEW_ZOOM_200: fZoom = 2.0f; break;
+    default: break;
+    }
+    SetZoom(fZoom);
+    m_bFitPage = FALSE;
+    UpdateScrollSizes();
+    if (GetSafeHwnd())
+        Invalidate(TRUE);
+}
+
+void CDtpView::OnUpdateViewZoom(CCmdUI* pCmdUI)
+{
+    float fZoom = 1.0f;
+    switch (pCmdUI->m_nID) {
+    case ID_VIEW_ZOOM_25: fZoom = 0.25f; break;
+    case ID_VIEW_ZOOM_50: fZoom = 0.5f; break;
+    case ID_VIEW_ZOOM_75: fZoom = 0.75f; break;
+    case ID_VIEW_ZOOM_200: fZoom = 2.0f; break;
+    default: break;
+    }
+    pCmdUI->SetRadio(!m_bFitPage && m_fZoom == fZoom);
+}
+
+void CDtpView::OnViewFitPage()
+{
+    m_bFitPage = TRUE;
+    UpdateScrollSizes();
+    if (GetSafeHwnd())
+        Invalidate(TRUE);
+}
+
+void CDtpView::OnUpdateViewFitPage(CCmdUI* pCmdUI) { pCmdUI->SetRadio(m_bFitPage); }
+
+void CDtpView::OnZoomMenu()
+{
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_ZOOM_MENU))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (!pPopup)
+        return;
+    pPopup->CheckMenuItem(UINT(ZoomMenuPosition(m_bFitPage, m_fZoom)), MF_BYPOSITION | MF_CHECKED);
+    CPoint pt;
+    GetCursorPos(&pt);
+    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, this);
+}
+
+void CDtpView::OnUpdateZoomPane(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetText(ZoomPaneText(m_bFitPage, m_fZoom));
+}
+
+void CDtpView::OnUpdateNeedsPage(CCmdUI* pCmdUI)
+{
+    const bool bPage = GetCurrentPage() != nullptr;
+    pCmdUI->Enable(bPage);
+    // With a page, the command's own handler further on (a check mark, a device) still speaks.
+    if (bPage)
+        pCmdUI->ContinueRouting();
+}
+
+void CDtpView::OnSize(UINT nType, int cx, int cy)
+{
+    CFolderView::OnSize(nType, cx, cy);
+    if (m_bFitPage)
+        UpdateScrollSizes();
+}
+
+void CDtpView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    CFolderView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+    if (bool(m_bActive) == bool(bActivate))
+        return;
+    m_bActive = bActivate ? TRUE : FALSE;
+    auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (!pMain || !pMain->GetSafeHwnd())
+        return;
+    CDtpToolBox& shapes = pMain->GetShapeToolBox();
+    CDtpStatusBar& status = pMain->GetStatusBar();
+    if (bActivate) {
+        if (shapes.GetSafeHwnd())
+            pMain->ShowControlBar(&shapes, m_bShapeBoxShown, FALSE);
+        if (status.GetSafeHwnd())
+            status.ShowPageButtons(TRUE);
+    } else if (CWnd::GetActiveWindow() == pMain) {
+        m_bShapeBoxShown = shapes.GetSafeHwnd() && shapes.IsWindowVisible();
+        if (status.GetSafeHwnd())
+            status.ShowPageButtons(FALSE);
+    }
+}
+
+void CDtpView::UpdatePopupMenuItems(CMenu* pPopup)
+{
+    if (!pPopup)
+        return;
+    const int nCount = pPopup->GetMenuItemCount();
+    for (int i = 0; i < nCount; ++i) {
+        if (CMenu* pSub = pPopup->GetSubMenu(i)) {
+            UpdatePopupMenuItems(pSub);
+            continue;
+        }
+        const UINT nID = pPopup->GetMenuItemID(i);
+        if (nID == 0 || nID == UINT(-1))
+            continue; // separator
+        CCmdUI ui;
+        ui.m_pMenu = pPopup;
+        ui.m_nIndex = UINT(i);
+        ui.m_nIndexMax = UINT(nCount);
+        ui.m_nID = nID;
+        ui.DoUpdate(this, FALSE);
+    }
+}
+
+// ---- rubber band, new objects -----------------------------------------------------------------------
+
+CRect CDtpView::GetNewObjectRect(const CSize& size)
+{
+    CRect client;
+    if (GetSafeHwnd())
+        GetClientRect(&client);
+    CPoint centre = client.CenterPoint();
+    if (GetSafeHwnd())
+        ClientToDoc(centre);
+    const int left = centre.x - size.cx / 2;
+    const int top = centre.y - size.cy / 2;
+    return CRect(left, top, left + size.cx, top + size.cy);
+}
+
+LRESULT CDtpView::OnDeselectAll(WPARAM, LPARAM)
+{
+    OnUpdate(nullptr, VIEWHINT_SELECTION, nullptr);
+    m_selection.RemoveAll();
+    return 1;
+}
+
+void CDtpView::ReloadPictures()
+{
+    if (CDtpDocument* pDoc = GetDocument())
+        pDoc->ReloadPictures();
+}
+
+// ---- window: keyboard and clipboard -------------------------------------------------------------------
+
+int CDtpView::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CFolderView::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    m_pClipboardWatcher = std::make_unique<ClipboardWatcher>();
+    m_pClipboardWatcher->SetCallback([this](bool bHasText) { m_bClipboardHasText = bHasText; });
+    m_bClipboardHasText = m_pClipboardWatcher->HasText();
+    return 0;
+}
+
+void CDtpView::OnDestroy()
+{
+    m_pClipboardWatcher.reset();
+    CFolderView::OnDestroy();
+}
+
+LRESULT CDtpView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYUP && m_selection.GetCount() == 1) {
+        const bool bCtrl = GetKeyState(VK_CONTROL) < 0;
+        const bool bShift = GetKeyState(VK_SHIFT) < 0;
+        if (wParam == VK_OEM_PLUS && bCtrl && bShift)
+            SendMessage(WM_COMMAND, ID_BRING_TO_FRONT);
+        else if (wParam == VK_OEM_MINUS && bCtrl && !bShift)
+            SendMessage(WM_COMMAND, ID_SEND_TO_BACK);
+    }
+    return CFolderView::WindowProc(message, wParam, lParam);
 }
 
 // ---- undo -----------------------------------------------------------------------------------------

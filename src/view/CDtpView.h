@@ -15,6 +15,8 @@ class CDtpDocument;
 class CDtpObj;
 class CDtpPage;
 class CPrintInfo;
+class ClipboardWatcher;
+class CMenu;
 class CDialog;
 class CObjControlDlg;
 
@@ -190,6 +192,60 @@ public:
     // The document's history reports its undo and redo state to the main window's menu.
     void OnInitialUpdate() override;
 
+
+    // ---- zoom, rubber band, keyboard, clipboard and the page-dependent commands -----------------
+    // Posted by other windows to drop the selection; the view answers 1.
+    static constexpr UINT WM_DESELECT_ALL = 1135;
+    // Smallest display scale: keeps the mapping and the scroll sizes positive whatever the
+    // window or the page measure.
+    static constexpr float kMinZoom = 0.01f;
+
+    BOOL m_bClipboardHasText = FALSE; // the clipboard holds non-empty plain text and no picture
+    BOOL m_bActive = FALSE;           // the view is the active view
+    BOOL m_bShapeBoxShown = FALSE;    // the shape tool box was visible at the last deactivation
+    int m_nPrinterDpi = 0;            // printer resolution the print mapping last read
+
+    // The scale at which a w x h page (page units) fits W x H pixels at the given resolution:
+    // the smaller of the two axis scales; 0 when either side of the page or a resolution is
+    // not positive.
+    static float FitScale(int W, int H, int w, int h, int dpiX, int dpiY);
+    // The scale's text on the status bar's zoom pane.
+    static CString ZoomPaneText(BOOL bFitPage, float fZoom);
+    // Position of the checked item of the zoom menu (0 whole page, 1 25% ... 5 200%).
+    static int ZoomMenuPosition(BOOL bFitPage, float fZoom);
+    // The screen's resolution as this view's client DC reports it.
+    CSize ScreenDpi();
+
+    void OnViewZoom(UINT nID);
+    void OnUpdateViewZoom(CCmdUI* pCmdUI);
+    void OnViewFitPage();
+    void OnUpdateViewFitPage(CCmdUI* pCmdUI);
+    // The toolbar's zoom button: the zoom menu at the cursor.
+    void OnZoomMenu();
+    void OnUpdateZoomPane(CCmdUI* pCmdUI);
+    // Enabled exactly while a page is shown (the tools, shape and insert commands).
+    void OnUpdateNeedsPage(CCmdUI* pCmdUI);
+
+    // A rectangle of size (page units) centred on the middle of the client area.
+    CRect GetNewObjectRect(const CSize& size);
+    LRESULT OnDeselectAll(WPARAM wParam = 0, LPARAM lParam = 0);
+    // Reloads the document's pictures from disk.
+    void ReloadPictures();
+    // Ctrl+Shift+= brings the one selected object to the front, Ctrl+- sends it to the back.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    // Activation shows the status bar's page buttons and the shape tool box as it was left;
+    // deactivation (while the main window is active) remembers the box and hides the buttons.
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    // Runs this view's command-update handlers over every item of pPopup and, recursively, of
+    // its sub-menus (before a context menu is tracked).
+    void UpdatePopupMenuItems(CMenu* pPopup);
+
+private:
+    std::unique_ptr<ClipboardWatcher> m_pClipboardWatcher;
+public:
     // ---- workspace background, skin and mode commands -------------------------------------------
     // Loads "backgrnd.bmp" of the current skin (named by "CurSkin" in the user's skin.INI) into
     // the main window's workspace picture; 1 when a new picture replaced the old one, else 0
@@ -217,9 +273,11 @@ public:
     // DoModal in tests (empty: DoModal).
     using ModalFn = std::function<std::intptr_t(CDialog& dlg)>;
     static void SetModalRunnerForTesting(ModalFn fn);
-    // Tiles the main window's workspace picture over rcClient (pixels, MM_TEXT), or fills it
-    // grey when there is none.
-    void PaintWorkspace(CDC* pDC, const CRect& rcClient);
+    // The part of OnDraw outside the page (pPage in page units, or none): only when the page
+    // does not fill the window, the main window's workspace picture tiled from the window's
+    // corner over the larger of the scroll size and the client area, or grey when there is none.
+    // Leaves pDC's clip reset.
+    void PaintWorkspace(CDC* pDC, const CRect* pPage);
     struct ObjPanelDeleter {
         void operator()(CObjControlDlg* pPanel) const;
     };

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -147,15 +148,30 @@ int CDtpView::ChangeMainSkin()
     return QString::compare(before, g_strCurSkinDir, Qt::CaseSensitive) != 0 ? 1 : 0;
 }
 
-void CDtpView::PaintWorkspace(CDC* pDC, const CRect& rcClient)
+void CDtpView::PaintWorkspace(CDC* pDC, const CRect* pPage)
 {
+    CRect client;
+    GetClientRect(&client);
+    const CSize total = GetTotalSize();
+    if (pPage && total.cx >= client.Width() && total.cy >= client.Height())
+        return; // the page fills the window
+    pDC->SelectClipRgn(nullptr);
+    if (pPage)
+        pDC->ExcludeClipRect(pPage);
+    const int nSaved = pDC->SaveDC();
+    pDC->SetMapMode(MM_TEXT);
+    pDC->SetWindowOrg(0, 0);
+    pDC->SetViewportOrg(0, 0);
     auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     if (pFrame && pFrame->m_hWorkspaceDib) {
-        // Tiled at its own size from the window's corner.
-        TileDIB(pDC, &rcClient, pFrame->m_hWorkspaceDib, nullptr);
-        return;
+        // Tiled at its own size from the window's corner, as far as the page can scroll.
+        const CRect area(0, 0, std::max<int>(total.cx, client.Width()), std::max<int>(total.cy, client.Height()));
+        TileDIB(pDC, &area, pFrame->m_hWorkspaceDib, nullptr);
+    } else {
+        pDC->FillSolidRect(&client, RGB(128, 128, 128));
     }
-    pDC->FillSolidRect(&rcClient, RGB(128, 128, 128));
+    pDC->RestoreDC(nSaved);
+    pDC->SelectClipRgn(nullptr);
 }
 
 // ---- colouring-book mode --------------------------------------------------------------------

@@ -98,14 +98,20 @@ TEST_F(CFolderFrame_, LaysOutAt800By600)
         // The tabs take what the row leaves after the sizer (8) and three arrows of scroll bar.
         {kPoster, CRect(0, 0, 783, 583), CRect(783, 0, 800, 583), CRect(0, 583, 741, 600), CRect(741, 583, 749, 600),
          CRect(749, 583, 800, 600), CRect(0, 600, 800, 600)},
-        // The banner panel is 200 high; the tabs and the sizer have no minimum and no room yet.
-        {kBanner, CRect(0, 0, 783, 383), CRect(783, 0, 800, 383), CRect(0, 383, 0, 400), CRect(0, 383, 0, 400),
-         CRect(0, 383, 800, 400), CRect(0, 400, 800, 600)},
+        // The banner panel is 200 high; the sizer has no minimum and gets no room, the tabs take
+        // what the scroll bar's three arrows leave.
+        {kBanner, CRect(0, 0, 783, 383), CRect(783, 0, 800, 383), CRect(0, 383, 749, 400), CRect(749, 383, 749, 400),
+         CRect(749, 383, 800, 400), CRect(0, 400, 800, 600)},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.nKind);
         Reset();
         Open(c.nKind, 2);
+        // The banner too is laid out at 100 per cent here (the fixture leaves it as opened).
+        if (c.nKind == kBanner) {
+            view->UpdateScrollSizes();
+            win::settle();
+        }
         EXPECT_EQ(ChildRect(int(AFX_IDW_PANE_FIRST)), c.view);
         EXPECT_EQ(ChildRect(FOLDERFRAME_ID_VSCROLL), c.vscroll);
         EXPECT_EQ(ChildRect(FOLDERFRAME_ID_TABS), c.tabs);

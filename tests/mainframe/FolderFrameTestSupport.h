@@ -98,6 +98,13 @@ protected:
         win::settle();
         view = dynamic_cast<CDtpView*>(Folder().GetView());
         ASSERT_NE(view, nullptr);
+        // An A4 page opens whole in this window; the layouts here are those of 100 per cent
+        // (a banner's frame panel keeps the layout its initial update gave it).
+        view->m_bFitPage = FALSE;
+        view->SetZoom(1.0f);
+        if (nKind != CDtpDocument::kindGifBanner)
+            view->UpdateScrollSizes();
+        win::settle();
         CRect client;
         Folder().GetClientRect(&client);
         ASSERT_EQ(client.Size(), CSize(w, h));

@@ -165,6 +165,12 @@ TEST_F(MainFrameTest, ViewCommandsToggleTheirBarsAndCheckThem)
         EXPECT_EQ(ui.enabled, e.enabled) << e.id << " kind " << e.kind;
     }
     g_nDocType = 0;
+    // The device choice is offered only while a page is shown, and then only with a scanner.
+    RecordingCmdUI noPage;
+    noPage.m_nID = 32804;
+    m_frame->OnCmdMsg(32804, CN_UPDATE_COMMAND_UI, &noPage, nullptr);
+    EXPECT_FALSE(noPage.enabled);
+    AddPages(m_doc, 1);
     RecordingCmdUI source;
     source.m_nID = 32804;
     m_frame->OnCmdMsg(32804, CN_UPDATE_COMMAND_UI, &source, nullptr);

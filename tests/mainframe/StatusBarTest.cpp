@@ -176,8 +176,11 @@ TEST_F(CDtpStatusBarTest, ZoomPaneShowsWhatItsUpdateHandlerSets)
     // Without a handler the pane keeps its string.
     status.OnUpdateCmdUI(m_frame, TRUE);
     EXPECT_EQ(QString(status.GetPaneText(1)), QStringLiteral("100%"));
+    // The editing view answers first: its scale's text.
     for (const char16_t* text : {u"50%", u"全版", u"200%"}) {
         RecordingFrame::zoomText = CString(text);
+        if (CDtpView* pView = View())
+            pView->SendMessage(WM_COMMAND, text[0] == u'5' ? 32777 : text[0] == u'2' ? 32781 : 32958);
         status.OnUpdateCmdUI(m_frame, TRUE);
         EXPECT_EQ(QString(status.GetPaneText(1)), QString::fromUtf16(text));
     }

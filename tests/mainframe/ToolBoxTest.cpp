@@ -265,6 +265,11 @@ TEST_F(CDtpToolBoxTest, ShapeBoxButtonShowsAndHidesTheShapeBox)
 
 TEST_F(CDtpToolBoxTest, CheckedStatesFollowTheUpdateHandlers)
 {
+    // The shape and tool buttons are enabled, and their check marks asked for, only while the
+    // view shows a page.
+    auto* pPage = new CDtpPage(m_doc->m_nPageWidth, m_doc->m_nPageHeight, 0, 0, FALSE);
+    pPage->m_pDocument = m_doc;
+    m_doc->m_pages.AddTail(pPage);
     ShowBoxes();
     const std::vector<std::set<UINT>> rounds = {{32853}, {32850, 32923, 32849, 32845}, {}, {32914, 32936}};
     for (const std::set<UINT>& checked : rounds) {

@@ -1104,7 +1104,31 @@ BOOL CDC::stretchDevice(int dx, int dy, int dw, int dh, const BltSource& src, in
                          .convertToFormat(QImage::Format_RGB32)
                          .scaled(int(ldw), int(ldh), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
-        for (int y = 0; y < vis.height(); ++y) {
+        // Unscaled: pixel u of the destination is pixel u of the source, one scan line a row.
+        for (int y = 0; !scaled && y < vis.height(); ++y) {
+            long long v = vis.top() + y - ldy;
+            if (flipY)
+                v = ldh - 1 - v;
+            const long long py = lsy + v;
+            if (py < 0 || py >= img.height())
+                continue; // outside the source: left alone
+            const auto* srow = reinterpret_cast<const uint32_t*>(img.constScanLine(int(py)));
+            const long long iw = img.width();
+            uint32_t* out = buf.data() + size_t(y) * size_t(vis.width());
+            for (int x = 0; x < vis.width(); ++x) {
+                long long u = vis.left() + x - ldx;
+                if (flipX)
+                    u = ldw - 1 - u;
+                const long long px = lsx + u;
+                if (px < 0 || px >= iw)
+                    continue;
+                const uint32_t c = srow[px];
+                if (transparentKey && (c & 0xFFFFFFu) == *transparentKey)
+                    continue;
+                out[x] = convert(c);
+            }
+        }
+        for (int y = 0; scaled && y < vis.height(); ++y) {
             long long v = vis.top() + y - ldy;
             if (flipY)
                 v = ldh - 1 - v;

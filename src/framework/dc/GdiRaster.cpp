@@ -367,6 +367,15 @@ void Canvas::rop3Rect(const QRect& r, const PixelBrush* pattern, const uint32_t*
         for (size_t i = a; i < b; ++i) {
             const int lo = std::max(r.left(), m_clip[i].left());
             const int hi = std::min(r.right() + 1, m_clip[i].right() + 1);
+            if (rop3 == 0xCC && srow && !pattern) {
+                // SRCCOPY: the source pixel itself (alpha 0 still leaves the target).
+                for (int x = lo; x < hi; ++x) {
+                    const uint32_t s = srow[x - r.left()];
+                    if (s >> 24)
+                        row[x] = s | 0xFF000000u;
+                }
+                continue;
+            }
             for (int x = lo; x < hi; ++x) {
                 // Alpha 0 marks pixels to leave: hatch gaps in TRANSPARENT mode, source pixels
                 // outside the source.
