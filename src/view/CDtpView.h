@@ -15,6 +15,7 @@ class CDtpDocument;
 class CDtpObj;
 class CDtpPage;
 class CPrintInfo;
+struct CRuntimeClass;
 class ClipboardWatcher;
 class CMenu;
 class CDialog;
@@ -228,6 +229,19 @@ public:
 
     // A rectangle of size (page units) centred on the middle of the client area.
     CRect GetNewObjectRect(const CSize& size);
+    // The size of a new object: 150 x 150 page units; on a page that is one small item the
+    // page's size, a side below 150 cut to three quarters.
+    void GetNewObjectSize(CSize& size);
+    // Makes an object of pClass on top of the current page, parked off the page and selected
+    // alone; with bRecord its insertion is one undo step. None without a current page.
+    CDtpObj* CreateNewObject(const CRuntimeClass* pClass, BOOL bRecord);
+    // Puts a new object on the default rectangle (the new size centred in the window), selected.
+    void PlaceNewObject(CDtpObj* pObj);
+    // The shape commands (the shape tool box and the insert menu): a shape of the command's
+    // kind on the default rectangle, one undo step.
+    void OnInsertShape(UINT nId);
+    // The shape kind a shape command makes, or -1 for another command.
+    static int ShapeKindOfCommand(UINT nId);
     LRESULT OnDeselectAll(WPARAM wParam = 0, LPARAM lParam = 0);
     // Reloads the document's pictures from disk.
     void ReloadPictures();

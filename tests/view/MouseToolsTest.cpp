@@ -602,3 +602,84 @@ TEST_F(MouseToolsFixture, ShiftKeepsANewLineStraight)
     EXPECT_GT(line->EndPoint().x, 250);
     EXPECT_EQ(Records(), 1);
 }
+
+// Every button of the shape tool box puts its kind of shape, 150 units square, on the middle of
+// the window, selected alone, as one undo step that takes it off the page again.
+TEST_F(MouseToolsFixture, ShapeCommandsPlaceTheirKindInTheMiddleAsOneUndoStep)
+{
+    struct Case {
+        UINT nId;
+        UINT nShape;
+    };
+    const Case cases[] = {
+        {32850, SHAPE_RECTANGLE}, {32851, SHAPE_ROUNDRECT}, {32852, SHAPE_ELLIPSE}, {32860, SHAPE_ARC},
+        {32916, SHAPE_TRIANGLE}, {32917, SHAPE_TRAPEZOID}, {32918, SHAPE_PARALLELOGRAM}, {32919, SHAPE_DIAMOND},
+        {32920, SHAPE_HEXAGON}, {32921, SHAPE_OCTAGON}, {32922, SHAPE_CROSS}, {32923, SHAPE_BOX3D},
+        {32924, SHAPE_BALLOON}, {32925, SHAPE_PENTAGON}, {32932, SHAPE_HEART}, {32933, SHAPE_FOURPOINTSTAR},
+        {32936, SHAPE_STAR}, {32948, SHAPE_ARROW},
+    };
+    CRect client;
+    view->GetClientRect(&client);
+    CPoint middle = client.CenterPoint();
+    view->ClientToDoc(middle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nId);
+        ClearPage();
+        doc.SetModifiedFlag(FALSE);
+        const QByteArray before = Bytes();
+        Command(c.nId);
+        auto* pShape = Newest<CDrawRect>();
+        ASSERT_NE(pShape, nullptr);
+        EXPECT_EQ(page->m_objects.GetCount(), 1);
+        EXPECT_EQ(pShape->m_nShape, c.nShape);
+        EXPECT_EQ(pShape->m_position, CRect(middle.x - 75, middle.y - 75, middle.x + 75, middle.y + 75));
+        EXPECT_EQ(pShape->m_ptCenter, pShape->m_position.CenterPoint());
+        EXPECT_EQ(view->m_selection.GetCount(), 1);
+        EXPECT_TRUE(view->IsSelected(pShape));
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(Records(), 1);
+        if (c.nShape == SHAPE_FOURPOINTSTAR)
+            EXPECT_FLOAT_EQ(pShape->m_fHandleParam, 0.41875f);
+        Undo();
+        EXPECT_EQ(Bytes(), before);
+    }
+    // Other commands make no shape.
+    EXPECT_EQ(CDtpView::ShapeKindOfCommand(32853), -1);
+    EXPECT_EQ(CDtpView::ShapeKindOfCommand(32931), -1);
+}
+
+// On a page that is one small item the new shape takes the page's size, a side below 150 units
+// cut to three quarters; without a page the commands make nothing.
+TEST_F(MouseToolsFixture, ShapeOnASmallItemPageTakesThePageSize)
+{
+    struct Case {
+        int nKind, cx, cy;
+        CSize expected;
+    };
+    const Case cases[] = {
+        {CDtpDocument::kindPoster, 120, 600, CSize(150, 150)},
+        {10, 200, 600, CSize(200, 600)},
+        {10, 120, 600, CSize(90, 600)},
+        {12, 600, 100, CSize(600, 75)},
+    };
+    const int oldKind = doc.m_nDocKind;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nKind * 1000 + c.cx);
+        ClearPage();
+        doc.m_nDocKind = c.nKind;
+        page->m_nWidth = c.cx;
+        page->m_nHeight = c.cy;
+        Command(32852);
+        auto* pShape = Newest<CDrawRect>();
+        ASSERT_NE(pShape, nullptr);
+        EXPECT_EQ(pShape->m_position.Size(), c.expected);
+        EXPECT_EQ(pShape->m_nShape, UINT(SHAPE_ELLIPSE));
+    }
+    ClearPage();
+    doc.m_nDocKind = oldKind;
+    view->m_nCurPage = 5; // no such page
+    Command(32850);
+    EXPECT_TRUE(page->m_objects.IsEmpty());
+    EXPECT_EQ(Records(), 0);
+    view->m_nCurPage = 0;
+}

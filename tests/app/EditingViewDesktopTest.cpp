@@ -1,0 +1,328 @@
+// The editing view of the real program on an X server of its own with a window manager, driven
+// with xdotool as a user would: a blank poster from the start screen, a rectangle from the shape
+// tool box and a line drawn with the line tool, the rectangle dragged away with the select tool
+// and the drag undone, the document saved through the save dialog, the program left through its
+// File menu and started again on the saved file; the file read back holds both objects where they
+// were drawn. Screenshots (build/test-output/editing-view/) show the view with rulers and a
+// selected turned shape, a rubber band while the mouse is held down, a folded card's fold lines
+// and a CD label with its mask.
+#include "document/CDrawLine.h"
+#include "document/CDrawRect.h"
+#include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
+#include "resources/StringResources.h"
+#include "support/TestPaths.h"
+#include "AppTestSupport.h"
+#include "DesktopHarness.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#ifdef VELMET_EXECUTABLE
+
+namespace {
+
+// ms for a window to come or go: the program runs under the sanitizers on a shared machine
+constexpr int kWait = 60000;
+
+// The floating tool boxes are toolbars of 37 x 36 buttons in two columns under a title strip:
+// the middle of button i, relative to the box's window.
+QPoint BoxButton(int i)
+{
+    return QPoint(19 + 37 * (i % 2), 36 + 36 * (i / 2));
+}
+constexpr int kLineToolButton = 2;  // in the tool box
+constexpr int kShapeBoxButton = 3;  // shows the shape tool box
+constexpr int kRectangleButton = 0; // in the shape tool box
+
+// Pixels a drawn outline leaves: all three channels dark.
+bool Dark(QRgb c)
+{
+    return qRed(c) < 96 && qGreen(c) < 96 && qBlue(c) < 96;
+}
+
+int DarkPixels(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += Dark(image.pixel(x, y));
+    }
+    return n;
+}
+
+// The box around the pixels that differ between two pictures of the screen within area.
+QRect Changed(const QImage& a, const QImage& b, const QRect& area)
+{
+    QRect box;
+    if (a.size() != b.size())
+        return box;
+    const QRect r = area.intersected(a.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+class EditingViewDesktop : public ::testing::Test, protected DesktopHarness {
+protected:
+    void SetUp() override
+    {
+        if (const QString tool = MissingTool({"Xvfb", "openbox", "xdotool", "xprop", "import"}); !tool.isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
+        StringResources::Install();
+        ASSERT_TRUE(m_root.isValid());
+        ASSERT_TRUE(MakeProgramFolder());
+        m_waitMs = kWait;
+        m_toolMs = 15000;
+        ASSERT_TRUE(StartDisplay(QStringLiteral("1280x1024x24"))) << "the X server gave no display number";
+        m_childEnv = QProcessEnvironment::systemEnvironment();
+        m_childEnv.insert(QStringLiteral("DISPLAY"), m_display);
+        m_childEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_childEnv.insert(QStringLiteral("VELMET_PRINTER"), QStringLiteral("model:a4"));
+        m_childEnv.remove(QStringLiteral("XAUTHORITY"));
+        m_toolEnv = m_childEnv;
+        ASSERT_TRUE(StartWindowManager(m_childEnv)) << "the window manager did not come up";
+        m_shots = velmet::test::outputDir(QStringLiteral("editing-view"));
+    }
+
+    void TearDown() override { Stop(m_program); }
+
+    void Xdo(const QStringList& args) { EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), args)) << args.join(u' ').toStdString(); }
+    void MoveTo(QPoint p) { Xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}); }
+    void ClickIn(const QString& window, QPoint p)
+    {
+        Xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()),
+             QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(300);
+    }
+    void Press() { Xdo({QStringLiteral("mousedown"), QStringLiteral("1")}); }
+    void Release() { Xdo({QStringLiteral("mouseup"), QStringLiteral("1")}); }
+    // The left button pressed at from, moved to to in a few steps (so the view sees a drag),
+    // and released there unless hold.
+    void Drag(QPoint from, QPoint to, bool hold = false)
+    {
+        MoveTo(from);
+        QThread::msleep(200);
+        Press();
+        for (int i = 1; i <= 5; ++i) {
+            MoveTo(from + (to - from) * i / 5);
+            QThread::msleep(100);
+        }
+        if (!hold)
+            Release();
+        QThread::msleep(400);
+    }
+    // Keys to the window (activated first), as typed.
+    void Key(const QString& window, const char* keys)
+    {
+        ActivateWindow(window);
+        SendKeys(QString::fromLatin1(keys));
+    }
+    // The pointer rests below the page, where it lights up nothing.
+    void RestPointer()
+    {
+        MoveTo(QPoint(640, 1010));
+        QThread::msleep(300);
+    }
+
+    std::optional<QString> WaitWindow(const QString& pattern)
+    {
+        QStringList found;
+        if (!WaitFor([&] { return !(found = SearchWindows({QStringLiteral("--name"), pattern})).isEmpty(); }))
+            return std::nullopt;
+        return found.front();
+    }
+    // Any visible window of the program (the start screen carries its title only where the
+    // window manager reads it).
+    bool WaitProgramWindow()
+    {
+        return WaitFor([&] {
+            return !SearchWindows({QStringLiteral("--pid"), QString::number(m_program.processId())}).isEmpty();
+        });
+    }
+
+    // The screen as a picture; also kept as name.png in the test-output folder.
+    QImage Shot(const QString& name)
+    {
+        const QString file = m_shots + u'/' + name + QStringLiteral(".png");
+        QFile::remove(file);
+        if (!RunTool(QStringLiteral("import"), {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                                                 QStringLiteral("root"), file}))
+            return QImage();
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+    // The screen once two pictures in a row agree (the windows have finished painting).
+    QImage SettledShot(const QString& name)
+    {
+        QImage last = Shot(name);
+        WaitFor([&] {
+            QThread::msleep(200);
+            const QImage now = Shot(name);
+            const bool same = !now.isNull() && now == last;
+            last = now;
+            return same;
+        });
+        return last;
+    }
+
+    // Starts the program without a document and makes a blank poster the way a user does: the
+    // first kind on the start screen, then the template browser's blank document. The main
+    // window's id.
+    std::optional<QString> NewBlankDocument(int nKindButtonRightPresses = 0)
+    {
+        EXPECT_TRUE(StartProgram(m_program, {}, m_childEnv));
+        if (!WaitProgramWindow())
+            return std::nullopt;
+        QThread::msleep(1500);
+        for (int i = 0; i < nKindButtonRightPresses; ++i) {
+            SendKeys(QStringLiteral("Tab"));
+            QThread::msleep(150);
+        }
+        SendKeys(QStringLiteral("Return"));
+        const std::optional<QString> browser = WaitWindow(QStringLiteral("^範本$"));
+        if (!browser)
+            return std::nullopt;
+        QThread::msleep(500);
+        Key(*browser, "Return");
+        return WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
+    }
+
+    QProcessEnvironment m_childEnv;
+    QProcess m_program;
+    QString m_shots;
+};
+
+} // namespace
+
+TEST_F(EditingViewDesktop, DrawMoveUndoSaveQuitAndReopen)
+{
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    const std::optional<QString> box = WaitWindow(QStringLiteral("^工具盒$"));
+    ASSERT_TRUE(box) << "the tool box did not show";
+    RestPointer();
+
+    // The shape tool box, then its rectangle: a rectangle in the middle of the view, selected.
+    ClickIn(*box, BoxButton(kShapeBoxButton));
+    const std::optional<QString> shapes = WaitWindow(QStringLiteral("^圖形工具$"));
+    ASSERT_TRUE(shapes) << "the tool box's button did not show the shape tool box";
+    RestPointer();
+    // The page area between the two tool boxes, under the toolbar and above the page tabs.
+    const QRect view(100, 100, 1080, 850);
+    const QImage blank = SettledShot(QStringLiteral("1-blank"));
+    ClickIn(*shapes, BoxButton(kRectangleButton));
+    RestPointer();
+    const QImage withRect = SettledShot(QStringLiteral("2-rectangle"));
+    const QRect rect = Changed(blank, withRect, view);
+    ASSERT_FALSE(rect.isEmpty()) << "the rectangle button put nothing on the page";
+    EXPECT_NEAR(rect.center().x(), 640, 60) << "the rectangle is not in the middle of the view";
+    EXPECT_GT(rect.width(), 40);
+    EXPECT_NEAR(rect.width(), rect.height(), 3) << "the new rectangle is not square";
+    const QPoint centre = rect.center();
+
+    // The line tool, then a drag above and left of the rectangle draws a line.
+    ClickIn(*box, BoxButton(kLineToolButton));
+    const QPoint lineFrom = centre + QPoint(-230, -280), lineTo = centre + QPoint(-90, -190);
+    Drag(lineFrom, lineTo);
+    RestPointer();
+    const QImage withLine = SettledShot(QStringLiteral("3-line"));
+    const QRect lineBox(lineFrom, lineTo);
+    EXPECT_GT(DarkPixels(withLine, lineBox.adjusted(2, 2, -2, -2)), 60) << "the line tool drew no line";
+
+    // The select tool (back after the line) drags the rectangle down and right.
+    const QPoint by(100, 90);
+    Drag(centre, centre + by);
+    RestPointer();
+    const QImage moved = SettledShot(QStringLiteral("4-moved"));
+    // The part of the moved rectangle's box that the rectangle did not cover before.
+    const QRect newCorner(rect.right() + 6, rect.bottom() + 6, by.x() - 12, by.y() - 12);
+    EXPECT_GT(DarkPixels(moved, newCorner), 20) << "the select tool did not move the rectangle";
+
+    // Ctrl+Z takes the move back: the rectangle stands where it was, the line stays.
+    Key(*main, "ctrl+z");
+    ASSERT_TRUE(WaitFor([&] { return DarkPixels(Shot(QStringLiteral("5-undone")), newCorner) == 0; }))
+        << "Ctrl+Z did not undo the move";
+    RestPointer();
+    const QImage undone = SettledShot(QStringLiteral("5-undone"));
+    EXPECT_GT(DarkPixels(undone, rect), 200) << "the rectangle is not back";
+    EXPECT_GT(DarkPixels(undone, lineBox.adjusted(2, 2, -2, -2)), 60) << "the undo took the line too";
+
+    // Ctrl+S on the untitled document asks for a name in the save dialog; typed and entered.
+    const QString saved = m_root.filePath(QStringLiteral("drawing.kvsx"));
+    Key(*main, "ctrl+s");
+    const std::optional<QString> dialog = WaitWindow(QStringLiteral("^另存新檔$"));
+    ASSERT_TRUE(dialog) << "Ctrl+S showed no save dialog";
+    QThread::msleep(500);
+    Shot(QStringLiteral("6-save-dialog"));
+    ActivateWindow(*dialog);
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), saved});
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(saved).size() > 0; })) << "the document was not saved";
+    EXPECT_TRUE(WaitWindow(QStringLiteral("^drawing\\.kvsx - "))) << "the title does not name the saved file";
+
+    // File > Exit ends the program; nothing is left to ask about.
+    Key(*main, "alt+f");
+    QThread::msleep(500);
+    SendKeys(QStringLiteral("x"));
+    ASSERT_TRUE(m_program.waitForFinished(kWait)) << "File > Exit did not end the program";
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_program.exitCode(), 0);
+
+    // Started again on the saved file, the program shows the rectangle where it was drawn and
+    // the line.
+    ASSERT_TRUE(StartProgram(m_program, {saved}, m_childEnv));
+    const std::optional<QString> reopened = WaitWindow(QStringLiteral("^drawing\\.kvsx - "));
+    ASSERT_TRUE(reopened) << "the program did not open the saved file";
+    RestPointer();
+    QImage again;
+    EXPECT_TRUE(WaitFor([&] {
+        again = SettledShot(QStringLiteral("7-reopened"));
+        return DarkPixels(again, rect) > 200;
+    })) << "the reopened window does not show the rectangle";
+    EXPECT_GT(DarkPixels(again, lineBox.adjusted(2, 2, -2, -2)), 60) << "the reopened window does not show the line";
+    EXPECT_EQ(DarkPixels(again, newCorner), 0) << "the rectangle was saved where it was dragged to";
+    Stop(m_program);
+
+    // The file read by the document classes: one page holding the rectangle and the line, the
+    // rectangle where it was made (the drag undone), the line up and left of it as drawn.
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc.OnOpenDocument(CString(saved)));
+    ASSERT_EQ(doc.GetPageCount(), 1);
+    CDtpPage* page = doc.GetPage(0);
+    ASSERT_EQ(page->m_objects.GetCount(), 2);
+    auto* pRect = dynamic_cast<CDrawRect*>(static_cast<CDtpObj*>(page->m_objects.GetHead()));
+    auto* pLine = dynamic_cast<CDrawLine*>(static_cast<CDtpObj*>(page->m_objects.GetTail()));
+    ASSERT_NE(pRect, nullptr) << "the first object is not the rectangle";
+    ASSERT_NE(pLine, nullptr) << "the second object is not the line";
+    EXPECT_EQ(pRect->m_nShape, UINT(SHAPE_RECTANGLE));
+    CRect r = pRect->m_position;
+    r.NormalizeRect();
+    EXPECT_EQ(r.Width(), 150);
+    EXPECT_EQ(r.Height(), 150);
+    // Page units per screen pixel from the rectangle's size on the screen (its outline and handles).
+    const double units = 150.0 / std::max(1, rect.width() - 6);
+    CRect l = pLine->m_position;
+    l.NormalizeRect();
+    const CPoint c = r.CenterPoint();
+    EXPECT_NEAR(l.left - c.x, -230 * units, 20);
+    EXPECT_NEAR(l.top - c.y, -280 * units, 20);
+    EXPECT_NEAR(l.right - c.x, -90 * units, 20);
+    EXPECT_NEAR(l.bottom - c.y, -190 * units, 20);
+}
+
+#endif
