@@ -247,8 +247,9 @@ TEST_F(EditingViewDesktop, DrawMoveUndoSaveQuitAndReopen)
     Drag(centre, centre + by);
     RestPointer();
     const QImage moved = SettledShot(QStringLiteral("4-moved"));
-    // The part of the moved rectangle's box that the rectangle did not cover before.
-    const QRect newCorner(rect.right() + 6, rect.bottom() + 6, by.x() - 12, by.y() - 12);
+    // Beyond the rectangle's old box, down and right: the moved rectangle's right and bottom
+    // edges pass through it.
+    const QRect newCorner(QPoint(rect.right() + 6, rect.bottom() + 6), rect.bottomRight() + by + QPoint(4, 4));
     EXPECT_GT(DarkPixels(moved, newCorner), 20) << "the select tool did not move the rectangle";
 
     // Ctrl+Z takes the move back: the rectangle stands where it was, the line stays.
