@@ -59,8 +59,9 @@ inline void FillMixedPage(CDtpDocument& doc, CDtpPage* pPage, int nObjects)
         return pPoly;
     };
     for (int i = 0; i < nObjects; ++i) {
-        const int x = 20 + (i * 37) % (kA4Width - 160);
-        const int y = 20 + (i * 53) % (kA4Height - 160);
+        // Spread over the whole page (the index's steps along x and y share no rhythm).
+        const int x = 20 + (i * 173) % (kA4Width - 160);
+        const int y = 20 + (i * 97 + (i * i) % 311) % (kA4Height - 160);
         const CRect rc(x, y, x + 60 + i % 7 * 12, y + 40 + i % 5 * 14);
         CDtpObj* pObj = nullptr;
         switch (i % 12) {
