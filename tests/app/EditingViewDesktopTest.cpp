@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #ifdef VELMET_EXECUTABLE
@@ -74,6 +76,68 @@ QRect Changed(const QImage& a, const QImage& b, const QRect& area)
         }
     }
     return box;
+}
+
+// A poster of one A4 page: a star turned by 30 degrees filled orange, a blue rectangle and a
+// green ellipse.
+bool SaveShapesPoster(const QString& path)
+{
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.m_nDocKind = CDtpDocument::kindPoster;
+    auto* page = new CDtpPage(827, 1169, 0, 0, FALSE);
+    page->m_pDocument = &doc;
+    doc.m_pages.AddTail(page);
+    auto add = [&](const CRect& rc, UINT nShape, COLORREF fill, int nAngle) {
+        auto* pShape = new CDrawRect(rc, nShape, 16, 16, 0.25f);
+        pShape->m_fill = FillBlock{0, fill, 0, 0, 1110};
+        pShape->m_nAngle = nAngle;
+        pShape->m_ptCenter = rc.CenterPoint();
+        page->AddObject(pShape);
+    };
+    add(CRect(120, 760, 380, 960), SHAPE_RECTANGLE, 0xE0A040, 0);
+    add(CRect(480, 820, 720, 1000), SHAPE_ELLIPSE, 0x40B040, 0);
+    add(CRect(260, 260, 560, 560), SHAPE_STAR, 0x0080FF, 30);
+    return doc.OnSaveDocument(CString(path));
+}
+
+// A story book of two pages (the first with the solid fold line, the second with the dotted one).
+bool SaveStoryBook(const QString& path)
+{
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.m_nDocKind = 18;
+    for (int i = 0; i < 2; ++i) {
+        auto* page = new CDtpPage(827, 583, 0, 0, FALSE);
+        page->m_pDocument = &doc;
+        doc.m_pages.AddTail(page);
+        auto* pShape = new CDrawRect(CRect(80 + 300 * i, 80, 330 + 300 * i, 230), SHAPE_HEART, 16, 16, 0.25f);
+        pShape->m_fill = FillBlock{0, 0x4040E0, 0, 0, 1110};
+        page->AddObject(pShape);
+    }
+    return doc.OnSaveDocument(CString(path));
+}
+
+// A CD label of a 120 mm disc with a 41 mm hole and a picture of stripes across the disc.
+bool SaveCdLabel(const QString& path)
+{
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.m_nDocKind = CDtpDocument::kindCdLabel;
+    doc.m_bPaperStyleInUse = TRUE;
+    doc.m_paperStyle.m_fCellHeight = 120.0f;
+    doc.m_paperStyle.m_fCellWidth = 41.0f;
+    auto* page = new CDtpPage(472, 472, 0, 0, FALSE);
+    page->m_pDocument = &doc;
+    doc.m_pages.AddTail(page);
+    const COLORREF colours[] = {0x2040E0, 0x20B0F0, 0x40C040, 0xC08020};
+    for (int i = 0; i < 4; ++i) {
+        auto* pBand = new CDrawRect(CRect(0, 118 * i, 472, 118 * (i + 1)), SHAPE_RECTANGLE, 16, 16, 0.25f);
+        pBand->m_fill = FillBlock{0, colours[i], 0, 0, 1110};
+        pBand->m_border.pen.lopnStyle = 5;
+        page->AddObject(pBand);
+    }
+    return doc.OnSaveDocument(CString(path));
 }
 
 class EditingViewDesktop : public ::testing::Test, protected DesktopHarness {
@@ -324,6 +388,101 @@ TEST_F(EditingViewDesktop, DrawMoveUndoSaveQuitAndReopen)
     EXPECT_NEAR(l.top - c.y, -280 * units, 20);
     EXPECT_NEAR(l.right - c.x, -90 * units, 20);
     EXPECT_NEAR(l.bottom - c.y, -190 * units, 20);
+}
+
+// Pictures of the view for the reader: rulers with a selected turned shape, a rubber band while
+// the mouse button is held, a story book's fold lines on both pages, a CD label's mask.
+TEST_F(EditingViewDesktop, ScreensOfTheView)
+{
+    const QString poster = m_root.filePath(QStringLiteral("shapes.kvsx"));
+    const QString book = m_root.filePath(QStringLiteral("storybook.kvsx"));
+    const QString cd = m_root.filePath(QStringLiteral("cdlabel.kvsx"));
+    ASSERT_TRUE(SaveShapesPoster(poster));
+    ASSERT_TRUE(SaveStoryBook(book));
+    ASSERT_TRUE(SaveCdLabel(cd));
+
+    ASSERT_TRUE(StartProgram(m_program, {poster}, m_childEnv));
+    const std::optional<QString> main = WaitWindow(QStringLiteral("^shapes\\.kvsx - "));
+    ASSERT_TRUE(main) << "the program did not open the poster";
+    ASSERT_TRUE(WaitWindow(QStringLiteral("^工具盒$")));
+    RestPointer();
+    const QRect view(100, 100, 1080, 850);
+    const QImage plain = SettledShot(QStringLiteral("screen-plain"));
+
+    // View > Show rulers (the item has no key of its own: the menu is opened with the mouse).
+    Key(*main, "alt+v");
+    QThread::msleep(800);
+    Shot(QStringLiteral("screen-view-menu"));
+    Xdo({QStringLiteral("mousemove"), QStringLiteral("160"), QStringLiteral("313"), QStringLiteral("click"), QStringLiteral("1")});
+    RestPointer();
+    const QImage rulers = SettledShot(QStringLiteral("screen-rulers"));
+    EXPECT_FALSE(Changed(plain, rulers, view).isEmpty()) << "the rulers did not show";
+
+    // A click on the star selects it: its handles stand around the turned box.
+    QRect star;
+    for (int y = view.top(); y <= view.bottom(); ++y) {
+        for (int x = view.left(); x <= view.right(); ++x) {
+            if ((rulers.pixel(x, y) & 0xFFFFFF) == 0xFF8000)
+                star |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(star.isEmpty()) << "the orange star is not on the screen";
+    MoveTo(star.center());
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    RestPointer();
+    const QImage selected = SettledShot(QStringLiteral("view-rulers-turned-shape-selected"));
+    EXPECT_FALSE(Changed(rulers, selected, star.adjusted(-40, -40, 40, 40)).isEmpty()) << "the star shows no handles";
+
+    // The rubber band while the button is held: from the empty page above the star to the
+    // middle of the rectangle.
+    const QPoint from = star.topLeft() - QPoint(20, 60);
+    const QPoint to = star.bottomRight() + QPoint(20, 40);
+    Drag(from, to, true);
+    const QImage band = SettledShot(QStringLiteral("view-rubber-band"));
+    Release();
+    EXPECT_FALSE(Changed(selected, band, QRect(from, to).adjusted(-2, -2, 2, 2)).isEmpty()) << "no rubber band";
+    RestPointer();
+
+    // The story book: a solid fold line across the first page, a dotted dark red one on the second.
+    const std::optional<LRESULT> took = SendOpen(book, 20000);
+    EXPECT_TRUE(took && *took == 1);
+    const std::optional<QString> bookWindow = WaitWindow(QStringLiteral("^storybook\\.kvsx - "));
+    ASSERT_TRUE(bookWindow) << "the program did not open the story book";
+    RestPointer();
+    SettledShot(QStringLiteral("view-storybook-fold-page1"));
+    Key(*bookWindow, "Next");
+    QImage second;
+    EXPECT_TRUE(WaitFor([&] {
+        second = SettledShot(QStringLiteral("view-storybook-fold-page2"));
+        int red = 0;
+        for (int y = view.top(); y <= view.bottom(); ++y) {
+            for (int x = view.left(); x <= view.right(); ++x)
+                red += (second.pixel(x, y) & 0xFFFFFF) == 0xC00000;
+        }
+        return red > 100;
+    })) << "the second page shows no dotted fold line";
+
+    // The CD label: the workspace shows outside the disc and in its hole.
+    const std::optional<LRESULT> tookCd = SendOpen(cd, 20000);
+    EXPECT_TRUE(tookCd && *tookCd == 1);
+    ASSERT_TRUE(WaitWindow(QStringLiteral("^cdlabel\\.kvsx - "))) << "the program did not open the CD label";
+    RestPointer();
+    const QImage label = SettledShot(QStringLiteral("view-cdlabel-mask"));
+    // The disc: the box of the bands' colours that show.
+    const QRgb bands[] = {0xE04020, 0xF0B020, 0x40C040, 0x2080C0};
+    auto isBand = [&](QRgb c) { return std::find(std::begin(bands), std::end(bands), c & 0xFFFFFF) != std::end(bands); };
+    QRect disc;
+    for (int y = view.top(); y <= view.bottom(); ++y) {
+        for (int x = view.left(); x <= view.right(); ++x) {
+            if (isBand(label.pixel(x, y)))
+                disc |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(disc.isEmpty()) << "the label's bands are not on the screen";
+    EXPECT_NEAR(disc.width(), disc.height(), 4) << "the bands show beyond a disc";
+    EXPECT_FALSE(isBand(label.pixel(disc.center()))) << "the hole is not masked";
+    EXPECT_FALSE(isBand(label.pixel(disc.topLeft() + QPoint(8, 8)))) << "the corner outside the disc is not masked";
+    EXPECT_TRUE(isBand(label.pixel(disc.center() - QPoint(0, disc.height() * 3 / 8)))) << "the ring does not show the picture";
 }
 
 #endif
