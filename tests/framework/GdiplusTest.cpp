@@ -452,6 +452,60 @@ TEST(GdiplusPen, JoinsShapeTheOuterCorner)
     EXPECT_LE(bevelled, 101);
 }
 
+// The outline of an ellipse or a curve is a polygon of many short sides: stroked with any join,
+// thin or wide, it covers exactly the ring between the polygons offset by half the pen's width
+// to either side (filled here as one path), with no notch at any corner.
+TEST(GdiplusPen, ManySidedOutlinesStrokeAsEvenRings)
+{
+    constexpr double kRadius = 150;
+    auto polygon = [](int nSides, double r) {
+        std::vector<PointF> pts;
+        for (int i = 0; i < nSides; ++i) {
+            const double a = 2 * M_PI * i / nSides;
+            pts.emplace_back(REAL(200 + r * std::cos(a)), REAL(200 + r * std::sin(a)));
+        }
+        return pts;
+    };
+    for (const int nSides : {90, 720}) {
+        for (const REAL width : {REAL(1), REAL(3), REAL(9)}) {
+            // The offset polygons' corners stand h / cos(pi / n) from the centre.
+            const double reach = width / 2 / std::cos(M_PI / nSides);
+            const std::vector<PointF> outer = polygon(nSides, kRadius + reach);
+            const std::vector<PointF> inner = polygon(nSides, kRadius - reach);
+            Canvas ring(400, 400);
+            {
+                Graphics g(ring.target);
+                g.SetSmoothingMode(SmoothingModeAntiAlias);
+                GraphicsPath path(FillModeAlternate);
+                path.AddPolygon(outer.data(), nSides);
+                path.AddPolygon(inner.data(), nSides);
+                SolidBrush black{Color(kBlack)};
+                ASSERT_EQ(g.FillPath(&black, &path), Ok);
+            }
+            const std::vector<PointF> pts = polygon(nSides, kRadius);
+            for (LineJoin join : {LineJoinMiter, LineJoinBevel, LineJoinRound, LineJoinMiterClipped}) {
+                Canvas c(400, 400);
+                Graphics g(c.target);
+                g.SetSmoothingMode(SmoothingModeAntiAlias);
+                Pen pen{Color(kBlack), width};
+                pen.SetLineJoin(join);
+                ASSERT_EQ(g.DrawPolygon(&pen, pts.data(), nSides), Ok);
+                int worst = 0;
+                double ink = 0, ringInk = 0;
+                for (int y = 0; y < 400; ++y) {
+                    for (int x = 0; x < 400; ++x) {
+                        worst = std::max(worst, MaxChannelDiff(c.At(x, y), ring.At(x, y)));
+                        ink += 255 - qRed(c.At(x, y));
+                        ringInk += 255 - qRed(ring.At(x, y));
+                    }
+                }
+                EXPECT_LE(worst, 64) << nSides << " sides, width " << width << ", join " << join;
+                EXPECT_NEAR(ink / ringInk, 1.0, 0.005) << nSides << " sides, width " << width << ", join " << join;
+            }
+        }
+    }
+}
+
 TEST(GdiplusPen, WidthZeroIsOneDevicePixel)
 {
     Canvas c(100, 100);

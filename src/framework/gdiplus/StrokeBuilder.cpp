@@ -32,6 +32,7 @@ StrokeBuilder::StrokeBuilder(const StrokeStyle& style, const QTransform& toDevic
     m_deviceScale = std::sqrt((s + std::sqrt(disc)) / 2);
     if (!std::isfinite(m_deviceScale) || m_deviceScale <= 0)
         m_deviceScale = 1;
+    m_halfSegments = CircleSegments(m_half);
     if (!deviceCull.isEmpty()) {
         const double reach = std::max({m_style.miterLimit, 3.0}) * m_half * m_deviceScale + 2;
         m_cull = deviceCull.adjusted(-reach, -reach, reach, reach);
@@ -50,10 +51,17 @@ int StrokeBuilder::CircleSegments(double radius) const
 
 void StrokeBuilder::AddArc(QPolygonF& poly, const QPointF& c, double r, double a0, double sweep) const
 {
-    const int n = std::max(1, int(std::ceil(CircleSegments(r) * std::fabs(sweep) / (2 * M_PI))));
+    const int nCircle = r == m_half ? m_halfSegments : CircleSegments(r);
+    const int n = std::max(1, int(std::ceil(nCircle * std::fabs(sweep) / (2 * M_PI))));
+    // The points step round the centre by one rotation each, not by a sine and cosine each.
+    const double step = sweep / n;
+    const double cs = std::cos(step), sn = std::sin(step);
+    double x = r * std::cos(a0), y = r * std::sin(a0);
     for (int i = 0; i <= n; ++i) {
-        const double a = a0 + sweep * i / n;
-        poly << c + r * QPointF(std::cos(a), std::sin(a));
+        poly << c + QPointF(x, y);
+        const double nx = x * cs - y * sn;
+        y = x * sn + y * cs;
+        x = nx;
     }
 }
 
@@ -84,6 +92,10 @@ void StrokeBuilder::AddJoin(const QPointF& p, const QPointF& dIn, const QPointF&
     if (std::fabs(cr) < 1e-9 && dt > 0)
         return;
     const double h = m_half;
+    // A slight bend (the many short sides of a curve's outline) leaves a wedge between the two
+    // sides' bands that is narrower than a hundredth of a device pixel: nothing to fill.
+    if (dt > 0 && std::fabs(cr) * h * m_deviceScale < 0.01)
+        return;
     const QPointF n0 = normal(dIn), n1 = normal(dOut);
     if (std::fabs(cr) < 1e-9) {
         // The line turns back on itself.

@@ -62,6 +62,7 @@ private:
     bool m_hasCull = false;
     double m_half = 0.5;
     double m_deviceScale = 1;
+    int m_halfSegments = 8; // CircleSegments(m_half): every join and round cap uses it
     std::vector<QPolygonF> m_pieces;
 };
 
