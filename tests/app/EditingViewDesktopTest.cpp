@@ -245,20 +245,26 @@ protected:
     // Starts the program without a document and makes a blank poster the way a user does: the
     // first kind on the start screen, then the template browser's blank document. The main
     // window's id.
-    std::optional<QString> NewBlankDocument(int nKindButtonRightPresses = 0)
+    std::optional<QString> NewBlankDocument()
     {
         EXPECT_TRUE(StartProgram(m_program, {}, m_childEnv));
         if (!WaitProgramWindow())
             return std::nullopt;
-        QThread::msleep(1500);
-        for (int i = 0; i < nKindButtonRightPresses; ++i) {
-            SendKeys(QStringLiteral("Tab"));
-            QThread::msleep(150);
+        // Return picks the first kind once the start screen has the keyboard; on a busy machine
+        // that may take a while, so the key is given again until the template browser shows.
+        QStringList browsers;
+        for (int i = 0; i < 6 && browsers.isEmpty(); ++i) {
+            QThread::msleep(1000);
+            SendKeys(QStringLiteral("Return"));
+            WaitFor([&] { return !(browsers = SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")})).isEmpty(); },
+                    8000);
         }
-        SendKeys(QStringLiteral("Return"));
-        const std::optional<QString> browser = WaitWindow(QStringLiteral("^範本$"));
-        if (!browser)
-            return std::nullopt;
+        if (browsers.isEmpty()) {
+            // A late first key may have reached the browser already.
+            const QStringList main = SearchWindows({QStringLiteral("--name"), QStringLiteral("彩箋坊 Vellumetry")});
+            return main.isEmpty() ? std::nullopt : std::optional<QString>(main.front());
+        }
+        const std::optional<QString> browser = browsers.front();
         QThread::msleep(500);
         Key(*browser, "Return");
         return WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
