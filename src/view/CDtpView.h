@@ -304,6 +304,8 @@ public:
     // fixed pictures copied free), with the text of a single text object beside it.
     void OnEditCopy();
     void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    // Something is selected that is not a fixed, empty picture placeholder.
+    BOOL HasEditableSelection();
     // The clipboard's objects onto the current page as one undo step, offset by 10 units (100
     // after a page copy) when the first would land exactly on an object of the page.
     void OnEditPaste();

@@ -141,15 +141,17 @@ void CDtpView::OnEditCopy()
     source.SetClipboard();
 }
 
-void CDtpView::OnUpdateEditCopy(CCmdUI* pCmdUI)
+BOOL CDtpView::HasEditableSelection()
 {
-    BOOL bEditable = FALSE;
-    for (POSITION pos = m_selection.GetHeadPosition(); pos && !bEditable;) {
+    for (POSITION pos = m_selection.GetHeadPosition(); pos;) {
         auto* pObj = static_cast<CDtpObj*>(m_selection.GetNext(pos));
-        bEditable = !pObj->IsEmptyPlaceholder();
+        if (!(pObj->IsFixedInPlace() && pObj->IsEmptyPlaceholder()))
+            return TRUE;
     }
-    pCmdUI->Enable(GetCurrentPage() && bEditable);
+    return FALSE;
 }
+
+void CDtpView::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(HasEditableSelection()); }
 
 // ---- paste ----------------------------------------------------------------------------------------
 

@@ -17,10 +17,12 @@
 #include "framework/file/CMemFile.h"
 #include "framework/menu/CMenu.h"
 #include "framework/menu/MenuConst.h"
+#include "framework/menu/MenuTemplate.h"
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WinMessages.h"
 #include "pictures/CDrawImage.h"
+#include "resources/MainMenu.h"
 #include "resources/ObjectMenu.h"
 #include "text/CDrawText.h"
 #include "view/CCommandProcessor.h"
@@ -192,6 +194,19 @@ TEST_F(ContextMenuFixture, MenuHoldsTheObjectAndTheNoneSubMenus)
     // The bare-page commands are not offered for a selection, and the reverse.
     EXPECT_EQ(pObject->GetMenuState(kCopyPage, MF_BYCOMMAND), kMenuNoItem);
     EXPECT_EQ(pNone->GetMenuState(ID_EDIT_COPY, MF_BYCOMMAND), kMenuNoItem);
+}
+
+// The program registers its menus at start-up through RegisterMainMenu; the context menu is
+// among them.
+TEST_F(ContextMenuFixture, StartUpRegistersTheContextMenu)
+{
+    MenuTemplate::Register(IDR_OBJECT_MENU, MenuTemplate{});
+    RegisterMainMenu();
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_OBJECT_MENU));
+    EXPECT_EQ(menu.GetMenuItemCount(), 2);
+    ASSERT_NE(menu.GetSubMenu(kObjectMenuNoSelection), nullptr);
+    EXPECT_NE(menu.GetSubMenu(kObjectMenuNoSelection)->GetMenuState(kCopyPage, MF_BYCOMMAND), kMenuNoItem);
 }
 
 TEST_F(ContextMenuFixture, ViewEnablesWhatItServes)
