@@ -123,6 +123,17 @@ TEST_F(PageImages, AllLayoutPagesShowTheirCellPages)
     EXPECT_EQ(frames[0]->GetSource()->m_picture.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
     frames[0]->GetSource()->m_picture.save(velmet::test::outputDir(QStringLiteral("view-page-images")) +
                                            QStringLiteral("/cell-page-2.png"));
+
+    // The layout page shows the drawings in its frames.
+    QImage layout(827, 1169, QImage::Format_RGB32);
+    ASSERT_TRUE(doc.DrawPagePicture(doc.GetPage(0), &layout));
+    layout.save(velmet::test::outputDir(QStringLiteral("view-page-images")) + QStringLiteral("/layout-page-0.png"));
+    for (int f = 0; f < kFramesPerLayout; ++f) {
+        SCOPED_TRACE(f);
+        const CPoint centre = frames[f]->m_position.CenterPoint();
+        const QRgb rgb = layout.pixel(centre.x, centre.y);
+        EXPECT_EQ((long long)RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)), (long long)Colour(f));
+    }
 }
 
 TEST_F(PageImages, TheShownLayoutPageAlone)
