@@ -10,8 +10,14 @@
 #include "framework/print/CPrinterDC.h"
 #include "framework/print/PrinterModel.h"
 #include "framework/printloop/CPrintInfo.h"
+#include "document/CDrawRect.h"
+
+#include "support/TestPaths.h"
 
 #include "support/WinTestKit.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -299,6 +305,58 @@ TEST_F(PrinterMapping, PrinterSetupTakesThePrinterBranch)
     view->OnPrepareDC(&screen, nullptr);
     EXPECT_EQ(screen.GetWindowExt(), CSize(100, 100));
     EXPECT_EQ(screen.GetViewportExt().cx, int(float(screen.GetDeviceCaps(LOGPIXELSX)) * view->m_fZoom));
+}
+
+// A page printed on the A4 model printer (300 dpi, 5 mm unprintable on every side) with auto
+// scaling: the item fills the printable width and sits in the middle of the sheet's height.
+TEST_F(PrinterMapping, ScaledItemFillsThePrintableWidthOnPaper)
+{
+    doc.m_nDocKind = 3;
+    view->m_bAutoScale = TRUE;
+    auto* fill = new CDrawRect(CRect(0, 0, kItem.cx, kItem.cy));
+    fill->m_fill.nKind = 0;
+    fill->m_fill.crBack = fill->m_fill.crFore = RGB(0, 0, 255);
+    fill->m_fill.nBoxMode = 1110;
+    fill->m_border.pen.lopnStyle = 5;
+    page->AddObject(fill);
+
+    CPrinterDC dc;
+    ASSERT_TRUE(dc.CreatePrinterDC(PrinterModel::ModelA4()));
+    POINT phys{}, off{};
+    dc.Escape(GETPHYSPAGESIZE, 0, nullptr, &phys);
+    dc.Escape(GETPRINTINGOFFSET, 0, nullptr, &off);
+    const int horzRes = dc.GetDeviceCaps(HORZRES);
+    const int vertRes = dc.GetDeviceCaps(VERTRES);
+    QImage sheet(phys.x, phys.y, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    dc.SetBandObserver([&](const QImage& band, const QPoint& pos) {
+        QPainter painter(&sheet);
+        painter.drawImage(pos, band);
+    });
+    const QString dir = velmet::test::outputDir(QStringLiteral("view-printer-mapping"));
+    ASSERT_GT(dc.StartDoc(QStringLiteral("mapping"), dir + QStringLiteral("/scaled.pdf")), 0);
+    CPrintInfo info;
+    info.m_nCurPage = 1;
+    ASSERT_GT(dc.PrintPage([&](CPrinterDC& band, const CRect&) {
+        view->OnPrepareDC(&band, &info);
+        view->OnPrint(&band, &info);
+    }),
+              0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    sheet.save(dir + QStringLiteral("/scaled.png"));
+
+    // The item's height at the width's scale, and the blue area it covers on the sheet.
+    const double s = std::min(double(horzRes) / kItem.cx, double(vertRes) / kItem.cy);
+    ASSERT_DOUBLE_EQ(s, double(horzRes) / kItem.cx) << "the width limits this item";
+    const int height = int(std::lround(kItem.cy * s));
+    const int top = off.y + (phys.y - 2 * off.y - height) / 2;
+    auto blue = [&](int x, int y) { return (sheet.pixel(x, y) & 0xFFFFFF) == 0x0000FFu; };
+    EXPECT_TRUE(blue(off.x + 2, top + 2));
+    EXPECT_TRUE(blue(off.x + horzRes - 3, top + height - 3));
+    EXPECT_TRUE(blue(phys.x / 2, phys.y / 2));
+    EXPECT_FALSE(blue(off.x + 2, top - 3)) << "white above the item";
+    EXPECT_FALSE(blue(off.x + 2, top + height + 2)) << "white below the item";
+    EXPECT_FALSE(blue(off.x - 2, phys.y / 2)) << "nothing in the unprintable margin";
 }
 
 } // namespace
