@@ -284,6 +284,8 @@ public:
     int m_nChosenYear = 0, m_nChosenMonth = 0, m_nAppliedYear = 0, m_nAppliedMonth = 0;
     BOOL m_bAskForName = FALSE;
     bool m_bKeepPrintOffsets = false;
+    // Print to the sheet's edge: the printer mapping scales the item to the whole physical page.
+    BOOL m_bBorderless = FALSE;
     BOOL m_bReloadProfiles = FALSE;
     BOOL m_bCarryPictures = FALSE;
     int m_nKindOption = 0;

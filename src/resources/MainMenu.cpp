@@ -1,5 +1,7 @@
 #include "resources/MainMenu.h"
 
+#include "resources/ObjectMenu.h"
+
 #include "framework/menu/MenuConst.h"
 #include "framework/menu/MenuTemplate.h"
 #include "framework/wnd/AfxIds.h"
@@ -82,4 +84,5 @@ void RegisterMainMenu()
             M::Command(u"200%", 32781),
         }),
     }});
+    RegisterObjectMenu();
 }

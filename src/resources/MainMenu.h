@@ -21,6 +21,6 @@ constexpr UINT ID_VIEW_GIF_FRAMES = 33992;
 constexpr UINT ID_SCAN_SELECT_SOURCE = 32804;
 constexpr UINT ID_HELP_FILE = 1025;
 
-// Registers the menu bar under IDR_MAINMENU and the zoom menu under IDR_ZOOM_MENU (again:
-// replaced).
+// Registers the menu bar under IDR_MAINMENU, the zoom menu under IDR_ZOOM_MENU and the view's
+// context menu (ObjectMenu.h), each again: replaced.
 void RegisterMainMenu();

@@ -27,6 +27,7 @@
 #include "framework/menu/CMenu.h"
 #include "framework/menu/MenuConst.h"
 #include "resources/MainMenu.h"
+#include "resources/ObjectMenu.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
 #include "document/CDrawGroup.h"
@@ -85,7 +86,10 @@ constexpr UINT ID_TOOL_POLYLINE = 32914;
 constexpr UINT ID_TOOL_CURVE = 32915;
 constexpr UINT ID_STAMP = 62491;
 constexpr LPARAM VIEWHINT_OBJECT_PANEL = 5;
-constexpr UINT IDR_OBJECT_POPUP = 138;
+constexpr UINT ID_UNLOCK_ALL = 32858;
+constexpr UINT ID_COPY_PAGE = 32878;
+// Command ids from here on are the framework's own; the context menu leaves them enabled.
+constexpr UINT kFirstFrameworkCommand = 0xF000;
 
 // The tool a tool command makes current.
 UINT ToolOfCommand(UINT nId)
@@ -252,6 +256,13 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_UPDATE_COMMAND_UI(ID_STAMP, &CDtpView::OnUpdateStamp)
     ON_COMMAND(ID_VIEW_RULERS, &CDtpView::OnViewRulers)
     ON_UPDATE_COMMAND_UI(ID_VIEW_RULERS, &CDtpView::OnUpdateViewRulers)
+    ON_COMMAND(ID_UNLOCK_ALL, &CDtpView::OnUnlockAll)
+    ON_UPDATE_COMMAND_UI(ID_UNLOCK_ALL, &CDtpView::OnUpdateUnlockAll)
+    ON_COMMAND(ID_EDIT_COPY, &CDtpView::OnEditCopy)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CDtpView::OnUpdateEditCopy)
+    ON_COMMAND(ID_EDIT_PASTE, &CDtpView::OnEditPaste)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CDtpView::OnUpdateEditPaste)
+    ON_COMMAND(ID_COPY_PAGE, &CDtpView::OnCopyPage)
 END_MESSAGE_MAP()
 
 CDtpView::CDtpView()
@@ -305,8 +316,7 @@ void CDtpView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
         return;
     }
     if (pDC->IsPrinting() || m_bPrinterSetup) {
-        // True size on the printer; the print layout sets its own mapping.
-        pDC->SetViewportExt(pDC->GetDeviceCaps(LOGPIXELSX), pDC->GetDeviceCaps(LOGPIXELSY));
+        PreparePrinterMapping(pDC);
         return;
     }
 
@@ -542,6 +552,7 @@ void CDtpView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
             Invalidate(FALSE);
         if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetSafeHwnd())
             pMain->SendMessage(WM_PAGETABS_REBUILD);
+        UpdatePageImages(FALSE);
     } else if (lHint == VIEWHINT_OBJECT) {
         InvalidateObject(static_cast<CDtpObj*>(pHint));
     } else if (lHint == VIEWHINT_LAYOUT) {
@@ -560,6 +571,7 @@ void CDtpView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         ReloadPictures();
         if (GetSafeHwnd())
             Invalidate(FALSE);
+        UpdatePageImages(FALSE);
     }
     UpdateObjectPanel(0);
 }
@@ -584,9 +596,15 @@ void CDtpView::OnInitialUpdate()
     m_nPostcardSides = 0;
     m_nSculpturePages = 0;
     m_bPrintOneOnly = FALSE;
+    m_nTileCount = 1;
+    m_bTileGridDoubled = FALSE;
+    m_nPrintMode = 0;
+    m_nTileOverlap = 0;
     UpdateScrollSizes();
 
     CDtpDocument* pDoc = GetDocument();
+    if (pDoc)
+        pDoc->m_bKeepPrintOffsets = false;
     if (CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr) {
         CWnd* pOwner = GetParentFrame();
         if (!pOwner)
@@ -992,7 +1010,8 @@ void CDtpView::UpdatePopupMenuItems(CMenu* pPopup)
         ui.m_nIndex = UINT(i);
         ui.m_nIndexMax = UINT(nCount);
         ui.m_nID = nID;
-        ui.DoUpdate(this, FALSE);
+        // An item no handler of the view serves is disabled, unless it is a framework command.
+        ui.DoUpdate(this, nID < kFirstFrameworkCommand);
     }
 }
 
@@ -1246,12 +1265,12 @@ void CDtpView::OnRButtonUp(UINT nFlags, CPoint point)
 void CDtpView::ShowContextMenu(CPoint point)
 {
     CMenu menu;
-    if (!menu.LoadMenu(IDR_OBJECT_POPUP))
+    if (!menu.LoadMenu(IDR_OBJECT_MENU))
         return;
-    CMenu* pPopup = menu.GetSubMenu(m_selection.IsEmpty() ? 1 : 0);
+    CMenu* pPopup = menu.GetSubMenu(m_selection.IsEmpty() ? kObjectMenuNoSelection : kObjectMenuSelection);
     if (!pPopup)
         return;
-    // The items' update handlers run before the pop-up shows (inside TrackPopupMenu).
+    UpdatePopupMenuItems(pPopup);
     ClientToScreen(&point);
     pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
 }

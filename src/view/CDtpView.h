@@ -297,6 +297,46 @@ public:
     };
     std::unique_ptr<CObjControlDlg, ObjPanelDeleter> m_pObjPanel; // the object panel, or none
 
+    // ---- printer mapping, context menu, copy page and paste, page pictures ----------------------
+    int m_nTileCount = 1;            // poster tiles a page prints on
+    BOOL m_bTileGridDoubled = FALSE; // the tile grid has twice as many tiles along one side
+    int m_nPrintMode = 0;            // calendars and flyers: 1 prints the page as poster tiles
+    int m_nTileOverlap = 0;          // overlap of neighbouring tiles in page units (printer mapping)
+    BOOL m_bPageCopied = FALSE;      // the clipboard holds a whole page: a paste lands 100 units off
+    // The printer branch of OnPrepareDC: maps the printable item onto the printer's page by the
+    // document's kind and the print options; also used by Print Setup through m_bPrinterSetup.
+    void PreparePrinterMapping(CDC* pDC);
+    // The size of a new object in page units: 150 by 150, or the page itself in the kinds whose
+    // page is one small item (each side below 150 cut to three quarters).
+    CSize GetNewObjectSize();
+    // GetNewObjectSize centred on the middle of the client area.
+    CRect GetNewObjectRect();
+    // Unlocks every locked object of the current page.
+    void OnUnlockAll();
+    void OnUpdateUnlockAll(CCmdUI* pCmdUI);
+    // The selection to the clipboard in the program's object format (placeholders left out,
+    // fixed pictures copied free), with the text of a single text object beside it.
+    void OnEditCopy();
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    // Something is selected that is not a fixed, empty picture placeholder.
+    BOOL HasEditableSelection();
+    // The clipboard's objects onto the current page as one undo step, offset by 10 units (100
+    // after a page copy) when the first would land exactly on an object of the page.
+    void OnEditPaste();
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    // Copies the whole current page (32878): unlock all, select all, copy, then a click at (2, 2).
+    void OnCopyPage();
+    // Reads the program's object format from pData into the selection (the objects belong to no
+    // page yet); FALSE when the format is not there. Archive errors pass on to the caller, with
+    // the objects read so far deleted.
+    BOOL ReadSelectionFromData(class COleDataObject* pData);
+    // Refreshes the fixed picture frames of the current layout page (bAll FALSE) or of every
+    // layout page (bAll TRUE) with drawings of the cell pages they show.
+    void UpdatePageImages(BOOL bAll);
+    // Replaces pPicture's source with a drawing of pPage at one pixel per page unit; nothing
+    // when either is missing.
+    void RenderPageToImage(class CDrawImage* pPicture, CDtpPage* pPage);
+
 protected:
     // Cells a sheet of the paper style holds (capped).
     static int CellsPerSheet(CDtpDocument* pDoc);

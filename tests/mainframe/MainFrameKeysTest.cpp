@@ -11,11 +11,13 @@
 #include "document/CDtpPage.h"
 #include "framework/dialog/CDialog.h"
 #include "framework/dialog/DialogTemplate.h"
+#include "framework/clipboard/COleDataObject.h"
 #include "framework/wnd/KeyState.h"
 #include "resources/MainAccelerators.h"
 #include "view/CDtpTool.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -187,9 +189,28 @@ TEST_F(MainFrameKeys, EveryKeyOfTheTableReachesItsCommand)
         {{"Enter", VK_RETURN, kNone, QStringLiteral("\r")}, 32795},
         {{"Alt+Enter", VK_RETURN, kAlt, QStringLiteral("\r")}, 32788},
     };
+    // Copy and paste are the view's own: they change the clipboard and the page instead of
+    // reaching the application.
+    m_view->Select(m_first, FALSE);
+    auto clipboardHoldsObjects = [] {
+        COleDataObject data;
+        return data.AttachClipboard() && data.IsDataAvailable(g_cfObjects);
+    };
     for (const Case& c : cases) {
         m_spy->commands.clear();
+        const bool bCopy = c.command == 57634, bPaste = c.command == 57637;
+        if (bCopy)
+            QApplication::clipboard()->clear();
+        const int nObjects = Page(0)->m_objects.GetCount();
         Press(c.key);
+        if (bCopy || bPaste) {
+            EXPECT_TRUE(m_spy->commands.empty()) << c.key.name;
+            if (bCopy)
+                EXPECT_TRUE(clipboardHoldsObjects()) << c.key.name;
+            else
+                EXPECT_GT(Page(0)->m_objects.GetCount(), nObjects) << c.key.name;
+            continue;
+        }
         EXPECT_EQ(m_spy->commands, std::vector<UINT>{c.command}) << c.key.name;
     }
     // Escape is the view's own: it cancels the current mouse tool.
