@@ -306,9 +306,6 @@ public:
     // The printer branch of OnPrepareDC: maps the printable item onto the printer's page by the
     // document's kind and the print options; also used by Print Setup through m_bPrinterSetup.
     void PreparePrinterMapping(CDC* pDC);
-    // The size of a new object in page units: 150 by 150, or the page itself in the kinds whose
-    // page is one small item (each side below 150 cut to three quarters).
-    CSize GetNewObjectSize();
     // GetNewObjectSize centred on the middle of the client area.
     CRect GetNewObjectRect();
     // Unlocks every locked object of the current page.

@@ -34,7 +34,6 @@ constexpr UINT IDS_GIF_REFUSED = 59403;
 constexpr UINT IDS_BAD_FORMAT = 33108;
 constexpr LPARAM VIEWHINT_OBJECTS_CHANGED = 5;
 // Default side of a new object in page units.
-constexpr int kNewObjectSide = 150;
 // How far a paste moves objects that would land exactly on an object of the page.
 constexpr int kPasteOffset = 10;
 constexpr int kPageCopyOffset = 100;
@@ -42,21 +41,6 @@ constexpr int kArchiveBuffer = 4096;
 
 } // namespace
 
-// ---- new objects ----------------------------------------------------------------------------------
-
-CSize CDtpView::GetNewObjectSize()
-{
-    CDtpDocument* pDoc = GetDocument();
-    CDtpPage* pPage = GetCurrentPage();
-    if (!pDoc || !pPage || !pDoc->IsSmallPageKind())
-        return CSize(kNewObjectSide, kNewObjectSide);
-    // The page is one small item: the new object covers it, a side shorter than the default
-    // cut to three quarters.
-    auto side = [](int n) { return n < kNewObjectSide ? n * 3 / 4 : n; };
-    return CSize(side(pPage->m_nWidth), side(pPage->m_nHeight));
-}
-
-CRect CDtpView::GetNewObjectRect() { return GetNewObjectRect(GetNewObjectSize()); }
 
 // ---- unlock all -----------------------------------------------------------------------------------
 

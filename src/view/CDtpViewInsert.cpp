@@ -58,6 +58,13 @@ void CDtpView::GetNewObjectSize(CSize& size)
         size.cy = size.cy * 3 / 4;
 }
 
+CRect CDtpView::GetNewObjectRect()
+{
+    CSize size;
+    GetNewObjectSize(size);
+    return GetNewObjectRect(size);
+}
+
 CDtpObj* CDtpView::CreateNewObject(const CRuntimeClass* pClass, BOOL bRecord)
 {
     CDtpPage* pPage = GetCurrentPage();

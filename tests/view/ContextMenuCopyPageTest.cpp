@@ -410,13 +410,17 @@ TEST_F(ContextMenuFixture, NewObjectSizeFollowsSmallPageKinds)
         doc.m_nDocKind = c.nKind;
         page->m_nWidth = c.page.cx;
         page->m_nHeight = c.page.cy;
-        EXPECT_EQ(view->GetNewObjectSize(), c.expected);
+        CSize size;
+        view->GetNewObjectSize(size);
+        EXPECT_EQ(size, c.expected);
         const CRect rc = view->GetNewObjectRect();
         EXPECT_EQ(rc.Size(), c.expected);
     }
     view->m_nCurPage = 3; // no page shown: the default size
     doc.m_nDocKind = 10;
-    EXPECT_EQ(view->GetNewObjectSize(), CSize(150, 150));
+    CSize size;
+    view->GetNewObjectSize(size);
+    EXPECT_EQ(size, CSize(150, 150));
 }
 
 } // namespace
