@@ -277,8 +277,8 @@ TEST_F(DocumentCommands, BannerDocumentSizeTakesTheDialogsValues)
     m_doc->m_nSheetsAcross = 2;
     m_doc->m_nSheetsDown = 1;
     CSetPageSize::SetRunForTesting([&](CSetPageSize& dlg) -> INT_PTR {
-        EXPECT_EQ(dlg.m_nWidth, 300);
-        EXPECT_EQ(dlg.m_nHeight, 150);
+        EXPECT_EQ(dlg.m_nWidth, 300u);
+        EXPECT_EQ(dlg.m_nHeight, 150u);
         EXPECT_EQ(dlg.m_nSheetsAcross, 2);
         EXPECT_EQ(dlg.m_pView, View());
         dlg.m_nOrientation = 1;
