@@ -1,6 +1,7 @@
 #include "document/CPreviewPrintPaper.h"
 
 #include "app/CDtpApp.h"
+#include "controls/CBaseDlg.h"
 #include "controls/DibHelpers.h"
 #include "document/CSetPageSize.h"
 #include "framework/dc/CBrush.h"
@@ -34,12 +35,14 @@ void CPreviewPrintPaper::OnPaint()
     GetClientRect(&rc);
     CBrush black(RGB(0, 0, 0));
     dc.FrameRect(&rc, &black);
+    CRect inside = rc;
+    inside.DeflateRect(1, 1);
     CDtpApp* pApp = CDtpApp::GetApp();
-    if (pApp && pApp->m_hPatternDib) {
-        CRect inside = rc;
-        inside.DeflateRect(1, 1);
+    if (pApp && pApp->m_hPatternDib)
         TileDIB(&dc, &inside, pApp->m_hPatternDib, nullptr);
-    }
+    else
+        dc.FillSolidRect(&inside, CBaseDlg::ButtonFaceColor()); // no skin: the last grid goes
+
     DrawSheets(&dc, rc);
 }
 
