@@ -6,6 +6,7 @@
 #include "catalogue/CDocTypeDlg.h"
 #include "document/CDrawRect.h"
 #include "document/DiaryNode.h"
+#include "document/CSetPageSize.h"
 #include "framework/wnd/CCmdTarget.h"
 #include "pictures/CDrawImage.h"
 
@@ -412,6 +413,12 @@ TEST_F(FileCommandsTest, EachKindGetsItsFollowUpAfterATemplate)
         {1, u"RDMS_001", 0, {}},
     };
     // (Pages holding a picture are left out: picture objects are not stored in files yet.)
+    // The banner's size dialog that the follow-up opens is cancelled at once.
+    int sizeDialogs = 0;
+    CSetPageSize::SetRunForTesting([&](CSetPageSize&) -> INT_PTR { return ++sizeDialogs, IDCANCEL; });
+    struct ResetRun {
+        ~ResetRun() { CSetPageSize::SetRunForTesting({}); }
+    } resetRun;
     CDtpDocument* pDoc = NewDocWithView();
     ASSERT_NE(pDoc, nullptr);
     int n = 0;
@@ -447,6 +454,8 @@ TEST_F(FileCommandsTest, EachKindGetsItsFollowUpAfterATemplate)
         EXPECT_FALSE(pDoc->IsModified());
         pDoc->m_bCalendarTemplateApplied = FALSE;
     }
+    // Once, for the banner.
+    EXPECT_EQ(sizeDialogs, 1);
 }
 
 TEST_F(FileCommandsTest, ABusinessCardTemplateTakesItsCellSize)

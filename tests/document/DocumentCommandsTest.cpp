@@ -5,6 +5,8 @@
 
 #include "document/CDrawRect.h"
 #include "document/CSetPageSize.h"
+#include "framework/print/PrintConst.h"
+#include "framework/print/PrinterModel.h"
 #include "framework/profile/ProfileFile.h"
 #include "pictures/CGifSetPageSize.h"
 #include "publishing/CDlgStick.h"
@@ -13,7 +15,11 @@
 #include "view/CPageControlDlg.h"
 #include "view/OnYearCommand.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
+
+namespace win = velmet::test::win;
 
 namespace {
 
@@ -277,8 +283,8 @@ TEST_F(DocumentCommands, BannerDocumentSizeTakesTheDialogsValues)
     m_doc->m_nSheetsAcross = 2;
     m_doc->m_nSheetsDown = 1;
     CSetPageSize::SetRunForTesting([&](CSetPageSize& dlg) -> INT_PTR {
-        EXPECT_EQ(dlg.m_nWidth, 300);
-        EXPECT_EQ(dlg.m_nHeight, 150);
+        EXPECT_EQ(dlg.m_nWidth, 300u);
+        EXPECT_EQ(dlg.m_nHeight, 150u);
         EXPECT_EQ(dlg.m_nSheetsAcross, 2);
         EXPECT_EQ(dlg.m_pView, View());
         dlg.m_nOrientation = 1;
@@ -305,6 +311,49 @@ TEST_F(DocumentCommands, BannerDocumentSizeTakesTheDialogsValues)
     Run(33261);
     EXPECT_EQ(m_doc->m_nPageWidthMm, 200);
     EXPECT_EQ(Page(0)->m_nWidth, 787);
+}
+
+// The command with the dialog itself, on the A4 model printer: the user types 600 by 400 mm,
+// chooses landscape and confirms; the document and its first page take the size.
+TEST_F(DocumentCommands, BannerDocumentSizeThroughTheDialog)
+{
+    Build(15, 1);
+    m_doc->m_nPageWidthMm = 300;
+    m_doc->m_nPageHeightMm = 150;
+    PrinterModel& printer = PrinterModel::Current();
+    const PrinterModel saved = printer;
+    printer.SetOrientation(DMORIENT_PORTRAIT);
+    CString shownWidth;
+    QTimer::singleShot(0, [&] {
+        auto* pDlg = dynamic_cast<CSetPageSize*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+        ASSERT_NE(pDlg, nullptr);
+        shownWidth = pDlg->GetDlgItem(CSetPageSize::IDC_WIDTH)->GetWindowText();
+        const struct {
+            UINT nID;
+            const char* digits;
+        } boxes[] = {{CSetPageSize::IDC_WIDTH, "600"}, {CSetPageSize::IDC_HEIGHT, "400"}};
+        for (const auto& b : boxes) {
+            CWnd* pEdit = pDlg->GetDlgItem(int(b.nID));
+            pEdit->SetFocus();
+            win::pressKey(pEdit, 'A', Qt::ControlModifier);
+            win::typeKeys(pEdit, QString::fromLatin1(b.digits));
+        }
+        win::clickItem(pDlg, CSetPageSize::IDC_LANDSCAPE);
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    });
+    Run(33261);
+    EXPECT_EQ(shownWidth, CString(u"300"));
+    EXPECT_EQ(m_doc->m_nPageWidthMm, 600);
+    EXPECT_EQ(m_doc->m_nPageHeightMm, 400);
+    EXPECT_EQ(m_doc->m_nSizeDlgOrientation, 1);
+    EXPECT_EQ(m_doc->m_nLayoutVariant, 1);
+    // 287 by 200 mm printable: three sheets across, two down.
+    EXPECT_EQ(m_doc->m_nSheetsAcross, 3);
+    EXPECT_EQ(m_doc->m_nSheetsDown, 2);
+    EXPECT_EQ(Page(0)->m_nWidth, 2362);
+    EXPECT_EQ(Page(0)->m_nHeight, 1575);
+    EXPECT_EQ(printer.GetOrientation(), DMORIENT_LANDSCAPE);
+    PrinterModel::SetCurrent(saved);
 }
 
 TEST_F(DocumentCommands, GifBannerSizeResizesEveryPageAndDropsItsFrames)

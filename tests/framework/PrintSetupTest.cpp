@@ -5,6 +5,7 @@
 #include "support/TestPaths.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -20,10 +21,11 @@ namespace {
 // Acts on the next modal dialog as soon as it shows (the act must close it).
 class DialogDriver {
 public:
-    explicit DialogDriver(std::function<void(QDialog*)> act) : m_act(std::move(act))
+    // Dialogs other than `skip` (one already driven, under the next) are acted on.
+    explicit DialogDriver(std::function<void(QDialog*)> act, QDialog* skip = nullptr) : m_act(std::move(act))
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, skip] {
+            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dlg && dlg != skip) {
                 m_timer.stop();
                 m_ran = true;
                 m_act(dlg);
@@ -178,5 +180,70 @@ TEST(PrintSetup, PrintSetupKeepsChoosesOrCancels)
             EXPECT_EQ(printer.GetKind(), PrinterModel::Kind::Pdf) << c.name;
             EXPECT_EQ(printer.GetOrientation(), DMORIENT_LANDSCAPE) << c.name;
         }
+    }
+}
+
+// The print-setup dialog's properties choose the paper and the orientation; OK makes them the
+// printer's, Cancel of either dialog keeps the printer's own.
+TEST(PrintSetup, PrintSetupPropertiesChoosePaperAndOrientation)
+{
+    struct Case {
+        const char* name;
+        bool acceptProperties;
+        bool acceptSetup;
+        short wantPaper;
+        int wantOrientation;
+    };
+    const Case cases[] = {
+        {"both OK", true, true, DMPAPER_A3, DMORIENT_LANDSCAPE},
+        {"properties cancelled", false, true, DMPAPER_A4, DMORIENT_PORTRAIT},
+        {"setup cancelled", true, false, DMPAPER_A4, DMORIENT_PORTRAIT},
+    };
+    for (const Case& c : cases) {
+        PrinterModel printer = PrinterModel::ModelA4();
+        QString paperChosen;
+        bool propertiesShown = false;
+        DialogDriver driver([&](QDialog* setup) {
+            auto* pProperties = setup->findChild<QPushButton*>(QStringLiteral("properties"));
+            ASSERT_NE(pProperties, nullptr);
+            ASSERT_TRUE(pProperties->isEnabled());
+            // The properties dialog runs modal inside the click.
+            DialogDriver inner([&](QDialog* dlg) {
+                propertiesShown = true;
+                if (auto* pPaper = dlg->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
+                    for (int i = 0; i < pPaper->count(); ++i) {
+                        if (pPaper->itemText(i).startsWith(QStringLiteral("A3"))) {
+                            pPaper->setCurrentIndex(i);
+                            paperChosen = pPaper->itemText(i);
+                            break;
+                        }
+                    }
+                }
+                clickRadio(dlg, "landscape");
+                if (c.acceptProperties)
+                    dlg->accept();
+                else
+                    dlg->reject();
+            }, setup);
+            pProperties->click();
+            if (c.acceptSetup)
+                setup->accept();
+            else
+                setup->reject();
+        });
+        EXPECT_EQ(PrintSetup::DoPrintSetup(nullptr, printer), c.acceptSetup) << c.name;
+        EXPECT_TRUE(driver.ran()) << c.name;
+        EXPECT_TRUE(propertiesShown) << c.name;
+        EXPECT_FALSE(paperChosen.isEmpty()) << c.name;
+        EXPECT_EQ(printer.GetName(), QStringLiteral("Model A4")) << c.name;
+        EXPECT_EQ(printer.GetDevMode()->dmPaperSize, c.wantPaper) << c.name;
+        EXPECT_EQ(printer.GetOrientation(), c.wantOrientation) << c.name;
+        // The unprintable margins stay the model's 5 mm (59 dots at 300 dpi).
+        EXPECT_EQ(printer.GetPrintingOffset(), CPoint(59, 59)) << c.name;
+        const CSize a3(3508, 4961), a4(2480, 3508);
+        const CSize sheet = c.wantPaper == DMPAPER_A3 ? a3 : a4;
+        EXPECT_EQ(printer.GetPhysicalSize(),
+                  c.wantOrientation == DMORIENT_LANDSCAPE ? CSize(sheet.cy, sheet.cx) : sheet)
+            << c.name;
     }
 }
