@@ -9,7 +9,10 @@
 #include "catalogue/CImageDlg.h"
 #include "catalogue/CSkinSelDlg.h"
 #include "document/COpenDiaryDlg.h"
+#include "framework/ctrl/BitmapResources.h"
 #include "framework/wnd/VirtualKeys.h"
+#include "resources/FileDialogs.h"
+#include "resources/ProgramBitmaps.h"
 #include "resources/StringResources.h"
 #include "support/WinTestKit.h"
 
@@ -117,7 +120,8 @@ TEST(CDocReadyDlg1, KeepsItsStringsRegistersItselfAndOkChoosesABlankDocument)
         EXPECT_EQ(shown, CString(u"RDMC_002"));
         EXPECT_EQ(refreshed, CString(u"RDMC_003"));
         EXPECT_EQ(dlg.m_strSubKindCode, CString(u"RDMC_003"));
-        EXPECT_EQ(dlg.m_strListCode, CString(u"L9"));
+        // The list read last is the sub-kind's own list (no third level): its code is the list code.
+        EXPECT_EQ(dlg.m_strListCode, CString(u"RDMC_003"));
         EXPECT_EQ(dlg.m_strTemplateFile, answer == IDOK ? CString() : CString(u"C1.KVCX"));
         // The caller clears the pointer; a browser that goes away never stays named.
         EXPECT_EQ(g_pDocReadyDlg, &dlg);
@@ -126,6 +130,35 @@ TEST(CDocReadyDlg1, KeepsItsStringsRegistersItselfAndOkChoosesABlankDocument)
     // Without a window there is nothing to refresh.
     CDocReadyDlg1 closed;
     closed.RefreshTemplates();
+}
+
+TEST(CDocReadyDlg1, TheGroupListIsTheSkinnedComboInTheBrowsersLook)
+{
+    StringResources::Install();
+    ProgramBitmaps::Install();
+    CDocReadyDlg1 dlg;
+    ASSERT_TRUE(dlg.Create(IDD_DOC_READY, nullptr));
+    CBitComboBox& combo = dlg.m_comboGroup;
+    ASSERT_TRUE(combo.GetSafeHwnd());
+    EXPECT_EQ(combo.GetDlgCtrlID(), int(CDocReadyDlg1::kIdGroupCombo));
+    EXPECT_FALSE(combo.GetStyle() & WS_VISIBLE) << "no third level without a catalogue";
+    EXPECT_EQ(combo.m_nFaceLeft, 485u);
+    EXPECT_EQ(combo.m_nFaceRight, 486u);
+    EXPECT_EQ(combo.m_nFaceMiddle, 484u);
+    EXPECT_EQ(combo.m_nFrameLeft, 488u);
+    EXPECT_EQ(combo.m_nFrameRight, 489u);
+    EXPECT_EQ(combo.m_nFrameTop, 490u);
+    EXPECT_EQ(combo.m_nFrameBottom, 487u);
+    EXPECT_EQ(combo.m_crSelectedBack, RGB(255, 180, 85));
+    EXPECT_EQ(combo.m_crSelectedText, RGB(255, 255, 255));
+    EXPECT_EQ(combo.m_crNormalBack, RGB(255, 236, 215));
+    EXPECT_EQ(combo.m_crNormalText, RGB(0, 0, 0));
+    // Every picture it names is one the program has.
+    for (UINT id : {combo.m_nFaceLeft, combo.m_nFaceRight, combo.m_nFaceMiddle, combo.m_nFrameLeft,
+                    combo.m_nFrameRight, combo.m_nFrameTop, combo.m_nFrameBottom})
+        EXPECT_FALSE(BitmapResources::Lookup(id).isNull()) << id;
+    dlg.DestroyWindow();
+    BitmapResources::Install(nullptr);
 }
 
 TEST(CDocNewDlg, CoversTheScreenInBlackWithoutTakingInput)
