@@ -2,6 +2,7 @@
 // the template browser and its three strings, the theme chooser's list, and the pointers the
 // open pickers leave for the main window.
 #include "app/AppGlobals.h"
+#include "app/CDtpApp.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CDocNewDlg.h"
 #include "catalogue/CDocReadyDlg1.h"
@@ -11,6 +12,7 @@
 #include "document/COpenDiaryDlg.h"
 #include "framework/ctrl/BitmapResources.h"
 #include "framework/wnd/VirtualKeys.h"
+#include "framework/wnd/WinMessages.h"
 #include "resources/FileDialogs.h"
 #include "resources/ProgramBitmaps.h"
 #include "resources/StringResources.h"
@@ -20,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -158,6 +161,98 @@ TEST(CDocReadyDlg1, TheGroupListIsTheSkinnedComboInTheBrowsersLook)
                     combo.m_nFrameRight, combo.m_nFrameTop, combo.m_nFrameBottom})
         EXPECT_FALSE(BitmapResources::Lookup(id).isNull()) << id;
     dlg.DestroyWindow();
+    BitmapResources::Install(nullptr);
+}
+
+namespace {
+
+void WriteProfile(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("\xFF\xFE", 2);
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        const char bytes[2] = {char(u & 0xFF), char(u >> 8)};
+        f.write(bytes, 2);
+    }
+}
+
+} // namespace
+
+// A sub-kind with a third level: the group list shows "全部" and the detail codes, the group of
+// the preset list code is chosen, and each group lists its own section.
+TEST(CDocReadyDlg1, AThirdLevelFillsTheGroupListAndEachGroupReadsItsSection)
+{
+    StringResources::Install();
+    ProgramBitmaps::Install();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const CString savedUser = g_strUserDir;
+    g_strUserDir = dir.path() + QStringLiteral("/");
+    CDtpApp app;
+    app.m_strCfgPath = g_strUserDir + QStringLiteral("VELMETU.CFG");
+    app.m_strDetailCatyPath = g_strUserDir + QStringLiteral("DetailCatyU.cfg");
+    app.m_strGifTemplatePath = g_strUserDir + QStringLiteral("GifTemplateU.cfg");
+    app.m_strFramePath = g_strUserDir + QStringLiteral("FRAME.CFG");
+    WriteProfile(app.m_strCfgPath, QStringLiteral("[RDMC_002]\r\na.kvcx=甲\r\nb.kvcx=乙\r\n"
+                                                  "[RDMC_003]\r\nz.kvcx=丙\r\n"));
+    WriteProfile(app.m_strDetailCatyPath, QStringLiteral("[RDMC_002s]\r\nD_1=生日\r\nD_2=節慶\r\n"
+                                                         "[D_1]\r\nd1.kvcx=生日一\r\n"
+                                                         "[D_2]\r\nd2.kvcx=節慶一\r\nd3.kvcx=節慶二\r\n"));
+    WriteProfile(app.m_strGifTemplatePath, QString());
+    WriteProfile(app.m_strFramePath, QString());
+    app.CreateProfiles();
+
+    struct Case {
+        const char16_t* subKind;
+        const char16_t* listCode;
+        bool groups;
+        int group;
+        QStringList names;
+        const char16_t* listAfter;
+    };
+    const Case cases[] = {
+        {u"RDMC_002", u"d_2", true, 2, {QStringLiteral("d2.kvcx"), QStringLiteral("d3.kvcx")}, u"D_2"},
+        {u"RDMC_002", u"RDMC_002", true, 0, {QStringLiteral("a.kvcx"), QStringLiteral("b.kvcx")}, u"RDMC_002"},
+        {u"RDMC_002", u"ELSE", true, 0, {QStringLiteral("a.kvcx"), QStringLiteral("b.kvcx")}, u"RDMC_002"},
+        {u"RDMC_003", u"D_1", false, -1, {QStringLiteral("z.kvcx")}, u"RDMC_003"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.listCode).toStdString());
+        CDocReadyDlg1 dlg;
+        dlg.m_strSubKindCode = CString(c.subKind);
+        dlg.m_strListCode = CString(c.listCode);
+        ASSERT_TRUE(dlg.Create(IDD_DOC_READY, nullptr));
+        EXPECT_EQ(bool(dlg.m_comboGroup.GetStyle() & WS_VISIBLE), c.groups);
+        EXPECT_EQ(dlg.m_comboGroup.GetCurSel(), c.group);
+        EXPECT_EQ(dlg.GetTemplateNames(), c.names);
+        // Codes are compared without regard to case (the profiles hand keys back in their own case).
+        EXPECT_EQ(QString(dlg.m_strListCode).toUpper(), QString::fromUtf16(c.listAfter));
+        if (c.groups) {
+            ASSERT_EQ(dlg.m_comboGroup.GetCount(), 3);
+            CString text;
+            dlg.m_comboGroup.GetLBText(0, text);
+            EXPECT_EQ(text, CString(u"全部"));
+            dlg.m_comboGroup.GetLBText(1, text);
+            EXPECT_EQ(text, CString(u"生日"));
+            // Choosing another group reads its section.
+            dlg.m_comboGroup.SetCurSel(1);
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CDocReadyDlg1::kIdGroupCombo, CBN_SELCHANGE),
+                            LPARAM(dlg.m_comboGroup.GetSafeHwnd().toParam()));
+            EXPECT_EQ(dlg.GetTemplateNames(), QStringList{QStringLiteral("d1.kvcx")});
+            EXPECT_EQ(dlg.GetTemplateCaptions(), QStringList{QStringLiteral("生日一")});
+            EXPECT_EQ(QString(dlg.m_strListCode).toUpper(), QStringLiteral("D_1"));
+            if (c.group == 2) {
+                dlg.ShowWindow(SW_SHOW);
+                Png(&dlg, "template-browser-groups");
+            }
+        }
+        dlg.DestroyWindow();
+    }
+    app.DeleteProfiles();
+    g_strUserDir = savedUser;
     BitmapResources::Install(nullptr);
 }
 

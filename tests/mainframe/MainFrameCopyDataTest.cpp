@@ -182,6 +182,8 @@ TEST_F(MainFrameTest, RefreshRefillsTheOpenChoosersFromDisk)
     // What the choosers show before the refresh.
     WriteProfile(m_app->m_strCfgPath, QStringLiteral("[CTGY_001]\r\nb1.jpg=海\r\n[RDMC_002]\r\nc1.kvcx=一\r\n"));
     WriteProfile(m_app->m_strDetailCatyPath, QString());
+    WriteProfile(m_app->m_strGifTemplatePath, QString());
+    WriteProfile(m_app->m_strFramePath, QString());
     WriteProfile(skinIni, QStringLiteral("[Skin]\r\nA=Alpha\r\n"));
     m_app->ReloadProfiles();
 
@@ -235,6 +237,7 @@ TEST_F(MainFrameTest, RefreshRefillsTheOpenChoosersFromDisk)
     g_pSkinSelDlg = nullptr;
     Send(COPYDATA_REFRESH, Ints({1, 1, 1}));
     EXPECT_EQ(images.GetRefreshCount(), 1);
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
     g_strUserDir = saved[0];
     g_strSkinRootDir = saved[1];
 }
