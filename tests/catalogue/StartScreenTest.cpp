@@ -16,6 +16,7 @@
 #include "resources/FileDialogs.h"
 #include "resources/ProgramBitmaps.h"
 #include "resources/StringResources.h"
+#include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
 #include <gtest/gtest.h>
@@ -283,18 +284,45 @@ TEST(CDocNewDlg, CoversTheScreenInBlackWithoutTakingInput)
 TEST(COpenDiaryDlg, OkContinuesAndCancelBeginsANewEntry)
 {
     StringResources::Install();
+    // The skin pictures of the program folder.
+    const CString savedProg = g_strProgDir;
+    g_strProgDir = velmet::test::sourceDir() + QStringLiteral("/data/");
     for (const int answer : {IDOK, IDCANCEL}) {
         COpenDiaryDlg dlg;
         CString caption;
+        bool pictures = false;
         const INT_PTR result = RunScripted(dlg, [&] {
             caption = dlg.GetWindowText();
+            // The skin's picture buttons stand over the hidden placeholders, with their ids.
+            pictures = dlg.m_btnOld.GetSafeHwnd() && dlg.m_btnNew.GetSafeHwnd() &&
+                       dlg.m_btnOld.GetDlgCtrlID() == IDOK && dlg.m_btnNew.GetDlgCtrlID() == IDCANCEL;
+            CRect rc;
+            dlg.m_btnOld.GetClientRect(&rc);
+            EXPECT_EQ(rc.Width(), COpenDiaryDlg::kPictureSide);
+            EXPECT_EQ(rc.Height(), COpenDiaryDlg::kPictureSide);
             if (answer == IDOK)
                 Png(&dlg, "open-diary");
+            CWnd* pButton = answer == IDOK ? static_cast<CWnd*>(&dlg.m_btnOld) : &dlg.m_btnNew;
+            win::click(pButton, QPoint(COpenDiaryDlg::kPictureSide / 2, COpenDiaryDlg::kPictureSide / 2));
+        });
+        EXPECT_EQ(result, answer);
+        EXPECT_TRUE(pictures);
+        EXPECT_EQ(caption, CString(u"開啟日誌"));
+    }
+    // Without the skin's pictures the plain placeholders take the clicks.
+    g_strProgDir = CString(QDir::tempPath() + QStringLiteral("/no-such-program-folder/"));
+    for (const int answer : {IDOK, IDCANCEL}) {
+        COpenDiaryDlg dlg;
+        bool plain = false;
+        const INT_PTR result = RunScripted(dlg, [&] {
+            plain = !dlg.m_btnOld.GetSafeHwnd() && !dlg.m_btnNew.GetSafeHwnd() &&
+                    dlg.GetDlgItem(IDOK)->IsWindowVisible() && dlg.GetDlgItem(IDCANCEL)->IsWindowVisible();
             win::clickItem(&dlg, answer);
         });
         EXPECT_EQ(result, answer);
-        EXPECT_EQ(caption, CString(u"開啟日誌"));
+        EXPECT_TRUE(plain);
     }
+    g_strProgDir = savedProg;
 }
 
 TEST(CSkinSelDlg, ListsTheSkinsWhoseFolderHoldsTheirPictures)
