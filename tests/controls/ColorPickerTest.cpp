@@ -15,6 +15,7 @@
 #include "framework/file/CMemFile.h"
 #include "resources/PickerResources.h"
 #include "resources/StringResources.h"
+#include "support/GoldenImage.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
@@ -285,6 +286,7 @@ TEST(CColorBtnFace, EdgesArrowAndSwatchInEachState)
     const Case cases[] = {
         {"colourbtn-normal", 0, RGB(0, 0, 255), FALSE},
         {"colourbtn-pressed", ODS_SELECTED, RGB(0, 0, 255), FALSE},
+        {"colourbtn-focused", ODS_FOCUS, RGB(0, 0, 255), FALSE},
         {"colourbtn-disabled", ODS_DISABLED, RGB(0, 0, 255), FALSE},
         {"colourbtn-nocolour", 0, kNoColourValue, TRUE},
         {"colourbtn-nocolour-value-shown-raw", 0, kNoColourValue, FALSE},
@@ -294,7 +296,8 @@ TEST(CColorBtnFace, EdgesArrowAndSwatchInEachState)
         btn.SetColor(c.colour);
         btn.m_bNoColorDisplay = c.noColourDisplay;
         const QImage img = drawn(btn, size, c.state);
-        img.save(velmet::test::outputDir(QStringLiteral("controls")) + QLatin1Char('/') + c.name + ".png");
+        EXPECT_TRUE(velmet::test::golden::MatchesGolden(img.convertToFormat(QImage::Format_RGB32),
+                                                        QStringLiteral("controls"), QString::fromLatin1(c.name)));
         // Nothing of the background is left.
         for (int y = 0; y < B; ++y)
             for (int x = 0; x < R; ++x)

@@ -18,6 +18,7 @@
 #include "framework/menu/CMenu.h"
 #include "framework/wnd/CPaintDC.h"
 #include "resources/StringResources.h"
+#include "support/GoldenImage.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
@@ -216,7 +217,8 @@ TEST(CDtpButton1, LooksFollowFocusPressAndDisabled)
         }
     }
     EXPECT_LT(darkDisabled * 2, darkNormal) << "disabled text is grey";
-    win::grabPng(&parent, QStringLiteral("controls"), QStringLiteral("CDtpButton1_states"));
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(shown(&parent), QStringLiteral("controls"),
+                                                    QStringLiteral("CDtpButton1_states")));
 
     // Released outside: no click; inside: one.
     win::move(&pressed, QPoint(300, 60), Qt::LeftButton);
