@@ -20,6 +20,11 @@
   FRONTD.BMP INSIDED.BMP BACKD.BMP     opened inside and its back (24-bit, 11 x 16, 23 x 16,
                                        11 x 16; the D pictures pressed)
 
+  OpenOld<U|D|O>.bmp OpenNew<U|D|O>.bmp  the e-diary's opening choice: continue the last diary
+                                       (an open diary with a bookmark and a pen) or begin a new
+                                       one (a fresh diary with a plus); up, pressed and under the
+                                       mouse (24-bit, 76 x 76)
+
 U is the normal look, D the pressed look, F the focused look.
 """
 import math
@@ -466,6 +471,46 @@ def make_toolbar_pictures():
     write_bmp24(os.path.join(folder, "MENUBAR.bmp"), 9, 19, menubar_pixel)
 
 
+DIARY_SIDE = 76
+
+
+def diary_shapes(kind):
+    R, C, P, L = in_rect, in_circle, in_poly, in_line
+    cover = (178, 70, 60) if kind == "Old" else (60, 120, 170)
+    S = [(R(14, 12, 62, 66), (90, 40, 30) if kind == "Old" else (30, 70, 110)),  # the cover's edge
+         (R(15, 13, 61, 65), cover),
+         (R(19, 13, 61, 63), PAPER),                                              # the pages
+         (R(15, 13, 20, 65), blend(cover, (0, 0, 0), 0.25))]                      # the spine
+    for y in range(22, 60, 7):
+        S.append((R(25, y, 56, y + 1.2), (170, 180, 200)))                        # ruled lines
+    if kind == "Old":
+        S += [(P([(48, 13), (54, 13), (54, 30), (51, 26), (48, 30)]), RED_),      # the bookmark
+              (L(30, 56, 58, 28, 5), GOLD), (P([(27.5, 59), (29, 53), (33, 57)]), INK)]  # the pen
+    else:
+        S += [(C(52, 54, 11), GREEN), (R(46, 52.5, 58, 55.5), WHITE), (R(50.5, 48, 53.5, 60), WHITE)]
+    return S
+
+
+def diary_pixel(kind, look):
+    shift = 1 if look == "D" else 0
+    shapes = [((lambda f: (lambda px, py: f(px - shift, py - shift)))(f), c) for f, c in diary_shapes(kind)]
+    ground = {"U": (236, 236, 230), "D": (206, 214, 226), "O": (250, 248, 236)}[look]
+    edge = {"U": (160, 160, 150), "D": (40, 70, 120), "O": (52, 104, 176)}[look]
+
+    def pixel(x, y):
+        if x in (0, DIARY_SIDE - 1) or y in (0, DIARY_SIDE - 1):
+            return edge
+        hits = supersample(shapes, x, y)
+        r = g = b = 0.0
+        for c in hits:
+            c = ground if c is None else c
+            r, g, b = r + c[0], g + c[1], b + c[2]
+        n = len(hits)
+        return (int(round(r / n)), int(round(g / n)), int(round(b / n)))
+
+    return pixel
+
+
 def workspace_pixel(x, y):
     # The workspace around the page: a muted blue-grey ground crossed by two lighter diagonal
     # threads, a 64-pixel tile that repeats without seams.
@@ -484,6 +529,9 @@ def main():
     write_bmp24(os.path.join(OUT, "Lock.bmp"), 48, 48, lock_pixel)
     write_png(os.path.join(OUT, "png", "pin.png"), 20, 20, pin_pixel)
     make_toolbar_pictures()
+    for kind in ("Old", "New"):
+        for look in "UDO":
+            write_bmp24(os.path.join(OUT, f"Open{kind}{look}.bmp"), DIARY_SIDE, DIARY_SIDE, diary_pixel(kind, look))
     os.makedirs(os.path.join(OUT, "CLASSIC"), exist_ok=True)
     write_bmp24(os.path.join(OUT, "CLASSIC", "backgrnd.bmp"), 64, 64, workspace_pixel)
     for kind in ("FRONT", "INSIDE", "BACK"):

@@ -2,6 +2,7 @@
 #include "app/CDtpApp.h"
 #include "framework/strings/QtTranslations.h"
 #include "resources/ProgramBitmaps.h"
+#include "resources/ProgramCursors.h"
 #include "resources/StringResources.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     QtTranslations::Install();
     StringResources::Install();
     ProgramBitmaps::Install();
+    ProgramCursors::Install();
 
     CDtpApp theApp;
     theApp.m_arguments = QCoreApplication::arguments().mid(1);

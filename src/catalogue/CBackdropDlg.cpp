@@ -1,8 +1,10 @@
 #include "catalogue/CBackdropDlg.h"
 
+#include "app/CDtpApp.h"
+
 CBackdropDlg* g_pBackdropDlg = nullptr;
 
-CBackdropDlg::CBackdropDlg(CWnd* pParent) : CDialog(0, pParent) {}
+CBackdropDlg::CBackdropDlg(CWnd* pParent) : CDialog(0, pParent), m_strCategory(u"CTGY_001") {}
 
 CBackdropDlg::~CBackdropDlg()
 {
@@ -13,4 +15,16 @@ CBackdropDlg::~CBackdropDlg()
 void CBackdropDlg::RefreshCategories()
 {
     ++m_nRefreshes;
+    OnSelchangeCategory();
+}
+
+void CBackdropDlg::OnSelchangeCategory()
+{
+    m_rows.clear();
+    CString none;
+    none.LoadString(IDS_NO_BACKDROP);
+    m_rows << QString(none);
+    m_list.ReadSection(CDtpApp::GetApp(), m_strCategory);
+    m_rows << m_list.Captions();
+    m_nSelection = m_list.FindEntry(m_strPicture) + 1;
 }

@@ -1,8 +1,14 @@
 #pragma once
-// The clip-art picker. This form carries only what other parts call while it is open: the
-// category refresh after pictures changed on disk. It has no category list yet, so a refresh
-// only counts the request.
+// The clip-art picker. This form carries the lists the picker shows and what other parts call
+// while it is open: the detail groups of its category (when the category has a third level)
+// and the pictures of the chosen group with their display names, read again on every refresh
+// after pictures changed on disk. The picker's window (thumbnails, buttons) is not built in
+// this form.
+#include "catalogue/CatalogueList.h"
 #include "framework/dialog/CDialog.h"
+#include "framework/strings/CString.h"
+
+#include <QStringList>
 
 class CImageDlg : public CDialog {
 public:
@@ -15,8 +21,26 @@ public:
     void RefreshCategories();
     int GetRefreshCount() const { return m_nRefreshes; }
 
+    // Reads the category's groups and selects the group of m_strDetail (the first when it is
+    // not one of them), then reads that group's pictures.
+    void OnSelchangeCategory();
+    // Reads the pictures of group nGroup; the selection is the row of m_strPicture (ignoring
+    // case), the first row when it is not listed, -1 for an empty group.
+    void OnSelchangeDetail(int nGroup);
+
+    CString m_strCategory;
+    CString m_strDetail;
+    CString m_strPicture;
+
+    const CatalogueList& GetList() const { return m_list; }
+    int GetGroup() const { return m_nGroup; }
+    int GetSelection() const { return m_nSelection; }
+
 private:
     int m_nRefreshes = 0;
+    CatalogueList m_list;
+    int m_nGroup = 0;
+    int m_nSelection = -1;
 };
 
 // The open clip-art picker, or null.

@@ -30,6 +30,7 @@ BEGIN_MESSAGE_MAP(CFontSetDlg, CBaseDlg)
     ON_CBN_EDITCHANGE(IDC_FONTSET_SIZE, &CFontSetDlg::OnSizeEditChange)
     ON_CBN_SELCHANGE(IDC_FONTSET_COLORLIST, &CFontSetDlg::OnColorListChange)
     ON_BN_CLICKED(IDC_FONTSET_APPLYALL, &CFontSetDlg::OnApplyAll)
+    ON_MESSAGE(WM_COLORBTN_CHOSEN, &CFontSetDlg::OnColorChosen)
 END_MESSAGE_MAP()
 
 CFontSetDlg::CFontSetDlg(CWnd* pOwner) : CBaseDlg(IDD_FONT_SET, pOwner)
@@ -70,6 +71,7 @@ BOOL CFontSetDlg::OnInitDialog()
     m_chkItalic.SubclassDlgItem(IDC_FONTSET_ITALIC, this);
     m_chkUnderline.SubclassDlgItem(IDC_FONTSET_UNDERLINE, this);
     m_chkStrikeOut.SubclassDlgItem(IDC_FONTSET_STRIKEOUT, this);
+    m_btnColor.SetColor(m_crText);
     CBaseDlg::OnInitDialog();
 
     // The faces, each drawn in itself; the list as wide as the widest name.
@@ -92,16 +94,19 @@ BOOL CFontSetDlg::OnInitDialog()
         ShowCurrentSize();
     }
 
-    for (int i = 0; i < kColorCount; ++i) {
-        const int item = m_comboColor.AddString(CString(QString::number(i)));
-        m_comboColor.SetItemData(item, DWORD_PTR(i));
-    }
+    // Without strings, each item's data is its colour value.
+    for (int i = 0; i < kColorCount; ++i)
+        m_comboColor.SendMessage(CB_ADDSTRING, 0, LPARAM(i));
     m_comboColor.SetCurSel(m_nColorIndex);
 
     m_chkBold.SetCheck(m_logFont.lfWeight > 500 ? BST_CHECKED : BST_UNCHECKED);
     m_chkItalic.SetCheck(m_logFont.lfItalic ? BST_CHECKED : BST_UNCHECKED);
     m_chkUnderline.SetCheck(m_logFont.lfUnderline ? BST_CHECKED : BST_UNCHECKED);
     m_chkStrikeOut.SetCheck(m_logFont.lfStrikeOut ? BST_CHECKED : BST_UNCHECKED);
+
+    m_groupHAlign.SubclassDlgItem(IDC_FONTSET_HGROUP, this);
+    m_groupVAlign.SubclassDlgItem(IDC_FONTSET_VGROUP, this);
+    m_groupEffects.SubclassDlgItem(IDC_FONTSET_EFFECTS, this);
 
     MakeOKButton(GetDlgItem(IDOK));
     MakeCancelButton(GetDlgItem(IDCANCEL));
@@ -186,6 +191,13 @@ void CFontSetDlg::OnSizeEditChange()
 }
 
 void CFontSetDlg::OnColorListChange() {}
+
+LRESULT CFontSetDlg::OnColorChosen(WPARAM wParam, LPARAM)
+{
+    if (UINT(wParam) == IDC_FONTSET_COLOR)
+        m_crText = m_btnColor.GetColor();
+    return 0;
+}
 
 void CFontSetDlg::OnApplyAll()
 {

@@ -4,6 +4,9 @@
 // and the two alignments. OK writes the style back into the owner; the apply-to-all button
 // closes as OK with m_bApplyAll set, for the owner to apply the style to every cell.
 #include "controls/CBaseDlg.h"
+#include "controls/CColorBtn.h"
+#include "controls/CColorComboBox.h"
+#include "controls/CGroupBox.h"
 #include "controls/COVFontComboBox.h"
 #include "controls/CDtpButton1.h"
 #include "framework/ctrl/CButton.h"
@@ -23,7 +26,7 @@ public:
     explicit CFontSetDlg(CWnd* pOwner);
     ~CFontSetDlg() override;
 
-    CButton m_btnColor;               // the text colour (a plain button for now)
+    CColorBtn m_btnColor;             // the text colour
     CButton m_chkStrikeOut, m_chkItalic;
     COVFontComboBox m_comboFace;
     CButton m_chkUnderline;
@@ -32,9 +35,10 @@ public:
     int m_nColorIndex = 0;
     int m_nHAlign = 0;
     int m_nVAlign = 0;
-    CComboBox m_comboColor;           // hidden: keeps the owner's colour index
+    CColorComboBox m_comboColor;      // hidden: keeps the owner's colour index
     COLORREF m_crText = 0;
     LOGFONTW m_logFont{};
+    CGroupBox m_groupHAlign, m_groupVAlign, m_groupEffects;
     CRect m_rectApplyAll;
     CDtpButton1 m_btnApplyAll;
     BOOL m_bApplyAll = FALSE;
@@ -59,6 +63,8 @@ protected:
     void OnSizeEditChange();
     void OnColorListChange();
     void OnApplyAll();
+    // The colour button's choice becomes the text colour.
+    LRESULT OnColorChosen(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 

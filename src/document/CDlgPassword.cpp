@@ -1,5 +1,7 @@
 #include "document/CDlgPassword.h"
 
+#include "controls/CBaseDlg.h"
+#include "controls/SkinBitmap.h"
 #include "framework/dialog/DataExchange.h"
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/wnd/MessageMap.h"
@@ -26,6 +28,8 @@ CString Text(UINT id)
 
 BEGIN_MESSAGE_MAP(CDlgPassword, CDialog)
     ON_BN_CLICKED(CDlgPassword::kIdCancel, &CDlgPassword::OnCancelButton)
+    ON_WM_PAINT()
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CDlgPassword::CDlgPassword(CWnd* pParent) : CDialog(IDD_PASSWORD, pParent)
@@ -45,6 +49,31 @@ void CDlgPassword::DoDataExchange(CDataExchange* pDX)
 }
 
 void CDlgPassword::OnCancelButton() { OnCancel(); }
+
+void CDlgPassword::OnPaint()
+{
+    PaintTiledBackground(this);
+}
+
+HBRUSH CDlgPassword::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (HBRUSH hBrush = OnCtlColorTransparent(pDC, nCtlColor))
+        return hBrush;
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+void CDlgPassword::MakeButton(CDtpButton1& button, int nID)
+{
+    CWnd* pPlace = GetDlgItem(nID);
+    if (!pPlace || button.GetSafeHwnd())
+        return;
+    CRect rect;
+    pPlace->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    rect.bottom = rect.top + CBaseDlg::kButtonHeight;
+    button.CreateButton(pPlace->GetWindowText(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, rect, this,
+                        UINT(nID), -1);
+}
 
 int CDlgPassword::ControlTop(int nID) const
 {
@@ -137,5 +166,7 @@ BOOL CDlgPassword::OnInitDialog()
         SetWindowText(Text(IDS_TITLE_SET));
         break;
     }
+    MakeButton(m_btnOK, IDOK);
+    MakeButton(m_btnCancel, kIdCancel);
     return TRUE;
 }

@@ -40,12 +40,12 @@ BOOL CStyleName::OnInitDialog()
         }
         return rect;
     };
-    auto makeButton = [this](CButton& button, const CRect& place, UINT nCaptionID, UINT nID) {
+    // Skinned, owner-drawn and without a tooltip, 60 by 22 pixels at the placeholder's corner.
+    auto makeButton = [this](CDtpButton1& button, const CRect& place, UINT nCaptionID, UINT nID) {
         CString caption;
         caption.LoadString(nCaptionID);
         const CRect rect(place.left, place.top, place.left + kButtonWidth, place.top + kButtonHeight);
-        button.Create(reinterpret_cast<LPCTSTR>(caption.utf16()), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, rect, this, nID);
-        button.SetFont(GetFont());
+        button.CreateButton(caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, rect, this, nID, -1);
     };
     m_rectOK = placeholderRect(IDOK);
     m_rectCancel = placeholderRect(IDCANCEL);

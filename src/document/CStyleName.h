@@ -4,7 +4,7 @@
 // m_strName (trimmed) as the new style's name. A name is refused when it is empty, holds a
 // comma, is the reserved name of the document's own style, or is already in the list (of any
 // family); the box then says why and stays open.
-#include "framework/ctrl/CButton.h"
+#include "controls/CDtpButton1.h"
 #include "framework/ctrl/CEdit.h"
 #include "framework/dialog/CDialog.h"
 #include "framework/strings/CString.h"
@@ -48,6 +48,6 @@ private:
     CEdit m_editName;
     CRect m_rectOK;
     CRect m_rectCancel;
-    CButton m_btnOK;
-    CButton m_btnCancel;
+    CDtpButton1 m_btnOK;
+    CDtpButton1 m_btnCancel;
 };

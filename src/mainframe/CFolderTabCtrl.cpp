@@ -15,6 +15,7 @@
 #include "framework/wnd/WindowClassRegistry.h"
 #include "framework/wnd/WinMessages.h"
 #include "mainframe/CFolderFrame.h"
+#include "resources/ProgramCursors.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr UINT IDS_TAB_FONT_FACE = 33239;
-constexpr UINT IDC_TAB_DRAG = 453;
 constexpr BYTE kChineseBig5Charset = 136;
 
 constexpr COLORREF kBtnFace = RGB(240, 240, 240);
@@ -447,8 +447,8 @@ void CFolderTabCtrl::OnMouseMove(UINT, CPoint point)
     CFolderTab* pTab = GetItem(iItem);
     if (!pTab)
         return;
-    // The drag cursor, when the program's resources have it.
-    if (HCURSOR hDrag = LoadCursorResource(IDC_TAB_DRAG))
+    // The drag cursor, when the program's cursors are installed.
+    if (HCURSOR hDrag = LoadCursorResource(IDC_PAGE_TAB_DRAG))
         ::SetCursor(hDrag);
     pTab->m_bHighlight = TRUE;
     SelectItem(iItem);

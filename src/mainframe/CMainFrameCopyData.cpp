@@ -2,6 +2,10 @@
 #include "mainframe/CMainFrame.h"
 
 #include "app/CDtpApp.h"
+#include "catalogue/CBackdropDlg.h"
+#include "catalogue/CDocReadyDlg1.h"
+#include "catalogue/CImageDlg.h"
+#include "catalogue/CSkinSelDlg.h"
 #include "document/CDtpDocument.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/ipc/CopyDataText.h"
@@ -250,8 +254,15 @@ void CMainFrame::OnRefreshRequest(const COPYDATASTRUCT* pCds)
         if (CDtpApp* pApp = CDtpApp::GetApp())
             pApp->ReloadProfiles();
     }
-    // The open choosers (pictures, backdrops, templates, skins) refill themselves here once
-    // they are in the program.
+    // The open choosers read again what they list.
+    if (info.bPictures && g_pImageDlg)
+        g_pImageDlg->RefreshCategories();
+    if (info.bPictures && g_pBackdropDlg)
+        g_pBackdropDlg->RefreshCategories();
+    if (info.bTemplates && g_pDocReadyDlg)
+        g_pDocReadyDlg->RefreshTemplates();
+    if (info.bSkins && g_pSkinSelDlg)
+        g_pSkinSelDlg->FillSkinList();
 }
 
 void CMainFrame::OnWebPrintSizeRequest(const COPYDATASTRUCT* pCds)

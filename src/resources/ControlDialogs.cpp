@@ -38,8 +38,9 @@ const DialogTemplate& FontSetDialogTemplate()
         t.Add(IDC_FONTSET_ITALIC, button, CString(u"斜體"), BS_AUTOCHECKBOX | WS_TABSTOP, 186, 33, 54, 10);
         t.Add(IDC_FONTSET_UNDERLINE, button, CString(u"底線"), BS_AUTOCHECKBOX | WS_TABSTOP, 186, 47, 54, 10);
         t.Add(IDC_FONTSET_STRIKEOUT, button, CString(u"刪除線"), BS_AUTOCHECKBOX | WS_TABSTOP, 186, 61, 54, 10);
-        t.Add(IDC_FONTSET_COLOR, button, CString(), BS_PUSHBUTTON | WS_TABSTOP, 186, 80, 52, 16);
-        AddHidden(t, IDC_FONTSET_COLORLIST, CString(u"ComboBox"), CBS_DROPDOWNLIST | WS_VSCROLL, 186, 80, 52, 80);
+        t.Add(IDC_FONTSET_COLOR, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 186, 80, 52, 16);
+        AddHidden(t, IDC_FONTSET_COLORLIST, CString(u"ComboBox"), CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL, 186,
+                  80, 52, 80);
 
         t.Add(IDC_FONTSET_HGROUP, button, CString(u"水平對齊"), BS_GROUPBOX, 7, 112, 117, 30);
         t.Add(IDC_FONTSET_LEFT, button, CString(u"靠左"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 13, 125, 34, 10);

@@ -19,7 +19,9 @@ const DialogTemplate& PasswordDialogTemplate()
         t.Add(1094, CString(u"Static"), CString(u"確認"), SS_LEFT, 8, 50, 56, 10);
         t.Add(1328, CString(u"Edit"), CString(), edit, 66, 48, 100, 14);
         t.Add(1, CString(u"Button"), CString(u"確定"), BS_DEFPUSHBUTTON | WS_TABSTOP, 40, 66, 50, 14);
+        t.items.back().dwStyle &= ~WS_VISIBLE;
         t.Add(1009, CString(u"Button"), CString(u"取消"), BS_PUSHBUTTON | WS_TABSTOP, 98, 66, 50, 14);
+        t.items.back().dwStyle &= ~WS_VISIBLE;
         return t;
     }();
     return dlg;

@@ -4,6 +4,7 @@
 
 #include "framework/ctrl/BitmapResources.h"
 #include "resources/RulerDigitStrip.h"
+#include "resources/TemplateBrowserBitmaps.h"
 #include "resources/ToolBoxResources.h"
 
 void ProgramBitmaps::Install()
@@ -23,6 +24,14 @@ QImage ProgramBitmaps::Lookup(UINT id)
     case IDB_SHAPEBOX_DISABLED:
     case IDB_SHAPEBOX_HOT:
         return ToolBoxBitmap(id);
+    case IDB_READY_COMBO_MIDDLE:
+    case IDB_READY_COMBO_LEFT:
+    case IDB_READY_COMBO_RIGHT:
+    case IDB_READY_LIST_BOTTOM:
+    case IDB_READY_LIST_LEFT:
+    case IDB_READY_LIST_RIGHT:
+    case IDB_READY_LIST_TOP:
+        return TemplateBrowserBitmaps::Lookup(id);
     default:
         // The fill patterns and the line-type pictures.
         return BitmapTable::Lookup(id);

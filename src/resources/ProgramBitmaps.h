@@ -1,7 +1,7 @@
 #pragma once
-// The program's bitmap resources by id, drawn in code (the ruler digits, the tool-box strips, and
-// through BitmapTable the fill patterns and line-type pictures): Install() makes them what
-// BitmapResources::Lookup answers.
+// The program's bitmap resources by id, drawn in code (the ruler digits, the tool-box strips, the
+// template browser's combo pictures, and through BitmapTable the fill patterns and line-type
+// pictures): Install() makes them what BitmapResources::Lookup answers.
 #include "framework/core/WinTypes.h"
 
 #include <QImage>

@@ -234,7 +234,8 @@ TEST_F(FileCommandsTest, SamplesRunsTheBrowserForTheStartKindAndMakesANewDocumen
         }
         EXPECT_EQ(code, CString(u"RDMC_002"));
         EXPECT_EQ(file, CString(u"C1.KVCX"));
-        EXPECT_EQ(list, CString(u"L9"));
+        // The browser read the sub-kind's own list (it has no third level): that is its list code.
+        EXPECT_EQ(list, CString(u"RDMC_002"));
         EXPECT_EQ(kindDuring, 6);
         EXPECT_TRUE(registered);
         EXPECT_TRUE(plainBackdrop);

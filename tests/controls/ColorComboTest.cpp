@@ -8,7 +8,9 @@
 #include "framework/dc/CBitmap.h"
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
+#include "framework/listctrl/CListBox.h"
 #include "resources/StringResources.h"
+#include "support/GoldenImage.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
@@ -152,11 +154,44 @@ TEST(CColorComboBox, TablesAndAShownList)
     combo.SetCurSel(5);
     win::settle();
     const QImage field = combo.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    field.save(velmet::test::outputDir(QStringLiteral("controls")) + QStringLiteral("/ltcolourcombo-field.png"));
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(field, QStringLiteral("controls"), QStringLiteral("ltcolourcombo-field")));
     // The selected yellow shows in the field.
     int yellow = 0;
     for (int y = 0; y < field.height(); ++y)
         for (int x = 0; x < field.width(); ++x)
             yellow += (field.pixel(x, y) | 0xFF000000u) == qrgbOf(RGB(255, 255, 0)) ? 1 : 0;
     EXPECT_GT(yellow, 50);
+}
+
+// The colour combo box as the dialogs show it: closed, focused, disabled and with its list
+// dropped down, each compared with its golden picture.
+TEST(CColorComboBox, PicturesInEachState)
+{
+    StringResources::Install();
+    ctrltest::CtrlParent parent;
+    parent.CreateParent(CRect(40, 40, 300, 520));
+    CColorComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL,
+                             CRect(10, 10, 130, 460), &parent, 1014));
+    for (int i = 0; i <= 16; ++i)
+        combo.SendMessage(CB_ADDSTRING, 0, LPARAM(i));
+    combo.SetCurSel(3);
+    auto shot = [](CWnd* pWnd) {
+        win::settle();
+        return pWnd->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QString area = QStringLiteral("controls");
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(shot(&combo), area, QStringLiteral("colourcombo-normal")));
+    combo.SetFocus();
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(shot(&combo), area, QStringLiteral("colourcombo-focused")));
+    combo.ShowDropDown(TRUE);
+    win::settle();
+    ASSERT_TRUE(combo.GetDroppedState());
+    CListBox* pList = combo.GetListBox();
+    ASSERT_NE(pList, nullptr);
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(shot(pList), area, QStringLiteral("colourcombo-dropped")));
+    combo.ShowDropDown(FALSE);
+    combo.EnableWindow(FALSE);
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(shot(&combo), area, QStringLiteral("colourcombo-disabled")));
+    combo.DestroyWindow();
 }

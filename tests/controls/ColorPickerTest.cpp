@@ -15,6 +15,7 @@
 #include "framework/file/CMemFile.h"
 #include "resources/PickerResources.h"
 #include "resources/StringResources.h"
+#include "support/GoldenImage.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
@@ -285,6 +286,7 @@ TEST(CColorBtnFace, EdgesArrowAndSwatchInEachState)
     const Case cases[] = {
         {"colourbtn-normal", 0, RGB(0, 0, 255), FALSE},
         {"colourbtn-pressed", ODS_SELECTED, RGB(0, 0, 255), FALSE},
+        {"colourbtn-focused", ODS_FOCUS, RGB(0, 0, 255), FALSE},
         {"colourbtn-disabled", ODS_DISABLED, RGB(0, 0, 255), FALSE},
         {"colourbtn-nocolour", 0, kNoColourValue, TRUE},
         {"colourbtn-nocolour-value-shown-raw", 0, kNoColourValue, FALSE},
@@ -294,7 +296,8 @@ TEST(CColorBtnFace, EdgesArrowAndSwatchInEachState)
         btn.SetColor(c.colour);
         btn.m_bNoColorDisplay = c.noColourDisplay;
         const QImage img = drawn(btn, size, c.state);
-        img.save(velmet::test::outputDir(QStringLiteral("controls")) + QLatin1Char('/') + c.name + ".png");
+        EXPECT_TRUE(velmet::test::golden::MatchesGolden(img.convertToFormat(QImage::Format_RGB32),
+                                                        QStringLiteral("controls"), QString::fromLatin1(c.name)));
         // Nothing of the background is left.
         for (int y = 0; y < B; ++y)
             for (int x = 0; x < R; ++x)
@@ -680,7 +683,8 @@ TEST(CColorBtnPopup, CellsShowThePaletteAndTheNoColourSlash)
         popup.ScreenToClient(&noneRect);
     }));
     ASSERT_FALSE(img.isNull());
-    img.save(velmet::test::outputDir(QStringLiteral("controls")) + QStringLiteral("/colour-popup-custom.png"));
+    // The whole popup: the 54 cells, "其他..." and the eyedropper button's up picture (372).
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(img, QStringLiteral("controls"), QStringLiteral("colour-popup-custom")));
     EXPECT_EQ(px(img, red.x(), red.y()), kRed);
     EXPECT_EQ(px(img, custom.x(), custom.y()), 0xFF01C803u);
     // The no-colour cell: white, crossed by a red line from its top right to its bottom left.
@@ -699,4 +703,21 @@ TEST(CColorBtnPopup, CellsShowThePaletteAndTheNoColourSlash)
         for (int dy = -6; dy <= 6; ++dy)
             dark += qGray(px(img, other.x() + dx, other.y() + dy)) < 100 ? 1 : 0;
     EXPECT_GT(dark, 5);
+}
+
+// The eyedropper button's two pictures: 372 up (raised edges), 371 down (sunken edges, the
+// dropper one pixel lower and to the right).
+TEST(EyedropperPicture, UpAndDownPicturesMatchTheirGoldens)
+{
+    const QImage up = EyedropperPicture(false);
+    const QImage down = EyedropperPicture(true);
+    ASSERT_EQ(up.size(), QSize(26, 23));
+    ASSERT_EQ(down.size(), QSize(26, 23));
+    EXPECT_EQ(px(up, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(px(down, 0, 0), 0xFF000000u);
+    EXPECT_NE(up, down);
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(up.convertToFormat(QImage::Format_RGB32), QStringLiteral("controls"),
+                                                    QStringLiteral("bitmap-372-eyedropper-up")));
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(down.convertToFormat(QImage::Format_RGB32), QStringLiteral("controls"),
+                                                    QStringLiteral("bitmap-371-eyedropper-down")));
 }

@@ -15,6 +15,7 @@
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
 #include "resources/PickerResources.h"
+#include "support/GoldenImage.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
@@ -341,7 +342,8 @@ TEST(CCursorBtn, FaceAndPointerInEachState)
                           Case {"cursorbtn-disabled", ODS_DISABLED}}) {
         SCOPED_TRACE(c.name);
         const QImage img = drawnCursorBtn(s.btn, size, c.state);
-        img.save(velmet::test::outputDir(QStringLiteral("controls")) + QLatin1Char('/') + c.name + ".png");
+        EXPECT_TRUE(velmet::test::golden::MatchesGolden(img.convertToFormat(QImage::Format_RGB32),
+                                                        QStringLiteral("controls"), QString::fromLatin1(c.name)));
         const int d = (c.state & ODS_SELECTED) ? 1 : 0;
         // Raised or pressed edge at the bottom left, separator, and the arrow's black or grey.
         EXPECT_EQ(img.pixel(40, 39) | 0xFF000000u, d ? 0xFFFFFFFFu : 0xFF000000u);

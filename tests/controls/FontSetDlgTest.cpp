@@ -5,11 +5,13 @@
 #include "framework/CtrlTestSupport.h"
 #include "app/CDtpApp.h"
 #include "controls/CCellStyleOwner.h"
+#include "controls/CColorBtn.h"
 #include "controls/CFontSetDlg.h"
 #include "framework/listctrl/CListBox.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/ControlDialogs.h"
 #include "resources/StringResources.h"
+#include "support/GoldenImage.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
@@ -134,6 +136,13 @@ TEST_F(FontSetDlgTest, ShowsTheOwnersStyle)
     EXPECT_EQ(dlg.m_comboColor.GetItemData(16), 16u);
     EXPECT_FALSE(dlg.m_comboColor.GetStyle() & WS_VISIBLE);
     EXPECT_EQ(dlg.m_crText, RGB(10, 20, 30));
+    // The kit's controls in place of the template's plain ones.
+    EXPECT_EQ(dlg.m_btnColor.GetColor(), RGB(10, 20, 30));
+    EXPECT_TRUE(dlg.m_btnColor.GetStyle() & BS_OWNERDRAW);
+    EXPECT_TRUE(dlg.m_comboColor.GetStyle() & CBS_OWNERDRAWFIXED);
+    for (const CGroupBox* group : {&dlg.m_groupHAlign, &dlg.m_groupVAlign, &dlg.m_groupEffects})
+        EXPECT_TRUE(group->GetSafeHwnd());
+    EXPECT_EQ(dlg.m_groupEffects.GetDlgCtrlID(), IDC_FONTSET_EFFECTS);
     // The apply-to-all button over its placeholder, 22 pixels high.
     ASSERT_TRUE(dlg.m_btnApplyAll.GetSafeHwnd());
     EXPECT_EQ(dlg.m_btnApplyAll.GetCaption(), CString(u"套用至全部的儲存格"));
@@ -289,6 +298,30 @@ TEST_F(FontSetDlgTest, OKAndApplyToAllHandTheStyleBack)
     }
 }
 
+TEST_F(FontSetDlgTest, TheColourButtonsChoiceIsTheTextColour)
+{
+    CFontSetDlg dlg(&owner);
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!dlg.GetSafeHwnd() || !dlg.IsWindowVisible())
+            return;
+        timer.stop();
+        // A choice reported by another control is not the text colour.
+        dlg.SendMessage(WM_COLORBTN_CHOSEN, WPARAM(IDC_FONTSET_COLORLIST), LPARAM(RGB(0, 200, 0)));
+        EXPECT_EQ(dlg.m_crText, RGB(10, 20, 30));
+        dlg.m_btnColor.SetColor(RGB(200, 0, 0));
+        dlg.SendMessage(WM_COLORBTN_CHOSEN, WPARAM(IDC_FONTSET_COLOR), LPARAM(RGB(200, 0, 0)));
+        EXPECT_EQ(dlg.m_crText, RGB(200, 0, 0));
+        CRect rc;
+        dlg.m_btnOK.GetClientRect(&rc);
+        win::click(&dlg.m_btnOK, QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
+    });
+    timer.start();
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(owner.m_crText, RGB(200, 0, 0));
+}
+
 TEST_F(FontSetDlgTest, CancelLeavesTheOwnerAlone)
 {
     CFontSetDlg dlg(&owner);
@@ -306,6 +339,19 @@ TEST_F(FontSetDlgTest, CancelLeavesTheOwnerAlone)
     timer.start();
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(owner.m_nHAlign, 2);
+}
+
+// The whole dialog on its skin with the hand-made list: group boxes, colour button and skinned
+// buttons drawn by the kit.
+TEST_F(FontSetDlgTest, DialogMatchesItsGolden)
+{
+    CFontSetDlg dlg(&owner);
+    ASSERT_TRUE(dlg.Create(IDD_FONT_SET, &owner));
+    dlg.ShowWindow(SW_SHOW);
+    win::settle();
+    const QImage shot = dlg.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(shot, QStringLiteral("controls"), QStringLiteral("dialog-204")));
+    dlg.DestroyWindow();
 }
 
 TEST_F(FontSetDlgTest, PictureWithTheInstalledFonts)

@@ -29,6 +29,7 @@
 #include "resources/ProgramBitmaps.h"
 #include "resources/FillPatternBitmaps.h"
 #include "resources/StringResources.h"
+#include "resources/TemplateBrowserBitmaps.h"
 #include "support/GmTool.h"
 #include "support/GoldenImage.h"
 #include "support/TestPaths.h"
@@ -634,6 +635,41 @@ TEST_F(KitLists, BitComboItemsOfAOneItemListGetBothEdges)
     c.combo.DrawItem(&dis);
     EXPECT_EQ(image.pixel(client.Width() / 2, client.Height() / 2) | 0xFF000000u, qRgb(0, 128, 128));
     c.combo.ShowDropDown(FALSE);
+}
+
+TEST_F(KitLists, BitComboInTheTemplateBrowsersPictures)
+{
+    ProgramBitmaps::Install();
+    StripedParent parent;
+    ASSERT_TRUE(parent.CreateParent(CRect(40, 40, 300, 260)));
+    CBitComboBox combo;
+    ASSERT_TRUE(combo.Create(nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, CRect(10, 10, 170, 150), &parent,
+                             1252));
+    combo.SetFaceBitmaps(IDB_READY_COMBO_LEFT, IDB_READY_COMBO_RIGHT, IDB_READY_COMBO_MIDDLE);
+    combo.SetFrameBitmaps(IDB_READY_LIST_LEFT, IDB_READY_LIST_RIGHT, IDB_READY_LIST_TOP, IDB_READY_LIST_BOTTOM);
+    combo.SetSelectedColors(kReadyComboSelectedBack, kReadyComboSelectedText);
+    combo.SetNormalColors(kReadyComboNormalBack, kReadyComboNormalText);
+    for (const char16_t* s : {u"全部", u"生日卡", u"賀卡", u"邀請卡"})
+        combo.AddString(s);
+    combo.SetCurSel(1);
+    EXPECT_TRUE(MatchesGolden(shown(&combo), kArea, QStringLiteral("ready-combo-normal")));
+    combo.SetFocus();
+    EXPECT_TRUE(MatchesGolden(shown(&combo), kArea, QStringLiteral("ready-combo-focused")));
+    win::click(&combo, QPoint(150, 8));
+    win::settle();
+    ASSERT_TRUE(combo.GetDroppedState());
+    CListBox* pList = combo.GetListBox();
+    ASSERT_NE(pList, nullptr);
+    CRect third;
+    pList->GetItemRect(2, &third);
+    win::move(pList, QPoint(third.CenterPoint().x, third.CenterPoint().y), Qt::NoButton);
+    const QImage list = shownClient(pList);
+    EXPECT_TRUE(MatchesGolden(list, kArea, QStringLiteral("ready-combo-dropped-list")));
+    EXPECT_EQ(at(list, third.right - 8, third.top + 2), qRgb(255, 180, 85));
+    combo.ShowDropDown(FALSE);
+    combo.EnableWindow(FALSE);
+    EXPECT_TRUE(MatchesGolden(shown(&combo), kArea, QStringLiteral("ready-combo-disabled")));
+    combo.DestroyWindow();
 }
 
 // ---- the list with picture previews ---------------------------------------------------------------------

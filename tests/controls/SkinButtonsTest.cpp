@@ -18,6 +18,7 @@
 #include "framework/menu/CMenu.h"
 #include "framework/wnd/CPaintDC.h"
 #include "resources/StringResources.h"
+#include "support/GoldenImage.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
@@ -216,7 +217,8 @@ TEST(CDtpButton1, LooksFollowFocusPressAndDisabled)
         }
     }
     EXPECT_LT(darkDisabled * 2, darkNormal) << "disabled text is grey";
-    win::grabPng(&parent, QStringLiteral("controls"), QStringLiteral("CDtpButton1_states"));
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(shown(&parent), QStringLiteral("controls"),
+                                                    QStringLiteral("CDtpButton1_states")));
 
     // Released outside: no click; inside: one.
     win::move(&pressed, QPoint(300, 60), Qt::LeftButton);
@@ -585,15 +587,17 @@ TEST(CDtpButton2, PicturesForStatesAndHover)
 
     EXPECT_EQ(at(shown(&b), 20, 0), kBorderNormal);
     EXPECT_EQ(at(shown(&off), 20, 0), kBorderPressed) << "the disabled picture";
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(shown(&parent), QStringLiteral("controls"), QStringLiteral("CDtpButton2_normal_disabled")));
 
     win::move(&b, QPoint(20, 12));
     EXPECT_TRUE(b.IsTracking());
     ASSERT_TRUE(win::runUntil([&] { return b.IsHovering() != FALSE; }, 2000));
     EXPECT_EQ(at(shown(&b), 20, 0), kBorderFocused) << "the hover picture over the normal one";
-    win::grabPng(&parent, QStringLiteral("controls"), QStringLiteral("CDtpButton2_hover"));
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(shown(&parent), QStringLiteral("controls"), QStringLiteral("CDtpButton2_hover")));
 
     win::press(&b, QPoint(20, 12));
     EXPECT_EQ(at(shown(&b), 20, 0), kBorderPressed);
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(shown(&parent), QStringLiteral("controls"), QStringLiteral("CDtpButton2_pressed")));
     EXPECT_FALSE(b.IsHovering()) << "pressed never shows the hover picture";
     win::release(&b, QPoint(20, 12));
     EXPECT_EQ(parent.countCode(WM_COMMAND, BN_CLICKED, 501), 1);
@@ -620,9 +624,10 @@ TEST(CDtpButton, UpAndDownPictures)
     EXPECT_EQ(QString(tip), QStringLiteral("列印"));
 
     EXPECT_EQ(at(shown(&b), 20, 0), kBorderNormal);
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(shown(&parent), QStringLiteral("controls"), QStringLiteral("CDtpButton_normal")));
     win::press(&b, QPoint(20, 12));
     EXPECT_EQ(at(shown(&b), 20, 0), kBorderPressed);
-    win::grabPng(&parent, QStringLiteral("controls"), QStringLiteral("CDtpButton_pressed"));
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(shown(&parent), QStringLiteral("controls"), QStringLiteral("CDtpButton_pressed")));
     win::move(&b, QPoint(150, 60), Qt::LeftButton);
     win::release(&b, QPoint(150, 60));
     EXPECT_EQ(at(shown(&b), 20, 0), kBorderNormal);

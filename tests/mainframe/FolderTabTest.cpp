@@ -5,6 +5,8 @@
 #include "FolderFrameTestSupport.h"
 
 #include "document/CDtpObj.h"
+#include "framework/cursor/CursorApi.h"
+#include "resources/ProgramCursors.h"
 #include "view/CCommand.h"
 #include "view/CCommandProcessor.h"
 
@@ -294,11 +296,15 @@ TEST_F(CFolderTabCtrl_, DraggingATabMovesItsPageInTheDragKinds)
 
 TEST_F(CFolderTabCtrl_, DraggedOverTabShowsTheHighlight)
 {
+    ProgramCursors::Install();
     Open(kPresentation, 4);
     const QPoint from = TabPoint(0);
     const QPoint over = TabPoint(2);
     win::press(&Tabs(), from);
     win::move(&Tabs(), over, Qt::LeftButton);
+    // The drag shows the program's tab-drag cursor.
+    ASSERT_TRUE(LoadCursorResource(IDC_PAGE_TAB_DRAG));
+    EXPECT_EQ(GetCursor(), LoadCursorResource(IDC_PAGE_TAB_DRAG));
     EXPECT_TRUE(Tabs().GetItem(2)->m_bHighlight);
     EXPECT_EQ(Tabs().GetSelectedItem(), 2);
     // The tab under the mouse is painted in the drag colour, the others in the button face.

@@ -1,12 +1,22 @@
 // Requests other processes send the main window (WM_COPYDATA) and the web-printing replies.
 #include "MainFrameTestSupport.h"
 
+#include "app/AppGlobals.h"
 #include "app/CMProfile.h"
+#include "catalogue/CBackdropDlg.h"
+#include "catalogue/CDocReadyDlg1.h"
+#include "catalogue/CImageDlg.h"
+#include "catalogue/CSkinSelDlg.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/CDialog.h"
 #include "framework/dialog/MessageBoxConst.h"
+#include "resources/FileDialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <climits>
@@ -131,6 +141,105 @@ TEST_F(MainFrameTest, RefreshReloadsProfilesOnlyForTemplatesOrPictures)
     m_app->m_pCfgProfile = nullptr;
     Send(COPYDATA_REFRESH, Ints({1, 1}));
     EXPECT_EQ(m_app->m_pCfgProfile, nullptr);
+}
+
+namespace {
+
+// A profile as the program keeps it: UTF-16 with a byte-order mark.
+void WriteProfile(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("\xFF\xFE", 2);
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        const char bytes[2] = {char(u & 0xFF), char(u >> 8)};
+        f.write(bytes, 2);
+    }
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, RefreshRefillsTheOpenChoosersFromDisk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<CString> saved = {g_strUserDir, g_strSkinRootDir};
+    g_strUserDir = dir.path() + QStringLiteral("/user/");
+    QDir().mkpath(g_strUserDir);
+    m_app->m_strCfgPath = g_strUserDir + QStringLiteral("VELMETU.CFG");
+    m_app->m_strDetailCatyPath = g_strUserDir + QStringLiteral("DetailCatyU.cfg");
+    m_app->m_strGifTemplatePath = g_strUserDir + QStringLiteral("GifTemplateU.cfg");
+    m_app->m_strFramePath = g_strUserDir + QStringLiteral("FRAME.CFG");
+    const QString skinIni = g_strUserDir + QStringLiteral("skin.ini");
+    const QString skins = dir.path() + QStringLiteral("/skin/");
+    QDir().mkpath(skins + QStringLiteral("A"));
+    QFile(skins + QStringLiteral("A/BG.png")).open(QIODevice::WriteOnly);
+    QDir().mkpath(skins + QStringLiteral("B"));
+    QFile(skins + QStringLiteral("B/BG.png")).open(QIODevice::WriteOnly);
+
+    // What the choosers show before the refresh.
+    WriteProfile(m_app->m_strCfgPath, QStringLiteral("[CTGY_001]\r\nb1.jpg=海\r\n[RDMC_002]\r\nc1.kvcx=一\r\n"));
+    WriteProfile(m_app->m_strDetailCatyPath, QString());
+    WriteProfile(m_app->m_strGifTemplatePath, QString());
+    WriteProfile(m_app->m_strFramePath, QString());
+    WriteProfile(skinIni, QStringLiteral("[Skin]\r\nA=Alpha\r\n"));
+    m_app->ReloadProfiles();
+
+    CImageDlg images;
+    images.m_strCategory = CString(u"CTGY_001");
+    images.OnSelchangeCategory();
+    CBackdropDlg backdrops;
+    backdrops.OnSelchangeCategory();
+    CSkinSelDlg themes;
+    themes.m_strSettingsPath = skinIni;
+    themes.m_strSkinsFolder = skins;
+    themes.FillSkinList();
+    CDocReadyDlg1 browser;
+    browser.m_strSubKindCode = CString(u"RDMC_002");
+    ASSERT_TRUE(browser.Create(IDD_DOC_READY, nullptr));
+    ASSERT_EQ(g_pDocReadyDlg, &browser);
+    g_pImageDlg = &images;
+    g_pBackdropDlg = &backdrops;
+    g_pSkinSelDlg = &themes;
+    EXPECT_EQ(images.GetList().Captions(), QStringList{QStringLiteral("海")});
+    EXPECT_EQ(backdrops.GetRows(), (QStringList{QStringLiteral("空白"), QStringLiteral("海")}));
+    EXPECT_EQ(browser.GetTemplateNames(), QStringList{QStringLiteral("c1.kvcx")});
+    EXPECT_EQ(themes.GetNames(), QStringList{QStringLiteral("A")});
+
+    // Everything changes on disk; each request refills only the choosers of what it names.
+    WriteProfile(m_app->m_strCfgPath, QStringLiteral("[CTGY_001]\r\nb1.jpg=海\r\nb2.jpg=山\r\n"
+                                                     "[RDMC_002]\r\nc1.kvcx=一\r\nc2.kvcx=二\r\n"));
+    WriteProfile(skinIni, QStringLiteral("[Skin]\r\nA=Alpha\r\nB=Beta\r\n"));
+    Send(COPYDATA_REFRESH, Ints({0, 0, 1}));
+    EXPECT_EQ(themes.GetNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(images.GetRefreshCount(), 0);
+    EXPECT_EQ(browser.GetTemplateNames().size(), 1);
+
+    Send(COPYDATA_REFRESH, Ints({0, 1, 0}));
+    EXPECT_EQ(images.GetRefreshCount(), 1);
+    EXPECT_EQ(images.GetList().Captions(), (QStringList{QStringLiteral("海"), QStringLiteral("山")}));
+    EXPECT_EQ(backdrops.GetRows(), (QStringList{QStringLiteral("空白"), QStringLiteral("海"), QStringLiteral("山")}));
+    EXPECT_EQ(browser.GetTemplateNames().size(), 1) << "templates did not change";
+
+    Send(COPYDATA_REFRESH, Ints({1, 0, 0}));
+    EXPECT_EQ(browser.GetTemplateNames(), (QStringList{QStringLiteral("c1.kvcx"), QStringLiteral("c2.kvcx")}));
+    EXPECT_EQ(browser.GetTemplateCaptions(), (QStringList{QStringLiteral("一"), QStringLiteral("二")}));
+    EXPECT_EQ(images.GetRefreshCount(), 1);
+    EXPECT_EQ(backdrops.GetRefreshCount(), 1);
+
+    // No chooser open: nothing to refill.
+    browser.DestroyWindow();
+    g_pDocReadyDlg = nullptr;
+    g_pImageDlg = nullptr;
+    g_pBackdropDlg = nullptr;
+    g_pSkinSelDlg = nullptr;
+    Send(COPYDATA_REFRESH, Ints({1, 1, 1}));
+    EXPECT_EQ(images.GetRefreshCount(), 1);
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+    g_strUserDir = saved[0];
+    g_strSkinRootDir = saved[1];
 }
 
 TEST_F(MainFrameTest, CloseRequestClosesOnlyForOne)

@@ -210,6 +210,9 @@ TEST_F(MainFrameTest, IdleTextTellsThePage)
         // Other ids keep their own text.
         m_frame->GetMessageString(33237, text);
         EXPECT_EQ(QString(text), QStringLiteral("工具盒"));
+        // The new-document command without a menu item has its prompt too.
+        m_frame->GetMessageString(32805, text);
+        EXPECT_EQ(QString(text), QStringLiteral("建立一份新的文件"));
     }
     g_nDocType = 0;
 }

@@ -1,0 +1,73 @@
+#include "catalogue/CatalogueList.h"
+
+#include "app/CDtpApp.h"
+
+QStringList CatalogueList::SplitKeys(const CString& keys)
+{
+    return QString(keys).split(QChar(0), Qt::SkipEmptyParts);
+}
+
+void CatalogueList::ReadGroups(CDtpApp* pApp, const CString& code)
+{
+    m_code = code;
+    m_listCode = code;
+    m_groupCodes.clear();
+    m_groupCaptions.clear();
+    m_keys.clear();
+    m_captions.clear();
+    if (!pApp)
+        return;
+    CString section(code);
+    section += u"s";
+    const QStringList details = SplitKeys(pApp->GetDetailCatyKeys(section));
+    if (details.isEmpty())
+        return;
+    CString all;
+    all.LoadString(IDS_ALL);
+    m_groupCodes << QString(code);
+    m_groupCaptions << QString(all);
+    for (const QString& detail : details) {
+        m_groupCodes << detail;
+        m_groupCaptions << QString(pApp->GetDetailCatyString(section, CString(detail)));
+    }
+}
+
+void CatalogueList::ReadEntries(CDtpApp* pApp, int nGroup)
+{
+    m_keys.clear();
+    m_captions.clear();
+    // The code's own group: the first position, or any position naming the code itself.
+    const bool own = nGroup <= 0 || nGroup >= m_groupCodes.size() ||
+                     QString::compare(m_groupCodes.at(nGroup), m_code, Qt::CaseInsensitive) == 0;
+    m_listCode = own ? m_code : CString(m_groupCodes.at(nGroup));
+    if (!pApp)
+        return;
+    m_keys = SplitKeys(own ? pApp->GetCfgKeys(m_code) : pApp->GetDetailCatyKeys(m_listCode));
+    for (const QString& key : m_keys)
+        m_captions << QString(own ? pApp->GetCfgString(m_code, CString(key))
+                                  : pApp->GetDetailCatyString(m_listCode, CString(key)));
+}
+
+void CatalogueList::ReadSection(CDtpApp* pApp, const CString& section)
+{
+    m_code = section;
+    m_groupCodes.clear();
+    m_groupCaptions.clear();
+    ReadEntries(pApp, 0);
+}
+
+int CatalogueList::FindGroup(const CString& code) const
+{
+    for (int i = 0; i < m_groupCodes.size(); ++i)
+        if (QString::compare(m_groupCodes.at(i), code, Qt::CaseInsensitive) == 0)
+            return i;
+    return 0;
+}
+
+int CatalogueList::FindEntry(const CString& key) const
+{
+    for (int i = 0; i < m_keys.size(); ++i)
+        if (QString::compare(m_keys.at(i), key, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}

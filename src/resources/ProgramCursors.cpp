@@ -1,0 +1,92 @@
+#include "resources/ProgramCursors.h"
+
+#include "framework/cursor/CursorApi.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPolygon>
+
+namespace {
+
+void putWord(QByteArray& out, int value)
+{
+    out.append(char(value & 0xFF));
+    out.append(char((value >> 8) & 0xFF));
+}
+
+void putDword(QByteArray& out, quint32 value)
+{
+    putWord(out, int(value & 0xFFFF));
+    putWord(out, int(value >> 16));
+}
+
+// An arrow pointer with its tip at (0, 0) and, below it to the right, the page tab it carries:
+// a folder tab with a dashed outline, the way a dragged tab looks on the strip.
+QImage tabDragPicture()
+{
+    QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(0, 0, 0));
+    p.setBrush(QColor(255, 255, 255));
+    p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(0, 15), QPoint(4, 11), QPoint(7, 17), QPoint(9, 16), QPoint(6, 10),
+                            QPoint(11, 10)}));
+    // The carried tab: a trapezoid on a baseline, white with a dotted black edge.
+    const QPolygon tab({QPoint(12, 29), QPoint(15, 19), QPoint(27, 19), QPoint(30, 29)});
+    p.setBrush(QColor(255, 255, 255));
+    p.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
+    p.drawPolygon(tab);
+    p.setPen(QColor(0, 0, 0));
+    p.drawLine(10, 29, 31, 29);
+    return img;
+}
+
+} // namespace
+
+QImage ProgramCursors::Picture(UINT id, QPoint* hotSpot)
+{
+    switch (id) {
+    case IDC_PAGE_TAB_DRAG:
+        if (hotSpot)
+            *hotSpot = QPoint(0, 0);
+        return tabDragPicture();
+    default:
+        return QImage();
+    }
+}
+
+QByteArray ProgramCursors::CursorFileBytes(const QImage& picture, QPoint hotSpot)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    buffer.close();
+
+    QByteArray out;
+    putWord(out, 0); // reserved
+    putWord(out, 2); // a cursor
+    putWord(out, 1); // one image
+    // Its entry: sides (0 stands for 256), no palette, the hot spot, the length and where the
+    // image starts (after the 6-byte header and this 16-byte entry).
+    out.append(char(picture.width() & 0xFF));
+    out.append(char(picture.height() & 0xFF));
+    out.append(char(0));
+    out.append(char(0));
+    putWord(out, hotSpot.x());
+    putWord(out, hotSpot.y());
+    putDword(out, quint32(png.size()));
+    putDword(out, 22);
+    out.append(png);
+    return out;
+}
+
+void ProgramCursors::Install()
+{
+    for (const UINT id : {IDC_PAGE_TAB_DRAG}) {
+        QPoint hot;
+        const QImage picture = Picture(id, &hot);
+        RegisterCursorResource(id, CursorFileBytes(picture, hot));
+    }
+}

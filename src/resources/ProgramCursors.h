@@ -1,0 +1,23 @@
+#pragma once
+// The program's cursor resources by id, drawn in code: Install() registers them so that
+// LoadCursorResource finds them like any cursor of a resource file.
+#include "framework/core/WinTypes.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+
+// The page-tab strip's drag cursor: an arrow carrying a page tab.
+constexpr UINT IDC_PAGE_TAB_DRAG = 453;
+
+class ProgramCursors {
+public:
+    static constexpr int kSide = 32;
+
+    static void Install();
+    // The picture of id (ARGB32, kSide square), or a null image for an id the program has no
+    // cursor for; hotSpot receives its hot spot.
+    static QImage Picture(UINT id, QPoint* hotSpot = nullptr);
+    // A cursor file holding picture as its one PNG image, with the given hot spot.
+    static QByteArray CursorFileBytes(const QImage& picture, QPoint hotSpot);
+};
