@@ -1,6 +1,7 @@
 // The start screen's windows as the file commands use them: the backdrop, the kind chooser,
 // the template browser and its three strings, the theme chooser's list, and the pointers the
 // open pickers leave for the main window.
+#include "../app/AppTestSupport.h"
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CBackdropDlg.h"
@@ -167,18 +168,8 @@ TEST(CDocReadyDlg1, TheGroupListIsTheSkinnedComboInTheBrowsersLook)
 
 namespace {
 
-void WriteProfile(const QString& path, const QString& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("\xFF\xFE", 2);
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        const char bytes[2] = {char(u & 0xFF), char(u >> 8)};
-        f.write(bytes, 2);
-    }
-}
+// A profile as the program keeps it: UTF-16 with a byte-order mark.
+void WriteProfile(const QString& path, const QString& text) { apptest::WriteFile(path, apptest::CfgBytes(text)); }
 
 } // namespace
 
