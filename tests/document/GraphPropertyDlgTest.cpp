@@ -154,6 +154,8 @@ TEST_F(GraphPropertyDlgTest, ShadingModeShowsTheValues)
     for (UINT id : {1074u, 1079u, 1117u, 1118u})
         EXPECT_FALSE(Visible(dlg, id)) << id;
     EXPECT_FALSE(dlg.m_listLineType.IsWindowEnabled());
+    EXPECT_TRUE(dlg.GetDlgItem(CGraphPropertyDlg::IDC_GRADIENT_MIDDLE)->IsWindowEnabled());
+    EXPECT_EQ(dlg.GetDlgItemText(CGraphPropertyDlg::IDC_GRADIENT_MIDDLE), CString(u"50"));
 
     // Skinned OK, Cancel and Help, 60 by 22, with the template's ids.
     struct Button {
