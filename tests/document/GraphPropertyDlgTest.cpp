@@ -369,6 +369,46 @@ TEST_F(GraphPropertyDlgTest, SampleDrawsDashDotDotLineWithoutHeads)
     EXPECT_EQ(CountColour(lineSample(14, 0), QRect(0, 0, kSampleW, kSampleH), qrgb(kBlue)), 0);
 }
 
+TEST_F(GraphPropertyDlgTest, ShownSampleFollowsTheControls)
+{
+    CGraphPropertyDlg dlg(&parent);
+    dlg.m_nPattern = 0;
+    dlg.m_nGradient = 0;
+    dlg.m_nWidthIndex = 1;
+    dlg.m_crBorder = kRed;
+    dlg.m_crPattern = kBlue;
+    Open(dlg);
+    CWnd* pSample = dlg.GetDlgItem(CGraphPropertyDlg::IDC_SAMPLE);
+    ASSERT_NE(pSample, nullptr);
+    auto shown = [&] {
+        win::settle();
+        return win::clientOf(pSample)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // What the window shows is what the sample draws, after each change of a control.
+    auto drawn = [&] {
+        CRect rc;
+        pSample->GetClientRect(&rc);
+        QImage img(rc.Width(), rc.Height(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        CDC dc(&img);
+        dlg.DrawSample(&dc, rc);
+        return img;
+    };
+    const QImage first = shown();
+    EXPECT_EQ(first, drawn());
+    dlg.m_listPattern.SetCurSel(12);
+    Notify(dlg, CGraphPropertyDlg::IDC_PATTERN_LIST, LBN_SELCHANGE);
+    const QImage patterned = shown();
+    EXPECT_NE(patterned, first);
+    EXPECT_EQ(patterned, drawn());
+    Combo(dlg, CGraphPropertyDlg::IDC_WIDTH_LIST)->SetCurSel(6);
+    Notify(dlg, CGraphPropertyDlg::IDC_WIDTH_LIST, CBN_SELCHANGE);
+    const QImage wider = shown();
+    EXPECT_NE(wider, patterned);
+    EXPECT_EQ(wider, drawn());
+    dlg.DestroyWindow();
+}
+
 // ---- pictures -------------------------------------------------------------------------------------
 
 TEST_F(GraphPropertyDlgTest, PicturesOfBothModes)
