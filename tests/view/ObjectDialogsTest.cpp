@@ -250,3 +250,42 @@ TEST_F(ObjectDialogsTest, AligningIsOneUndoStep)
     view->OnEditUndo();
     EXPECT_EQ(StoreAll({a, b, c}), before);
 }
+
+TEST_F(ObjectDialogsTest, DialogChoicesBecomeTheFillKind)
+{
+    struct Case {
+        const char* name;
+        int startKind, startParam;
+        int gradient, pattern, middle;
+        int kind, param;
+    };
+    const Case cases[] = {
+        {"no gradient and pattern 0 is no fill", 102, 30, 0, 0, 30, 1, g_FillPatterns[0].nParam},
+        {"left to right", 1, 0, 2, 0, 40, 100, 40},
+        {"top to bottom", 1, 0, 1, 0, 13, 101, 13},
+        {"outside in", 1, 0, 3, 0, 87, 102, 87},
+        {"a pattern", 1, 0, 0, 38, 50, g_FillPatterns[38].nKind, g_FillPatterns[38].nParam},
+        {"no pattern chosen keeps the fill", 3, 240, 0, -1, 50, 3, 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* obj = Add(new CDrawRect(CRect(10, 10, 110, 90)));
+        FillBlock fill;
+        fill.nKind = c.startKind;
+        fill.nParam = c.startParam;
+        obj->SetFillBlock(fill);
+        view->Select(obj, FALSE);
+        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+            auto* dlg = dynamic_cast<CGraphPropertyDlg*>(&d);
+            if (!dlg)
+                return IDCANCEL;
+            dlg->m_nGradient = c.gradient;
+            dlg->m_nPattern = c.pattern;
+            dlg->m_nGradientMiddle = c.middle;
+            return IDOK;
+        });
+        view->OnShadingBorder();
+        EXPECT_EQ(obj->GetFillBlock()->nKind, c.kind);
+        EXPECT_EQ(obj->GetFillBlock()->nParam, c.param);
+    }
+}
