@@ -21,7 +21,7 @@ BEGIN_MESSAGE_MAP(CGraphAlignDlg, CBaseDlg)
     ON_BN_CLICKED(CGraphAlignDlg::IDC_HELP, &CGraphAlignDlg::OnHelpButton)
 END_MESSAGE_MAP()
 
-const CGraphAlignDlg::ButtonSpec CGraphAlignDlg::kButtons[6] = {
+const CGraphAlignDlg::AlignButton CGraphAlignDlg::kButtons[6] = {
     {IDC_LEFT, 33222, {42, 36, 137, 112}, 0, 1},    {IDC_CENTER, 33223, {148, 36, 243, 112}, 0, 2},
     {IDC_RIGHT, 33224, {253, 36, 348, 112}, 0, 3},  {IDC_TOP, 33225, {42, 134, 137, 211}, 1, 1},
     {IDC_MIDDLE, 33226, {148, 134, 243, 211}, 1, 2}, {IDC_BOTTOM, 33227, {253, 134, 348, 211}, 1, 3},
@@ -91,14 +91,14 @@ BOOL CGraphAlignDlg::OnEraseBkgnd(CDC*)
 void CGraphAlignDlg::OnAlignButton(UINT nID)
 {
     for (int i = 0; i < 6; ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        if (spec.nID != nID)
+        const AlignButton& place = kButtons[i];
+        if (place.nID != nID)
             continue;
-        int& choice = spec.nRow == 0 ? m_nHorizontal : m_nVertical;
-        choice = choice == spec.nValue ? 0 : spec.nValue;
+        int& choice = place.nRow == 0 ? m_nHorizontal : m_nVertical;
+        choice = choice == place.nValue ? 0 : place.nValue;
         Invalidate(FALSE);
         for (int j = 0; j < 6; ++j)
-            if (kButtons[j].nRow == spec.nRow && j != i && m_btnAlign[j].GetSafeHwnd())
+            if (kButtons[j].nRow == place.nRow && j != i && m_btnAlign[j].GetSafeHwnd())
                 m_btnAlign[j].Invalidate(FALSE);
         // The clicked button repaints too: its picture follows the choice, not the press.
         if (m_btnAlign[i].GetSafeHwnd())
@@ -109,21 +109,21 @@ void CGraphAlignDlg::OnAlignButton(UINT nID)
 
 void CGraphAlignDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
-    const ButtonSpec* pSpec = nullptr;
-    for (const ButtonSpec& spec : kButtons)
-        if (int(spec.nID) == nIDCtl)
-            pSpec = &spec;
-    if (!pSpec || !lpDrawItemStruct || lpDrawItemStruct->CtlType != ODT_BUTTON) {
+    const AlignButton* pButton = nullptr;
+    for (const AlignButton& place : kButtons)
+        if (int(place.nID) == nIDCtl)
+            pButton = &place;
+    if (!pButton || !lpDrawItemStruct || lpDrawItemStruct->CtlType != ODT_BUTTON) {
         CBaseDlg::OnDrawItem(nIDCtl, lpDrawItemStruct);
         return;
     }
-    const bool pressed = Choice(pSpec->nRow) == pSpec->nValue || (lpDrawItemStruct->itemAction & ODA_SELECT);
+    const bool pressed = Choice(pButton->nRow) == pButton->nValue || (lpDrawItemStruct->itemAction & ODA_SELECT);
     HDIB hDib = pressed ? m_hDibPressed : m_hDibNormal;
     if (!hDib)
         return;
     // The part of the picture under the button's place in the dialog. Each button is a
     // window of its own here, so the part is painted into the button's own client area.
-    CRect rcPicture(pSpec->rect);
+    CRect rcPicture(pButton->rect);
     rcPicture.OffsetRect(-kPictureX, -kPictureY);
     CRect rcButton(lpDrawItemStruct->rcItem);
     rcButton.right = rcButton.left + rcPicture.Width();

@@ -24,14 +24,14 @@ public:
 
     // One alignment button: id, caption string, client rectangle, row (0 horizontal,
     // 1 vertical) and the value it gives its row.
-    struct ButtonSpec {
+    struct AlignButton {
         UINT nID;
         UINT nCaptionID;
         RECT rect;
         int nRow;
         int nValue;
     };
-    static const ButtonSpec kButtons[6];
+    static const AlignButton kButtons[6];
 
     explicit CGraphAlignDlg(CWnd* pParent = nullptr);
     ~CGraphAlignDlg() override;

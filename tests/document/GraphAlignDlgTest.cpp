@@ -173,10 +173,10 @@ TEST_F(GraphAlignDlgTest, ChosenButtonsShowThePressedPicture)
     };
     // The part of a picture under a button: its client rectangle less the pictures' origin.
     auto part = [](HDIB hDib, UINT id) {
-        for (const auto& spec : CGraphAlignDlg::kButtons) {
-            if (spec.nID != id)
+        for (const auto& place : CGraphAlignDlg::kButtons) {
+            if (place.nID != id)
                 continue;
-            CRect src(spec.rect);
+            CRect src(place.rect);
             src.OffsetRect(-CGraphAlignDlg::kPictureX, -CGraphAlignDlg::kPictureY);
             QImage img(src.Width(), src.Height(), QImage::Format_RGB32);
             img.fill(Qt::black);
