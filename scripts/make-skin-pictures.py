@@ -24,6 +24,10 @@
                                        (an open diary with a bookmark and a pen) or begin a new
                                        one (a fresh diary with a plus); up, pressed and under the
                                        mouse (24-bit, 76 x 76)
+  ALIGN.BMP ALIGND.BMP                 the alignment dialog's six buttons, normal and pressed
+                                       (24-bit, 336 x 224; point (0, 0) lies at the dialog's
+                                       client point (30, 4)): three bars lined up on a red
+                                       guide, left, centre, right, top, middle, bottom
 
 U is the normal look, D the pressed look, F the focused look.
 """
@@ -519,6 +523,65 @@ def workspace_pixel(x, y):
     return (120, 130, 148)
 
 
+# The alignment buttons in the dialog's client pixels (left, top, right, bottom), the row
+# (0 horizontal, 1 vertical) and the place of the guide (1 first, 2 middle, 3 last).
+ALIGN_BUTTONS = [((42, 36, 137, 112), 0, 1), ((148, 36, 243, 112), 0, 2), ((253, 36, 348, 112), 0, 3),
+                 ((42, 134, 137, 211), 1, 1), ((148, 134, 243, 211), 1, 2), ((253, 134, 348, 211), 1, 3)]
+ALIGN_ORIGIN = (30, 4)
+ALIGN_W, ALIGN_H = 336, 224
+
+
+def align_icon(w, h, row, place):
+    """The icon of one button as (inside, colour) shapes in the button's own pixels."""
+    bars = (46, 26, 36)
+    shapes = []
+    if row == 0:
+        gx = {1: 20, 2: w // 2, 3: w - 20}[place]
+        for i, n in enumerate(bars):
+            y0 = 20 + 14 * i
+            x0 = gx if place == 1 else (gx - n // 2 if place == 2 else gx - n)
+            shapes.append((in_rect(x0, y0, x0 + n, y0 + 9), BLUE))
+        shapes.append((in_rect(gx - 1, 12, gx + 1, h - 12), RED_))
+    else:
+        gy = {1: 16, 2: h // 2, 3: h - 16}[place]
+        for i, n in enumerate(bars):
+            x0 = 26 + 16 * i
+            y0 = gy if place == 1 else (gy - n // 2 if place == 2 else gy - n)
+            shapes.append((in_rect(x0, y0, x0 + 10, y0 + n), BLUE))
+        shapes.append((in_rect(14, gy - 1, w - 14, gy + 1), RED_))
+    return shapes
+
+
+def align_pixel(pressed):
+    look = "D" if pressed else "U"
+    top, bottom, border = LOOKS[look]
+    if pressed:
+        border = (52, 104, 176)
+
+    def pixel(x, y):
+        cx, cy = x + ALIGN_ORIGIN[0], y + ALIGN_ORIGIN[1]
+        for (l, t, r, b), row, place in ALIGN_BUTTONS:
+            if not (l <= cx < r and t <= cy < b):
+                continue
+            u, v, w, h = cx - l, cy - t, r - l, b - t
+            edge_x, edge_y = u in (0, w - 1), v in (0, h - 1)
+            if edge_x and edge_y:
+                return pattern_pixel(x % 64, y % 64)
+            if edge_x or edge_y:
+                return border
+            if pressed and (u == 1 or v == 1):
+                return blend(border, top, 0.5)
+            shift = 1 if pressed else 0
+            col = lerp(top, bottom, v / (h - 1))
+            for inside, c in align_icon(w, h, row, place):
+                if inside(u - shift + 0.5, v - shift + 0.5):
+                    col = c
+            return col
+        return pattern_pixel(x % 64, y % 64)
+
+    return pixel
+
+
 def main():
     os.makedirs(os.path.join(OUT, "png"), exist_ok=True)
     for look in LOOKS:
@@ -532,6 +595,8 @@ def main():
     for kind in ("Old", "New"):
         for look in "UDO":
             write_bmp24(os.path.join(OUT, f"Open{kind}{look}.bmp"), DIARY_SIDE, DIARY_SIDE, diary_pixel(kind, look))
+    write_bmp24(os.path.join(OUT, "ALIGN.BMP"), ALIGN_W, ALIGN_H, align_pixel(False))
+    write_bmp24(os.path.join(OUT, "ALIGND.BMP"), ALIGN_W, ALIGN_H, align_pixel(True))
     os.makedirs(os.path.join(OUT, "CLASSIC"), exist_ok=True)
     write_bmp24(os.path.join(OUT, "CLASSIC", "backgrnd.bmp"), 64, 64, workspace_pixel)
     for kind in ("FRONT", "INSIDE", "BACK"):

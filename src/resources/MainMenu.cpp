@@ -45,6 +45,9 @@ void RegisterMainMenu()
                 M::Command(u"普通模式(&N)", 32931),
                 M::Command(u"著色畫板模式(&P)", 32935),
             }),
+            M::Separator(),
+            M::Command(u"網底/邊線(&P)...\tAlt+Enter", 32788),
+            M::Command(u"對齊(&A)...", 32867),
         }),
         M::Popup(u"顯示(&V)", {
             M::Command(u"工具列(&T)", ID_VIEW_TOOLBAR),

@@ -333,6 +333,22 @@ public:
     // Replaces pPicture's source with a drawing of pPage at one pixel per page unit; nothing
     // when either is missing.
     void RenderPageToImage(class CDrawImage* pPicture, CDtpPage* pPage);
+    // ---- object dialogs: shading and border (32788), alignment (32867) ------------------------
+    // Runs the properties dialog on the first selected graphic object and applies its values
+    // to every selected object as one undo step.
+    void OnShadingBorder();
+    void OnUpdateShadingBorder(CCmdUI* pCmdUI);
+    // Runs the alignment dialog and lines the other selected objects up with the first one as
+    // one undo step.
+    void OnObjectAlign();
+    void OnUpdateObjectAlign(CCmdUI* pCmdUI);
+    // More than n objects are selected and they may be moved.
+    BOOL CanArrangeSelection(int n);
+    // The border width list's index and the pen width it stands for.
+    static int BorderWidthFromIndex(int nIndex);
+    static int BorderIndexFromWidth(int nWidth);
+    // DoModal, or the runner tests set with SetModalRunnerForTesting.
+    static std::intptr_t RunDialog(CDialog& dlg);
 
 protected:
     // Cells a sheet of the paper style holds (capped).

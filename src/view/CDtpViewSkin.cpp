@@ -90,6 +90,8 @@ PackedDib ReadBackgroundFile(const QString& path)
 
 void CDtpView::SetModalRunnerForTesting(ModalFn fn) { ModalRunner() = std::move(fn); }
 
+std::intptr_t CDtpView::RunDialog(CDialog& dlg) { return RunModal(dlg); }
+
 int CDtpView::LoadWorkspaceBackground()
 {
     const QString ini = SkinIniPath();

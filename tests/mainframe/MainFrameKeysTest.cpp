@@ -187,7 +187,6 @@ TEST_F(MainFrameKeys, EveryKeyOfTheTableReachesItsCommand)
         {{"Ctrl+U", 'U', kCtrl, QStringLiteral("\x15")}, 32845},
         {{"Ctrl+L", 'L', kCtrl, QStringLiteral("\x0c")}, 32856},
         {{"Enter", VK_RETURN, kNone, QStringLiteral("\r")}, 32795},
-        {{"Alt+Enter", VK_RETURN, kAlt, QStringLiteral("\r")}, 32788},
     };
     // Copy and paste are the view's own: they change the clipboard and the page instead of
     // reaching the application.
@@ -219,6 +218,19 @@ TEST_F(MainFrameKeys, EveryKeyOfTheTableReachesItsCommand)
     Press({"Escape", VK_ESCAPE, kNone, QStringLiteral("\x1b")});
     EXPECT_EQ(CDtpTool::s_nCurrentTool, UINT(kToolSelect)) << "Escape";
     EXPECT_TRUE(m_spy->commands.empty()) << "the view took Escape";
+    // Alt+Enter is the view's shading-and-border command: it opens the dialog on the selection.
+    m_spy->commands.clear();
+    int dialogs = 0;
+    CDtpView::SetModalRunnerForTesting([&](CDialog&) -> std::intptr_t {
+        ++dialogs;
+        return IDCANCEL;
+    });
+    m_view->Select(m_first, FALSE);
+    Press({"Alt+Enter", VK_RETURN, kAlt, QStringLiteral("\r")});
+    CDtpView::SetModalRunnerForTesting(nullptr);
+    m_view->Select(nullptr, FALSE);
+    EXPECT_EQ(dialogs, 1) << "Alt+Enter";
+    EXPECT_TRUE(m_spy->commands.empty()) << "the view took Alt+Enter";
     // A key with no entry is no command.
     m_spy->commands.clear();
     Press({"Q", 'Q', kNone, QStringLiteral("q")});
