@@ -8,11 +8,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <QSize>
 
 #include <climits>
-#include <cstring>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
