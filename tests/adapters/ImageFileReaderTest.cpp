@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -150,6 +151,24 @@ QByteArray BmpHeader(quint32 width, quint32 height)
     return out;
 }
 
+// A grey 8-bit TIFF of the size with one strip that the file does not hold.
+QByteArray TiffHeader(quint32 width, quint32 height)
+{
+    QByteArray out("II*\0", 4);
+    PutLittle(&out, 8, 4);
+    const quint32 entries[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},     {259, 3, 1},
+                                  {262, 3, 1},     {273, 4, 8},      {278, 4, height}, {279, 4, width * height}};
+    PutLittle(&out, std::size(entries), 2);
+    for (const auto& e : entries) {
+        PutLittle(&out, e[0], 2);
+        PutLittle(&out, e[1], 2);
+        PutLittle(&out, 1, 4);
+        PutLittle(&out, e[2], 4);
+    }
+    PutLittle(&out, 0, 4);
+    return out;
+}
+
 struct FormatCase {
     const char* name;
     int nFormat;
@@ -273,6 +292,8 @@ TEST(ImageFileReader, PicturesOverTheLimitsAreRefusedFromTheHeader)
         {"PNG 0 x 10", PngHeader(0, 10), ImageKitError::kInvalidSize},
         {"BMP 100000 x 100000", BmpHeader(100000, 100000), ImageKitError::kInvalidSize},
         {"BMP 40000 x 1", BmpHeader(40000, 1), ImageKitError::kInvalidSize},
+        {"TIFF 100000 x 100000", TiffHeader(100000, 100000), ImageKitError::kInvalidSize},
+        {"TIFF 30000 x 30000, too many pixels", TiffHeader(30000, 30000), ImageKitError::kInvalidSize},
         {"BMP -40000 high (top down)", BmpHeader(10, quint32(-40000)), ImageKitError::kInvalidSize},
         {"GIF 65535 x 65535", QByteArray("GIF89a\xff\xff\xff\xff\x00\x00\x00;", 14), ImageKitError::kInvalidSize},
         {"JPEG 40000 x 40000",
