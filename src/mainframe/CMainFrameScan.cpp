@@ -3,6 +3,7 @@
 #include "mainframe/CMainFrame.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
+#include "adapters/imaging/ImageKitError.h"
 #include "adapters/scanner/CScan.h"
 #include "adapters/scanner/PSplit.h"
 #include "app/AppGlobals.h"
@@ -11,6 +12,7 @@
 #include "adapters/scanner/ScanParam.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/strings/StringTable.h"
+#include "view/GetImageErrorText.h"
 
 #include <QImage>
 
@@ -21,9 +23,6 @@ namespace {
 
 constexpr UINT IDS_SCAN_FAILED = 33899;
 constexpr UINT IDS_SCAN_DPI_TOO_HIGH = 33902;
-constexpr UINT IDS_NO_IMAGE = 33101;
-constexpr UINT IDS_UNSUPPORTED_FORMAT = 33115;
-constexpr UINT IDS_WRITE_ERROR = 33104;
 
 CMainFrame::SaveAsPromptFn g_saveAsPrompt;
 
@@ -148,12 +147,12 @@ void CMainFrame::SaveScannedPage(const QImage* pImage)
         for (int i = 0; i < count; ++i) {
             const PackedDib dib = pSplit->GetDIB(i);
             if (dib.IsNull()) {
-                AfxMessageBox(IDS_NO_IMAGE, MB_OK);
+                AfxMessageBox(GetImageErrorText(ImageKitError::kNoBitmap), MB_OK);
                 return;
             }
             const QImage picture = dib.ToQImage();
             if (picture.isNull()) {
-                AfxMessageBox(IDS_NO_IMAGE, MB_OK);
+                AfxMessageBox(GetImageErrorText(ImageKitError::kNoBitmap), MB_OK);
                 return;
             }
             // The Save As prompt of a picture: no document kind while it runs.
@@ -170,22 +169,15 @@ void CMainFrame::SaveScannedPage(const QImage* pImage)
                 return;
             const int nFormat = CSaveDlg::GetImageFormatCode(ScannedPageTypeIndex(path));
             if (nFormat == 0) {
-                AfxMessageBox(IDS_UNSUPPORTED_FORMAT, MB_OK);
+                AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK);
                 return;
             }
             // The view places the saved picture (CDtpView::InsertScannedImage) once it has that
             // command; the file is kept either way. A failed page is reported and the next
             // one is still offered.
-            switch (ImageFileWriter::Save(QString(path), picture, nFormat)) {
-            case ImageFileWriter::Result::Saved:
-                break;
-            case ImageFileWriter::Result::Unsupported:
-                AfxMessageBox(IDS_UNSUPPORTED_FORMAT, MB_OK);
-                break;
-            case ImageFileWriter::Result::WriteFailed:
-                AfxMessageBox(IDS_WRITE_ERROR, MB_OK);
-                break;
-            }
+            const int code = ImageFileWriter::KitError(ImageFileWriter::Save(QString(path), picture, nFormat));
+            if (code != ImageKitError::kSuccess)
+                AfxMessageBox(GetImageErrorText(code), MB_OK);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "document/CDtpDocument.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
+#include "adapters/imaging/ImageKitError.h"
 #include "app/AppGlobals.h"
 #include "app/CSaveDlg.h"
 #include "document/CDrawRect.h"
@@ -11,6 +12,7 @@
 #include "framework/dc/CRgn.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/profile/ProfileFile.h"
+#include "view/GetImageErrorText.h"
 
 #include <QImage>
 
@@ -23,8 +25,6 @@ constexpr int kMaxDotsPerInch = 2400;
 constexpr int kMaxSide = CDtpDocument::kMaxPageSide;
 constexpr qint64 kMaxPixels = CDtpDocument::kMaxPageArea;
 
-constexpr UINT IDS_WRITE_ERROR = 33104;
-constexpr UINT IDS_UNSUPPORTED_FORMAT = 33115;
 } // namespace
 
 int CDtpDocument::PictureFormatForPath(const CString& path)
@@ -96,7 +96,7 @@ BOOL CDtpDocument::SavePageImage(const CString& path, int nFormat)
         return FALSE;
     // Refused before drawing, so nothing is written and the user learns why.
     if (!ImageFileWriter::CanWrite(nFormat)) {
-        AfxMessageBox(IDS_UNSUPPORTED_FORMAT, MB_OK);
+        AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK);
         return FALSE;
     }
     const int dpi = PictureDotsPerInch();
@@ -106,7 +106,7 @@ BOOL CDtpDocument::SavePageImage(const CString& path, int nFormat)
     if (width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && qint64(width) * height <= kMaxPixels)
         image = QImage(width, height, QImage::Format_RGB32);
     if (image.isNull()) {
-        AfxMessageBox(IDS_WRITE_ERROR, MB_OK);
+        AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK);
         return FALSE;
     }
     const int dotsPerMeter = int(dpi / 0.0254 + 0.5);
@@ -116,19 +116,13 @@ BOOL CDtpDocument::SavePageImage(const CString& path, int nFormat)
     const BOOL bDrawn = DrawPagePicture(pPage, &image);
     m_nExportFlag = 0;
     if (!bDrawn) {
-        AfxMessageBox(IDS_WRITE_ERROR, MB_OK);
+        AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK);
         return FALSE;
     }
-    switch (ImageFileWriter::Save(QString(path), image, nFormat)) {
-    case ImageFileWriter::Result::Saved:
+    const int code = ImageFileWriter::KitError(ImageFileWriter::Save(QString(path), image, nFormat));
+    if (code == ImageKitError::kSuccess)
         return TRUE;
-    case ImageFileWriter::Result::Unsupported:
-        AfxMessageBox(IDS_UNSUPPORTED_FORMAT, MB_OK);
-        return FALSE;
-    case ImageFileWriter::Result::WriteFailed:
-        break;
-    }
-    AfxMessageBox(IDS_WRITE_ERROR, MB_OK);
+    AfxMessageBox(GetImageErrorText(code), MB_OK);
     return FALSE;
 }
 

@@ -1,6 +1,7 @@
 // Writing pictures in the imaging kit's file formats: the PCX and Targa encoders byte by byte,
 // what GraphicsMagick reads back from every format, and files left alone by refused or failed
 // writes.
+#include "adapters/imaging/GifWriter.h"
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/PcxWriter.h"
 #include "adapters/imaging/TgaWriter.h"
@@ -176,7 +177,7 @@ TEST(ImageFileWriter, EveryKitFormatIsWrittenAsItselfOrRefused)
     };
     const std::vector<Case> cases = {
         {ImageFileWriter::kFormatBmp, "page.bmp", "BMP"},  {ImageFileWriter::kFormatPng, "page.png", "PNG"},
-        {ImageFileWriter::kFormatGif, "page.gif", nullptr}, {ImageFileWriter::kFormatJpg, "page.jpg", "JPEG"},
+        {ImageFileWriter::kFormatGif, "page.gif", "GIF"}, {ImageFileWriter::kFormatJpg, "page.jpg", "JPEG"},
         {ImageFileWriter::kFormatPcx, "page.pcx", "PCX"},  {ImageFileWriter::kFormatTga, "page.tga", "TGA"},
         {ImageFileWriter::kFormatTif, "page.tif", "TIFF"}, {0, "page.none", nullptr},
         {99, "page.x99", nullptr},
@@ -196,7 +197,7 @@ TEST(ImageFileWriter, EveryKitFormatIsWrittenAsItselfOrRefused)
         }
     }
     // Nothing but the pictures is left in the folder: no half-written temporary files.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 7);
 }
 
 TEST(ImageFileWriter, ARefusedOrFailedWriteLeavesTheOldFile)
@@ -212,10 +213,12 @@ TEST(ImageFileWriter, ARefusedOrFailedWriteLeavesTheOldFile)
         ImageFileWriter::Result result;
     };
     const std::vector<Case> cases = {
-        {"no writer", "keep.gif", Pattern(4, 4), ImageFileWriter::kFormatGif, ImageFileWriter::Result::Unsupported},
+        {"no writer", "keep.x99", Pattern(4, 4), 99, ImageFileWriter::Result::Unsupported},
         {"no picture", "keep.png", QImage(), ImageFileWriter::kFormatPng, ImageFileWriter::Result::WriteFailed},
         {"too wide for the format", "keep.pcx", QImage(PcxWriter::kMaxSide + 1, 1, QImage::Format_RGB32),
          ImageFileWriter::kFormatPcx, ImageFileWriter::Result::WriteFailed},
+        {"too wide for GIF", "keep.gif", QImage(GifWriter::kMaxSide + 1, 1, QImage::Format_RGB32),
+         ImageFileWriter::kFormatGif, ImageFileWriter::Result::WriteFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,6 +24,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 #include <map>
@@ -506,7 +507,7 @@ TEST_F(CDtpDocumentFixture, SaveAsEveryPictureTypeWritesThatTypeOrSaysWhy)
         const char* identified; // what gm reads the picture as; null: refused with the message
     };
     const Case cases[] = {
-        {"page.bmp", "BMP"}, {"page.png", "PNG"}, {"page.gif", nullptr}, {"page.jpg", "JPEG"},
+        {"page.bmp", "BMP"}, {"page.png", "PNG"}, {"page.gif", "GIF"}, {"page.jpg", "JPEG"},
         {"page.pcx", "PCX"}, {"page.tga", "TGA"}, {"page.tif", "TIFF"},  {"page.TIFF", "TIFF"},
         {"page.JPEG", "JPEG"},
     };
@@ -553,9 +554,10 @@ TEST_F(CDtpDocumentFixture, RefusedOrFailedPictureSaveLeavesFilesAlone)
         QString box;
     };
     const std::vector<Case> cases = {
-        {"no writer for the type", path(QStringLiteral("old.gif")), true, QStringLiteral("沒有支援此種檔案格式！")},
         {"folder missing", path(QStringLiteral("missing/new.png")), false, QStringLiteral("寫檔錯誤！")},
+        {"a folder holds the name", path(QStringLiteral("taken.gif")), false, QStringLiteral("寫檔錯誤！")},
     };
+    ASSERT_TRUE(QDir(m_tmp.path()).mkdir(QStringLiteral("taken.gif")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_boxes->Clear();
@@ -570,7 +572,7 @@ TEST_F(CDtpDocumentFixture, RefusedOrFailedPictureSaveLeavesFilesAlone)
         });
         EXPECT_FALSE(doc->DoSave(CString(), TRUE));
         EXPECT_EQ(Boxes(), QStringList{c.box});
-        EXPECT_EQ(QFile::exists(c.target), c.existing);
+        EXPECT_EQ(QFileInfo(c.target).isFile(), c.existing);
         if (c.existing)
             EXPECT_EQ(ReadFile(c.target), old);
         EXPECT_EQ(QString(doc->GetPathName()), path(QStringLiteral("named.KVSX")));

@@ -422,7 +422,7 @@ TEST_F(MainFrameTest, ScannedPagesAreSavedAsTheUserNamesThem)
         {"bmp", QStringLiteral("page.BMP"), "BMP", {}},
         {"pcx", QStringLiteral("page.pcx"), "PCX", {}},
         {"tga", QStringLiteral("page.tga"), "TGA", {}},
-        {"gif has no writer", QStringLiteral("page.gif"), nullptr, {unsupported}},
+        {"gif", QStringLiteral("page.gif"), "GIF", {}},
         {"not a picture type", QStringLiteral("page.doc"), nullptr, {unsupported}},
         {"cancelled", QString(), nullptr, {}},
     };

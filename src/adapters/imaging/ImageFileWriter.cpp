@@ -1,5 +1,7 @@
 #include "adapters/imaging/ImageFileWriter.h"
 
+#include "adapters/imaging/GifWriter.h"
+#include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/PcxWriter.h"
 #include "adapters/imaging/TgaWriter.h"
 
@@ -32,6 +34,8 @@ QByteArray EncodeOwn(const QImage& image, int nFormat)
         return PcxWriter::Encode(image);
     case ImageFileWriter::kFormatTga:
         return TgaWriter::Encode(image);
+    case ImageFileWriter::kFormatGif:
+        return GifWriter::Encode(image);
     default:
         return {};
     }
@@ -41,7 +45,7 @@ QByteArray EncodeOwn(const QImage& image, int nFormat)
 
 bool ImageFileWriter::CanWrite(int nFormat)
 {
-    if (nFormat == kFormatPcx || nFormat == kFormatTga)
+    if (nFormat == kFormatPcx || nFormat == kFormatTga || nFormat == kFormatGif)
         return true;
     const char* name = QtWriterName(nFormat);
     return name && QImageWriter::supportedImageFormats().contains(QByteArray(name));
@@ -70,4 +74,17 @@ ImageFileWriter::Result ImageFileWriter::Save(const QString& path, const QImage&
         return Result::WriteFailed;
     }
     return file.commit() ? Result::Saved : Result::WriteFailed;
+}
+
+int ImageFileWriter::KitError(Result result)
+{
+    switch (result) {
+    case Result::Saved:
+        return ImageKitError::kSuccess;
+    case Result::Unsupported:
+        return ImageKitError::kFormatNotSupported;
+    case Result::WriteFailed:
+        break;
+    }
+    return ImageKitError::kFileWrite;
 }

@@ -3,9 +3,8 @@
 // format codes. The file is written beside the target and renamed over it only when complete,
 // so a failed or refused write leaves whatever was there before.
 //
-// BMP, PNG, JPEG and TIFF go through Qt's image writers, PCX and Targa through our encoders.
-// GIF has no writer yet: it is refused, as is any other code and any format whose Qt writer
-// is not installed.
+// BMP, PNG, JPEG and TIFF go through Qt's image writers, PCX, Targa and GIF through our
+// encoders. Any other code is refused, as is a format whose Qt writer is not installed.
 #include <QImage>
 #include <QString>
 
@@ -31,4 +30,7 @@ public:
     // Whether Save can write nFormat on this system.
     static bool CanWrite(int nFormat);
     static Result Save(const QString& path, const QImage& image, int nFormat);
+    // The kit's error code of a result (ImageKitError): kSuccess, kFormatNotSupported or
+    // kFileWrite.
+    static int KitError(Result result);
 };

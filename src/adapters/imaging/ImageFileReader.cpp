@@ -1,0 +1,489 @@
+#include "adapters/imaging/ImageFileReader.h"
+
+#include "adapters/imaging/ImageFileWriter.h"
+#include "adapters/imaging/ImageKitError.h"
+#include "adapters/imaging/MagickRuntime.h"
+
+#include <Magick++.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSize>
+
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace MagickLib;
+
+const char* DecoderName(int nFormat)
+{
+    switch (nFormat) {
+    case ImageFileWriter::kFormatBmp:
+        return "BMP";
+    case ImageFileWriter::kFormatPng:
+        return "PNG";
+    case ImageFileWriter::kFormatJpg:
+        return "JPEG";
+    case ImageFileWriter::kFormatGif:
+        return "GIF";
+    case ImageFileWriter::kFormatTif:
+        return "TIFF";
+    case ImageFileWriter::kFormatTga:
+        return "TGA";
+    case ImageFileWriter::kFormatPcx:
+        return "PCX";
+    default:
+        return nullptr;
+    }
+}
+
+// A Targa file has no signature: its header must describe a picture this reader can hold.
+bool LooksLikeTarga(const QByteArray& d)
+{
+    if (d.size() < 18)
+        return false;
+    const int idLength = uchar(d[0]);
+    const int colourMapType = uchar(d[1]);
+    const int imageType = uchar(d[2]);
+    const int mapEntryBits = uchar(d[7]);
+    const int width = uchar(d[12]) | (uchar(d[13]) << 8);
+    const int height = uchar(d[14]) | (uchar(d[15]) << 8);
+    const int bits = uchar(d[16]);
+    const bool typeOk = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 ||
+                        imageType == 10 || imageType == 11;
+    const bool mapped = imageType == 1 || imageType == 9;
+    if (!typeOk || colourMapType > 1 || (mapped && colourMapType != 1))
+        return false;
+    if (colourMapType == 1 && mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 &&
+        mapEntryBits != 32)
+        return false;
+    if (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)
+        return false;
+    return width > 0 && height > 0 && 18 + idLength <= d.size();
+}
+
+quint32 Little(const QByteArray& d, qsizetype at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | uchar(d[at + i]);
+    return v;
+}
+
+quint32 Big(const QByteArray& d, qsizetype at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | uchar(d[at + i]);
+    return v;
+}
+
+// The first JPEG frame header's size, when the file has one.
+std::optional<QSize> JpegSize(const QByteArray& d)
+{
+    qsizetype at = 2;
+    while (at + 4 <= d.size()) {
+        if (uchar(d[at]) != 0xff)
+            return std::nullopt;
+        const int marker = uchar(d[at + 1]);
+        if (marker == 0xff) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+            at += 2;
+            continue;
+        }
+        const qsizetype length = Big(d, at + 2, 2);
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            if (at + 9 > d.size())
+                return std::nullopt;
+            return QSize(int(Big(d, at + 7, 2)), int(Big(d, at + 5, 2)));
+        }
+        if (length < 2)
+            return std::nullopt;
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+// The picture size written in the file's header, read by us before any decoder runs;
+// nothing when the header does not say or is cut short (the decoder then reports it). A PCX
+// header whose corners are the wrong way round gives a side of 0 or less.
+std::optional<QSize> HeaderSize(const QByteArray& d, int nFormat)
+{
+    switch (nFormat) {
+    case ImageFileWriter::kFormatPng:
+        if (d.size() >= 24 && d.mid(12, 4) == "IHDR")
+            return QSize(int(qMin<quint32>(Big(d, 16, 4), INT_MAX)), int(qMin<quint32>(Big(d, 20, 4), INT_MAX)));
+        break;
+    case ImageFileWriter::kFormatBmp:
+        if (d.size() >= 26 && Little(d, 14, 4) == 12)
+            return QSize(int(Little(d, 18, 2)), int(Little(d, 20, 2)));
+        if (d.size() >= 26) {
+            const qint64 width = qint32(Little(d, 18, 4));
+            const qint64 height = qint32(Little(d, 22, 4));
+            return QSize(int(qMin<qint64>(qAbs(width), INT_MAX)), int(qMin<qint64>(qAbs(height), INT_MAX)));
+        }
+        break;
+    case ImageFileWriter::kFormatGif:
+        if (d.size() >= 10)
+            return QSize(int(Little(d, 6, 2)), int(Little(d, 8, 2)));
+        break;
+    case ImageFileWriter::kFormatPcx:
+        if (d.size() >= 12)
+            return QSize(int(Little(d, 8, 2)) - int(Little(d, 4, 2)) + 1, int(Little(d, 10, 2)) - int(Little(d, 6, 2)) + 1);
+        break;
+    case ImageFileWriter::kFormatTga:
+        if (d.size() >= 16)
+            return QSize(int(Little(d, 12, 2)), int(Little(d, 14, 2)));
+        break;
+    case ImageFileWriter::kFormatJpg:
+        return JpegSize(d);
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+struct ImageListDeleter {
+    void operator()(Image* p) const { DestroyImageList(p); }
+};
+using ImageList = std::unique_ptr<Image, ImageListDeleter>;
+
+struct ImageInfoDeleter {
+    void operator()(ImageInfo* p) const { DestroyImageInfo(p); }
+};
+
+// An exception record that frees itself.
+class Exception {
+public:
+    Exception() { GetExceptionInfo(&m_info); }
+    ~Exception() { DestroyExceptionInfo(&m_info); }
+    Exception(const Exception&) = delete;
+    Exception& operator=(const Exception&) = delete;
+    ExceptionInfo* get() { return &m_info; }
+    ExceptionType Severity() const { return m_info.severity; }
+    QByteArray Text() const
+    {
+        QByteArray text = m_info.reason ? QByteArray(m_info.reason) : QByteArray();
+        if (m_info.description)
+            text += ' ' + QByteArray(m_info.description);
+        return text.toLower();
+    }
+
+private:
+    ExceptionInfo m_info;
+};
+
+// The kit's code for what the decoder reported; 0 when the report does not stop the read.
+int CodeOf(const Exception& exception)
+{
+    const ExceptionType severity = exception.Severity();
+    if (severity == UndefinedException)
+        return 0;
+    const QByteArray text = exception.Text();
+    const bool endedEarly = text.contains("end of file") || text.contains("eof") ||
+                            text.contains("premature") || text.contains("truncat") ||
+                            text.contains("insufficient") || text.contains("unexpected end") ||
+                            text.contains("not enough");
+    switch (severity) {
+    case CorruptImageWarning:
+    case CorruptImageError:
+    case CorruptImageFatalError:
+        return endedEarly ? ImageKitError::kPrematureEndOfFile : ImageKitError::kFileFormat;
+    case ResourceLimitError:
+    case ResourceLimitFatalError:
+    case ResourceLimitWarning:
+        return text.contains("width") || text.contains("height") || text.contains("pixel")
+                   ? ImageKitError::kInvalidSize
+                   : ImageKitError::kNoMemory;
+    case MissingDelegateError:
+    case MissingDelegateFatalError:
+        return ImageKitError::kFormatNotSupported;
+    case CoderError:
+    case CoderFatalError:
+        if (endedEarly)
+            return ImageKitError::kPrematureEndOfFile;
+        return text.contains("compression") ? ImageKitError::kUnknownCompression : ImageKitError::kFileFormat;
+    case BlobError:
+    case FileOpenError:
+        return endedEarly ? ImageKitError::kPrematureEndOfFile : ImageKitError::kFileRead;
+    default:
+        break;
+    }
+    if (severity < ErrorException)
+        return 0;
+    return endedEarly ? ImageKitError::kPrematureEndOfFile : ImageKitError::kFileFormat;
+}
+
+int BitsPerPixel(const Image* frame, int nFormat)
+{
+    if (nFormat == ImageFileWriter::kFormatGif)
+        return frame->colors > 0 && frame->colors <= 2 ? 1 : frame->colors > 0 && frame->colors <= 16 ? 4 : 8;
+    if (frame->storage_class == PseudoClass && frame->colors > 0) {
+        if (frame->colors <= 2)
+            return 1;
+        if (frame->colors <= 16)
+            return 4;
+        if (frame->colors <= 256)
+            return 8;
+    }
+    if (frame->colorspace == GRAYColorspace && !frame->matte)
+        return 8;
+    return frame->matte ? 32 : 24;
+}
+
+// Probes (ping) or decodes data as the format nFormat; null with the kit's code in *pCode on
+// failure.
+ImageList Decode(const QByteArray& data, int nFormat, bool bPing, bool bFirstOnly, int* pCode)
+{
+    std::unique_ptr<ImageInfo, ImageInfoDeleter> info(CloneImageInfo(nullptr));
+    if (!info) {
+        *pCode = ImageKitError::kNoMemory;
+        return nullptr;
+    }
+    const char* name = DecoderName(nFormat);
+    std::snprintf(info->magick, sizeof info->magick, "%s", name);
+    std::snprintf(info->filename, sizeof info->filename, "%s:", name);
+    info->affirm = MagickTrue;
+    if (bFirstOnly) {
+        info->subimage = 0;
+        info->subrange = 1;
+    }
+    Exception exception;
+    MagickRuntime::Deadline deadline;
+    ImageList list(bPing ? PingBlob(info.get(), data.constData(), size_t(data.size()), exception.get())
+                         : BlobToImage(info.get(), data.constData(), size_t(data.size()), exception.get()));
+    int code = CodeOf(exception);
+    if (code == 0 && deadline.Expired())
+        code = ImageKitError::kFileFormat;
+    if (code == 0 && !list)
+        code = ImageKitError::kFileFormat;
+    if (code != 0) {
+        *pCode = code;
+        return nullptr;
+    }
+    *pCode = ImageKitError::kSuccess;
+    return list;
+}
+
+// Checks the probed frames against the limits.
+int CheckLimits(const Image* list)
+{
+    qint64 totalPixels = 0;
+    int frames = 0;
+    for (const Image* frame = list; frame; frame = frame->next) {
+        if (++frames > MagickRuntime::kMaxFrames)
+            return ImageKitError::kNoMemory;
+        if (frame->columns == 0 || frame->rows == 0 || frame->columns > ulong(MagickRuntime::kMaxSide) ||
+            frame->rows > ulong(MagickRuntime::kMaxSide))
+            return ImageKitError::kInvalidSize;
+        totalPixels += qint64(frame->columns) * qint64(frame->rows);
+        if (totalPixels > MagickRuntime::kMaxPixels)
+            return frames == 1 ? ImageKitError::kInvalidSize : ImageKitError::kNoMemory;
+    }
+    return ImageKitError::kSuccess;
+}
+
+// Probes data: its format and its probed frame list, checked against the limits.
+int Probe(const QByteArray& data, int* pFormat, ImageList* pList)
+{
+    MagickRuntime::Start();
+    if (data.isEmpty())
+        return ImageKitError::kFileFormat;
+    if (data.size() > MagickRuntime::kMaxBytes)
+        return ImageKitError::kNoMemory;
+    *pFormat = ImageFileReader::SniffFormat(data);
+    if (*pFormat == 0)
+        return ImageKitError::kUnknownImageType;
+    const std::optional<QSize> declared = HeaderSize(data, *pFormat);
+    if (declared && (declared->width() <= 0 || declared->height() <= 0 || declared->width() > MagickRuntime::kMaxSide ||
+                     declared->height() > MagickRuntime::kMaxSide ||
+                     qint64(declared->width()) * declared->height() > MagickRuntime::kMaxPixels))
+        return ImageKitError::kInvalidSize;
+    int code = 0;
+    *pList = Decode(data, *pFormat, true, false, &code);
+    if (!*pList)
+        return code;
+    return CheckLimits(pList->get());
+}
+
+KitBitmap ToBitmap(const Image* frame, int nFormat, int* pCode)
+{
+    KitBitmap bitmap;
+    QImage image(int(frame->columns), int(frame->rows), QImage::Format_ARGB32);
+    if (image.isNull()) {
+        *pCode = ImageKitError::kNoMemory;
+        return bitmap;
+    }
+    // QImage's ARGB32 is one native 32-bit word per pixel.
+    const char* map = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "BGRA" : "ARGB";
+    Exception exception;
+    static_assert(sizeof(QRgb) == 4);
+    if (DispatchImage(frame, 0, 0, frame->columns, frame->rows, map, CharPixel, image.bits(), exception.get()) !=
+        MagickPass) {
+        const int code = CodeOf(exception);
+        *pCode = code ? code : ImageKitError::kFileFormat;
+        return bitmap;
+    }
+    bitmap.bAlpha = frame->matte != MagickFalse;
+    bitmap.image = bitmap.bAlpha ? image : image.convertToFormat(QImage::Format_RGB32);
+    bitmap.nBitsPerPixel = BitsPerPixel(frame, nFormat);
+    bitmap.frameOffset = QPoint(int(frame->page.x), int(frame->page.y));
+    bitmap.nDelayMs = int(qMin<qint64>(qint64(frame->delay) * 10, 1000000));
+    *pCode = ImageKitError::kSuccess;
+    return bitmap;
+}
+
+int LoadList(const QByteArray& data, QList<KitBitmap>* pFrames, bool bFirstOnly)
+{
+    if (!pFrames)
+        return ImageKitError::kInvalidParameter;
+    pFrames->clear();
+    int nFormat = 0;
+    ImageList probed;
+    int code = Probe(data, &nFormat, &probed);
+    if (code != ImageKitError::kSuccess)
+        return code;
+    probed.reset();
+    ImageList list = Decode(data, nFormat, false, bFirstOnly, &code);
+    if (!list)
+        return code;
+    // The decoder may find more than the probe did; the limits hold for what it found.
+    code = CheckLimits(list.get());
+    if (code != ImageKitError::kSuccess)
+        return code;
+    QList<KitBitmap> frames;
+    for (const Image* frame = list.get(); frame; frame = frame->next) {
+        KitBitmap bitmap = ToBitmap(frame, nFormat, &code);
+        if (code != ImageKitError::kSuccess)
+            return code;
+        frames.append(std::move(bitmap));
+        if (bFirstOnly)
+            break;
+    }
+    *pFrames = std::move(frames);
+    return ImageKitError::kSuccess;
+}
+
+// The bytes of a file from nOffset, nLength of them or up to its end.
+int ReadStretch(const QString& path, qint64 nOffset, qint64 nLength, QByteArray* pData)
+{
+    if (path.isEmpty())
+        return ImageKitError::kInvalidFileName;
+    if (nOffset < 0 || (nLength < 0 && nLength != ImageFileReader::kToEnd))
+        return ImageKitError::kInvalidParameter;
+    const QFileInfo fileInfo(path);
+    if (!fileInfo.exists())
+        return ImageKitError::kFileNotFound;
+    if (!fileInfo.isFile())
+        return ImageKitError::kFileOpen;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ImageKitError::kFileOpen;
+    const qint64 size = file.size();
+    if (nOffset > size)
+        return ImageKitError::kFileSeek;
+    const qint64 available = size - nOffset;
+    const qint64 wanted = nLength == ImageFileReader::kToEnd ? available : nLength;
+    if (wanted > available)
+        return ImageKitError::kPrematureEndOfFile;
+    if (wanted > MagickRuntime::kMaxBytes)
+        return ImageKitError::kNoMemory;
+    if (!file.seek(nOffset))
+        return ImageKitError::kFileSeek;
+    *pData = file.read(wanted);
+    if (pData->size() != wanted)
+        return ImageKitError::kFileRead;
+    return ImageKitError::kSuccess;
+}
+
+} // namespace
+
+int ImageFileReader::SniffFormat(const QByteArray& d)
+{
+    if (d.startsWith("BM") && d.size() >= 26)
+        return ImageFileWriter::kFormatBmp;
+    if (d.startsWith("\x89PNG\r\n\x1a\n"))
+        return ImageFileWriter::kFormatPng;
+    if (d.startsWith("\xff\xd8\xff"))
+        return ImageFileWriter::kFormatJpg;
+    if (d.startsWith("GIF87a") || d.startsWith("GIF89a"))
+        return ImageFileWriter::kFormatGif;
+    if (d.startsWith(QByteArray("II*\0", 4)) || d.startsWith(QByteArray("MM\0*", 4)))
+        return ImageFileWriter::kFormatTif;
+    if (d.size() >= 128 && uchar(d[0]) == 0x0a && uchar(d[1]) <= 5 && uchar(d[2]) <= 1 &&
+        (uchar(d[3]) == 1 || uchar(d[3]) == 2 || uchar(d[3]) == 4 || uchar(d[3]) == 8))
+        return ImageFileWriter::kFormatPcx;
+    if (LooksLikeTarga(d))
+        return ImageFileWriter::kFormatTga;
+    return 0;
+}
+
+int ImageFileReader::GetMemoryInfo(const QByteArray& data, KitFileInfo* pInfo)
+{
+    if (!pInfo)
+        return ImageKitError::kInvalidParameter;
+    int nFormat = 0;
+    ImageList list;
+    const int code = Probe(data, &nFormat, &list);
+    if (code != ImageKitError::kSuccess)
+        return code;
+    KitFileInfo info;
+    info.nFormat = nFormat;
+    info.nWidth = int(list->columns);
+    info.nHeight = int(list->rows);
+    info.nBitsPerPixel = BitsPerPixel(list.get(), nFormat);
+    info.nFrameCount = int(GetImageListLength(list.get()));
+    *pInfo = info;
+    return ImageKitError::kSuccess;
+}
+
+int ImageFileReader::GetFileInfo(const QString& path, KitFileInfo* pInfo, qint64 nOffset, qint64 nLength)
+{
+    if (!pInfo)
+        return ImageKitError::kInvalidParameter;
+    QByteArray data;
+    const int code = ReadStretch(path, nOffset, nLength, &data);
+    return code == ImageKitError::kSuccess ? GetMemoryInfo(data, pInfo) : code;
+}
+
+int ImageFileReader::LoadMemoryList(const QByteArray& data, QList<KitBitmap>* pFrames)
+{
+    return LoadList(data, pFrames, false);
+}
+
+int ImageFileReader::LoadMemory(const QByteArray& data, KitBitmap* pBitmap)
+{
+    if (!pBitmap)
+        return ImageKitError::kInvalidParameter;
+    QList<KitBitmap> frames;
+    const int code = LoadList(data, &frames, true);
+    if (code == ImageKitError::kSuccess)
+        *pBitmap = frames.first();
+    return code;
+}
+
+int ImageFileReader::LoadFileList(const QString& path, QList<KitBitmap>* pFrames, qint64 nOffset, qint64 nLength)
+{
+    if (!pFrames)
+        return ImageKitError::kInvalidParameter;
+    QByteArray data;
+    const int code = ReadStretch(path, nOffset, nLength, &data);
+    return code == ImageKitError::kSuccess ? LoadMemoryList(data, pFrames) : code;
+}
+
+int ImageFileReader::LoadFile(const QString& path, KitBitmap* pBitmap, qint64 nOffset, qint64 nLength)
+{
+    if (!pBitmap)
+        return ImageKitError::kInvalidParameter;
+    QByteArray data;
+    const int code = ReadStretch(path, nOffset, nLength, &data);
+    return code == ImageKitError::kSuccess ? LoadMemory(data, pBitmap) : code;
+}

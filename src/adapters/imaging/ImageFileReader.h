@@ -1,0 +1,37 @@
+#pragma once
+// Reads pictures the way the imaging kit does: BMP, PNG, JPEG, GIF, TIFF, Targa and PCX, from
+// a file, from a stretch of a file starting at an offset, or from memory, decoded by
+// GraphicsMagick into QImage. The format is recognised from the data itself and only that
+// format's decoder runs. Every read is bounded before decoding: the header is probed first and
+// a picture over MagickRuntime's limits is refused without decoding its pixels.
+//
+// Every call returns ImageKitError::kSuccess (1) or one of the kit's negative error codes.
+#include "adapters/imaging/KitBitmap.h"
+#include "adapters/imaging/KitFileInfo.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class ImageFileReader {
+public:
+    // The length to read from an offset when it is not known: up to the end of the file.
+    static constexpr qint64 kToEnd = -1;
+
+    // Format, size, bits per pixel and frame count, without decoding the pixels.
+    static int GetFileInfo(const QString& path, KitFileInfo* pInfo, qint64 nOffset = 0,
+                           qint64 nLength = kToEnd);
+    static int GetMemoryInfo(const QByteArray& data, KitFileInfo* pInfo);
+
+    // The first frame.
+    static int LoadFile(const QString& path, KitBitmap* pBitmap, qint64 nOffset = 0, qint64 nLength = kToEnd);
+    static int LoadMemory(const QByteArray& data, KitBitmap* pBitmap);
+
+    // Every frame (every page of a TIFF, every image of a GIF with its offset and delay).
+    static int LoadFileList(const QString& path, QList<KitBitmap>* pFrames, qint64 nOffset = 0,
+                            qint64 nLength = kToEnd);
+    static int LoadMemoryList(const QByteArray& data, QList<KitBitmap>* pFrames);
+
+    // The kit's format code recognised from the first bytes of a file, or 0.
+    static int SniffFormat(const QByteArray& data);
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The imaging kit's bitmap record: one picture (or one frame of a list) held as a QImage, with
+// what the kit keeps beside the pixels.
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <QRgb>
+
+struct KitBitmap {
+    // Row order of the pixels as the kit names it; QImage rows are always stored top down.
+    enum ViewPerspective {
+        kTopLeft = 1,
+        kBottomLeft = 4,
+    };
+
+    QImage image;                     // ARGB32 with alpha, RGB32 without; null for no picture
+    int nViewPerspective = kTopLeft;
+    int nBitsPerPixel = 0;            // of the file it came from (1, 4, 8, 16, 24 or 32)
+    bool bAlpha = false;              // the alpha channel carries transparency
+    bool bTransparent = false;        // transparencyColor is drawn as see-through
+    QRgb transparencyColor = 0;
+    QPoint frameOffset;               // a list frame's place on the list's canvas
+    int nDelayMs = 0;                 // how long a list frame shows
+    QRegion region;                   // the selected region; empty for none
+
+    int Width() const { return image.width(); }
+    int Height() const { return image.height(); }
+    bool IsNull() const { return image.isNull(); }
+};

@@ -1,0 +1,72 @@
+#include "adapters/imaging/MagickRuntime.h"
+
+#include <Magick++.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <mutex>
+
+namespace {
+
+thread_local bool t_bWatched = false;
+thread_local bool t_bExpired = false;
+thread_local QElapsedTimer t_clock;
+
+MagickPassFail WatchProgress(const char*, const MagickLib::magick_int64_t,
+                                        const MagickLib::magick_uint64_t, MagickLib::ExceptionInfo*)
+{
+    if (t_bWatched && t_clock.elapsed() > MagickRuntime::kMaxDecodeMs) {
+        t_bExpired = true;
+        return MagickFail;
+    }
+    return MagickPass;
+}
+
+// Errors and warnings reach us through the exception records; nothing goes to the console.
+void Silent(const MagickLib::ExceptionType, const char*, const char*) {}
+
+} // namespace
+
+void MagickRuntime::Start()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        MagickLib::ExceptionInfo exception;
+        MagickLib::GetExceptionInfo(&exception);
+        const QByteArray path = QCoreApplication::instance()
+                                    ? QCoreApplication::applicationFilePath().toLocal8Bit()
+                                    : QByteArray();
+        MagickLib::InitializeMagickEx(path.isEmpty() ? nullptr : path.constData(),
+                                      MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+        MagickLib::DestroyExceptionInfo(&exception);
+        MagickLib::SetErrorHandler(&Silent);
+        MagickLib::SetWarningHandler(&Silent);
+        MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, kMaxSide);
+        MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, kMaxSide);
+        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, kMaxPixels);
+        MagickLib::SetMagickResourceLimit(MagickLib::ReadResource, kMaxBytes * 4);
+        // Heap and mapped memory of one picture's pixel cache, in bytes.
+        MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, kMaxPixels * 8 * 2);
+        MagickLib::SetMagickResourceLimit(MagickLib::MapResource, kMaxPixels * 8 * 2);
+        MagickLib::SetMagickResourceLimit(MagickLib::ThreadsResource, 1);
+        MagickLib::SetMonitorHandler(&WatchProgress);
+    });
+}
+
+MagickRuntime::Deadline::Deadline()
+{
+    t_bWatched = true;
+    t_bExpired = false;
+    t_clock.start();
+}
+
+MagickRuntime::Deadline::~Deadline()
+{
+    t_bWatched = false;
+}
+
+bool MagickRuntime::Deadline::Expired() const
+{
+    return t_bExpired;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Starts GraphicsMagick once for the whole program, without its signal handlers, with the
+// picture limits below as its resource limits, its messages kept off the console and one
+// worker thread. Decoding runs under a deadline: a coder reporting progress past it is stopped.
+#include <QtGlobal>
+
+class MagickRuntime {
+public:
+    // Limits on a picture read from a file or memory; checked by us on the header before any
+    // decoding and set as the library's resource limits as a second line.
+    static constexpr int kMaxSide = 32767;
+    static constexpr qint64 kMaxPixels = qint64(64) * 1024 * 1024;   // all frames together
+    static constexpr int kMaxFrames = 1000;
+    static constexpr qint64 kMaxBytes = qint64(256) * 1024 * 1024;  // of the file's data
+    static constexpr int kMaxDecodeMs = 20000;
+
+    // Safe to call from any thread, any number of times.
+    static void Start();
+
+    // While alive, decoding on this thread stops once kMaxDecodeMs have passed.
+    class Deadline {
+    public:
+        Deadline();
+        ~Deadline();
+        Deadline(const Deadline&) = delete;
+        Deadline& operator=(const Deadline&) = delete;
+        // Whether a coder was stopped because the time ran out.
+        bool Expired() const;
+    };
+};

@@ -1,0 +1,460 @@
+// Reading pictures through the imaging kit's loaders: every format from a file, from a stretch
+// of a file and from memory, GIF lists with their delays, pictures over the limits and damaged
+// files refused with the kit's codes, and what our writers save read back.
+#include "adapters/imaging/GifWriter.h"
+#include "adapters/imaging/ImageFileReader.h"
+#include "adapters/imaging/ImageFileWriter.h"
+#include "adapters/imaging/ImageKitError.h"
+#include "adapters/imaging/MagickRuntime.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+// A picture whose every pixel differs, in few enough colours for a GIF palette.
+QImage Pattern(int width, int height, int seed = 0)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 40 + seed * 7) % 256, (y * 50 + seed * 13) % 256, (x * y * 9 + seed) % 256));
+    }
+    return image;
+}
+
+QByteArray Encode(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The largest difference of one channel between two pictures of the same size.
+int MaxDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return worst;
+}
+
+// Runs gm; whether it succeeded.
+bool RunGm(const QStringList& args)
+{
+    QProcess gm;
+    gm.start(QStringLiteral("gm"), args);
+    return gm.waitForFinished(30000) && gm.exitStatus() == QProcess::NormalExit && gm.exitCode() == 0;
+}
+
+// A file of the format made by gm from a PNG of the picture.
+QByteArray GmConvert(const QTemporaryDir& dir, const QImage& image, const QString& format)
+{
+    const QString source = dir.filePath(QStringLiteral("source.png"));
+    image.save(source, "PNG");
+    const QString target = dir.filePath(QStringLiteral("made.") + format.toLower());
+    if (!RunGm({QStringLiteral("convert"), source, format + u':' + target}))
+        return {};
+    return ReadAll(target);
+}
+
+quint32 Crc32(const QByteArray& data)
+{
+    quint32 crc = 0xffffffffu;
+    for (char c : data) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBig32(QByteArray* out, quint32 v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out->append(char((v >> shift) & 0xff));
+}
+
+void PutLittle(QByteArray* out, quint32 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out->append(char((v >> (8 * i)) & 0xff));
+}
+
+// A PNG of the size whose picture data is empty.
+QByteArray PngHeader(quint32 width, quint32 height)
+{
+    QByteArray chunk("IHDR");
+    PutBig32(&chunk, width);
+    PutBig32(&chunk, height);
+    chunk.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    PutBig32(&out, 13);
+    out += chunk;
+    PutBig32(&out, Crc32(chunk));
+    for (const char* name : {"IDAT", "IEND"}) {
+        PutBig32(&out, 0);
+        out += name;
+        PutBig32(&out, Crc32(QByteArray(name)));
+    }
+    return out;
+}
+
+// A 24-bit BMP header for a picture of the size, with a few bytes of pixels.
+QByteArray BmpHeader(quint32 width, quint32 height)
+{
+    QByteArray out("BM");
+    PutLittle(&out, 54 + 16, 4);
+    PutLittle(&out, 0, 4);
+    PutLittle(&out, 54, 4);
+    PutLittle(&out, 40, 4);
+    PutLittle(&out, width, 4);
+    PutLittle(&out, height, 4);
+    PutLittle(&out, 1, 2);
+    PutLittle(&out, 24, 2);
+    PutLittle(&out, 0, 4);
+    PutLittle(&out, 0, 4);
+    PutLittle(&out, 2835, 4);
+    PutLittle(&out, 2835, 4);
+    PutLittle(&out, 0, 4);
+    PutLittle(&out, 0, 4);
+    out.append(16, '\x7f');
+    return out;
+}
+
+// A grey 8-bit TIFF of the size with one strip that the file does not hold.
+QByteArray TiffHeader(quint32 width, quint32 height)
+{
+    QByteArray out("II*\0", 4);
+    PutLittle(&out, 8, 4);
+    const quint32 entries[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},     {259, 3, 1},
+                                  {262, 3, 1},     {273, 4, 8},      {278, 4, height}, {279, 4, width * height}};
+    PutLittle(&out, std::size(entries), 2);
+    for (const auto& e : entries) {
+        PutLittle(&out, e[0], 2);
+        PutLittle(&out, e[1], 2);
+        PutLittle(&out, 1, 4);
+        PutLittle(&out, e[2], 4);
+    }
+    PutLittle(&out, 0, 4);
+    return out;
+}
+
+struct FormatCase {
+    const char* name;
+    int nFormat;
+    int nBitsPerPixel;
+    int tolerance; // largest channel difference allowed (JPEG loses some)
+    QByteArray bytes;
+};
+
+std::vector<FormatCase> EveryFormat(const QTemporaryDir& dir, const QImage& image)
+{
+    return {
+        {"BMP", ImageFileWriter::kFormatBmp, 24, 0, Encode(image, "BMP")},
+        {"PNG", ImageFileWriter::kFormatPng, 24, 0, Encode(image, "PNG")},
+        {"JPEG", ImageFileWriter::kFormatJpg, 24, 40, Encode(image, "JPEG")},
+        {"TIFF", ImageFileWriter::kFormatTif, 24, 0, GmConvert(dir, image, QStringLiteral("TIFF"))},
+        {"GIF", ImageFileWriter::kFormatGif, 8, 0, GmConvert(dir, image, QStringLiteral("GIF"))},
+        {"TGA", ImageFileWriter::kFormatTga, 24, 0, GmConvert(dir, image, QStringLiteral("TGA"))},
+        {"PCX", ImageFileWriter::kFormatPcx, 24, 0, GmConvert(dir, image, QStringLiteral("PCX"))},
+    };
+}
+
+TEST(ImageFileReader, EveryFormatLoadsFromAFileAnOffsetAndMemory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage image = Pattern(7, 5);
+    for (const FormatCase& c : EveryFormat(dir, image)) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        EXPECT_EQ(ImageFileReader::SniffFormat(c.bytes), c.nFormat);
+
+        const QString plain = dir.filePath(QStringLiteral("plain"));
+        WriteAll(plain, c.bytes);
+        const QByteArray before("a record before the picture\n");
+        const QByteArray after("and one after it");
+        const QString inside = dir.filePath(QStringLiteral("inside"));
+        WriteAll(inside, before + c.bytes + after);
+
+        KitBitmap fromFile, fromOffset, fromMemory;
+        ASSERT_EQ(ImageFileReader::LoadFile(plain, &fromFile), ImageKitError::kSuccess);
+        ASSERT_EQ(ImageFileReader::LoadFile(inside, &fromOffset, before.size(), c.bytes.size()), ImageKitError::kSuccess);
+        ASSERT_EQ(ImageFileReader::LoadMemory(c.bytes, &fromMemory), ImageKitError::kSuccess);
+        for (const KitBitmap* bitmap : {&fromFile, &fromOffset, &fromMemory}) {
+            ASSERT_EQ(bitmap->image.size(), image.size());
+            EXPECT_LE(MaxDifference(bitmap->image, image), c.tolerance);
+            EXPECT_FALSE(bitmap->bAlpha);
+            EXPECT_EQ(bitmap->image.format(), QImage::Format_RGB32);
+            EXPECT_EQ(bitmap->nViewPerspective, KitBitmap::kTopLeft);
+        }
+
+        KitFileInfo info;
+        ASSERT_EQ(ImageFileReader::GetFileInfo(inside, &info, before.size(), c.bytes.size()), ImageKitError::kSuccess);
+        EXPECT_EQ(info.nFormat, c.nFormat);
+        EXPECT_EQ(info.nWidth, 7);
+        EXPECT_EQ(info.nHeight, 5);
+        EXPECT_EQ(info.nFrameCount, 1);
+        EXPECT_EQ(info.nBitsPerPixel, c.nBitsPerPixel);
+    }
+}
+
+TEST(ImageFileReader, AlphaIsKept)
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(qRgba(10, 200, 30, 255));
+    image.setPixel(1, 1, qRgba(0, 0, 0, 0));
+    image.setPixel(2, 1, qRgba(255, 0, 0, 128));
+    KitBitmap bitmap;
+    ASSERT_EQ(ImageFileReader::LoadMemory(Encode(image, "PNG"), &bitmap), ImageKitError::kSuccess);
+    EXPECT_TRUE(bitmap.bAlpha);
+    EXPECT_EQ(bitmap.nBitsPerPixel, 32);
+    EXPECT_EQ(qAlpha(bitmap.image.pixel(1, 1)), 0);
+    EXPECT_NEAR(qAlpha(bitmap.image.pixel(2, 1)), 128, 1);
+    EXPECT_EQ(bitmap.image.pixel(0, 0), qRgba(10, 200, 30, 255));
+}
+
+TEST(ImageFileReader, AGifOfThreeFramesGivesEachWithItsDelay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList args{QStringLiteral("convert")};
+    const int delays[] = {10, 25, 40}; // hundredths of a second
+    for (int i = 0; i < 3; ++i) {
+        const QString frame = dir.filePath(QStringLiteral("f%1.png").arg(i));
+        Pattern(6, 4, i * 11).save(frame, "PNG");
+        args << QStringLiteral("-delay") << QString::number(delays[i]) << frame;
+    }
+    const QString gif = dir.filePath(QStringLiteral("anim.gif"));
+    args << gif;
+    ASSERT_TRUE(RunGm(args));
+
+    QList<KitBitmap> frames;
+    ASSERT_EQ(ImageFileReader::LoadFileList(gif, &frames), ImageKitError::kSuccess);
+    ASSERT_EQ(frames.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames[i].image.size(), QSize(6, 4));
+        EXPECT_EQ(frames[i].nDelayMs, delays[i] * 10);
+        EXPECT_EQ(MaxDifference(frames[i].image, Pattern(6, 4, i * 11)), 0);
+    }
+    KitFileInfo info;
+    ASSERT_EQ(ImageFileReader::GetFileInfo(gif, &info), ImageKitError::kSuccess);
+    EXPECT_EQ(info.nFrameCount, 3);
+    EXPECT_EQ(info.nFormat, ImageFileWriter::kFormatGif);
+    // A single load gives the first frame.
+    KitBitmap first;
+    ASSERT_EQ(ImageFileReader::LoadFile(gif, &first), ImageKitError::kSuccess);
+    EXPECT_EQ(MaxDifference(first.image, Pattern(6, 4, 0)), 0);
+    EXPECT_EQ(first.nDelayMs, 100);
+}
+
+TEST(ImageFileReader, PicturesOverTheLimitsAreRefusedFromTheHeader)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"PNG 100000 x 100000", PngHeader(100000, 100000), ImageKitError::kInvalidSize},
+        {"PNG 30000 x 30000, too many pixels", PngHeader(30000, 30000), ImageKitError::kInvalidSize},
+        {"PNG 0 x 10", PngHeader(0, 10), ImageKitError::kInvalidSize},
+        {"BMP 100000 x 100000", BmpHeader(100000, 100000), ImageKitError::kInvalidSize},
+        {"BMP 40000 x 1", BmpHeader(40000, 1), ImageKitError::kInvalidSize},
+        {"TIFF 100000 x 100000", TiffHeader(100000, 100000), ImageKitError::kInvalidSize},
+        {"TIFF 30000 x 30000, too many pixels", TiffHeader(30000, 30000), ImageKitError::kInvalidSize},
+        {"BMP -40000 high (top down)", BmpHeader(10, quint32(-40000)), ImageKitError::kInvalidSize},
+        {"GIF 65535 x 65535", QByteArray("GIF89a\xff\xff\xff\xff\x00\x00\x00;", 14), ImageKitError::kInvalidSize},
+        {"JPEG 40000 x 40000",
+         QByteArray("\xff\xd8\xff\xe0\x00\x04\x00\x00\xff\xc0\x00\x0b\x08\x9c\x40\x9c\x40\x01\x01\x11\x00", 21),
+         ImageKitError::kInvalidSize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KitFileInfo info;
+        KitBitmap bitmap;
+        QList<KitBitmap> frames;
+        EXPECT_EQ(ImageFileReader::GetMemoryInfo(c.bytes, &info), c.code);
+        EXPECT_EQ(ImageFileReader::LoadMemory(c.bytes, &bitmap), c.code);
+        EXPECT_EQ(ImageFileReader::LoadMemoryList(c.bytes, &frames), c.code);
+        EXPECT_TRUE(bitmap.IsNull());
+        EXPECT_TRUE(frames.isEmpty());
+    }
+}
+
+TEST(ImageFileReader, AListOfTooManyFramesIsRefused)
+{
+    QList<KitBitmap> many;
+    KitBitmap frame;
+    frame.image = Pattern(1, 1);
+    for (int i = 0; i <= MagickRuntime::kMaxFrames; ++i)
+        many.append(frame);
+    const QByteArray gif = GifWriter::EncodeList(many);
+    ASSERT_FALSE(gif.isEmpty());
+    KitFileInfo info;
+    QList<KitBitmap> frames;
+    EXPECT_EQ(ImageFileReader::GetMemoryInfo(gif, &info), ImageKitError::kNoMemory);
+    EXPECT_EQ(ImageFileReader::LoadMemoryList(gif, &frames), ImageKitError::kNoMemory);
+    EXPECT_TRUE(frames.isEmpty());
+}
+
+TEST(ImageFileReader, DamagedFilesGiveTheKitsCodes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage image = Pattern(40, 30);
+    for (const FormatCase& c : EveryFormat(dir, image)) {
+        SCOPED_TRACE(c.name);
+        // Cut in the middle of the pixels, and just past the header.
+        for (const qsizetype keep : {c.bytes.size() / 2, qsizetype(30)}) {
+            SCOPED_TRACE(keep);
+            KitBitmap bitmap;
+            bitmap.image = Pattern(2, 2);
+            const int code = ImageFileReader::LoadMemory(c.bytes.left(keep), &bitmap);
+            EXPECT_TRUE(code == ImageKitError::kPrematureEndOfFile || code == ImageKitError::kFileFormat ||
+                        code == ImageKitError::kUnknownImageType)
+                << code;
+            // A failed load leaves the record as it was.
+            EXPECT_EQ(bitmap.image.size(), QSize(2, 2));
+        }
+    }
+}
+
+TEST(ImageFileReader, BadRequestsGiveTheKitsCodes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath(QStringLiteral("small.png"));
+    WriteAll(png, Encode(Pattern(3, 3), "PNG"));
+    const qint64 size = QFile(png).size();
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    WriteAll(text, QByteArray("push graphic-context\nviewbox 0 0 10 10\npop graphic-context\n"));
+    const QString empty = dir.filePath(QStringLiteral("empty.png"));
+    WriteAll(empty, QByteArray());
+    struct Case {
+        const char* name;
+        QString path;
+        qint64 offset;
+        qint64 length;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"no such file", dir.filePath(QStringLiteral("missing.png")), 0, ImageFileReader::kToEnd,
+         ImageKitError::kFileNotFound},
+        {"no name", QString(), 0, ImageFileReader::kToEnd, ImageKitError::kInvalidFileName},
+        {"a folder", dir.path(), 0, ImageFileReader::kToEnd, ImageKitError::kFileOpen},
+        {"offset past the end", png, size + 1, ImageFileReader::kToEnd, ImageKitError::kFileSeek},
+        {"length past the end", png, 1, size, ImageKitError::kPrematureEndOfFile},
+        {"negative offset", png, -1, ImageFileReader::kToEnd, ImageKitError::kInvalidParameter},
+        {"not a picture", text, 0, ImageFileReader::kToEnd, ImageKitError::kUnknownImageType},
+        {"empty file", empty, 0, ImageFileReader::kToEnd, ImageKitError::kFileFormat},
+        {"offset off the picture's start", png, 1, ImageFileReader::kToEnd, ImageKitError::kUnknownImageType},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KitBitmap bitmap;
+        KitFileInfo info;
+        EXPECT_EQ(ImageFileReader::LoadFile(c.path, &bitmap, c.offset, c.length), c.code);
+        EXPECT_EQ(ImageFileReader::GetFileInfo(c.path, &info, c.offset, c.length), c.code);
+    }
+    EXPECT_EQ(ImageFileReader::LoadFile(png, nullptr), ImageKitError::kInvalidParameter);
+}
+
+TEST(ImageFileReader, SavedPicturesReopen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Smooth, so that JPEG keeps it close.
+    QImage image(9, 6, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(40 + x * 12, 60 + y * 15, 120));
+    }
+    struct Case {
+        const char* file;
+        int nFormat;
+        int tolerance;
+    };
+    const std::vector<Case> cases = {
+        {"saved.png", ImageFileWriter::kFormatPng, 0},
+        {"saved.jpg", ImageFileWriter::kFormatJpg, 40},
+        {"saved.bmp", ImageFileWriter::kFormatBmp, 0},
+        {"saved.gif", ImageFileWriter::kFormatGif, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        ASSERT_EQ(ImageFileWriter::Save(path, image, c.nFormat), ImageFileWriter::Result::Saved);
+        KitBitmap bitmap;
+        ASSERT_EQ(ImageFileReader::LoadFile(path, &bitmap), ImageKitError::kSuccess);
+        ASSERT_EQ(bitmap.image.size(), image.size());
+        EXPECT_LE(MaxDifference(bitmap.image, image), c.tolerance);
+        KitFileInfo info;
+        ASSERT_EQ(ImageFileReader::GetFileInfo(path, &info), ImageKitError::kSuccess);
+        EXPECT_EQ(info.nFormat, c.nFormat);
+    }
+}
+
+TEST(GifWriter, AListKeepsItsFramesOffsetsDelaysAndTransparency)
+{
+    QList<KitBitmap> list;
+    for (int i = 0; i < 3; ++i) {
+        KitBitmap frame;
+        frame.image = Pattern(5, 4, i * 5);
+        frame.nDelayMs = 150 + 100 * i;
+        frame.frameOffset = QPoint(i, 2 * i);
+        list.append(frame);
+    }
+    QImage seeThrough = Pattern(5, 4, 3).convertToFormat(QImage::Format_ARGB32);
+    seeThrough.setPixel(2, 2, qRgba(0, 0, 0, 0));
+    list[1].image = seeThrough;
+
+    QList<KitBitmap> frames;
+    ASSERT_EQ(ImageFileReader::LoadMemoryList(GifWriter::EncodeList(list), &frames), ImageKitError::kSuccess);
+    ASSERT_EQ(frames.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames[i].nDelayMs, list[i].nDelayMs);
+        EXPECT_EQ(frames[i].frameOffset, list[i].frameOffset);
+        ASSERT_EQ(frames[i].image.size(), QSize(5, 4));
+    }
+    EXPECT_TRUE(frames[1].bAlpha);
+    EXPECT_EQ(qAlpha(frames[1].image.pixel(2, 2)), 0);
+    EXPECT_EQ(qAlpha(frames[1].image.pixel(1, 2)), 255);
+    EXPECT_EQ(MaxDifference(frames[2].image, list[2].image), 0);
+    EXPECT_TRUE(GifWriter::EncodeList({}).isEmpty());
+    EXPECT_TRUE(GifWriter::Encode(QImage()).isEmpty());
+}
+
+} // namespace
