@@ -19,6 +19,7 @@ class ClipboardWatcher;
 class CMenu;
 class CDialog;
 class CObjControlDlg;
+struct CRuntimeClass;
 
 class CDtpView : public CFolderView {
     DECLARE_DYNCREATE(CDtpView)
@@ -282,6 +283,23 @@ public:
         void operator()(CObjControlDlg* pPanel) const;
     };
     std::unique_ptr<CObjControlDlg, ObjPanelDeleter> m_pObjPanel; // the object panel, or none
+
+public:
+    // ---- adding and opening objects (src/view/CDtpViewInsert.cpp) --------------------------------
+    // A one-unit square far outside every page, where a new object waits until it is placed.
+    static constexpr RECT kParkingRect = {-10000, -10000, -9999, -9999};
+    // Makes an object of the class, appends it to the current page on top, parks it, selects
+    // it alone and, with bRecord, records its insertion as one undo step ("加入物件"). Null
+    // without a current page or when the class makes no page object.
+    CDtpObj* CreateNewObject(const CRuntimeClass* pClass, BOOL bRecord);
+    // Puts a parked object on the default rectangle, commits it and selects it alone.
+    void PlaceNewObject(CDtpObj* pObj);
+    // Insert > Text (32771): a new text box through its dialog; Cancel takes it out again by
+    // undoing its insertion (the step stays for Redo).
+    void OnInsertText();
+    // Open (32795, Enter, a double click): the first selected object's editor.
+    void OnOpenObject();
+    void OnUpdateOpenObject(CCmdUI* pCmdUI);
 
 protected:
     // Cells a sheet of the paper style holds (capped).
