@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-IMPLEMENT_DYNAMIC(CDrawText, CGraphObj)
+IMPLEMENT_DYNCREATE(CDrawText, CGraphObj)
 
 CDrawText::CDrawText()
 {
@@ -29,6 +29,11 @@ void CDrawText::CopyFrom(CDtpObj* pOther)
     m_bFixed = pText->m_bFixed;
     m_nHeaderRole = pText->m_nHeaderRole;
     m_nCalendarRole = pText->m_nCalendarRole;
+    m_nVAlign = pText->m_nVAlign;
+    m_bWordWrap = pText->m_bWordWrap;
+    m_wCalendarFlags = pText->m_wCalendarFlags;
+    m_wYear = pText->m_wYear;
+    m_wMonth = pText->m_wMonth;
 }
 
 CDtpObj* CDrawText::Clone(CDtpPage* pPage)

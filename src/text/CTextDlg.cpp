@@ -39,13 +39,6 @@ constexpr int kFieldCaptionKept = 7;
 // ...once the caption has this many.
 constexpr int kFieldCaptionCut = 9;
 
-// The document's field tokens while its name list has rows; none otherwise.
-std::vector<CString> NameListTokens(const CDtpDocument* pDoc)
-{
-    (void)pDoc;
-    return {};
-}
-
 } // namespace
 
 CTextDlg::CTextDlg(CWnd* pParent) : CBaseDlg(IDD_TEXT, pParent)
@@ -128,19 +121,17 @@ BOOL CTextDlg::OnInitDialog()
 
     // The name list's tokens: in the text field's menu always, behind button 1029 in greeting
     // and business cards.
-    const std::vector<CString> tokens = NameListTokens(m_pDocument);
-    if (!tokens.empty()) {
-        if (m_pDocument->m_nDocKind == CDtpDocument::kindGreetingCard ||
-            m_pDocument->m_nDocKind == CDtpDocument::kindBusinessCard) {
+    if (!m_fieldTokens.empty()) {
+        if (m_nDocKind == CDtpDocument::kindGreetingCard || m_nDocKind == CDtpDocument::kindBusinessCard) {
             if (CWnd* pButton = GetDlgItem(IDC_TEXT_FIELDS)) {
                 pButton->ShowWindow(SW_SHOW);
                 pButton->EnableWindow(TRUE);
             }
         }
         m_fieldMenu.CreatePopupMenu();
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            m_edit.m_fieldTokens.push_back(tokens[i]);
-            m_fieldMenu.AppendMenu(MF_STRING, ID_TEXTEDIT_FIELD_FIRST + i, FieldMenuCaption(tokens[i]));
+        for (std::size_t i = 0; i < m_fieldTokens.size(); ++i) {
+            m_edit.m_fieldTokens.push_back(m_fieldTokens[i]);
+            m_fieldMenu.AppendMenu(MF_STRING, ID_TEXTEDIT_FIELD_FIRST + i, FieldMenuCaption(m_fieldTokens[i]));
         }
     }
 

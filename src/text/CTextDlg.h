@@ -17,8 +17,6 @@
 
 #include <vector>
 
-class CDtpDocument;
-
 class CTextDlg : public CBaseDlg {
     DECLARE_DYNAMIC(CTextDlg)
 public:
@@ -39,8 +37,11 @@ public:
     WORD m_wCalendarYear = 0;
     WORD m_wCalendarMonth = 0;
     CColorBtn m_btnColor;       // the text colour: set m_btnColor.m_color before running
-    // The document whose kind and name-list tokens the dialog offers; none: no tokens.
-    CDtpDocument* m_pDocument = nullptr;
+    // The document's kind, and its name-list field tokens in the document's order while its
+    // name list has at least one row (else none): the text field's menu offers them, and in
+    // greeting and business cards button 1029 too.
+    int m_nDocKind = 0;
+    std::vector<CString> m_fieldTokens;
 
     // ---- controls ------------------------------------------------------------------------------
     COVFontComboBox m_comboFace;

@@ -494,3 +494,58 @@ TEST_F(TextDlgTest, PictureOfTheDialogAndItsSample)
     }
     FreeFontList();
 }
+
+TEST_F(TextDlgTest, CardsOfferTheTokensBehindTheFieldButton)
+{
+    const std::vector<CString> tokens = {CString(u"<姓名>"), CString(u"<公司名稱與部門及職稱>"), CString(u"<職稱>"),
+                                         CString(u"<電話>"), CString(u"<地址>"), CString(u"<備註>")};
+    struct Case {
+        int kind;
+        bool withTokens;
+        bool button;
+    };
+    const Case cases[] = {{2, true, true}, {6, true, true}, {1, true, false}, {2, false, false}, {6, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.withTokens);
+        CTextDlg dlg(&owner);
+        Fill(dlg);
+        dlg.m_strText = CString(u"ab");
+        dlg.m_nDocKind = c.kind;
+        if (c.withTokens)
+            dlg.m_fieldTokens = tokens;
+        ASSERT_TRUE(dlg.Create(IDD_TEXT, &owner));
+        dlg.ShowWindow(SW_SHOW);
+        CWnd* pButton = dlg.GetDlgItem(IDC_TEXT_FIELDS);
+        EXPECT_EQ((pButton->GetStyle() & WS_VISIBLE) != 0, c.button);
+        EXPECT_EQ(dlg.m_edit.m_fieldTokens.size(), c.withTokens ? tokens.size() : 0u);
+        if (c.button) {
+            EXPECT_TRUE(pButton->IsWindowEnabled());
+            dlg.m_edit.SetSel(1, 1);
+            std::vector<QString> items;
+            POINT at{};
+            CMenu::SetTrackHook([&](CMenu* pPopup, POINT pt) -> UINT {
+                for (int i = 0; i < pPopup->GetMenuItemCount(); ++i) {
+                    CString s;
+                    pPopup->GetMenuString(UINT(i), s, MF_BYPOSITION);
+                    items.push_back(QString(s));
+                }
+                at = pt;
+                return ID_TEXTEDIT_FIELD_FIRST + 1;
+            });
+            ClickButton(*pButton);
+            CMenu::SetTrackHook({});
+            win::settle();
+            const std::vector<QString> expected = {QStringLiteral("姓名"), QStringLiteral("公司名稱與部門..."),
+                                                   QStringLiteral("職稱"), QStringLiteral("電話"),
+                                                   QStringLiteral("地址"), QStringLiteral("備註")};
+            EXPECT_EQ(items, expected);
+            // At the button's top-right corner.
+            CRect rc;
+            pButton->GetWindowRect(&rc);
+            EXPECT_EQ(at.x, rc.right);
+            EXPECT_EQ(at.y, rc.top);
+            EXPECT_EQ(QString(dlg.m_edit.GetWindowText()), QStringLiteral("a<公司名稱與部門及職稱>b"));
+        }
+        dlg.DestroyWindow();
+    }
+}
