@@ -23,6 +23,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace win = velmet::test::win;
@@ -313,6 +315,10 @@ TEST_F(TextDlgTest, AnInputMethodCommitLandsInTheText)
     QPlainTextEdit* plain = dlg.m_edit.GetPlainTextEdit();
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("AB"));
+    EXPECT_EQ(plain->textCursor().block().layout()->preeditAreaText(), QStringLiteral("ㄓㄨㄥ"));
+    EXPECT_EQ(QString(dlg.m_edit.GetWindowText()), QStringLiteral("AB")) << "composing is not yet text";
+    win::settle();
+    win::grabPng(&dlg, QStringLiteral("text"), QStringLiteral("text-dialog-composing"));
     win::commitText(&dlg.m_edit, QStringLiteral("中文字"));
     EXPECT_EQ(QString(dlg.m_edit.GetWindowText()), QStringLiteral("A中文字B"));
     ASSERT_TRUE(dlg.UpdateData(TRUE));
