@@ -219,6 +219,20 @@ TEST_F(InsertTextTest, OpenOkIsOneUndoStepAndUndoRestoresTheText)
     EXPECT_TRUE(Snapshot::Of(*pText, &doc) == before);
 }
 
+TEST_F(InsertTextTest, AChosenColourGoesToTheText)
+{
+    CDrawText* pText = AddText(CRect(100, 100, 400, 300), CString(u"字"));
+    view->Select(pText, FALSE);
+    ASSERT_TRUE(RunWithDialog(32795, [](CTextDlg& dlg) {
+        EXPECT_EQ(dlg.m_btnColor.GetColor(), RGB(0, 0, 255));
+        dlg.m_btnColor.SetColor(RGB(0, 128, 0));
+        dlg.SendMessage(WM_COLORBTN_CHOSEN, IDC_TEXT_COLOR, LPARAM(RGB(0, 128, 0)));
+        ClickOK(dlg);
+    }));
+    EXPECT_EQ(pText->m_crText, RGB(0, 128, 0));
+    EXPECT_EQ(QString(pText->m_strText), QStringLiteral("字"));
+}
+
 TEST_F(InsertTextTest, OpenCancelChangesNothing)
 {
     CDrawText* pText = AddText(CRect(100, 100, 400, 300), CString(u"原來的字"));

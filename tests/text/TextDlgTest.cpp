@@ -555,3 +555,30 @@ TEST_F(TextDlgTest, CardsOfferTheTokensBehindTheFieldButton)
         dlg.DestroyWindow();
     }
 }
+
+TEST_F(TextDlgTest, AChosenColourRepaintsTheSample)
+{
+    CTextDlg dlg(&owner);
+    Fill(dlg);
+    dlg.m_logFont.lfHeight = -30;
+    ASSERT_TRUE(dlg.Create(IDD_TEXT, &owner));
+    dlg.ShowWindow(SW_SHOW);
+    win::settle();
+    auto count = [&](QRgb colour) {
+        const QImage shot = dlg.m_sample.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixel(x, y) == colour;
+        return n;
+    };
+    EXPECT_GT(count(qRgb(200, 0, 0)), 20);
+    EXPECT_EQ(count(qRgb(0, 0, 255)), 0);
+    // As the colour button reports a colour chosen in its palette.
+    dlg.m_btnColor.SetColor(RGB(0, 0, 255));
+    dlg.SendMessage(WM_COLORBTN_CHOSEN, IDC_TEXT_COLOR, LPARAM(RGB(0, 0, 255)));
+    win::settle();
+    EXPECT_EQ(count(qRgb(200, 0, 0)), 0);
+    EXPECT_GT(count(qRgb(0, 0, 255)), 20);
+    dlg.DestroyWindow();
+}
