@@ -74,9 +74,43 @@ const DialogTemplate& TextDialogTemplate()
     return dlg;
 }
 
+const DialogTemplate& CalendarAttributeDialogTemplate()
+{
+    static const DialogTemplate dlg = [] {
+        DialogTemplate t;
+        t.nID = IDD_CALENDAR_ATTRIBUTE;
+        t.caption = CString(u"Dialog");
+        t.size = CSize(196, 150);
+        const CString button(u"Button");
+        t.Add(IDC_CALATTR_GROUP, button, CString(u"Calendar Attribute"), BS_GROUPBOX, 7, 5, 182, 112);
+        const char16_t* roles[10] = {u"&None", u"&Year",  u"&Month",  u"&Week",    u"&Number",
+                                     u"&Date", u"&Box",   u"NewYear", u"NewMonth", u"NewBody"};
+        for (int i = 0; i < 10; ++i)
+            t.Add(IDC_CALATTR_ROLES[i], button, CString(roles[i]),
+                  BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), 14, 17 + 9 * i, 70, 9);
+        const struct {
+            UINT id;
+            const char16_t* text;
+        } flags[7] = {{IDC_CALATTR_DYNAMICROW, u"DynamicRow"}, {IDC_CALATTR_WEEK, u"Week"},
+                      {IDC_CALATTR_LUNAR, u"Lunar String"},    {IDC_CALATTR_MONTH, u"Month"},
+                      {IDC_CALATTR_HIDEMONTH, u"Hide Month"},  {IDC_CALATTR_HIDEWEEK, u"Hide Week"},
+                      {IDC_CALATTR_PLANNER, u"Planner"}};
+        for (int i = 0; i < 7; ++i)
+            t.Add(flags[i].id, button, CString(flags[i].text), BS_AUTOCHECKBOX | (i == 0 ? WS_GROUP : 0) | WS_TABSTOP,
+                  100, 17 + 12 * i, 84, 10);
+        AddHidden(t, IDC_CALATTR_YEARMONTH, button, CString(u"Year/Month..."), BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP,
+                  7, 126, 60, 14);
+        AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 87, 126, 48, 14);
+        AddHidden(t, IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 141, 126, 48, 14);
+        return t;
+    }();
+    return dlg;
+}
+
 void RegisterTextDialogs()
 {
     DialogTemplate::Register(TextDialogTemplate());
+    DialogTemplate::Register(CalendarAttributeDialogTemplate());
     using M = MenuTemplate;
     MenuTemplate::Register(IDR_TEXT_EDIT_MENU, {{
         M::Popup(u"編輯(&E)", {

@@ -49,5 +49,22 @@ constexpr UINT ID_TEXTEDIT_FIELD_LAST = 32815;
 // and the hidden placeholders of OK, Cancel and Help.
 const DialogTemplate& TextDialogTemplate();
 
-// Registers the template and the menu above (again: replaced).
+constexpr UINT IDD_CALENDAR_ATTRIBUTE = 176;
+// Control ids of template 176: the role radios in role order (0 to 9), the seven flag boxes.
+constexpr UINT IDC_CALATTR_ROLES[10] = {1017, 1018, 1019, 1022, 1020, 1021, 1029, 1030, 1031, 1032};
+constexpr UINT IDC_CALATTR_DYNAMICROW = 1033;
+constexpr UINT IDC_CALATTR_WEEK = 1037;
+constexpr UINT IDC_CALATTR_LUNAR = 1035;
+constexpr UINT IDC_CALATTR_MONTH = 1036;
+constexpr UINT IDC_CALATTR_HIDEMONTH = 1038;
+constexpr UINT IDC_CALATTR_HIDEWEEK = 1039;
+constexpr UINT IDC_CALATTR_PLANNER = 1034;
+constexpr UINT IDC_CALATTR_YEARMONTH = 1071;
+constexpr UINT IDC_CALATTR_GROUP = 1072;
+
+// "Dialog": the group "Calendar Attribute" with the ten role radios and the seven flag boxes,
+// the hidden year-and-month button, and the hidden OK and Cancel placeholders.
+const DialogTemplate& CalendarAttributeDialogTemplate();
+
+// Registers the templates and the menu above (again: replaced).
 void RegisterTextDialogs();

@@ -1,6 +1,7 @@
 #include "text/CTextDlg.h"
 
 #include "app/CDtpApp.h"
+#include "text/CCalenAttrDlg.h"
 #include "controls/FontList.h"
 #include "document/CDtpDocument.h"
 #include "framework/dialog/DataExchange.h"
@@ -29,6 +30,7 @@ BEGIN_MESSAGE_MAP(CTextDlg, CBaseDlg)
     ON_BN_CLICKED(IDC_TEXT_FIT, &CTextDlg::OnFit)
     ON_BN_CLICKED(IDC_TEXT_FIELDS, &CTextDlg::OnFieldMenu)
     ON_BN_CLICKED(IDC_TEXT_HELP, &CTextDlg::OnHelp)
+    ON_BN_CLICKED(IDC_TEXT_ATTRIBUTE, &CTextDlg::OnAttribute)
     ON_MESSAGE(WM_COLORBTN_CHOSEN, &CTextDlg::OnColorChosen)
 END_MESSAGE_MAP()
 
@@ -83,7 +85,12 @@ BOOL CTextDlg::OnInitDialog()
     CBaseDlg::OnInitDialog();
 
     // The attribute button belongs to the template designer: shown only in design mode.
-    // It stays hidden until the calendar attribute dialog it opens exists.
+    if (const CDtpApp* pApp = CDtpApp::GetApp(); pApp && pApp->m_nDesignMode != 0) {
+        if (CWnd* pButton = GetDlgItem(IDC_TEXT_ATTRIBUTE)) {
+            pButton->EnableWindow(TRUE);
+            pButton->ShowWindow(SW_SHOW);
+        }
+    }
 
     CenterWindow();
     m_comboFace.SetFontList(g_FontList);
@@ -236,6 +243,21 @@ void CTextDlg::OnFieldMenu()
     CRect rc;
     pButton->GetWindowRect(&rc);
     m_fieldMenu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, rc.right, rc.top, &m_edit);
+}
+
+void CTextDlg::OnAttribute()
+{
+    CCalenAttrDlg dlg(this);
+    dlg.m_nRole = m_nCalendarRole;
+    dlg.m_wYear = m_wCalendarYear;
+    dlg.m_wMonth = m_wCalendarMonth;
+    dlg.SetFlags(m_wCalendarFlags);
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_nCalendarRole = dlg.m_nRole;
+    m_wCalendarYear = dlg.m_wYear;
+    m_wCalendarMonth = dlg.m_wMonth;
+    m_wCalendarFlags = dlg.GetFlags();
 }
 
 void CTextDlg::OnHelp()

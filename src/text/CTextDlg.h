@@ -75,6 +75,9 @@ public:
     // text field.
     void OnFieldMenu();
     void OnHelp();
+    // Button 1007: the calendar attribute dialog on the role, year, month and flags; after its
+    // OK the flags are exactly the bits of its ticked boxes.
+    void OnAttribute();
     LRESULT OnColorChosen(WPARAM wParam, LPARAM lParam);
 
 protected:

@@ -14,6 +14,7 @@
 #include "support/GoldenImage.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
+#include "text/CCalenAttrDlg.h"
 #include "text/CTextDlg.h"
 
 #include <gtest/gtest.h>
@@ -581,4 +582,84 @@ TEST_F(TextDlgTest, AChosenColourRepaintsTheSample)
     EXPECT_EQ(count(qRgb(200, 0, 0)), 0);
     EXPECT_GT(count(qRgb(0, 0, 255)), 20);
     dlg.DestroyWindow();
+}
+
+TEST_F(TextDlgTest, TheAttributeButtonShowsInDesignModeOnly)
+{
+    for (int design : {0, 1}) {
+        SCOPED_TRACE(design);
+        m_app.m_nDesignMode = design;
+        CTextDlg dlg(&owner);
+        Fill(dlg);
+        ASSERT_TRUE(dlg.Create(IDD_TEXT, &owner));
+        CWnd* pButton = dlg.GetDlgItem(IDC_TEXT_ATTRIBUTE);
+        EXPECT_EQ((pButton->GetStyle() & WS_VISIBLE) != 0, design != 0);
+        dlg.DestroyWindow();
+    }
+    m_app.m_nDesignMode = 0;
+}
+
+TEST_F(TextDlgTest, TheAttributeDialogKeepsOnlyTheFlagsItShows)
+{
+    struct Case {
+        bool ok;
+        int role;
+        WORD flags;        // afterwards
+    };
+    // The text starts with role 9 and every bit set; the user ticks Planner off and picks Box.
+    for (const Case& c : {Case{true, 6, 0x032F & ~0x1000 & 0x130F}, Case{false, 9, 0xFFFF}}) {
+        SCOPED_TRACE(c.ok);
+        m_app.m_nDesignMode = 1;
+        CTextDlg dlg(&owner);
+        Fill(dlg);
+        dlg.m_nCalendarRole = 9;
+        dlg.m_wCalendarFlags = 0xFFFF;
+        dlg.m_wCalendarYear = 2027;
+        dlg.m_wCalendarMonth = 3;
+        ASSERT_TRUE(dlg.Create(IDD_TEXT, &owner));
+        dlg.ShowWindow(SW_SHOW);
+        bool shown = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* pAttr = dynamic_cast<CCalenAttrDlg*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+            if (shown || !pAttr || !pAttr->IsWindowVisible())
+                return;
+            shown = true;
+            EXPECT_EQ(pAttr->IsDlgButtonChecked(int(IDC_CALATTR_ROLES[9])), UINT(BST_CHECKED));
+            for (UINT id : {IDC_CALATTR_DYNAMICROW, IDC_CALATTR_WEEK, IDC_CALATTR_LUNAR, IDC_CALATTR_MONTH,
+                            IDC_CALATTR_HIDEMONTH, IDC_CALATTR_HIDEWEEK, IDC_CALATTR_PLANNER})
+                EXPECT_EQ(pAttr->IsDlgButtonChecked(int(id)), UINT(BST_CHECKED)) << id;
+            win::settle();
+            win::grabPng(pAttr, QStringLiteral("text"), QStringLiteral("calendar-attribute-dialog"));
+            win::clickItem(pAttr, int(IDC_CALATTR_PLANNER));
+            win::clickItem(pAttr, int(IDC_CALATTR_ROLES[6]));
+            ClickButton(c.ok ? static_cast<CWnd&>(pAttr->m_btnOK) : static_cast<CWnd&>(pAttr->m_btnCancel));
+        });
+        timer.start();
+        win::clickItem(&dlg, IDC_TEXT_ATTRIBUTE);
+        timer.stop();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(dlg.m_nCalendarRole, c.role);
+        EXPECT_EQ(dlg.m_wCalendarFlags, c.flags);
+        EXPECT_EQ(dlg.m_wCalendarYear, 2027);
+        EXPECT_EQ(dlg.m_wCalendarMonth, 3);
+        dlg.DestroyWindow();
+    }
+    m_app.m_nDesignMode = 0;
+}
+
+TEST_F(TextDlgTest, AttributeFlagsMapEachBoxToTheBitOfItsName)
+{
+    CCalenAttrDlg dlg;
+    EXPECT_EQ(dlg.m_nRole, -1);
+    EXPECT_EQ(dlg.m_wYear, 1997);
+    EXPECT_EQ(dlg.m_wMonth, 5);
+    EXPECT_EQ(dlg.GetFlags(), 0);
+    struct Case {
+        WORD in, out;
+    };
+    for (const Case& c : {Case{0x0001, 0x0001}, Case{0x0003, 0x0003}, Case{0x0020, 0x0000}, Case{0x1000, 0x1000},
+                          Case{0x0300, 0x0300}, Case{0xFFFF, 0x130F}})
+        EXPECT_EQ((dlg.SetFlags(c.in), dlg.GetFlags()), c.out) << std::hex << c.in;
 }
