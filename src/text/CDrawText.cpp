@@ -1,29 +1,40 @@
 #include "text/CDrawText.h"
 
 #include "app/AppGlobals.h"
+#include "document/CDrawGroup.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "document/Geometry.h"
 #include "document/SerializeDocString.h"
 #include "framework/archive/CArchive.h"
+#include "framework/ctrl/BitmapResources.h"
+#include "framework/dc/CBitmap.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/dc/GdiConst.h"
 #include "framework/except/CArchiveException.h"
 #include "framework/except/CInvalidArgException.h"
+#include "document/TextConversion.h"
+#include "framework/file/CFile.h"
 #include "text/LogFontConversion.h"
 
 #include <QDate>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 IMPLEMENT_SERIAL(CDrawText, CGraphObj, 0)
 
 namespace {
 
 constexpr int kNoFill = 1;
+// The mark an empty text box shows in its centre.
+constexpr UINT kPlaceholderBitmap = 162;
 
 // A TableCellStyle in the 72-byte narrow form.
 void WriteNarrowStyle(CArchive& ar, const TableCellStyle& style)
@@ -124,7 +135,7 @@ void CDrawText::InitDefaults()
 {
     m_fill.nKind = kNoFill;
     m_logFont = LOGFONTW{};
-    m_logFont.lfHeight = -16;
+    m_logFont.lfHeight = kDefaultFontHeight;
     CFont::SetFaceName(m_logFont, QStringLiteral("Arial"));
     ResetCalendarColors();
     CreateDayColorArrays();
@@ -505,7 +516,83 @@ void CDrawText::Draw(CDC* pDC, CDtpView* pView, int nFlag)
 
 void CDrawText::DrawPlaceholder(CDC* pDC)
 {
+    if (!pDC)
+        return;
     CGraphObj::DrawPlaceholder(pDC);
+    const QImage picture = BitmapResources::Lookup(kPlaceholderBitmap);
+    if (picture.isNull())
+        return;
+    POINT c = m_ptCenter;
+    pDC->LPtoDP(&c, 1);
+    const int nSaved = pDC->SaveDC();
+    pDC->SetMapMode(MM_TEXT);
+    pDC->SetViewportOrg(0, 0);
+    pDC->SetWindowOrg(0, 0);
+    CBitmap bitmap;
+    bitmap.CreateFromImage(picture);
+    CDC memDC;
+    memDC.CreateCompatibleDC(pDC);
+    CBitmap* pOld = memDC.SelectObject(&bitmap);
+    pDC->BitBlt(c.x - picture.width() / 2, c.y - picture.height() / 2, picture.width(), picture.height(), &memDC, 0, 0,
+                SRCCOPY);
+    memDC.SelectObject(pOld);
+    pDC->RestoreDC(nSaved);
+}
+
+CString CDrawText::ThumbnailSummary(const CString& text)
+{
+    const CString crlf("\r\n");
+    CString summary;
+    int from = 0;
+    for (int n = 0;; ++n) {
+        const int end = text.Find(crlf, from);
+        if (n == 3) {
+            summary += crlf + CString("...");
+            break;
+        }
+        const CString paragraph = end < 0 ? text.Mid(from) : text.Mid(from, end - from);
+        if (n > 0)
+            summary += crlf;
+        summary += paragraph.Left(4);
+        if (paragraph.GetLength() > 4)
+            summary += CString("...");
+        if (end < 0)
+            break;
+        from = end + 2;
+    }
+    return summary;
+}
+
+void CDrawText::DrawInRect(CDC* pDC, const CRect& rect, BOOL bInset)
+{
+    if (!pDC)
+        return;
+    std::unique_ptr<CDrawText> pCopy(static_cast<CDrawText*>(Clone(nullptr)));
+    pCopy->m_pDocument = m_pDocument;
+    pCopy->m_nAngle = 0;
+    pCopy->m_nVAlign = TEXT_VALIGN_MIDDLE;
+    pCopy->m_logFont.lfHeight = -72;
+    CDrawGroup::FitIntoRect(pCopy.get(), rect);
+    CRect target = rect;
+    target.NormalizeRect();
+    if (bInset)
+        target.DeflateRect(1, 1);
+    else
+        target.InflateRect(1, 1);
+    pCopy->m_position = target;
+    pCopy->m_ptCenter = RectCenter(target);
+    if (target.Width() < 2 || target.Height() < 2)
+        return;
+    pCopy->m_bWordWrap = FALSE;
+    pCopy->m_strText = ThumbnailSummary(m_strText);
+    pCopy->Reformat(pDC);
+    const int nSaved = pDC->SaveDC();
+    pDC->SetMapMode(MM_ANISOTROPIC);
+    CRect clip = target;
+    clip.InflateRect(1, 1);
+    pDC->IntersectClipRect(&clip);
+    pCopy->Draw(pDC, nullptr, 0);
+    pDC->RestoreDC(nSaved);
 }
 
 CRect CDrawText::GetContentBounds() const
@@ -562,10 +649,109 @@ int CDrawText::PreflightCheck(int)
     return 0;
 }
 
-void CDrawText::DrawInRect(CDC*, const CRect&, BOOL)
+namespace {
+
+// A value of the web-printing file keeps to its line: a CR, an LF or any other control character
+// in it becomes a space.
+CString OneLineValue(const CString& text)
 {
+    CString out = text;
+    for (int i = 0; i < out.GetLength(); ++i)
+        if (out[i] < 0x20 || out[i] == 0x7F)
+            out.SetAt(i, u' ');
+    return out;
 }
 
-void CDrawText::WriteWebPrint(CFile*, int, int)
+// Writes "key" + value as ANSI bytes, ending in CR LF.
+void WriteAnsiLine(CFile* pFile, const char* pszKey, const CString& value)
 {
+    const CString line = CString(pszKey) + OneLineValue(value);
+    std::vector<WCHAR> wide(size_t(line.GetLength()) + 1, 0);
+    std::memcpy(wide.data(), line.GetString(), sizeof(WCHAR) * size_t(line.GetLength()));
+    std::vector<char> narrow(size_t(line.GetLength()) * 2 + 1, 0);
+    if (WideToAnsi(wide.data(), narrow.data(), int(narrow.size())) == 0)
+        narrow[0] = 0;
+    CGraphObj::WriteWebPrintLine(pFile, narrow.data());
+}
+
+LONG RoundHalfAway(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return LONG(std::clamp(std::round(v), -2147483647.0, 2147483647.0));
+}
+
+LONG Truncated(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return LONG(std::clamp(std::trunc(v), -2147483647.0, 2147483647.0));
+}
+
+}  // namespace
+
+CRect CDrawText::WebPrintPosition(const CRect& rect, int dx, int dy) const
+{
+    CRect pos = rect;
+    if (m_pDocument && g_nDocType == 2) {
+        const double sx = m_pDocument->m_fCardScaleX, sy = m_pDocument->m_fCardScaleY;
+        if (m_nAngle != 0) {
+            POINT c[4] = {{pos.left, pos.top}, {pos.left, pos.bottom}, {pos.right, pos.bottom}, {pos.right, pos.top}};
+            RotatePoints(c, 4, RectCenter(pos), m_nAngle);
+            for (POINT& p : c)
+                p = POINT{RoundHalfAway(p.x * sx), RoundHalfAway(p.y * sy)};
+            const CPoint mid((c[1].x + c[3].x) / 2, (c[1].y + c[3].y) / 2);
+            RotatePoints(c, 4, mid, -m_nAngle);
+            pos = CRect(c[0].x, c[0].y, c[2].x, c[2].y);
+        } else {
+            pos = CRect(Truncated(pos.left * sx), Truncated(pos.top * sy), Truncated(pos.right * sx),
+                        Truncated(pos.bottom * sy));
+        }
+    }
+    pos.OffsetRect(dx, dy);
+    return pos;
+}
+
+void CDrawText::WriteWebPrint(CFile* pFile, int dx, int dy)
+{
+    if (!pFile)
+        return;
+    // A month grid's section belongs to the calendar drawing, which is not built yet.
+    if (m_nCalendarRole == CAL_ROLE_NEWBODY)
+        return;
+    char line[160];
+    WriteWebPrintLine(pFile, "[TXT]");
+    std::snprintf(line, sizeof line, "LCT=%d", int(m_lines.size()));
+    WriteWebPrintLine(pFile, line);
+    for (const CLineRange& range : m_lines) {
+        const int start = std::clamp(range.m_nStart, 0, int(m_strDisplay.GetLength()));
+        const int length = std::clamp(range.m_nLength, 0, int(m_strDisplay.GetLength()) - start);
+        WriteAnsiLine(pFile, "CHA=", m_strDisplay.Mid(start, length));
+    }
+    const CRect pos = WebPrintPosition(m_position, dx, dy);
+    std::snprintf(line, sizeof line, "POS=%d,%d,%d,%d", int(pos.left), int(pos.top), int(pos.right), int(pos.bottom));
+    WriteWebPrintLine(pFile, line);
+    std::snprintf(line, sizeof line, "ROT=%d", m_nAngle);
+    WriteWebPrintLine(pFile, line);
+    WriteAnsiLine(pFile, "FTN=", CFont::FaceName(m_logFont));
+    WriteWebPrintLine(pFile, "FTT=-1");
+    const COLORREF cr = IsColoringMode() ? 0 : m_crText;
+    std::snprintf(line, sizeof line, "FTC=%d,%d,%d", GetRValue(cr), GetGValue(cr), GetBValue(cr));
+    WriteWebPrintLine(pFile, line);
+    std::snprintf(line, sizeof line, "FTS=%lld", std::llabs((long long)m_logFont.lfHeight));
+    WriteWebPrintLine(pFile, line);
+    std::snprintf(line, sizeof line, "THA=%d", m_nAlign);
+    WriteWebPrintLine(pFile, line);
+    std::snprintf(line, sizeof line, "TVA=%d", m_nVAlign);
+    WriteWebPrintLine(pFile, line);
+    std::snprintf(line, sizeof line, "FTA=%d%d%d%d", m_logFont.lfWeight == 700 ? 1 : 0, int(m_logFont.lfItalic),
+                  int(m_logFont.lfUnderline), int(m_logFont.lfStrikeOut));
+    WriteWebPrintLine(pFile, line);
+    std::snprintf(line, sizeof line, "WED=%d", g_nDocType == 22 ? 1 : 0);
+    WriteWebPrintLine(pFile, line);
+    std::snprintf(line, sizeof line, "LED=%d", m_nInternalLeading);
+    WriteWebPrintLine(pFile, line);
+    std::snprintf(line, sizeof line, "FIT=%d", m_bWordWrap ? 0 : 1);
+    WriteWebPrintLine(pFile, line);
+    WriteWebPrintCommon(pFile);
 }

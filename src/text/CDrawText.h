@@ -49,6 +49,8 @@ enum DiaryTextRole : int { DIARY_TEXT_NONE = 0, DIARY_TEXT_DATE = 1, DIARY_TEXT_
 
 // "No colour" of the per-day colour arrays.
 constexpr COLORREF kNoDayColor = 0x1FFFFFF;
+// The font height of a new text box, in points (negative: character height).
+constexpr LONG kDefaultFontHeight = -16;
 // Days 0 to 31 of the per-day arrays (index 0 stays empty).
 constexpr int kDayArraySize = 32;
 
@@ -105,6 +107,9 @@ public:
     static BOOL IsNoLineStart(const CString& text, int nIndex);
     // The rectangle covered by the drawn lines; all zero without lines.
     CRect GetContentBounds() const;
+    // The stored text a thumbnail shows: the first three paragraphs cut after four characters
+    // ("..." where more follow), and "..." on a fourth line when there are more paragraphs.
+    static CString ThumbnailSummary(const CString& text);
     // lfHeight times the factor, truncated toward zero.
     void ScaleFont(double fFactor);
 
@@ -182,6 +187,9 @@ public:
     int m_nDayNumberHeight = 1;
 
     BOOL m_bCellDrawing = FALSE;  // set on the scratch text a table draws its cells with; not stored
+
+    // The web-print form of a rectangle: scaled for a card, offset by (dx, dy).
+    CRect WebPrintPosition(const CRect& rect, int dx, int dy) const;
 
 private:
     void InitDefaults();

@@ -140,6 +140,10 @@ BOOL CDrawText::Reformat(CDC* pDC)
                 bReplaced = TRUE;
         }
     }
+    // Fitting scales the stored size: a size that is not negative could never be fitted and the
+    // text would stay invisible, so fitting starts again from the default size.
+    if (!m_bWordWrap && m_logFont.lfHeight >= 0)
+        m_logFont.lfHeight = kDefaultFontHeight;
     Layout(pDC);
     return bReplaced;
 }
