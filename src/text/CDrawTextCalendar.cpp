@@ -12,6 +12,8 @@
 
 #include <QDate>
 
+#include <vector>
+
 namespace {
 
 const char16_t* const kNumerals[13] = {u"○", u"一", u"二", u"三", u"四", u"五", u"六",
@@ -131,14 +133,37 @@ BOOL CDrawText::Reformat(CDC* pDC)
             if (row >= 0 && row < list.GetRowCount())
                 nRecord = row;
         }
+        // Values are inserted as they are: no token is looked for in text a value brought in.
+        struct Piece {
+            CString text;
+            bool inserted;
+        };
+        std::vector<Piece> pieces{{m_strDisplay, false}};
         for (size_t k = 0; k < list.m_columnTokens.size() && k < size_t(NameList::kTextColumns); ++k) {
             const CString& token = list.m_columnTokens[k];
-            if (token.IsEmpty() || m_strDisplay.Find(token) < 0)
+            if (token.IsEmpty())
                 continue;
-            ReplaceAll(m_strDisplay, token, nRecord >= 0 ? list.GetValue(nRecord, int(k)) : CString());
-            if (nRecord >= 0)
-                bReplaced = TRUE;
+            const CString value = nRecord >= 0 ? list.GetValue(nRecord, int(k)) : CString();
+            std::vector<Piece> next;
+            for (const Piece& piece : pieces) {
+                if (piece.inserted) {
+                    next.push_back(piece);
+                    continue;
+                }
+                int from = 0;
+                for (int at; (at = piece.text.Find(token, from)) >= 0; from = at + token.GetLength()) {
+                    next.push_back({piece.text.Mid(from, at - from), false});
+                    next.push_back({value, true});
+                    if (nRecord >= 0)
+                        bReplaced = TRUE;
+                }
+                next.push_back({piece.text.Mid(from), false});
+            }
+            pieces = std::move(next);
         }
+        m_strDisplay.Empty();
+        for (const Piece& piece : pieces)
+            m_strDisplay += piece.text;
     }
     // Fitting scales the stored size: a size that is not negative could never be fitted and the
     // text would stay invisible, so fitting starts again from the default size.
