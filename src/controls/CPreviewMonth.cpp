@@ -19,7 +19,6 @@ constexpr DWORD kFlagDynamicRow = 0x0001;
 constexpr DWORD kFlagWeekRow = 0x0002;
 constexpr DWORD kFlagMonthRow = 0x0008;
 constexpr DWORD kFlagPlanner = 0x1000;
-constexpr int kRoleMonthGrid = 9;
 } // namespace
 
 CPreviewMonth::CPreviewMonth() = default;
@@ -64,19 +63,24 @@ void CPreviewMonth::DrawGrid(CDC* pDC)
     if (!m_pMonth) {
         CRect frame = m_rectClient;
         frame.bottom -= 2;
-        m_pMonth = new CDrawText(frame);
-        m_pMonth->m_nCalendarRole = kRoleMonthGrid;
-        m_pMonth->m_wCalendarFlags = WORD(m_dwCalendarFlags & 0xFFFF);
+        m_pMonth = new CDrawText(&frame, TRUE, UINT(m_dwCalendarFlags & 0xFFFF));
     }
     m_pMonth->m_wCalendarFlags = WORD(m_dwCalendarFlags & 0xFFFF);
     m_pMonth->m_wYear = WORD(m_nYear);
     m_pMonth->m_wMonth = WORD(m_nMonth);
     m_pMonth->m_logFont = m_logFont;
     m_pMonth->m_crText = m_crText;
-    // The calendar colours, the two style values, the day-number colours and the marked day
-    // go to the month object once it carries the month grid's drawing; until then it draws
-    // as a text box does.
-    m_pMonth->Draw(pDC, nullptr, 0);
+    m_pMonth->SetHolidayColor(m_colors.GetHolidayColor());
+    m_pMonth->SetSaturdayColor(m_colors.GetSaturdayColor());
+    m_pMonth->m_nWeekdayLabelStyle = SHORT(m_nWeekdayLabelStyle);
+    m_pMonth->m_nGridStyle = SHORT(m_nGridStyle);
+    if (m_pDayNumberColors && m_pMonth->m_pDayNumberColors) {
+        for (int day = 1; day <= 31; ++day)
+            if (COLORREF* pColour = m_pMonth->DayNumberColor(day))
+                *pColour = m_pDayNumberColors[day];
+    }
+    // The grid marks the selected day once its drawing takes one.
+    m_pMonth->DrawMonthGrid(pDC, nullptr, 0);
 }
 
 void CPreviewMonth::OnLButtonDown(UINT, CPoint point)

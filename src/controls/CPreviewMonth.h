@@ -34,7 +34,7 @@ public:
     int m_nWeekdayLabelStyle = 0;    // passed to the month object as 16-bit values
     int m_nGridStyle = 0;
     BYTE m_bPlanner = 0;
-    const COLORREF* m_pDayNumberColors = nullptr; // the owner's 32 colours by day, or none; not owned
+    const COLORREF* m_pDayNumberColors = nullptr; // the owner's 32 day-number colours by day, or none; not owned
     CDrawText* m_pMonth = nullptr;   // owned; made at the first paint
     CRect m_rectClient;              // the client rectangle of the last paint
     CLunarMonth m_lunar;

@@ -17,8 +17,6 @@ namespace {
 
 constexpr UINT IDS_TEXT_ATTRIBUTES = 33180; // "文字屬性"
 constexpr int kNestedHistoryRecords = 120;
-constexpr WORD kFlagPlanner = 0x1000;
-constexpr int kRoleMonthGrid = 9;
 
 // The dialog's values, as it starts and as it ends.
 struct TextValues {
@@ -50,11 +48,12 @@ struct TextValues {
     }
 };
 
-// The document's name-list field tokens while its list has rows. The document keeps no name-list
-// records or captions yet (they come with the name-list commands), so it has no rows to offer.
-std::vector<CString> NameListFieldTokens(const CDtpDocument*)
+// The document's name-list field tokens while its list has at least one row; none otherwise.
+std::vector<CString> NameListFieldTokens(const CDtpDocument* pDoc)
 {
-    return {};
+    if (pDoc->m_nameList.GetRowCount() < 1)
+        return {};
+    return pDoc->m_nameList.m_columnTokens;
 }
 
 } // namespace
@@ -62,7 +61,7 @@ std::vector<CString> NameListFieldTokens(const CDtpDocument*)
 BOOL CDrawText::OnOpen(CDtpView* pView, int nFlag)
 {
     // A month grid opens the calendar dialogs, which are not built yet: nothing opens.
-    if (m_nCalendarRole == kRoleMonthGrid)
+    if (m_nCalendarRole == CAL_ROLE_NEWBODY)
         return FALSE;
     CDtpDocument* pDoc = pView ? pView->GetDocument() : m_pDocument;
 
@@ -123,7 +122,7 @@ BOOL CDrawText::OnOpen(CDtpView* pView, int nFlag)
             pText->m_nCalendarRole = after.nCalendarRole;
         if (after.wCalendarFlags != before.wCalendarFlags) {
             pText->m_wCalendarFlags = after.wCalendarFlags;
-            if (after.wCalendarFlags & kFlagPlanner)
+            if (after.wCalendarFlags & CAL_FLAG_PLANNER)
                 pText->m_border.pen.lopnStyle = 0;
         }
         if (after.wYear != before.wYear)

@@ -278,3 +278,32 @@ TEST_F(InsertTextTest, SeveralSelectedTextsTakeOnlyTheChangedValuesInOneNestedSt
     EXPECT_TRUE(Snapshot::Of(*pFirst, &doc) == first);
     EXPECT_TRUE(Snapshot::Of(*pSecond, &doc) == second);
 }
+
+TEST_F(InsertTextTest, TheDocumentsNameListTokensReachTheDialog)
+{
+    struct Case {
+        int kind;
+        bool rows;
+        bool button;
+        size_t tokens;
+    };
+    const Case cases[] = {{2, true, true, 6}, {6, true, true, 6}, {1, true, false, 6}, {2, false, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.rows);
+        doc.m_nDocKind = c.kind;
+        doc.m_nameList = NameList();
+        doc.m_nameList.SetCaptions(CString(u"姓名,公司,職稱,電話,地址,備註"));
+        if (c.rows)
+            doc.m_nameList.AddRow(CString(u"王小明"), {CString(u"甲"), CString(u"乙"), CString(u"丙"), CString(u"丁"), CString(u"戊")},
+                                  CString());
+        CDrawText* pText = AddText(CRect(100, 100, 400, 300), CString(u"您好"));
+        view->Select(pText, FALSE);
+        ASSERT_TRUE(RunWithDialog(32795, [&](CTextDlg& dlg) {
+            EXPECT_EQ((dlg.GetDlgItem(IDC_TEXT_FIELDS)->GetStyle() & WS_VISIBLE) != 0, c.button);
+            EXPECT_EQ(dlg.m_edit.m_fieldTokens.size(), c.tokens);
+            if (c.tokens)
+                EXPECT_EQ(QString(dlg.m_edit.m_fieldTokens[2]), QStringLiteral("<職稱>"));
+            ClickCancel(dlg);
+        }));
+    }
+}
