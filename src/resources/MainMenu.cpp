@@ -70,6 +70,9 @@ void RegisterMainMenu()
             M::Command(u"預覽頁面(&V)...", 32926),
             M::Command(u"更換主畫面(&C)...", 32950),
         }),
+        M::Popup(u"加入(&I)", {
+            M::Command(u"文字(&T)...", 32771),
+        }),
         M::Popup(u"輔助說明(&H)", {
             M::Command(u"說明主題(&H)", ID_HELP_FINDER),
             M::Command(u"澄岳網頁(&W)", 32895),

@@ -20,6 +20,7 @@ class ClipboardWatcher;
 class CMenu;
 class CDialog;
 class CObjControlDlg;
+struct CRuntimeClass;
 
 class CDtpView : public CFolderView {
     DECLARE_DYNCREATE(CDtpView)
@@ -349,6 +350,14 @@ public:
     static int BorderIndexFromWidth(int nWidth);
     // DoModal, or the runner tests set with SetModalRunnerForTesting.
     static std::intptr_t RunDialog(CDialog& dlg);
+public:
+    // ---- adding and opening objects (src/view/CDtpViewInsert.cpp) --------------------------------
+    // Insert > Text (32771): a new text box through its dialog; Cancel takes it out again by
+    // undoing its insertion (the step stays for Redo).
+    void OnInsertText();
+    // Open (32795, Enter, a double click): the first selected object's editor.
+    void OnOpenObject();
+    void OnUpdateOpenObject(CCmdUI* pCmdUI);
 
 protected:
     // Cells a sheet of the paper style holds (capped).

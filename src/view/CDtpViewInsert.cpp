@@ -1,11 +1,18 @@
-// The editing view's commands that add a new shape to the current page: the object is made,
-// parked off the page, recorded as one undo step, then placed on the middle of the window.
+// The editing view's commands that add a new object to the current page (the object is made,
+// parked off the page, recorded as one undo step, then placed on the middle of the window), and
+// the open command.
 #include "view/CDtpView.h"
 
+#include "document/CDrawGroup.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
+#include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
+#include "document/CGraphObj.h"
+#include "document/ViewHints.h"
 #include "framework/object/CRuntimeClass.h"
+#include "framework/wnd/CCmdUI.h"
+#include "text/CDrawText.h"
 #include "view/CCommandProcessor.h"
 #include "view/InsDelCommand.h"
 
@@ -71,9 +78,12 @@ CDtpObj* CDtpView::CreateNewObject(const CRuntimeClass* pClass, BOOL bRecord)
     CDtpDocument* pDoc = GetDocument();
     if (!pPage || !pDoc || !pClass)
         return nullptr;
-    auto* pObj = dynamic_cast<CDtpObj*>(pClass->CreateObject());
-    if (!pObj)
+    CObject* pMade = pClass->CreateObject();
+    auto* pObj = dynamic_cast<CDtpObj*>(pMade);
+    if (!pObj) {
+        delete pMade;
         return nullptr;
+    }
     pPage->AddObject(pObj);
     pObj->m_position = kParking;
     pObj->m_rectTracking = kParking;
@@ -114,4 +124,37 @@ void CDtpView::OnInsertShape(UINT nId)
     PlaceNewObject(pShape);
     UpdateObjectPanel(0);
     GetDocument()->SetModifiedFlag();
+}
+
+void CDtpView::OnInsertText()
+{
+    CDtpObj* pText = CreateNewObject(RUNTIME_CLASS(CDrawText), TRUE);
+    if (!pText)
+        return;
+    if (!pText->OnOpen(this, 1)) {
+        OnUpdate(nullptr, VIEWHINT_OBJECT, pText);
+        OnEditUndo();
+        return;
+    }
+    PlaceNewObject(pText);
+    RemeasureTexts();
+}
+
+void CDtpView::OnOpenObject()
+{
+    if (m_selection.IsEmpty())
+        return;
+    auto* pObj = static_cast<CDtpObj*>(m_selection.GetHead());
+    pObj->OnOpen(this, 0);
+    UpdateObjectPanel(1);
+}
+
+void CDtpView::OnUpdateOpenObject(CCmdUI* pCmdUI)
+{
+    BOOL bEnable = FALSE;
+    if (!m_selection.IsEmpty()) {
+        auto* pObj = static_cast<CDtpObj*>(m_selection.GetHead());
+        bEnable = pObj->IsKindOf(RUNTIME_CLASS(CGraphObj)) && !pObj->IsKindOf(RUNTIME_CLASS(CDrawGroup));
+    }
+    pCmdUI->Enable(bEnable);
 }

@@ -14,12 +14,15 @@
 #include "framework/clipboard/COleDataObject.h"
 #include "framework/wnd/KeyState.h"
 #include "resources/MainAccelerators.h"
+#include "text/CDrawText.h"
+#include "text/CTextDlg.h"
 #include "view/CDtpTool.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using mftest::MainFrameTest;
 namespace win = velmet::test::win;
@@ -186,7 +189,6 @@ TEST_F(MainFrameKeys, EveryKeyOfTheTableReachesItsCommand)
         {{"Ctrl+G", 'G', kCtrl, QStringLiteral("\x07")}, 32844},
         {{"Ctrl+U", 'U', kCtrl, QStringLiteral("\x15")}, 32845},
         {{"Ctrl+L", 'L', kCtrl, QStringLiteral("\x0c")}, 32856},
-        {{"Enter", VK_RETURN, kNone, QStringLiteral("\r")}, 32795},
     };
     // Copy and paste are the view's own: they change the clipboard and the page instead of
     // reaching the application.
@@ -212,6 +214,27 @@ TEST_F(MainFrameKeys, EveryKeyOfTheTableReachesItsCommand)
         }
         EXPECT_EQ(m_spy->commands, std::vector<UINT>{c.command}) << c.key.name;
     }
+    // Enter is the view's open command: on a selected text it runs the text's dialog.
+    m_spy->commands.clear();
+    auto* pText = new CDrawText(CRect(100, 500, 300, 600));
+    Page(0)->AddObject(pText);
+    m_view->Select(pText, FALSE);
+    bool opened = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* pDlg = dynamic_cast<CTextDlg*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+        if (opened || !pDlg || !pDlg->IsWindowVisible())
+            return;
+        opened = true;
+        pDlg->EndDialog(IDCANCEL);
+    });
+    timer.start();
+    Press({"Enter", VK_RETURN, kNone, QStringLiteral("\r")});
+    timer.stop();
+    EXPECT_TRUE(opened) << "Enter";
+    EXPECT_TRUE(m_spy->commands.empty()) << "the view took Enter";
+    m_view->Select(nullptr, FALSE);
     // Escape is the view's own: it cancels the current mouse tool.
     m_spy->commands.clear();
     CDtpTool::s_nCurrentTool = kToolLine;

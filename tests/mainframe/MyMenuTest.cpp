@@ -140,10 +140,11 @@ TEST_F(MyMenuTest, TheBarShowsItsEntriesEdgeToEdgeAtTheirMeasuredWidths)
     const Row rows[] = {{QStringLiteral("檔案(&F)"), 0, 54},
                         {QStringLiteral("編輯(&E)"), 54, 54},
                         {QStringLiteral("顯示(&V)"), 108, 54},
-                        {QStringLiteral("輔助說明(&H)"), 162, 72}};
+                        {QStringLiteral("加入(&I)"), 162, 54},
+                        {QStringLiteral("輔助說明(&H)"), 216, 72}};
     const QList<QAction*> actions = bar->actions();
-    ASSERT_EQ(actions.size(), 4);
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(actions.size(), 5);
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(actions[i]->text(), rows[i].text);
         EXPECT_EQ(bar->actionGeometry(actions[i]), QRect(rows[i].x, 0, rows[i].width, CMyMenu::kBarRowHeight));
@@ -248,7 +249,7 @@ TEST_F(MyMenuTest, TheBarFollowsTheWindowAndOpensItsPopups)
 
     // The whole window, menu bar and toolbar at the top.
     win::grabPng(m_frame, QStringLiteral("mainframe"), QStringLiteral("main-window-menus"));
-    EXPECT_EQ(bar->actions().size(), 4);
+    EXPECT_EQ(bar->actions().size(), 5);
 }
 
 } // namespace

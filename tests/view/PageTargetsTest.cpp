@@ -223,7 +223,10 @@ std::vector<Sample> FillPageWithEveryKind(CDtpPage& page)
     picture->SetSource(source);
     add(picture, "picture", CPoint(140, 120), 0x008080);
 
+    // A text box with text draws its box as every object does (an empty one shows only its
+    // placeholder, on screen); a blank keeps the probe clear of glyphs.
     auto* text = new CDrawText(CRect(190, 90, 260, 150));
+    text->m_strText = CString(u" ");
     Solid(text, RGB(255, 128, 0));
     add(text, "text", CPoint(225, 120), 0xFF8000);
 

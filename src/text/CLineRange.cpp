@@ -1,0 +1,3 @@
+#include "text/CLineRange.h"
+
+CLineRange::CLineRange(CDrawText* pOwner) : m_pOwner(pOwner) {}
