@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "framework/dc/CDC.h"
+#include "resources/StringResources.h"
 #include "text/CDrawText.h"
 #include "text/SexagenaryYearName.h"
 
@@ -276,4 +277,22 @@ TEST(FitToBox, AStoredSizeThatIsNotNegativeStartsAgainFromTheDefault)
     wrap.m_strText = CString("x");
     Display(wrap);
     EXPECT_EQ(wrap.m_logFont.lfHeight, 12);
+}
+
+TEST(NameListCaptions, ANewDocumentStartsWithTheDefaultCaptionsOfItsKind)
+{
+    struct Case { int kind; const char16_t* first; const char16_t* last; };
+    for (const Case c : {Case{2, u"<收件者名稱>", u"<寄件者傳真>"}, Case{22, u"<收件者名稱>", u"<寄件者傳真>"},
+                         Case{1, u"<姓名>", u"<第五欄>"}}) {
+        StringResources::Install();
+        CDtpDocument doc;
+        doc.m_nDocKind = c.kind;
+        doc.m_nameList.AddRow(CString("x"), {}, CString());
+        doc.ClearNameList();
+        ASSERT_EQ(doc.m_nameList.m_columnTokens.size(), 6u) << c.kind;
+        EXPECT_EQ(doc.m_nameList.m_columnTokens.front(), S(c.first));
+        EXPECT_EQ(doc.m_nameList.m_columnTokens.back(), S(c.last));
+        EXPECT_EQ(doc.m_nameList.GetRowCount(), 0);
+        EXPECT_TRUE(doc.m_nameList.m_pictureColumn.empty());
+    }
 }
