@@ -638,12 +638,8 @@ void CDrawText::RotateBy(CPoint center, int nAngle)
     }
 }
 
-BOOL CDrawText::OnOpen(CDtpView*, int)
-{
-    // The text dialog is not built yet: nothing is opened and nothing changes.
-    return FALSE;
-}
-
+// The web-print pre-check needs the document's cut-margin test and its web-print font lists,
+// which are not built yet: no problem is recorded for a text so far.
 int CDrawText::PreflightCheck(int)
 {
     return 0;
