@@ -73,6 +73,9 @@ TEST(CalendarFormats, YearsInTheFourStyles)
         EXPECT_EQ(*r, S(c.text)) << c.year << " style " << c.style;
     }
     EXPECT_FALSE(FormatCalendarYear(10000, 0).has_value());
+    // A year before 0 (no stored year is) still gives numerals only.
+    EXPECT_EQ(FormatCalendarYear(-12, 1).value_or(CString()), S(u"一二"));
+    EXPECT_EQ(FormatCalendarYear(0, 2).value_or(CString()), S(u"前一九一二"));
     EXPECT_EQ(SexagenaryYearName(4), S(u"甲子"));
     EXPECT_EQ(SexagenaryYearName(3), S(u"癸亥"));
     EXPECT_TRUE(SexagenaryYearName(-1).IsEmpty());

@@ -223,7 +223,9 @@ std::vector<Sample> FillPageWithEveryKind(CDtpPage& page)
     picture->SetSource(source);
     add(picture, "picture", CPoint(140, 120), 0x008080);
 
+    // A text with something typed (an empty one shows its placeholder on screen only).
     auto* text = new CDrawText(CRect(190, 90, 260, 150));
+    text->m_strText = CString(" ");
     Solid(text, RGB(255, 128, 0));
     add(text, "text", CPoint(225, 120), 0xFF8000);
 
