@@ -3,6 +3,7 @@
 // content bounds, and the "[TXT]" web-print section against a stored text.
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/file/CMemFile.h"
@@ -302,4 +303,79 @@ TEST(CDrawTextWebPrint, NumbersOfTheSection)
     // A month grid writes no text section.
     text->m_nCalendarRole = 9;
     EXPECT_TRUE(WebPrintOf(*text, 0, 0).isEmpty());
+}
+
+TEST(CDrawTextDraw, PrintedTextShowsItsLettersAndNoPlaceholder)
+{
+    CDtpDocument doc;
+    QImage image(260, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    std::unique_ptr<CDrawText> text(MakeText(CRect(20, 20, 240, 180), &doc, 0));
+    text->m_border.pen.lopnStyle = 5;   // no border: only letters
+    {
+        CDC dc(&image);
+        dc.m_bPrinting = TRUE;
+        text->Reformat(&dc);
+        text->Draw(&dc, nullptr, 0);
+    }
+    EXPECT_GT(Count(image, image.rect(), Reddish), 60);
+    // The drawn lines leave their rectangles for the content bounds, inside the box.
+    const CRect bounds = text->GetContentBounds();
+    EXPECT_FALSE(bounds.IsRectEmpty());
+    EXPECT_GE(bounds.left, 20);
+    EXPECT_GE(bounds.top, 20);
+    EXPECT_LE(bounds.bottom, 180);
+}
+
+TEST(CDrawTextDraw, DocumentReformatLaysOutTheTextsOfEveryPage)
+{
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    for (int p = 0; p < 2; ++p) {
+        auto* page = new CDtpPage(500, 500, 0, 0, FALSE);
+        page->m_pDocument = &doc;
+        doc.m_pages.AddTail(page);
+        page->AddObject(MakeText(CRect(10, 10, 400, 200), &doc, 0));
+    }
+    doc.ReformatTexts(nullptr);
+    for (POSITION pos = doc.m_pages.GetHeadPosition(); pos;) {
+        auto* page = static_cast<CDtpPage*>(doc.m_pages.GetNext(pos));
+        auto* text = static_cast<CDrawText*>(page->m_objects.GetHead());
+        EXPECT_EQ(text->m_strDisplay, text->m_strText);
+        EXPECT_EQ(text->m_lines.size(), 3u);
+    }
+}
+
+TEST(CDrawTextDraw, DayBackgroundsFillTheirCellsOnly)
+{
+    CDtpDocument doc;
+    const CRect frame(0, 0, 280, 240);
+    CDrawText grid(&frame, TRUE, 0x1003);
+    grid.m_pDocument = &doc;
+    *grid.DayBackColor(1) = RGB(0, 200, 0);    // row 0, column 3
+    *grid.DayBackColor(5) = RGB(0, 0, 200);    // row 1, column 0
+    *grid.DayBackColor(30) = RGB(200, 0, 0);   // row 4, column 4
+    QImage image(280, 240, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    int x = 0;
+    {
+        CDC dc(&image);
+        // Rows of 40 from y 40, cells 40 wide, the 1st on a Wednesday, 30 days.
+        x = grid.FillDayBackgrounds(&dc, frame, 5, 40, 40, 0, 3, 30, 40);
+    }
+    EXPECT_EQ(image.pixel(140, 60) & 0xFFFFFF, 0x00C800u);
+    EXPECT_EQ(image.pixel(20, 100) & 0xFFFFFF, 0x0000C8u);
+    EXPECT_EQ(image.pixel(180, 220) & 0xFFFFFF, 0xC80000u);
+    EXPECT_EQ(image.pixel(100, 60) & 0xFFFFFF, 0xFFFFFFu);   // before the 1st
+    EXPECT_EQ(image.pixel(140, 20) & 0xFFFFFF, 0xFFFFFFu);   // the rows start at 40
+    EXPECT_EQ(x, 200);                                        // after the 30th
+    // Colouring-book mode fills with white.
+    doc.m_bColoringMode = TRUE;
+    QImage coloring(280, 240, QImage::Format_RGB32);
+    coloring.fill(Qt::black);
+    {
+        CDC dc(&coloring);
+        grid.FillDayBackgrounds(&dc, frame, 5, 40, 40, 0, 3, 30, 40);
+    }
+    EXPECT_EQ(coloring.pixel(140, 60) & 0xFFFFFF, 0xFFFFFFu);
 }
