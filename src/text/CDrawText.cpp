@@ -514,6 +514,8 @@ void CDrawText::Draw(CDC* pDC, CDtpView* pView, int nFlag)
     pDC->SelectObject(pOldFont);
 }
 
+void CDrawText::DrawFrame(CDC* pDC, UINT) { Draw(pDC, nullptr, 0); }
+
 void CDrawText::DrawPlaceholder(CDC* pDC)
 {
     if (!pDC)

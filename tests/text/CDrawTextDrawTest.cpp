@@ -319,6 +319,15 @@ TEST(CDrawTextDraw, PrintedTextShowsItsLettersAndNoPlaceholder)
         text->Draw(&dc, nullptr, 0);
     }
     EXPECT_GT(Count(image, image.rect(), Reddish), 60);
+    // An animation frame shows the same pixels.
+    QImage frame(260, 200, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    {
+        CDC dc(&frame);
+        dc.m_bPrinting = TRUE;
+        text->DrawFrame(&dc, 1234);
+    }
+    EXPECT_EQ(frame, image);
     // The drawn lines leave their rectangles for the content bounds, inside the box.
     const CRect bounds = text->GetContentBounds();
     EXPECT_FALSE(bounds.IsRectEmpty());
