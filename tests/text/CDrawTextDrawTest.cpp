@@ -388,3 +388,36 @@ TEST(CDrawTextDraw, DayBackgroundsFillTheirCellsOnly)
     }
     EXPECT_EQ(coloring.pixel(140, 60) & 0xFFFFFF, 0xFFFFFFu);
 }
+
+TEST(CDrawTextDraw, ZoomedDrawingScalesTheLetters)
+{
+    // The same text at 100 and at 200 per cent: the inked box doubles.
+    CDtpDocument doc;
+    QRect inked[2];
+    for (int zoom = 1; zoom <= 2; ++zoom) {
+        QImage image(520, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        std::unique_ptr<CDrawText> text(MakeText(CRect(20, 20, 240, 180), &doc, 0));
+        text->m_border.pen.lopnStyle = 5;
+        {
+            CDC measure(&image);
+            text->Reformat(&measure);
+        }
+        {
+            CDC dc(&image);
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(100, 100);
+            dc.SetViewportExt(100 * zoom, 100 * zoom);
+            text->Draw(&dc, nullptr, 0);
+        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (Reddish(QColor(image.pixel(x, y))))
+                    inked[zoom - 1] |= QRect(x, y, 1, 1);
+        image.save(outputDir(QStringLiteral("text")) + QStringLiteral("/text-zoom-%1.png").arg(zoom * 100));
+    }
+    ASSERT_FALSE(inked[0].isEmpty());
+    EXPECT_NEAR(inked[1].width(), 2 * inked[0].width(), 6);
+    EXPECT_NEAR(inked[1].height(), 2 * inked[0].height(), 6);
+    EXPECT_NEAR(inked[1].left(), 2 * inked[0].left(), 4);
+}
