@@ -320,14 +320,15 @@ void CDrawText::Serialize(CArchive& ar)
     m_strText = SerializeDocString(ar, nLevel, CString());
     ReadFont(ar, wVersion, &m_logFont);
     unsigned cr = 0;
-    short nHAlign = 0, nVAlign = 0, nRole = 0;
+    // The 16-bit fields widen without their sign.
+    WORD nHAlign = 0, nVAlign = 0, nRole = 0;
     ar >> cr >> nHAlign >> nVAlign >> nRole;
     m_crText = cr;
     m_nAlign = nHAlign;
     m_nVAlign = nVAlign;
     m_nCalendarRole = nRole;
     if (wRecord >= 1) {
-        short nWrap = 0;
+        WORD nWrap = 0;
         ar >> nWrap;
         m_bWordWrap = nWrap;
     }
