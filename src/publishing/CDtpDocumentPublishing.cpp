@@ -136,4 +136,9 @@ void CDtpDocument::ClearNameList()
         column = -1;
     m_nPictureColumn = -1;
     m_strNameListFile.clear();
+    // The default column captions: the card and invitation kinds name senders and recipients.
+    m_nameList.ClearRows();
+    CString captions;
+    captions.LoadString(m_nDocKind == 2 || m_nDocKind == 22 ? 32876 : 33838);
+    m_nameList.SetCaptions(captions);
 }

@@ -320,14 +320,15 @@ void CDrawText::Serialize(CArchive& ar)
     m_strText = SerializeDocString(ar, nLevel, CString());
     ReadFont(ar, wVersion, &m_logFont);
     unsigned cr = 0;
-    short nHAlign = 0, nVAlign = 0, nRole = 0;
+    // The 16-bit fields widen without their sign.
+    WORD nHAlign = 0, nVAlign = 0, nRole = 0;
     ar >> cr >> nHAlign >> nVAlign >> nRole;
     m_crText = cr;
     m_nAlign = nHAlign;
     m_nVAlign = nVAlign;
     m_nCalendarRole = nRole;
     if (wRecord >= 1) {
-        short nWrap = 0;
+        WORD nWrap = 0;
         ar >> nWrap;
         m_bWordWrap = nWrap;
     }
@@ -514,6 +515,8 @@ void CDrawText::Draw(CDC* pDC, CDtpView* pView, int nFlag)
     pDC->SelectObject(pOldFont);
 }
 
+void CDrawText::DrawFrame(CDC* pDC, UINT) { Draw(pDC, nullptr, 0); }
+
 void CDrawText::DrawPlaceholder(CDC* pDC)
 {
     if (!pDC)
@@ -638,6 +641,8 @@ void CDrawText::RotateBy(CPoint center, int nAngle)
     }
 }
 
+// The web-print pre-check needs the document's cut-margin test and its web-print font lists,
+// which are not built yet: no problem is recorded for a text so far.
 int CDrawText::PreflightCheck(int)
 {
     return 0;

@@ -76,6 +76,8 @@ public:
     void Serialize(CArchive& ar) override;
     // Paints the cached lines (or the month grid, or the placeholder of an empty box).
     void Draw(CDC* pDC, CDtpView* pView, int nFlag) override;
+    // Texts do not animate: every frame shows the text as drawn.
+    void DrawFrame(CDC* pDC, UINT nMilliseconds) override;
     // The text dialog (or the calendar dialogs of a month grid); 1 when applied.
     BOOL OnOpen(CDtpView* pView, int nFlag) override;
     // Everything stored but the position; the display text and the lines are not copied.

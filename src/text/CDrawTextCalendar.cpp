@@ -29,7 +29,8 @@ CString ChineseDigits(int v)
     const CString digits = CString::number(v);
     CString out;
     for (int i = 0; i < digits.GetLength(); ++i)
-        out += CString(kNumerals[digits[i] - u'0']);
+        if (digits[i] >= u'0' && digits[i] <= u'9')
+            out += CString(kNumerals[digits[i] - u'0']);
     return out;
 }
 

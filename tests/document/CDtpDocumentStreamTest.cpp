@@ -352,7 +352,7 @@ TEST_F(CDtpDocumentStream, DamagedStreamsFailAndKeepThePreviousDocument)
         std::function<void(CArchive&)> tail; // after the head
     };
     const Case cases[] = {
-        {"unbuilt_class_CDrawText", [](CArchive& ar) {
+        {"text_class_without_its_record", [](CArchive& ar) {
              ar.WriteCount(1);
              ar << WORD(0xFFFF) << WORD(0) << WORD(9);
              ar.Write("CDrawText", 9);

@@ -17,6 +17,7 @@
 #include "framework/wnd/WinMessages.h"
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
+#include "text/CDrawText.h"
 #include "view/CDtpView.h"
 
 #include <gtest/gtest.h>
@@ -107,10 +108,14 @@ const CRect kWavyLineEnds(10, 350, 250, 340);
 const QByteArray kLinePen = Le32(PS_SOLID) + Le32(3) + Le32(3) + Le32(RGB(20, 40, 160));
 const int kOuterGroupAngle = 333;
 const int kInnerGroupAngle = 222;
+// The planner's days with texts (3 and 17) and the year its record carries.
+const quint32 kPlannerMask = 0x00020008;
+const WORD kPlannerYear = 2031;
 
 // A document of the kind with three pages; page 1 holds a plain object and a graphic object,
 // page 2 the drawing objects (a turned arrow shape, an arrowed and a wavy line, a polygon, a
-// curve and a group holding a shape and a group of a shape and a line), page 3 a caption.
+// curve and a group holding a shape and a group of a shape and a line) and three texts (a turned
+// text, a planner month grid with two day texts and a fixed e-diary date text), page 3 a caption.
 struct SampleDocument {
     std::unique_ptr<CDtpDocument> doc;
     CDtpObj* shared = nullptr;     // added to twistList a second time: page 1's first object or a group
@@ -239,6 +244,34 @@ struct SampleDocument {
         outer->m_members.AddTail(inner);
         outer->m_members.AddTail(Shape(CRect(510, 610, 600, 700), SHAPE_STAR));
         page->AddObject(outer);
+        AddTexts(page);
+    }
+
+    void AddTexts(CDtpPage* page)
+    {
+        auto* text = new CDrawText(CRect(20, 620, 380, 700));
+        text->m_strText = CString(u"文字方塊\r\nsecond <姓名>");
+        text->m_crText = RGB(200, 30, 30);
+        text->m_nAngle = 12;
+        page->AddObject(text);
+
+        const CRect gridBox(400, 20, 700, 220);
+        auto* grid = new CDrawText(&gridBox, TRUE, 0x1003);
+        grid->m_wYear = kPlannerYear;
+        grid->m_wMonth = 2;
+        grid->CreateDayTextArrays();
+        grid->DayText(3) = CString(u"開會");
+        grid->DayStyle(3) = new TableCellStyle{RGB(0, 0, 200), 1, 1, LOGFONTW{-12}};
+        grid->DayText(17) = CString("trip");
+        grid->DayStyle(17) = new TableCellStyle{};
+        *grid->DayBackColor(9) = RGB(250, 250, 180);
+        page->AddObject(grid);
+
+        auto* date = new CDrawText(CRect(20, 20, 300, 60));
+        date->m_strText = CString("2026/12/15");
+        date->m_bFixed = TRUE;
+        date->m_nHeaderRole = 1;
+        page->AddObject(date);
     }
 
     // The "Contents" stream as the document writes it at the level.
@@ -363,7 +396,8 @@ const std::vector<Damage>& Damages()
         {"object_list_holds_a_page", 1, Twist::none,
          [](const QByteArray& b) { return ReplaceFirst(b, NewClassTag("CDtpObj"), NewClassTag("CDtpPage")); }},
         {"object_in_two_pages", 1, Twist::objectInTwoPages, [](const QByteArray& b) { return b; }},
-        {"unknown_class_CDrawText", 1, Twist::none,
+        // The graphic object's class name becomes the text's: its short record cannot be read as a text.
+        {"graph_record_read_as_text", 1, Twist::none,
          [](const QByteArray& b) { return ReplaceFirst(b, QByteArray("CGraphObj"), QByteArray("CDrawText")); }},
         {"class_name_longer_than_the_stream", 1, Twist::none,
          [](const QByteArray& b) { return ReplaceFirst(b, NewClassTag("CGraphObj"), Le16(0xFFFF) + Le16(0) + Le16(0x7FFF) + "CGraphObj"); }},
@@ -459,6 +493,32 @@ const std::vector<Damage>& Damages()
          [](const QByteArray& b) { return WithLineType(b, kArrowedLineType, 20); }, kOpens},
         {"line_type_FFFF", 1, Twist::none,
          [](const QByteArray& b) { return WithLineType(b, kArrowedLineType, 0xFFFF); }, kOpens},
+        // The planner's mask claims every day (bit 0 and 32 do not exist) or one day more than
+        // it stores: the day records run into what follows.
+        {"text_day_mask_every_bit", 1, Twist::none,
+         [](const QByteArray& b) { return ReplaceFirst(b, Le32(kPlannerMask) + Le16(0), Le32(0xFFFFFFFF) + Le16(0)); }},
+        {"text_day_mask_one_day_more", 1, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, Le32(kPlannerMask) + Le16(0), Le32(kPlannerMask | (1u << 20)) + Le16(0));
+         }},
+        {"text_day_string_length_huge", 1, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, QByteArray("\xFF\xFE\xFF\x04t\0r\0", 8),
+                                 QByteArray("\xFF\xFE\xFF\xFF\xFF\xFF", 6) + Le32(0x7FFFFFF0));
+         },
+         kOpenFailed, true},
+        // Values no dialog makes but the drawing must take.
+        {"text_year_FFFF_month_0", 1, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, Le16(kPlannerYear) + Le16(2) + Le16(0x1003), Le16(0xFFFF) + Le16(0) + Le16(0xFFFF));
+         },
+         kOpens},
+        {"text_grid_styles_7FFF", 1, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, Le16(0) + Le16(0) + Le16(1) + Le32(kPlannerMask),
+                                 Le16(0x7FFF) + Le16(0x7FFF) + Le16(0x7FFF) + Le32(kPlannerMask));
+         },
+         kOpens},
         {"version_0A00", 1, Twist::none,
          [](const QByteArray& b) {
              QByteArray d = b;
@@ -602,7 +662,12 @@ TEST_F(DamagedDocument, UndamagedSamplesOpen)
                                       [](CDtpDocument& doc) {
                                           EXPECT_EQ(Describe(PageObjects(doc, 1)),
                                                     QStringLiteral("CDrawRect CDrawLine CDrawLine CDrawPoly CDrawPoly "
-                                                                   "CDrawGroup[CDrawGroup[CDrawRect CDrawLine] CDrawRect]"));
+                                                                   "CDrawGroup[CDrawGroup[CDrawRect CDrawLine] CDrawRect] "
+                                                                   "CDrawText CDrawText CDrawText"));
+                                          auto* grid = static_cast<CDrawText*>(PageObjects(doc, 1).GetAt(PageObjects(doc, 1).FindIndex(7)));
+                                          EXPECT_EQ(grid->m_wYear, kPlannerYear);
+                                          EXPECT_EQ(grid->DayText(17), CString("trip"));
+                                          EXPECT_EQ(*grid->DayBackColor(9), RGB(250, 250, 180));
                                       },
                                       name + QStringLiteral("_page2.png"));
             EXPECT_TRUE(r.ok);
@@ -770,11 +835,12 @@ TEST_F(DamagedDocument, WritesFuzzSeedsWhenAsked)
         write(QStringLiteral("valid_kind%1_level%2").arg(s.kind, 2, 10, QLatin1Char('0')).arg(s.level),
               sample.Contents(m_tmp.path(), s.level));
     }
-    for (const char* name : {"object_in_two_pages", "unknown_class_CDrawText", "page_list_holds_an_object",
+    for (const char* name : {"object_in_two_pages", "graph_record_read_as_text", "page_list_holds_an_object",
                              "frame_picture_length_huge", "version_0A00", "object_list_count_huge",
                              "poly_point_count_FFFF", "poly_capacity_FFFF", "group_member_count_huge_dword",
                              "group_holds_itself", "groups_nested_65_deep", "shape_kind_18", "handle_param_nan",
-                             "line_type_FFFF"}) {
+                             "line_type_FFFF", "text_day_mask_every_bit", "text_day_mask_one_day_more",
+                             "text_day_string_length_huge", "text_year_FFFF_month_0", "text_grid_styles_7FFF"}) {
         for (const Damage& d : Damages()) {
             if (QByteArray(d.name) != name)
                 continue;

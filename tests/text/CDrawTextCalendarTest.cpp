@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "framework/dc/CDC.h"
+#include "resources/StringResources.h"
 #include "text/CDrawText.h"
 #include "text/SexagenaryYearName.h"
 
@@ -72,6 +73,9 @@ TEST(CalendarFormats, YearsInTheFourStyles)
         EXPECT_EQ(*r, S(c.text)) << c.year << " style " << c.style;
     }
     EXPECT_FALSE(FormatCalendarYear(10000, 0).has_value());
+    // A year before 0 (no stored year is) still gives numerals only.
+    EXPECT_EQ(FormatCalendarYear(-12, 1).value_or(CString()), S(u"一二"));
+    EXPECT_EQ(FormatCalendarYear(0, 2).value_or(CString()), S(u"前一九一二"));
     EXPECT_EQ(SexagenaryYearName(4), S(u"甲子"));
     EXPECT_EQ(SexagenaryYearName(3), S(u"癸亥"));
     EXPECT_TRUE(SexagenaryYearName(-1).IsEmpty());
@@ -276,4 +280,22 @@ TEST(FitToBox, AStoredSizeThatIsNotNegativeStartsAgainFromTheDefault)
     wrap.m_strText = CString("x");
     Display(wrap);
     EXPECT_EQ(wrap.m_logFont.lfHeight, 12);
+}
+
+TEST(NameListCaptions, ANewDocumentStartsWithTheDefaultCaptionsOfItsKind)
+{
+    struct Case { int kind; const char16_t* first; const char16_t* last; };
+    for (const Case c : {Case{2, u"<收件者名稱>", u"<寄件者傳真>"}, Case{22, u"<收件者名稱>", u"<寄件者傳真>"},
+                         Case{1, u"<姓名>", u"<第五欄>"}}) {
+        StringResources::Install();
+        CDtpDocument doc;
+        doc.m_nDocKind = c.kind;
+        doc.m_nameList.AddRow(CString("x"), {}, CString());
+        doc.ClearNameList();
+        ASSERT_EQ(doc.m_nameList.m_columnTokens.size(), 6u) << c.kind;
+        EXPECT_EQ(doc.m_nameList.m_columnTokens.front(), S(c.first));
+        EXPECT_EQ(doc.m_nameList.m_columnTokens.back(), S(c.last));
+        EXPECT_EQ(doc.m_nameList.GetRowCount(), 0);
+        EXPECT_TRUE(doc.m_nameList.m_pictureColumn.empty());
+    }
 }

@@ -251,6 +251,13 @@ TEST(CDrawTextRecord, OrdinaryTextIsWrittenAsVersionOneAndReadsBackTheCalendarDe
     EXPECT_EQ(copy.m_nAlign, 2);
     EXPECT_EQ(copy.m_nVAlign, 0);
 
+    // 16-bit fields read back without their sign.
+    text.m_nAlign = -1;
+    text.m_nCalendarRole = 0;
+    CDrawText widened;
+    ASSERT_TRUE(readsWhole(widened, store(text, &doc), &doc));
+    EXPECT_EQ(widened.m_nAlign, 0xFFFF);
+
     for (int role : {7, 8, 9}) {
         text.m_nCalendarRole = role;
         const QByteArray calendar = store(text, &doc);
