@@ -14,7 +14,7 @@ CDrawText::CDrawText(const CRect& position) : CGraphObj(position)
     m_logFont.lfHeight = -12;
 }
 
-CDrawText::~CDrawText() = default;
+CDrawText::~CDrawText() { ClearLines(); }
 
 void CDrawText::CopyFrom(CDtpObj* pOther)
 {
