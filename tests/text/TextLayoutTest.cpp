@@ -561,3 +561,37 @@ TEST_F(TextLayout, ALineSlightlyWiderThanItsBoxIsStillDrawn)
     pLine->Draw(&m_dc);
     EXPECT_EQ(text->m_bKeepDrawing, 0);
 }
+
+TEST_F(TextLayout, LinesFittedOnTheLayoutContextAreDrawnAtEveryZoom)
+{
+    // Each device rounds every character's advance to its own whole pixels, so a long line of
+    // narrow letters measures differently at every zoom; it must still be drawn.
+    const struct {
+        QString face;
+        LONG points;
+        QString text;
+    } texts[] = {
+        {kLatin, -8, QString(80, u'i')},
+        {kLatin, -7, QString(60, u'l') + QString(20, u'f')},
+        {kLatin, -9, QString(70, u'e')},
+        {kMing, -9, QString(30, QChar(0x6587))},
+    };
+    for (const auto& t : texts) {
+        const int width = Measure(t.face, t.points, t.text).cx;
+        auto text = MakeText(CRect(0, 0, width, 200), t.text, t.face, t.points, true);
+        text->Layout(&m_dc);
+        ASSERT_EQ(SpansOf(*text), (std::vector<Span>{{0, int(t.text.size())}}));
+        for (int zoom : {10, 25, 33, 50, 75, 96, 150, 200, 300, 417}) {
+            SCOPED_TRACE(testing::Message() << t.text.left(1).toStdString() << " at " << zoom << "%");
+            QImage image(64, 64, QImage::Format_RGB32);
+            CDC dc(&image);
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(100, 100);
+            dc.SetViewportExt(zoom, zoom);
+            DrawSetup setup(dc, *text);
+            text->m_bKeepDrawing = 1;
+            LinesOf(*text).at(0)->Draw(&dc);
+            EXPECT_EQ(text->m_bKeepDrawing, 1);
+        }
+    }
+}
