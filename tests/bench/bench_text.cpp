@@ -28,7 +28,7 @@ QString ChineseText(int seed)
     return s;
 }
 
-// Five columns of ten boxes, each 160 x 110 page units, at 10 points.
+// Five columns of ten boxes, each 160 x 110 page units, at 7 points: every character finds room.
 std::vector<std::unique_ptr<CDrawText>> MakePage()
 {
     std::vector<std::unique_ptr<CDrawText>> texts;
@@ -37,7 +37,7 @@ std::vector<std::unique_ptr<CDrawText>> MakePage()
         auto text = std::make_unique<CDrawText>(CRect(x, y, x + 160, y + 110));
         text->m_strText = ChineseText(i);
         text->m_strDisplay = text->m_strText;
-        text->m_logFont.lfHeight = -10;
+        text->m_logFont.lfHeight = -7;
         CFont::SetFaceName(text->m_logFont, QStringLiteral("新細明體"));
         text->m_nHAlign = i % 4;
         text->m_nVAlign = (i / 4) % 4;
@@ -74,6 +74,14 @@ void BM_LayoutPageOf50Texts(benchmark::State& state)
             text->Layout(&dc);
         }
         benchmark::DoNotOptimize(texts.front()->m_lines.GetCount());
+    }
+    // Every character was placed.
+    for (auto& text : texts) {
+        int placed = 0;
+        for (POSITION pos = text->m_lines.GetHeadPosition(); pos;)
+            placed += static_cast<CLineRange*>(text->m_lines.GetNext(pos))->m_nLength;
+        if (placed != 200)
+            state.SkipWithError("a text did not fit its box");
     }
 }
 BENCHMARK(BM_LayoutPageOf50Texts)->Unit(benchmark::kMillisecond);
