@@ -187,6 +187,9 @@ TEST_F(TextLayout, WordWrapBreaksWhereTheRulesAllow)
          {{0, 3}, {3, 4}, {7, 4}}},
         // A character wider than the line stands alone on it.
         {"character wider than the box", kMing, wide3, QStringLiteral("i"), 0, 10, {{0, 1}, {1, 1}, {2, 1}}},
+        // A character outside the basic plane is placed whole, never split between its two units.
+        {"surrogate pairs", kMing, QString::fromUcs4(U"\U00020000\U00020001"), QString::fromUcs4(U"\U00020000"), 1,
+         10, {{0, 2}, {2, 2}}},
         // One character per line: a column of vertical text.
         {"vertical", kMing, QStringLiteral("春夏秋冬"), QStringLiteral("春"), 2, 10, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
     };
