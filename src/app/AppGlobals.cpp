@@ -29,6 +29,7 @@
 #include "pictures/PEffectWind.h"
 #include "pictures/PEffectZigZag.h"
 #include "text/CCalendarColors.h"
+#include "text/CDrawText.h"
 #include "view/CFillTool.h"
 #include "view/CLineTool.h"
 #include "view/CPolyTool.h"
@@ -145,6 +146,7 @@ HCURSOR g_hCursorSizeNS = LoadStandardCursor(IDC_SIZENS);
 constinit ScanParam g_scanParam;
 constinit CCalendarColors g_calendarColors;
 CCalendarColors& g_defaultCalendarColors = g_calendarColors;
+int g_nNameListRow = 0;
 
 constinit std::vector<CDtpTool*> g_toolList;
 CSelectTool g_selectTool;
@@ -191,6 +193,7 @@ void RegisterSerialClasses()
         RUNTIME_CLASS(CDrawLine),
         RUNTIME_CLASS(CDrawPoly),
         RUNTIME_CLASS(CDrawGroup),
+        RUNTIME_CLASS(CDrawText),
         RUNTIME_CLASS(PEffectShadow),
         RUNTIME_CLASS(PEffect3DMosic),
         RUNTIME_CLASS(PEffectRipple),

@@ -117,6 +117,8 @@ extern std::vector<PEffectBase*> g_effectList;
 // ---- Other program-wide records ----
 extern CCalendarColors g_calendarColors;
 extern CCalendarColors& g_defaultCalendarColors; // the same record
+// The name-list record being printed or shown: a position in the document's chosen rows.
+extern int g_nNameListRow;
 extern ScanParam g_scanParam;
 
 // Enters the document's serialisable classes in the run-time class registry (done at load;

@@ -6,6 +6,7 @@
 // The stream has four format levels: 0 is the current one, 1 to 3 the older formats that
 // earlier program versions read (version words 0x801, 0x700 and 0x600).
 #include "document/CPaperStyle.h"
+#include "document/NameList.h"
 #include "framework/collections/CObList.h"
 #include "framework/core/CSize.h"
 #include "framework/docview/COleDocument.h"
@@ -262,6 +263,7 @@ public:
     int m_nPictureColumn = -1;
     int* m_pChosenRows = nullptr;
     int m_nChosenRowCount = 0;
+    NameList m_nameList;   // the columns and placeholders texts substitute
     BOOL m_bPaperStyleInUse = FALSE;
     CPaperStyle m_paperStyle;
     CString m_strSubKindCode;

@@ -57,10 +57,27 @@ QImage lineTypePicture(int nType)
     return image;
 }
 
+// The mark an empty text box shows in its centre: a sheet with a large T over lines of text.
+QImage textPlaceholderPicture()
+{
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(QColor(96, 96, 96));
+    p.drawRect(0, 0, 31, 31);
+    p.fillRect(6, 5, 20, 4, QColor(0, 0, 128));
+    p.fillRect(14, 5, 4, 17, QColor(0, 0, 128));
+    for (int y = 24; y <= 27; y += 3)
+        p.fillRect(5, y, 22, 1, QColor(128, 128, 128));
+    return image;
+}
+
 } // namespace
 
 QImage BitmapTable::Lookup(UINT id)
 {
+    if (id == kTextPlaceholderBitmap)
+        return textPlaceholderPicture();
     if (const BYTE* pRows = FillPatternBits(int(id)))
         return patternPicture(pRows);
     for (int i = 0; i < 17; ++i)

@@ -1,6 +1,7 @@
 #pragma once
-// The program's bitmaps by resource id, drawn in code: the 38 fill patterns (228 to 265) and the
-// 96 by 16 pictures of the 17 line types the line-type list shows. ProgramBitmaps serves them.
+// The program's bitmaps by resource id, drawn in code: the 38 fill patterns (228 to 265), the
+// 96 by 16 pictures of the 17 line types the line-type list shows and the mark of an empty text
+// box. ProgramBitmaps serves them.
 #include "framework/core/WinTypes.h"
 
 #include <QImage>
@@ -15,6 +16,8 @@ public:
     // the same four head choices; 16 the wave.
     static constexpr UINT kLineTypeBitmaps[17] = {141, 143, 142, 144, 375, 377, 378, 376, 382,
                                                   380, 381, 379, 384, 387, 386, 388, 389};
+    // The mark in the centre of an empty text box.
+    static constexpr UINT kTextPlaceholderBitmap = 162;
     static constexpr int kLineTypePictureWidth = 96;
     static constexpr int kLineTypePictureHeight = 16;
 };

@@ -83,9 +83,8 @@ namespace {
 
 // Moves the lines down into the remaining space R as the vertical alignment says: 1 middle
 // (R / 2), 2 bottom (R), 3 distribute (the first line stays, the last reaches the bottom).
-void AlignLines(const std::vector<CLineRange*>& lines, int nVAlign, int remaining)
+void AlignLines(CLineRange* lines, int n, int nVAlign, int remaining)
 {
-    const int n = int(lines.size());
     for (int k = 0; k < n; ++k) {
         int dy = 0;
         switch (nVAlign) {
@@ -94,7 +93,7 @@ void AlignLines(const std::vector<CLineRange*>& lines, int nVAlign, int remainin
         case 3: dy = k == 0 ? 0 : MulDiv(remaining, k, n - 1); break;
         default: break;
         }
-        lines[std::size_t(k)]->m_rect.OffsetRect(0, dy);
+        lines[k].m_rect.OffsetRect(0, dy);
     }
 }
 
@@ -117,7 +116,8 @@ void CDrawText::Layout(CDC* pDC)
     pDC->GetTextMetrics(&tm);
     m_nInternalLeading = tm.tmInternalLeading;
 
-    std::vector<CLineRange*> lines;
+    // The lines made here; earlier lines of the list are left alone.
+    const std::size_t first = m_lines.size();
     int remaining = 0;
     if (bWordWrap) {
         const CRect frame = m_position;
@@ -129,14 +129,14 @@ void CDrawText::Layout(CDC* pDC)
         int y = frame.top;
         int index = 0;
         while (remaining >= pitch) {
-            auto* pLine = new CLineRange(this);
-            pLine->m_rect = CRect(frame.left, y, frame.right, y + pitch);
-            pLine->m_nStart = index;
-            const int c = pLine->BreakLine(pDC);
-            index += pLine->m_nLength;
+            CLineRange line(this);
+            line.m_rect = CRect(frame.left, y, frame.right, y + pitch);
+            line.m_nStart = index;
+            const int c = line.BreakLine(pDC);
+            index += line.m_nLength;
             if (c == 3)
-                pLine->m_nLength -= 2;
-            lines.push_back(pLine);
+                line.m_nLength -= 2;
+            m_lines.push_back(line);
             remaining -= pitch;
             y += pitch;
             if (c == 0)
@@ -151,64 +151,63 @@ void CDrawText::Layout(CDC* pDC)
         int widest = 1;
         int index = 0;
         int y = frame.top;
+        // One line per paragraph, whatever the frame's height.
         for (;;) {
-            auto* pLine = new CLineRange(this);
-            pLine->m_rect = CRect(frame.left, y, frame.right, y + pitch);
-            pLine->m_nStart = index;
+            CLineRange line(this);
+            line.m_rect = CRect(frame.left, y, frame.right, y + pitch);
+            line.m_nStart = index;
             int c = CharClass(text, index);
             while (c == 1 || c == 2)
                 c = CharClass(text, ++index);
-            pLine->m_nLength = index - pLine->m_nStart;
+            line.m_nLength = index - line.m_nStart;
             if (c == 3)
                 index += 2;
-            lines.push_back(pLine);
+            m_lines.push_back(line);
             y += pitch;
-            widest = std::max(widest, int(pDC->GetTextExtent(text.Mid(pLine->m_nStart, pLine->m_nLength)).cx));
+            widest = std::max(widest, int(pDC->GetTextExtent(text.Mid(line.m_nStart, line.m_nLength)).cx));
             if (c == 0)
                 break;
         }
-        const int n = int(lines.size());
+        const int n = int(m_lines.size() - first);
         remaining = frameHeight - n * pitch;
         pDC->SelectObject(pOldFont);
 
+        // The size at which the widest line fills the width or all lines fill the height.
         const double scale = std::min(double(frame.right - frame.left) / widest, double(frameHeight) / pitch / n);
         const double fitted = scale * m_logFont.lfHeight;
         const LONG h = std::isfinite(fitted) && fitted > -1e9 ? LONG(fitted) : 0;
         if (h >= 0) {
+            // Below one point: nothing is aligned and the text is not drawn.
             m_bFitFailed = TRUE;
-        } else {
-            m_bFitFailed = FALSE;
-            CFont fittedFont;
-            CreateLayoutFont(fittedFont, m_logFont, h);
-            const TEXTMETRICW fm = MetricsOf(pDC, fittedFont);
-            const int newPitch = fm.tmHeight + fm.tmExternalLeading;
-            const long long total = (long long)n * newPitch;
-            if (std::abs(m_logFont.lfHeight - h) > 1) {
-                m_logFont.lfHeight = h;
-                if (total <= frameHeight) {
-                    int top = frame.top;
-                    for (CLineRange* pLine : lines) {
-                        pLine->m_rect.top = top;
-                        pLine->m_rect.bottom = top + newPitch;
-                        top += newPitch;
-                    }
-                    remaining = frameHeight - int(total);
-                }
-            }
+            return;
         }
+        m_bFitFailed = FALSE;
+        CFont fittedFont;
+        CreateLayoutFont(fittedFont, m_logFont, h);
+        const TEXTMETRICW fm = MetricsOf(pDC, fittedFont);
+        const int newPitch = fm.tmHeight + fm.tmExternalLeading;
+        const long long total = (long long)n * newPitch;
+        // A size within one point of the stored one is left alone, so repeated layouts settle.
+        if (std::abs(m_logFont.lfHeight - h) > 1) {
+            m_logFont.lfHeight = h;
+            if (total <= frameHeight) {
+                int top = frame.top;
+                for (std::size_t k = first; k < m_lines.size(); ++k) {
+                    m_lines[k].m_rect.top = top;
+                    m_lines[k].m_rect.bottom = top + newPitch;
+                    top += newPitch;
+                }
+                remaining = frameHeight - int(total);
+            }
+            // Otherwise the lines keep their places; the next layout places them at the new size.
+        }
+        if (remaining < 0)
+            remaining = 0;
     }
 
-    if (!(!bWordWrap && m_bFitFailed)) {
-        if (remaining != 0 && !lines.empty() && (bWordWrap || remaining > 0))
-            AlignLines(lines, m_nVAlign, remaining);
-    }
-    for (CLineRange* pLine : lines)
-        m_lines.AddTail(pLine);
+    const int n = int(m_lines.size() - first);
+    if (remaining != 0 && n > 0)
+        AlignLines(m_lines.data() + first, n, m_nVAlign, remaining);
 }
 
-void CDrawText::ClearLines()
-{
-    for (POSITION pos = m_lines.GetHeadPosition(); pos;)
-        delete static_cast<CLineRange*>(m_lines.GetNext(pos));
-    m_lines.RemoveAll();
-}
+void CDrawText::ClearLines() { m_lines.clear(); }

@@ -135,7 +135,7 @@ void CLineRange::Draw(CDC* pDC)
 
     const int middle = (m_rect.left + m_rect.right) / 2;
     bool justified = false;
-    switch (pOwner->m_nHAlign) {
+    switch (pOwner->m_nAlign) {
     case 1:
         anchor.x = middle;
         align |= TA_CENTER;
@@ -174,7 +174,7 @@ void CLineRange::Draw(CDC* pDC)
     }
     pDC->SetTextAlign(align);
 
-    if (pOwner->m_nHAlign != 1 && pOwner->m_nHAlign != 2 && pOwner->m_nHAlign != 3) {
+    if (pOwner->m_nAlign != 1 && pOwner->m_nAlign != 2 && pOwner->m_nAlign != 3) {
         // Leading spaces of a left-aligned line are skipped, not drawn.
         int spaces = 0;
         while (spaces < line.GetLength() && line.GetAt(spaces) == u' ')
@@ -194,7 +194,7 @@ void CLineRange::Draw(CDC* pDC)
     const CDtpDocument* pDoc = pOwner->GetDocument();
     const bool exporting = pDoc && (pDoc->m_nExportFlag != 0 || pDoc->m_bWebPrintExported);
     if (drawnWidth - m_rect.Width() > allowance + RoundingSlack(pDC, m_nLength) && !bFixed && !exporting) {
-        pOwner->m_bKeepDrawing = 0;
+        pOwner->m_bKeepDrawing = FALSE;
         if (justified)
             pDC->SetTextJustification(0, 0);
         return;

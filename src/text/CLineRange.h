@@ -1,14 +1,13 @@
 #pragma once
 // One laid-out line of a text box: the box it is laid out in (the text frame's width and one
 // line pitch of height), the range of the owner's display text it shows, and where its text was
-// last drawn. Owned by the text's line list; never stored.
+// last drawn. Held by value in the text's line list; never stored.
 #include "framework/core/CRect.h"
-#include "framework/object/CObject.h"
 
 class CDC;
 class CDrawText;
 
-class CLineRange : public CObject {
+class CLineRange {
 public:
     explicit CLineRange(CDrawText* pOwner);
 

@@ -39,27 +39,11 @@ std::vector<std::unique_ptr<CDrawText>> MakePage()
         text->m_strDisplay = text->m_strText;
         text->m_logFont.lfHeight = -7;
         CFont::SetFaceName(text->m_logFont, QStringLiteral("新細明體"));
-        text->m_nHAlign = i % 4;
+        text->m_nAlign = i % 4;
         text->m_nVAlign = (i / 4) % 4;
         texts.push_back(std::move(text));
     }
     return texts;
-}
-
-// The text's font and colour selected, then its lines drawn, as the text box draws itself.
-void DrawLines(CDC& dc, CDrawText& text)
-{
-    LOGFONTW lf = text.m_logFont;
-    lf.lfHeight = MulDiv(lf.lfHeight, 100, 72);
-    CFont font;
-    font.CreateFontIndirect(&lf);
-    CFont* pOld = dc.SelectObject(&font);
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(text.m_crText);
-    text.m_bKeepDrawing = 1;
-    for (POSITION pos = text.m_lines.GetHeadPosition(); pos && text.m_bKeepDrawing;)
-        static_cast<CLineRange*>(text.m_lines.GetNext(pos))->Draw(&dc);
-    dc.SelectObject(pOld);
 }
 
 void BM_LayoutPageOf50Texts(benchmark::State& state)
@@ -73,13 +57,13 @@ void BM_LayoutPageOf50Texts(benchmark::State& state)
             text->ClearLines();
             text->Layout(&dc);
         }
-        benchmark::DoNotOptimize(texts.front()->m_lines.GetCount());
+        benchmark::DoNotOptimize(texts.front()->m_lines.size());
     }
     // Every character was placed.
     for (auto& text : texts) {
         int placed = 0;
-        for (POSITION pos = text->m_lines.GetHeadPosition(); pos;)
-            placed += static_cast<CLineRange*>(text->m_lines.GetNext(pos))->m_nLength;
+        for (const CLineRange& line : text->m_lines)
+            placed += line.m_nLength;
         if (placed != 200)
             state.SkipWithError("a text did not fit its box");
     }
@@ -102,7 +86,7 @@ void BM_DrawPageOf50Texts(benchmark::State& state)
     for (auto _ : state) {
         page.fill(Qt::white);
         for (auto& text : texts)
-            DrawLines(dc, *text);
+            text->Draw(&dc, nullptr, 0);
         benchmark::DoNotOptimize(page.constBits());
     }
 }

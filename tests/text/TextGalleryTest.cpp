@@ -35,28 +35,6 @@ struct Box {
     int angle = 0;
 };
 
-// Draws the laid-out lines as the text box does: its font turned by its angle, transparent, in
-// its colour, line after line while none overflows. Returns whether every line was drawn.
-bool DrawLines(CDC& dc, CDrawText& text)
-{
-    LOGFONTW lf = text.m_logFont;
-    lf.lfHeight = MulDiv(lf.lfHeight, 100, 72);
-    lf.lfEscapement = text.m_nAngle * 10;
-    CFont font;
-    font.CreateFontIndirect(&lf);
-    CFont* pOld = dc.SelectObject(&font);
-    dc.SetBkMode(TRANSPARENT);
-    const COLORREF crOld = dc.SetTextColor(text.m_crText);
-    const UINT alignOld = dc.GetTextAlign();
-    text.m_bKeepDrawing = 1;
-    for (POSITION pos = text.m_lines.GetHeadPosition(); pos && text.m_bKeepDrawing;)
-        static_cast<CLineRange*>(text.m_lines.GetNext(pos))->Draw(&dc);
-    dc.SetTextAlign(alignOld);
-    dc.SetTextColor(crOld);
-    dc.SelectObject(pOld);
-    return text.m_bKeepDrawing != 0;
-}
-
 // Lays the boxes out on a measuring DC of one pixel per page unit, then draws them onto a white
 // picture of the page mapped at the zoom (in per cent of 96 pixels per inch).
 class TextGallery : public ::testing::Test {
@@ -84,7 +62,7 @@ protected:
             text->m_logFont.lfHeight = b.points;
             CFont::SetFaceName(text->m_logFont, b.face);
             text->m_bWordWrap = b.wrap ? 1 : 0;
-            text->m_nHAlign = b.hAlign;
+            text->m_nAlign = b.hAlign;
             text->m_nVAlign = b.vAlign;
             text->m_crText = RGB(20, 20, 120);
             text->m_nAngle = b.angle;
@@ -95,8 +73,8 @@ protected:
             POINT c = text->m_ptCenter;
             DrawRotatedRect(&dc, r, &c, b.angle);
             dc.SelectObject(pOld);
-            const bool drawn = DrawLines(dc, *text);
-            if (allDrawn && !drawn)
+            text->Draw(&dc, nullptr, 0);
+            if (allDrawn && !text->m_bKeepDrawing)
                 *allDrawn = false;
             texts.push_back(std::move(text));
         }

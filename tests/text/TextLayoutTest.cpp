@@ -28,15 +28,15 @@ struct Span {
 
 void PrintTo(const Span& s, std::ostream* os) { *os << "{" << s.start << ", " << s.length << "}"; }
 
-std::vector<CLineRange*> LinesOf(const CDrawText& text)
+std::vector<CLineRange*> LinesOf(CDrawText& text)
 {
     std::vector<CLineRange*> lines;
-    for (POSITION pos = text.m_lines.GetHeadPosition(); pos;)
-        lines.push_back(static_cast<CLineRange*>(text.m_lines.GetNext(pos)));
+    for (CLineRange& line : text.m_lines)
+        lines.push_back(&line);
     return lines;
 }
 
-std::vector<Span> SpansOf(const CDrawText& text)
+std::vector<Span> SpansOf(CDrawText& text)
 {
     std::vector<Span> spans;
     for (CLineRange* pLine : LinesOf(text))
@@ -59,7 +59,7 @@ protected:
         text->m_logFont.lfHeight = points;
         CFont::SetFaceName(text->m_logFont, face);
         text->m_bWordWrap = wrap ? 1 : 0;
-        text->m_nHAlign = 0;
+        text->m_nAlign = 0;
         text->m_nVAlign = 0;
         return text;
     }
@@ -213,7 +213,7 @@ TEST_F(TextLayout, WordWrapLinesFollowEachOtherByOnePitch)
     const auto lines = LinesOf(*text);
     ASSERT_EQ(lines.size(), 3u);
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(lines[k]->m_rect, CRect(10, 20 + k * pitch, text->m_position.right, 20 + (k + 1) * pitch));
+        EXPECT_EQ(CRect(lines[k]->m_rect), CRect(10, 20 + k * pitch, text->m_position.right, 20 + (k + 1) * pitch));
     TEXTMETRICW tm = Metrics(kMing, -16);
     EXPECT_EQ(text->m_nInternalLeading, tm.tmInternalLeading);
 }
@@ -223,7 +223,7 @@ TEST_F(TextLayout, EmptyTextGetsNoLines)
     for (bool wrap : {true, false}) {
         auto text = MakeText(CRect(0, 0, 300, 300), QString(), kLatin, -16, wrap);
         text->Layout(&m_dc);
-        EXPECT_TRUE(text->m_lines.IsEmpty());
+        EXPECT_TRUE(text->m_lines.empty());
         EXPECT_EQ(text->m_logFont.lfHeight, -16);
     }
 }
@@ -289,7 +289,7 @@ TEST_F(TextLayout, FitDoublesASizeWhenTheLineTakesHalfTheWidth)
     const auto lines = LinesOf(*text);
     ASSERT_EQ(lines.size(), 1u);
     const TEXTMETRICW tm = Metrics(kLatin, -32);
-    EXPECT_EQ(lines[0]->m_rect, CRect(2, 2, 2 * half + 2, 2 + tm.tmHeight + tm.tmExternalLeading));
+    EXPECT_EQ(CRect(lines[0]->m_rect), CRect(2, 2, 2 * half + 2, 2 + tm.tmHeight + tm.tmExternalLeading));
     EXPECT_EQ(text->m_nInternalLeading, Metrics(kLatin, -16).tmInternalLeading);
 
     // Laid out again from the fitted size, the size stays.
@@ -348,7 +348,7 @@ TEST_F(TextLayout, FitDownToTheSmallestSizeThenFailsAndRecovers)
         if (text->m_bFitFailed) {
             failed = true;
             EXPECT_EQ(text->m_logFont.lfHeight, -16); // the stored size is kept for a later fit
-            EXPECT_EQ(text->m_lines.GetCount(), 1);
+            EXPECT_EQ(text->m_lines.size(), 1u);
             EXPECT_EQ(LinesOf(*text)[0]->m_rect.top, 2); // nothing aligned
         } else {
             EXPECT_LT(text->m_logFont.lfHeight, 0);
@@ -457,15 +457,15 @@ TEST_F(TextLayout, DrawnRectanglesFollowTheAlignment)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hAlign << "/" << c.vAlign);
         auto text = MakeText(frame, s + CR + LF + QStringLiteral("x"), kLatin, -16, true);
-        text->m_nHAlign = c.hAlign;
+        text->m_nAlign = c.hAlign;
         text->m_nVAlign = c.vAlign;
         text->Layout(&m_dc);
         DrawSetup setup(m_dc, *text);
-        text->m_bKeepDrawing = 1;
+        text->m_bKeepDrawing = TRUE;
         const auto lines = LinesOf(*text);
         ASSERT_EQ(lines.size(), 2u);
         lines[0]->Draw(&m_dc);
-        EXPECT_EQ(lines[0]->m_rectDrawn, c.drawn);
+        EXPECT_EQ(CRect(lines[0]->m_rectDrawn), c.drawn);
     }
 }
 
@@ -474,7 +474,7 @@ TEST_F(TextLayout, JustifiedLineWithoutSpacesIsCentred)
     const QString s = QStringLiteral("abcd");
     const int cx = Measure(kLatin, -16, s).cx;
     auto text = MakeText(CRect(0, 0, 300, 100), s, kLatin, -16, true);
-    text->m_nHAlign = 3;
+    text->m_nAlign = 3;
     text->Layout(&m_dc);
     m_image.fill(Qt::white);
     DrawSetup setup(m_dc, *text);
@@ -490,7 +490,7 @@ TEST_F(TextLayout, JustifiedLineWithoutSpacesIsCentred)
 TEST_F(TextLayout, JustifiedLineWithSpacesSpansTheWidth)
 {
     auto text = MakeText(CRect(0, 0, 400, 100), QStringLiteral("a b c"), kLatin, -16, true);
-    text->m_nHAlign = 3;
+    text->m_nAlign = 3;
     text->Layout(&m_dc);
     m_image.fill(Qt::white);
     DrawSetup setup(m_dc, *text);
@@ -537,7 +537,7 @@ TEST_F(TextLayout, OverflowingLineStopsTheDrawingUnlessFixedOrExporting)
         doc.m_nExportFlag = kind == 2 ? 1 : 0;
         m_image.fill(Qt::white);
         DrawSetup setup(m_dc, *text);
-        text->m_bKeepDrawing = 1;
+        text->m_bKeepDrawing = TRUE;
         for (CLineRange* pLine : LinesOf(*text))
             if (text->m_bKeepDrawing)
                 pLine->Draw(&m_dc);
@@ -557,12 +557,12 @@ TEST_F(TextLayout, ALineSlightlyWiderThanItsBoxIsStillDrawn)
     const int cx = Measure(kLatin, -16, QStringLiteral("abcdefgh")).cx;
     pLine->m_rect.right = pLine->m_rect.left + cx - (cx / 8) * 2;
     DrawSetup setup(m_dc, *text);
-    text->m_bKeepDrawing = 1;
+    text->m_bKeepDrawing = TRUE;
     pLine->Draw(&m_dc);
-    EXPECT_EQ(text->m_bKeepDrawing, 1);
+    EXPECT_TRUE(text->m_bKeepDrawing);
     pLine->m_rect.right -= 1;
     pLine->Draw(&m_dc);
-    EXPECT_EQ(text->m_bKeepDrawing, 0);
+    EXPECT_FALSE(text->m_bKeepDrawing);
 }
 
 TEST_F(TextLayout, LinesFittedOnTheLayoutContextAreDrawnAtEveryZoom)
@@ -592,9 +592,9 @@ TEST_F(TextLayout, LinesFittedOnTheLayoutContextAreDrawnAtEveryZoom)
             dc.SetWindowExt(100, 100);
             dc.SetViewportExt(zoom, zoom);
             DrawSetup setup(dc, *text);
-            text->m_bKeepDrawing = 1;
+            text->m_bKeepDrawing = TRUE;
             LinesOf(*text).at(0)->Draw(&dc);
-            EXPECT_EQ(text->m_bKeepDrawing, 1);
+            EXPECT_TRUE(text->m_bKeepDrawing);
         }
     }
 }

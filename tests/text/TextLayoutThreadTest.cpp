@@ -40,26 +40,17 @@ Result LayOutAndDraw()
         text.m_logFont.lfHeight = -12;
         CFont::SetFaceName(text.m_logFont, QStringLiteral("新細明體"));
         text.m_bWordWrap = k == 0;
-        text.m_nHAlign = 3;
+        text.m_nAlign = 3;
         text.m_nVAlign = 1;
         text.Layout(&measureDC);
-        for (POSITION pos = text.m_lines.GetHeadPosition(); pos;) {
-            auto* pLine = static_cast<CLineRange*>(text.m_lines.GetNext(pos));
-            r.starts.push_back(pLine->m_nStart);
-            r.lengths.push_back(pLine->m_nLength);
+        for (const CLineRange& line : text.m_lines) {
+            r.starts.push_back(line.m_nStart);
+            r.lengths.push_back(line.m_nLength);
         }
         if (k == 1)
             r.fittedHeight = text.m_logFont.lfHeight;
-        LOGFONTW lf = text.m_logFont;
-        lf.lfHeight = MulDiv(lf.lfHeight, 100, 72);
-        CFont font;
-        font.CreateFontIndirect(&lf);
-        CFont* pOld = dc.SelectObject(&font);
-        dc.SetBkMode(TRANSPARENT);
-        text.m_bKeepDrawing = 1;
-        for (POSITION pos = text.m_lines.GetHeadPosition(); pos && text.m_bKeepDrawing;)
-            static_cast<CLineRange*>(text.m_lines.GetNext(pos))->Draw(&dc);
-        dc.SelectObject(pOld);
+        text.m_strText = text.m_strDisplay;
+        text.Draw(&dc, nullptr, 0);
     }
     return r;
 }

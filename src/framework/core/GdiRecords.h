@@ -30,8 +30,26 @@ struct LOGFONTW {
     BYTE lfPitchAndFamily;
     WCHAR lfFaceName[LF_FACESIZE];
 };
+// The narrow font record of the older document formats: the face name in the ANSI code page.
+struct LOGFONTA {
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    char lfFaceName[LF_FACESIZE];
+};
 #pragma pack(pop)
 
 static_assert(sizeof(LOGPEN) == 16);
 static_assert(sizeof(LOGBRUSH) == 12);
 static_assert(sizeof(LOGFONTW) == 92);
+static_assert(sizeof(LOGFONTA) == 60);
