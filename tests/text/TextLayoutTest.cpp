@@ -598,3 +598,25 @@ TEST_F(TextLayout, LinesFittedOnTheLayoutContextAreDrawnAtEveryZoom)
         }
     }
 }
+
+TEST_F(TextLayout, ContentBoundsFollowTheDrawnLines)
+{
+    // Right-aligned lines of different lengths: the bounds reach from the longest line's left to
+    // the frame's right, from the first line's top to the last line's bottom.
+    auto text = MakeText(CRect(100, 100, 500, 400), QStringLiteral("a") + CR + LF + QStringLiteral("abcdef") + CR + LF +
+                             QStringLiteral("abc"),
+                         kLatin, -16, true);
+    text->m_nAlign = 2;
+    text->m_nVAlign = 0;
+    text->Layout(&m_dc);
+    text->Draw(&m_dc, nullptr, 0);
+    ASSERT_TRUE(text->m_bKeepDrawing);
+    const auto lines = LinesOf(*text);
+    ASSERT_EQ(lines.size(), 3u);
+    const int lead = text->m_nInternalLeading;
+    const CSize longest = Measure(kLatin, -16, QStringLiteral("abcdef"));
+    for (CLineRange* pLine : lines)
+        EXPECT_EQ(pLine->m_rectDrawn.right, 500);
+    EXPECT_EQ(text->GetContentBounds(),
+              CRect(500 - longest.cx + lead, 100 + lead, 500 - lead + 1, lines[2]->m_rect.top + longest.cy - lead - 1));
+}
