@@ -1,11 +1,16 @@
 #include "pictures/CImage.h"
 
 #include "framework/dc/CDC.h"
+#include "pictures/PEffectBase.h"
 
 IMPLEMENT_DYNAMIC(CImage, CObject)
 
 CImage::CImage() = default;
-CImage::~CImage() = default;
+CImage::~CImage()
+{
+    m_pFilter = nullptr;
+    m_mask = KitBitmap();
+}
 
 BOOL CImage::LoadRaster(const CString& path)
 {
@@ -27,6 +32,40 @@ void CImage::Draw(CDC* pDC, const CRect& rect)
     pDC->StretchImage(rect.left, rect.top, rect.Width(), rect.Height(), m_picture, 0, 0, m_picture.width(),
                       m_picture.height(), SRCCOPY);
 }
+
+void CImage::DrawSmooth(CDC*, const CRect&) {}
+void CImage::PlayAnimation(CDC*, const CRect&, CDC*, const CRect*) {}
+void CImage::SetRotation(int) {}
+void CImage::SetStretch(int bStretch) { m_bStretch = bStretch; }
+int CImage::Export(const CString&, const CString&) { return 0; }
+void CImage::SetBitmap(const KitBitmap&) {}
+int CImage::ApplyMask(const KitBitmap*) { return 0; }
+
+void CImage::Mirror()
+{
+    m_bFlip = m_bFlip == 1 ? 0 : 1;
+    m_nPreparedWidth = 0;
+    m_nPreparedHeight = 0;
+}
+
+void CImage::ClearPreparedSize()
+{
+    m_nPreparedWidth = 0;
+    m_nPreparedHeight = 0;
+}
+
+void CImage::SetMask(const KitBitmap* pMask)
+{
+    m_mask = KitBitmap();
+    if (pMask && !pMask->IsNull()) {
+        m_mask = *pMask;
+        ApplyMask(&m_mask);
+    }
+}
+
+BOOL CImage::HasMask() const { return !m_mask.IsNull(); }
+
+int CImage::GetFilterId() const { return m_pFilter ? m_pFilter->m_nCommandId : 0; }
 
 void CImage::SetSize(const CRect& rect)
 {

@@ -1,6 +1,10 @@
 #pragma once
-// The picture source a picture object shows its picture through. In this form a source made
-// from a file holds the decoded raster picture itself; metafile sources derive from it.
+// The picture source a picture object shows its picture through. The base holds the settings
+// every kind of source shares (target and prepared size, angle, flip, stretch, colour settings,
+// crop, filter, mask); the raster source CLeadTool and the metafile sources derive from it.
+// A base source can also hold a decoded picture of its own (LoadRaster, m_picture), which its
+// Draw stretches into the target rectangle.
+#include "adapters/imaging/KitBitmap.h"
 #include "framework/core/CPoint.h"
 #include "framework/core/CRect.h"
 #include "framework/core/WinTypes.h"
@@ -10,6 +14,7 @@
 #include <QImage>
 
 class CDC;
+class PEffectBase;
 
 class CImage : public CObject {
     DECLARE_DYNAMIC(CImage)
@@ -23,20 +28,56 @@ public:
     BOOL LoadRaster(const CString& path);
 
     virtual void Draw(CDC* pDC, const CRect& rect);
+    virtual void DrawSmooth(CDC* pDC, const CRect& rect);
+    // Plays an animated picture in place until the user presses a key or a mouse button.
+    virtual void PlayAnimation(CDC* pDC, const CRect& picture, CDC* pBackground, const CRect* pDest);
+    // Brings the prepared picture up to date for the angle and the target size.
+    virtual void SetRotation(int nDegrees);
     virtual void SetSize(const CRect& rect);
+    // Mirrors the picture top to bottom (toggles the flip flag) and makes the prepared one stale.
+    virtual void Mirror();
     virtual BOOL IsLoaded() const;
+    virtual void SetStretch(int bStretch);
     virtual int GetWidth() const;
     virtual int GetHeight() const;
+    // Writes the picture as shown to targetPath; the kit's result, 0 when nothing was written.
+    virtual int Export(const CString& sourcePath, const CString& targetPath);
     // TRUE when the point falls on a visible (not fully transparent) pixel of the picture shown
     // in rect; TRUE when there is nothing to look at.
     virtual BOOL HitTest(const CRect& rect, CPoint point) const;
+    virtual void SetBitmap(const KitBitmap& bitmap);
+    // Makes the mask's alpha the prepared picture's transparency; 0 when there is no mask.
+    virtual int ApplyMask(const KitBitmap* pMask);
 
     void SetCropFractions(float fLeft, float fTop, float fWidth, float fHeight);
+    void ClearPreparedSize();
+    // Replaces the mask picture (none or an empty one removes it) and applies it.
+    void SetMask(const KitBitmap* pMask);
+    BOOL HasMask() const;
+    // The attached filter's command id, 0 when none.
+    int GetFilterId() const;
 
     int m_nTargetWidth = 0, m_nTargetHeight = 0;
+    int m_nPreparedWidth = 0, m_nPreparedHeight = 0;
+    int m_nPreparedAngle = 0;
+    int m_bLighten = 0;
+    int m_bFlip = 0;
+    int m_bStretch = 1;
+    int m_nColourMode = 0;
+    COLORREF m_crTint = 0;
+    int m_nFade = 0;
+    int m_nBrightness = 0;
+    int m_nContrast = 0;
+    int m_nHue = 0;
+    int m_nSaturation = 0;
+    int m_nSoftening = 0;
     float m_fCropLeft = 0.f, m_fCropTop = 0.f, m_fCropWidth = 1.f, m_fCropHeight = 1.f;
+    PEffectBase* m_pFilter = nullptr;   // not owned: the picture object owns it
     int m_bAnimated = 0;
     CString m_strFileName;
+    int m_bShadow = 0;
+    int m_bBacking = 0;
     CString m_strMaskName;
-    QImage m_picture;   // the decoded raster picture (null for none)
+    KitBitmap m_mask;   // the mask picture; null for none
+    QImage m_picture;   // the decoded raster picture of a base source (null for none)
 };

@@ -1,0 +1,5 @@
+#include "pictures/CLeadQObj.h"
+
+IMPLEMENT_DYNAMIC(CLeadQObj, CObject)
+
+CLeadQObj::~CLeadQObj() = default;

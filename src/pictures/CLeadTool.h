@@ -1,0 +1,71 @@
+#pragma once
+// The raster picture source: a picture file (or a picture made in memory) loaded through the
+// imaging kit. Loaded pictures live in a process-wide cache of CLeadQObj entries with use
+// counts, so that copies of a source share one loaded picture; each source keeps its own
+// prepared working copy, which is what it paints. The cache is safe to use from the
+// thumbnail loader thread as well as the user-interface thread.
+#include "adapters/imaging/KitFileInfo.h"
+#include "pictures/CImage.h"
+
+class CLeadQObj;
+
+class CLeadTool : public CImage {
+    DECLARE_DYNAMIC(CLeadTool)
+public:
+    // Loads a raster file. Not loaded (IsLoaded FALSE, GetLoadError the kit's code) when the
+    // file cannot be read or decoded, or is over the kit's limits.
+    CLeadTool(const CString& path, int bLighten, int bShare, int nColourMode, COLORREF crTint, int nFade,
+              int nHue, int nSaturation, int nBrightness, int nContrast, int nSoftening, int bLimitSize);
+    // A copy for a copied picture object; shares the other source's loaded picture.
+    CLeadTool(const CLeadTool& other);
+    // A source for a picture made in memory; not loaded when the bitmap holds no picture.
+    explicit CLeadTool(const KitBitmap& bitmap);
+    ~CLeadTool() override;
+    CLeadTool& operator=(const CLeadTool&) = delete;
+
+    void Draw(CDC* pDC, const CRect& rect) override;
+    void DrawSmooth(CDC* pDC, const CRect& rect) override;
+    void SetSize(const CRect& rect) override;
+    BOOL IsLoaded() const override;
+    int GetWidth() const override;
+    int GetHeight() const override;
+    void SetBitmap(const KitBitmap& bitmap) override;
+    // Whether the point falls on the visible part (the region) of the picture shown in rect.
+    BOOL HitTest(const CRect& rect, CPoint point) const override;
+
+    // The kit's code of the failed load step; ImageKitError::kSuccess when loaded.
+    int GetLoadError() const { return m_nLoadError; }
+    const KitBitmap* GetLoadedPicture() const { return m_pLoaded; }
+    const KitBitmap& GetPreparedPicture() const { return m_prepared; }
+    const KitFileInfo& GetFileInfo() const { return m_fileInfo; }
+    BOOL IsShared() const { return m_bShare; }
+
+    // The cache as it stands, for checks: whether the list exists, its entries, the raster
+    // sources alive, and the use count of the entry a source shares (0 when none).
+    static bool CacheExists();
+    static int CacheEntryCount();
+    static int InstanceCount();
+    static int UseCountOf(const CLeadTool& source);
+
+    // Longest side of a picture loaded for a preview (the limit-size argument).
+    static constexpr int kPreviewSide = 600;
+
+private:
+    void Load(const CString& path, int bLimitSize);
+    // Moves the own picture into a new cache entry and shares it.
+    void ShareOwnPicture(const CString& name);
+    // Drops this source's hold on its loaded picture; the cache lock is held.
+    void ReleaseLoadedLocked();
+
+    KitFileInfo m_fileInfo;
+    KitBitmap m_own;
+    KitBitmap m_prepared;
+    const KitBitmap* m_pLoaded = nullptr;
+    int m_bLoaded = 0;
+    int m_bPreparedOwned = 0;
+    int m_bShare = 0;
+    int m_nLoadError = 0;
+};
+
+// A source for a picture made in memory, or none when the bitmap holds no picture.
+CLeadTool* CreateRasterSourceFromBitmap(const KitBitmap& bitmap);
