@@ -1,8 +1,11 @@
 #include "adapters/imaging/GifWriter.h"
 #include "adapters/imaging/ImageKitError.h"
+#include "framework/dc/CDC.h"
 #include "pictures/CLeadQObj.h"
 #include "pictures/CLeadTool.h"
+#include "pictures/PEffectGlow.h"
 #include "resources/StringResources.h"
+#include "support/TestPaths.h"
 #include "view/GetImageErrorText.h"
 
 #include <gtest/gtest.h>
@@ -350,6 +353,99 @@ TEST(LeadToolThread, TwoThreadsLoadingSameAndDifferentFilesAgreeAndFreeOnce)
     EXPECT_EQ(failures[1], 0);
     EXPECT_EQ(CLeadTool::InstanceCount(), 0);
     EXPECT_FALSE(CLeadTool::CacheExists());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PictureSourceSettings, MirrorStretchPreparedSizeMaskAndFilter)
+{
+    CImage source;
+    EXPECT_EQ(source.m_bStretch, 1);
+    EXPECT_EQ(source.m_bFlip, 0);
+    source.m_nPreparedWidth = 40;
+    source.m_nPreparedHeight = 30;
+    source.Mirror();
+    EXPECT_EQ(source.m_bFlip, 1);
+    EXPECT_EQ(source.m_nPreparedWidth, 0);
+    EXPECT_EQ(source.m_nPreparedHeight, 0);
+    source.m_bFlip = 7;   // anything but 1 counts as clear
+    source.Mirror();
+    EXPECT_EQ(source.m_bFlip, 1);
+    source.Mirror();
+    EXPECT_EQ(source.m_bFlip, 0);
+
+    source.m_nPreparedWidth = 5;
+    source.ClearPreparedSize();
+    EXPECT_EQ(source.m_nPreparedWidth, 0);
+    source.SetStretch(0);
+    EXPECT_EQ(source.m_bStretch, 0);
+
+    EXPECT_FALSE(source.HasMask());
+    KitBitmap mask;
+    source.SetMask(&mask);   // no pixels: no mask
+    EXPECT_FALSE(source.HasMask());
+    mask.image = QImage(4, 4, QImage::Format_ARGB32);
+    mask.image.fill(0);
+    source.SetMask(&mask);
+    EXPECT_TRUE(source.HasMask());
+    source.SetMask(nullptr);
+    EXPECT_FALSE(source.HasMask());
+    EXPECT_EQ(source.ApplyMask(&mask), 0);
+    EXPECT_EQ(source.Export(CString(), CString()), 0);
+
+    EXPECT_EQ(source.GetFilterId(), 0);
+    PEffectGlow glow(FALSE);
+    source.m_pFilter = &glow;
+    EXPECT_EQ(source.GetFilterId(), glow.m_nCommandId);
+    EXPECT_NE(source.GetFilterId(), 0);
+    source.m_pFilter = nullptr;
+}
+
+// Left half red, right half blue.
+KitBitmap TwoColours(int w, int h)
+{
+    KitBitmap bitmap;
+    bitmap.image = QImage(w, h, QImage::Format_RGB32);
+    bitmap.image.fill(qRgb(0, 0, 255));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x)
+            bitmap.image.setPixel(x, y, qRgb(255, 0, 0));
+    return bitmap;
+}
+
+TEST(LeadToolDraw, StretchFillsTheRectangleOtherwiseTheProportionsStay)
+{
+    std::unique_ptr<CLeadTool> source(CreateRasterSourceFromBitmap(TwoColours(20, 10)));
+    ASSERT_TRUE(source);
+    struct Case {
+        int stretch;
+        QPoint probe;
+        QRgb want;
+    };
+    const Case cases[] = {
+        {1, {5, 2}, qRgb(255, 0, 0)},    {1, {35, 37}, qRgb(0, 0, 255)},
+        {0, {5, 2}, qRgb(255, 255, 255)}, {0, {5, 15}, qRgb(255, 0, 0)},
+        {0, {35, 25}, qRgb(0, 0, 255)},  {0, {35, 35}, qRgb(255, 255, 255)},
+    };
+    for (int stretch : {1, 0}) {
+        QImage canvas(40, 40, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        {
+            CDC dc(&canvas);
+            source->SetStretch(stretch);
+            source->DrawSmooth(&dc, CRect(0, 0, 40, 40));
+        }
+        canvas.save(velmet::test::outputDir(QStringLiteral("pictures")) +
+                    QStringLiteral("/leadtool-stretch%1.png").arg(stretch));
+        for (const Case& c : cases) {
+            if (c.stretch != stretch)
+                continue;
+            SCOPED_TRACE(testing::Message() << "stretch " << stretch << " at " << c.probe.x() << "," << c.probe.y());
+            EXPECT_EQ(canvas.pixel(c.probe) & 0xffffff, c.want & 0xffffff);
+        }
+    }
 }
 
 } // namespace
