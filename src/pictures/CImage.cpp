@@ -1,6 +1,9 @@
 #include "pictures/CImage.h"
 
+#include "document/GdiplusBitmapFromGdi.h"
+#include "framework/dc/CBitmap.h"
 #include "framework/dc/CDC.h"
+#include "framework/gdiplus/Bitmap.h"
 #include "pictures/PEffectBase.h"
 
 IMPLEMENT_DYNAMIC(CImage, CObject)
@@ -8,8 +11,31 @@ IMPLEMENT_DYNAMIC(CImage, CObject)
 CImage::CImage() = default;
 CImage::~CImage()
 {
+    delete m_pAnimation;
     m_pFilter = nullptr;
     m_mask = KitBitmap();
+}
+
+void CImage::RenderForAnimation(CDC* pDC, const CRect& rect)
+{
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    CDC memDC;
+    if (!memDC.CreateCompatibleDC(pDC))
+        return;
+    CBitmap bitmap;
+    if (!bitmap.CreateCompatibleBitmap(pDC ? pDC : &memDC, rect.Width(), rect.Height()))
+        return;
+    CBitmap* pOld = memDC.SelectObject(&bitmap);
+    const int nAngle = m_nPreparedAngle;
+    SetRotation(0);
+    // The bitmap is rect's size, so the picture goes at its origin.
+    Draw(&memDC, CRect(0, 0, rect.Width(), rect.Height()));
+    m_nPreparedAngle = nAngle;
+    SetRotation(nAngle);
+    memDC.SelectObject(pOld);
+    delete m_pAnimation;
+    m_pAnimation = CreateGdiplusBitmapFromHBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
 }
 
 BOOL CImage::LoadRaster(const CString& path)

@@ -15,6 +15,9 @@
 
 class CDC;
 class PEffectBase;
+namespace Gdiplus {
+class Bitmap;
+}
 
 class CImage : public CObject {
     DECLARE_DYNAMIC(CImage)
@@ -49,6 +52,11 @@ public:
     // Makes the mask's alpha the prepared picture's transparency; 0 when there is no mask.
     virtual int ApplyMask(const KitBitmap* pMask);
 
+    // Draws the picture unturned into a bitmap of rect's size (compatible with pDC) and keeps
+    // it as the animation bitmap; the prepared picture is left as it was.
+    void RenderForAnimation(CDC* pDC, const CRect& rect);
+    Gdiplus::Bitmap* GetAnimationBitmap() const { return m_pAnimation; }
+
     void SetCropFractions(float fLeft, float fTop, float fWidth, float fHeight);
     void ClearPreparedSize();
     // Replaces the mask picture (none or an empty one removes it) and applies it.
@@ -79,5 +87,6 @@ public:
     int m_bBacking = 0;
     CString m_strMaskName;
     KitBitmap m_mask;   // the mask picture; null for none
+    Gdiplus::Bitmap* m_pAnimation = nullptr;   // owned; last RenderForAnimation result
     QImage m_picture;   // the decoded raster picture of a base source (null for none)
 };

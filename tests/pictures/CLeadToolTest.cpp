@@ -1,6 +1,7 @@
 #include "adapters/imaging/GifWriter.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "framework/dc/CDC.h"
+#include "framework/gdiplus/Bitmap.h"
 #include "pictures/CLeadQObj.h"
 #include "pictures/CLeadTool.h"
 #include "pictures/PEffectGlow.h"
@@ -446,6 +447,33 @@ TEST(LeadToolDraw, StretchFillsTheRectangleOtherwiseTheProportionsStay)
             EXPECT_EQ(canvas.pixel(c.probe) & 0xffffff, c.want & 0xffffff);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(LeadToolDraw, RenderForAnimationKeepsTheDrawnPictureAndTheAngle)
+{
+    std::unique_ptr<CLeadTool> source(CreateRasterSourceFromBitmap(TwoColours(20, 10)));
+    ASSERT_TRUE(source);
+    source->m_nPreparedAngle = 30;
+    QImage window(100, 100, QImage::Format_RGB32);   // a colour device, as a window is
+    CDC screen(&window);
+    source->RenderForAnimation(&screen, CRect(50, 60, 90, 80));
+    EXPECT_EQ(source->m_nPreparedAngle, 30);
+    Gdiplus::Bitmap* pBitmap = source->GetAnimationBitmap();
+    ASSERT_NE(pBitmap, nullptr);
+    EXPECT_EQ(pBitmap->GetWidth(), 40u);
+    EXPECT_EQ(pBitmap->GetHeight(), 20u);
+    Gdiplus::Color left, right;
+    pBitmap->GetPixel(5, 10, &left);
+    pBitmap->GetPixel(35, 10, &right);
+    EXPECT_EQ(left.GetValue() & 0xffffff, 0xff0000u);
+    EXPECT_EQ(right.GetValue() & 0xffffff, 0x0000ffu);
+    // A second rendering replaces the first.
+    source->RenderForAnimation(&screen, CRect(0, 0, 8, 8));
+    EXPECT_EQ(source->GetAnimationBitmap()->GetWidth(), 8u);
 }
 
 } // namespace
