@@ -2,6 +2,7 @@
 
 #include "adapters/imaging/ImageFileReader.h"
 #include "adapters/imaging/ImageKitError.h"
+#include "adapters/imaging/KitImageProcessing.h"
 #include "adapters/imaging/KitRegion.h"
 #include "document/Geometry.h"
 #include "framework/collections/CObList.h"
@@ -113,6 +114,10 @@ void CLeadTool::Load(const CString& path, int bLimitSize)
         if (size.isValid())
             picture.image = picture.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
+
+    // A lightened picture is loaded half-way towards white.
+    if (m_bLighten)
+        KitImageProcessing::ChangeBrightness(&picture, kLightenBrightness);
 
     // A picture with an alpha channel is visible (and clickable) only where it is not fully
     // transparent; a picture transparent all over gets no region at all.

@@ -49,6 +49,8 @@ public:
 
     // Longest side of a picture loaded for a preview (the limit-size argument).
     static constexpr int kPreviewSide = 600;
+    // Brightness change (on the kit's scale of -1000 to 1000) of a picture loaded lightened.
+    static constexpr int kLightenBrightness = 500;
 
 private:
     void Load(const CString& path, int bLimitSize);

@@ -85,6 +85,23 @@ TEST_F(LeadToolCache, LoadingFillsTheSourceAndItsEntry)
     EXPECT_EQ(source->GetPreparedPicture().Width(), 30);
 }
 
+TEST_F(LeadToolCache, LightenedLoadIsBrighterAndItsCopiesFindItsEntry)
+{
+    auto plain = Load(red);
+    auto light = std::make_unique<CLeadTool>(red, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(light->IsLoaded());
+    EXPECT_EQ(LoadedColour(*plain), 0xff0000u);
+    EXPECT_EQ(LoadedColour(*light), 0xff7f7fu);
+    EXPECT_EQ(light->GetPreparedPicture().image.pixel(0, 0) & 0xffffff, 0xff7f7fu);
+    auto copy = std::make_unique<CLeadTool>(*light);
+    EXPECT_EQ(copy->m_bLighten, 1);
+    EXPECT_EQ(CLeadTool::UseCountOf(*light), 2);
+    EXPECT_EQ(CLeadTool::UseCountOf(*plain), 1);
+    light.reset();
+    EXPECT_EQ(CLeadTool::UseCountOf(*copy), 1);
+    EXPECT_EQ(LoadedColour(*copy), 0xff7f7fu);
+}
+
 TEST_F(LeadToolCache, EachLoadMakesItsOwnEntryAndDestroyingOneKeepsTheOther)
 {
     auto first = Load(red);
