@@ -10,6 +10,7 @@
 #include "pictures/CLeadQObj.h"
 
 #include <mutex>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CLeadTool, CImage)
 
@@ -342,6 +343,63 @@ BOOL CLeadTool::HitTest(const CRect& rect, CPoint point) const
     if (m_pLoaded->nViewPerspective == KitBitmap::kBottomLeft)
         row = m_pLoaded->Height() - 1 - row;
     return m_pLoaded->region.contains(QPoint(column, row));
+}
+
+CRect CLeadTool::PreparedCropRect() const
+{
+    return CropRectIn(m_prepared.image.size(), m_prepared.nViewPerspective,
+                      m_pLoaded ? m_pLoaded->image.size() : QSize(), m_nPreparedAngle, m_fCropLeft, m_fCropTop,
+                      m_fCropWidth, m_fCropHeight);
+}
+
+CRect CLeadTool::CropRectIn(QSize prepared, int nViewPerspective, QSize loaded, int nAngle, float fLeft, float fTop,
+                            float fWidth, float fHeight)
+{
+    const qint64 w = qMax(0, prepared.width()), h = qMax(0, prepared.height());
+    const double l = fLeft, cw = fWidth, ch = fHeight;
+    double t = fTop;
+    int a = nAngle % 360;
+    if (nViewPerspective == KitBitmap::kBottomLeft) {
+        a = -a;
+        t = 1.0 - t - ch;
+    }
+    if (a == 0)
+        return CRect(int(w * l), int(h * t), int(w * l) + int(w * cw), int(h * t) + int(h * ch));
+    if (a < 0)
+        a += 360;
+
+    // The size W x H of the unturned picture inside the prepared one.
+    int nSin = 0, nCos = 0;
+    SinCosFixed(a % 90, &nSin, &nCos);
+    if (a / 90 == 1 || a / 90 == 3)
+        std::swap(nSin, nCos);
+    const qint64 S = nSin, C = nCos;
+    qint64 W = 0, H = 0;
+    if (a % 90 == 45) {
+        const double r = loaded.width() > 0 ? double(loaded.height()) / loaded.width() : 1.0;
+        W = qint64(double(w) * 10000.0 / ((r + 1.0) * double(C)));
+        H = qint64(r * double(W));
+    } else {
+        const qint64 d = C * C - S * S;
+        if (d == 0)
+            return CRect(0, 0, int(w), int(h));
+        W = qAbs((C * w - S * h) * 10000 / d);
+        H = qAbs((S * w - C * h) * 10000 / -d);
+    }
+    const qint64 x = (w - W) / 2 + qint64(double(W) * l);
+    const qint64 y = (h - H) / 2 + qint64(double(H) * t);
+    const CRect crop(int(x), int(y), int(x + qint64(double(W) * cw)), int(y + qint64(double(H) * ch)));
+    POINT corners[4];
+    RectToPoints(crop, corners);
+    RotatePoints(corners, 4, CPoint(int(w / 2), int(h / 2)), a);
+    CRect box(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
+    for (const POINT& p : corners) {
+        box.left = qMin(box.left, p.x);
+        box.top = qMin(box.top, p.y);
+        box.right = qMax(box.right, p.x);
+        box.bottom = qMax(box.bottom, p.y);
+    }
+    return box;
 }
 
 bool CLeadTool::CacheExists()

@@ -33,6 +33,14 @@ public:
     // Whether the point falls on the visible part (the region) of the picture shown in rect.
     BOOL HitTest(const CRect& rect, CPoint point) const override;
 
+    // The crop rectangle in the prepared picture's pixels: the cropped part of the unturned
+    // picture, centred in the prepared (turned) one, turned like it; the bounding box.
+    CRect PreparedCropRect() const;
+    // The same for a prepared picture of the given size and row order, made at nAngle from a
+    // loaded picture of the given size, with the crop fractions given.
+    static CRect CropRectIn(QSize prepared, int nViewPerspective, QSize loaded, int nAngle, float fLeft, float fTop,
+                            float fWidth, float fHeight);
+
     // The kit's code of the failed load step; ImageKitError::kSuccess when loaded.
     int GetLoadError() const { return m_nLoadError; }
     const KitBitmap* GetLoadedPicture() const { return m_pLoaded; }

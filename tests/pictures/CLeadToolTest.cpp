@@ -494,3 +494,49 @@ TEST(LeadToolDraw, RenderForAnimationKeepsTheDrawnPictureAndTheAngle)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LeadToolCrop, CropRectangleInThePreparedPicture)
+{
+    struct Case {
+        const char* name;
+        QSize prepared;
+        int view;
+        QSize loaded;
+        int angle;
+        float l, t, cw, ch;
+        CRect want;
+    };
+    const int top = KitBitmap::kTopLeft, bottom = KitBitmap::kBottomLeft;
+    const Case cases[] = {
+        {"unturned", {20, 10}, top, {20, 10}, 0, 0.25f, 0.5f, 0.5f, 0.5f, CRect(5, 5, 15, 10)},
+        {"whole", {20, 10}, top, {20, 10}, 0, 0, 0, 1, 1, CRect(0, 0, 20, 10)},
+        {"stored bottom up", {20, 10}, bottom, {20, 10}, 0, 0, 0, 1, 0.3f, CRect(0, 7, 20, 10)},
+        {"half round", {20, 10}, top, {20, 10}, 180, 0, 0, 0.5f, 1, CRect(10, 0, 20, 10)},
+        {"quarter: width and height exchanged", {10, 20}, top, {20, 10}, 90, 0, 0, 1, 1, CRect(0, 0, 10, 20)},
+        {"three quarters", {10, 20}, top, {20, 10}, 270, 0, 0, 1, 1, CRect(0, 0, 10, 20)},
+        {"negative angle", {10, 20}, top, {20, 10}, -90, 0, 0, 1, 1, CRect(0, 0, 10, 20)},
+        // At 45 degrees a 200 x 100 picture fills a 212 x 212 square; the proportions give
+        // back the picture's own size, whose bounding box is the square again.
+        {"45 degrees", {212, 212}, top, {200, 100}, 45, 0, 0, 1, 1, CRect(0, 0, 212, 212)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CRect got = CLeadTool::CropRectIn(c.prepared, c.view, c.loaded, c.angle, c.l, c.t, c.cw, c.ch);
+        EXPECT_NEAR(got.left, c.want.left, 1);
+        EXPECT_NEAR(got.top, c.want.top, 1);
+        EXPECT_NEAR(got.right, c.want.right, 1);
+        EXPECT_NEAR(got.bottom, c.want.bottom, 1);
+    }
+}
+
+TEST(LeadToolCrop, ASourceCropsItsOwnPreparedPicture)
+{
+    std::unique_ptr<CLeadTool> source(CreateRasterSourceFromBitmap(TwoColours(40, 20)));
+    ASSERT_TRUE(source);
+    source->SetCropFractions(0.5f, 0.25f, 0.5f, 0.5f);
+    EXPECT_EQ(source->PreparedCropRect(), CRect(20, 5, 40, 15));
+}
+
+} // namespace
