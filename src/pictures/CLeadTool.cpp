@@ -7,8 +7,10 @@
 #include "document/Geometry.h"
 #include "framework/collections/CObList.h"
 #include "framework/dc/CDC.h"
+#include "framework/gdiplus/Bitmap.h"
 #include "pictures/CLeadQObj.h"
 
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -400,6 +402,24 @@ CRect CLeadTool::CropRectIn(QSize prepared, int nViewPerspective, QSize loaded, 
         box.bottom = qMax(box.bottom, p.y);
     }
     return box;
+}
+
+void CLeadTool::CopyToGdiplusBitmap(const KitBitmap& bitmap, Gdiplus::Bitmap* pTarget)
+{
+    if (!pTarget || bitmap.IsNull())
+        return;
+    Gdiplus::BitmapData data{};
+    if (pTarget->LockBits(nullptr, Gdiplus::ImageLockModeWrite, Gdiplus::PixelFormat32bppARGB, &data) != Gdiplus::Ok)
+        return;
+    const QImage rows = bitmap.image.convertToFormat(QImage::Format_ARGB32);
+    const int height = qMin(int(data.Height), rows.height());
+    const size_t rowBytes = size_t(qMin(int(data.Width), rows.width())) * 4;
+    auto* pScan0 = static_cast<uchar*>(data.Scan0);
+    for (UINT y = 0; y < data.Height; ++y)
+        std::memset(pScan0 + qint64(y) * data.Stride, 0, size_t(data.Width) * 4);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pScan0 + qint64(y) * data.Stride, rows.constScanLine(y), rowBytes);
+    pTarget->UnlockBits(&data);
 }
 
 bool CLeadTool::CacheExists()

@@ -8,6 +8,9 @@
 #include "pictures/CImage.h"
 
 class CLeadQObj;
+namespace Gdiplus {
+class Bitmap;
+}
 
 class CLeadTool : public CImage {
     DECLARE_DYNAMIC(CLeadTool)
@@ -40,6 +43,10 @@ public:
     // loaded picture of the given size, with the crop fractions given.
     static CRect CropRectIn(QSize prepared, int nViewPerspective, QSize loaded, int nAngle, float fLeft, float fTop,
                             float fWidth, float fHeight);
+
+    // Fills a 32-bit ARGB GDI+ bitmap from the bitmap's rows (cleared first; where the two
+    // differ in size, the top-left part they share).
+    static void CopyToGdiplusBitmap(const KitBitmap& bitmap, Gdiplus::Bitmap* pTarget);
 
     // The kit's code of the failed load step; ImageKitError::kSuccess when loaded.
     int GetLoadError() const { return m_nLoadError; }

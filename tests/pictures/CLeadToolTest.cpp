@@ -540,3 +540,31 @@ TEST(LeadToolCrop, ASourceCropsItsOwnPreparedPicture)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LeadToolDraw, CopyToGdiplusBitmapKeepsRowOrderAndClearsTheRest)
+{
+    KitBitmap bitmap = TwoColours(4, 3);
+    bitmap.image.setPixel(0, 2, qRgb(0, 255, 0));   // bottom-left marks the row order
+    struct Case {
+        int w, h;
+    };
+    for (const Case& c : {Case{6, 4}, Case{2, 2}, Case{4, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        Gdiplus::Bitmap target(c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                target.SetPixel(x, y, Gdiplus::Color(255, 9, 9, 9));
+        CLeadTool::CopyToGdiplusBitmap(bitmap, &target);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                Gdiplus::Color got;
+                target.GetPixel(x, y, &got);
+                const QRgb want = x < 4 && y < 3 ? bitmap.image.pixel(x, y) : 0u;
+                EXPECT_EQ(got.GetValue(), want) << x << "," << y;
+            }
+    }
+}
+
+} // namespace
