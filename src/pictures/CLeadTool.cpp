@@ -319,6 +319,29 @@ int CLeadTool::GetHeight() const
     return m_pLoaded ? m_pLoaded->Height() : 0;
 }
 
+int CLeadTool::ApplyMask(const KitBitmap* pMask)
+{
+    if (!pMask || pMask->IsNull())
+        return 0;
+    if (m_prepared.IsNull())
+        return 1;
+    m_prepared.image = m_prepared.image.convertToFormat(QImage::Format_ARGB32);
+    m_prepared.nBitsPerPixel = 32;
+    const QImage mask = pMask->image.size() == m_prepared.image.size()
+                            ? pMask->image
+                            : pMask->image.scaled(m_prepared.image.size(), Qt::IgnoreAspectRatio,
+                                                  Qt::FastTransformation);
+    if (mask.hasAlphaChannel()) {
+        m_prepared.image.setAlphaChannel(KitRegion::AlphaMask(mask));
+        m_prepared.bAlpha = true;
+    }
+    const QRegion visible = KitRegion::FromMask(KitRegion::ColourMask(mask, qRgb(0, 0, 0)));
+    if (!visible.isEmpty())
+        m_prepared.region = visible;
+    m_bPreparedOwned = 1;
+    return 1;
+}
+
 BOOL CLeadTool::HitTest(const CRect& rect, CPoint point) const
 {
     if (!m_bLoaded || !m_pLoaded)

@@ -33,6 +33,10 @@ public:
     int GetWidth() const override;
     int GetHeight() const override;
     void SetBitmap(const KitBitmap& bitmap) override;
+    // The mask's alpha becomes the prepared picture's transparency and its black pixels the
+    // visible, clickable part; the mask is brought to the prepared picture's size. 0 without
+    // a mask, else 1.
+    int ApplyMask(const KitBitmap* pMask) override;
     // Whether the point falls on the visible part (the region) of the picture shown in rect.
     BOOL HitTest(const CRect& rect, CPoint point) const override;
 

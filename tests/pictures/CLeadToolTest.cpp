@@ -568,3 +568,47 @@ TEST(LeadToolDraw, CopyToGdiplusBitmapKeepsRowOrderAndClearsTheRest)
 }
 
 } // namespace
+
+namespace {
+
+// A mask half the prepared picture's size: left column black and opaque, right column white
+// and half transparent.
+KitBitmap HalfBlackMask()
+{
+    KitBitmap mask;
+    mask.image = QImage(2, 1, QImage::Format_ARGB32);
+    mask.image.setPixel(0, 0, qRgba(0, 0, 0, 255));
+    mask.image.setPixel(1, 0, qRgba(255, 255, 255, 128));
+    return mask;
+}
+
+TEST(LeadToolMask, MaskGivesTransparencyAndTheVisibleRegion)
+{
+    std::unique_ptr<CLeadTool> source(CreateRasterSourceFromBitmap(TwoColours(4, 2)));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->ApplyMask(nullptr), 0);
+    EXPECT_TRUE(source->GetPreparedPicture().region.isEmpty());
+
+    const KitBitmap mask = HalfBlackMask();
+    source->SetMask(&mask);
+    EXPECT_TRUE(source->HasMask());
+    const KitBitmap& prepared = source->GetPreparedPicture();
+    EXPECT_EQ(prepared.nBitsPerPixel, 32);
+    EXPECT_EQ(qAlpha(prepared.image.pixel(0, 1)), 255);
+    EXPECT_EQ(qAlpha(prepared.image.pixel(3, 0)), 128);
+    EXPECT_EQ(prepared.image.pixel(0, 0) & 0xffffff, 0xff0000u);   // colours kept
+    EXPECT_TRUE(prepared.region.xored(QRegion(0, 0, 2, 2)).isEmpty()) << prepared.region.boundingRect().width();
+    // The loaded picture is shared and stays as it was.
+    EXPECT_FALSE(source->GetLoadedPicture()->image.hasAlphaChannel());
+
+    // A mask with no black pixels and no alpha changes only the depth.
+    std::unique_ptr<CLeadTool> plain(CreateRasterSourceFromBitmap(TwoColours(4, 2)));
+    KitBitmap white;
+    white.image = QImage(4, 2, QImage::Format_RGB32);
+    white.image.fill(Qt::white);
+    EXPECT_EQ(plain->ApplyMask(&white), 1);
+    EXPECT_TRUE(plain->GetPreparedPicture().region.isEmpty());
+    EXPECT_EQ(qAlpha(plain->GetPreparedPicture().image.pixel(1, 1)), 255);
+}
+
+} // namespace

@@ -46,3 +46,18 @@ QRegion KitRegion::FromMask(const QImage& mask)
         region.setRects(runs.data(), int(runs.size()));
     return region;
 }
+
+QImage KitRegion::ColourMask(const QImage& picture, QRgb colour)
+{
+    if (picture.isNull())
+        return QImage();
+    const QImage rows = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage mask(rows.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < rows.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(rows.constScanLine(y));
+        uchar* out = mask.scanLine(y);
+        for (int x = 0; x < rows.width(); ++x)
+            out[x] = (in[x] & 0xffffff) == (colour & 0xffffff) ? 255 : 0;
+    }
+    return mask;
+}

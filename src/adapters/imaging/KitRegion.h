@@ -10,4 +10,6 @@ public:
     static QImage AlphaMask(const QImage& picture);
     // The region of the nonzero pixels of an 8-bit mask; empty when there are none.
     static QRegion FromMask(const QImage& mask);
+    // An 8-bit mask of the pixels of one colour (alpha not compared): 255 there, 0 elsewhere.
+    static QImage ColourMask(const QImage& picture, QRgb colour);
 };
