@@ -502,6 +502,55 @@ TEST(KitPainterTest, PaintsIntoTheDcInsideTheRegions)
     EXPECT_EQ(Letters(target), std::vector<std::string>(4, "KKKK"));
 }
 
+TEST(KitTransformTest, AlphaChannelOutAndBackIn)
+{
+    KitBitmap bitmap = Pixels({"RGB", "WKY"});
+    KitBitmap alpha;
+    ASSERT_EQ(KitTransform::GetAlpha(bitmap, &alpha), ImageKitError::kSuccess);
+    EXPECT_EQ(Letters(alpha.image), (std::vector<std::string>{"WWW", "WWW"}));
+    // A mask with a left-to-right ramp becomes the picture's transparency; the colours stay.
+    for (int x = 0; x < 3; ++x) {
+        alpha.image.setPixel(x, 0, qRgb(x * 100, x * 100, x * 100));
+        alpha.image.setPixel(x, 1, qRgb(255, 255, 255));
+    }
+    ASSERT_EQ(KitTransform::SetAlpha(&bitmap, alpha), ImageKitError::kSuccess);
+    EXPECT_TRUE(bitmap.bAlpha);
+    EXPECT_EQ(bitmap.nBitsPerPixel, 32);
+    EXPECT_EQ(bitmap.image.pixel(0, 0), 0x00FF0000u);
+    EXPECT_EQ(bitmap.image.pixel(1, 0), 0x6400FF00u);
+    EXPECT_EQ(bitmap.image.pixel(2, 0), 0xC80000FFu);
+    EXPECT_EQ(bitmap.image.pixel(1, 1), 0xFF000000u);
+    KitBitmap back;
+    ASSERT_EQ(KitTransform::GetAlpha(bitmap, &back), ImageKitError::kSuccess);
+    EXPECT_EQ(back.image, alpha.image);
+
+    KitBitmap none;
+    EXPECT_EQ(KitTransform::GetAlpha(none, &back), ImageKitError::kNoBitmap);
+    EXPECT_EQ(KitTransform::SetAlpha(&bitmap, none), ImageKitError::kNoBitmap);
+    EXPECT_EQ(KitTransform::SetAlpha(&bitmap, Pixels({"WW"})), ImageKitError::kInvalidSize);
+    EXPECT_EQ(bitmap.image.pixel(1, 0), 0x6400FF00u);
+}
+
+TEST(KitPainterTest, CopiesARectangleOfTheDc)
+{
+    QImage surface(5, 4, QImage::Format_RGB32);
+    surface.fill(0xFF000000u);
+    CDC dc(&surface);
+    dc.FillSolidRect(1, 1, 2, 1, RGB(255, 0, 0));
+    dc.FillSolidRect(1, 2, 2, 1, RGB(0, 0, 255));
+    KitBitmap captured;
+    ASSERT_EQ(KitPainter::CopyFromDC(&dc, QRect(1, 1, 3, 2), &captured), ImageKitError::kSuccess);
+    EXPECT_EQ(Letters(captured.image), (std::vector<std::string>{"RRK", "BBK"}));
+    EXPECT_EQ(captured.nBitsPerPixel, 24);
+
+    KitBitmap untouched = Pixels({"W"});
+    EXPECT_EQ(KitPainter::CopyFromDC(nullptr, QRect(0, 0, 1, 1), &untouched), ImageKitError::kInvalidParameter);
+    EXPECT_EQ(KitPainter::CopyFromDC(&dc, QRect(0, 0, 0, 1), &untouched), ImageKitError::kInvalidSize);
+    EXPECT_EQ(KitPainter::CopyFromDC(&dc, QRect(4, 0, 2, 1), &untouched), ImageKitError::kInvalidX);
+    EXPECT_EQ(KitPainter::CopyFromDC(&dc, QRect(0, -1, 1, 1), &untouched), ImageKitError::kInvalidY);
+    EXPECT_EQ(Letters(untouched.image), std::vector<std::string>{"W"});
+}
+
 // A sheet of every operation on one sample, labelled, for the eye.
 TEST(KitGalleryTest, WritesTheOperationsGallery)
 {

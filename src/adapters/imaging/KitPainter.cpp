@@ -47,3 +47,24 @@ int KitPainter::Paint(CDC* pDC, const KitBitmap& bitmap, const QRect& rcSource, 
     pDC->RestoreDC(saved);
     return painted ? ImageKitError::kSuccess : ImageKitError::kInvalidParameter;
 }
+
+int KitPainter::CopyFromDC(CDC* pDC, const QRect& rcDevice, KitBitmap* pBitmap)
+{
+    if (!pDC || !pBitmap || !pDC->GetSurface() || pDC->GetSurface()->isNull())
+        return ImageKitError::kInvalidParameter;
+    const QImage& surface = *pDC->GetSurface();
+    if (rcDevice.width() <= 0 || rcDevice.height() <= 0)
+        return ImageKitError::kInvalidSize;
+    if (rcDevice.left() < 0 || rcDevice.right() >= surface.width())
+        return ImageKitError::kInvalidX;
+    if (rcDevice.top() < 0 || rcDevice.bottom() >= surface.height())
+        return ImageKitError::kInvalidY;
+    QImage pixels = surface.copy(rcDevice).convertToFormat(QImage::Format_RGB32);
+    if (pixels.isNull())
+        return ImageKitError::kNoMemory;
+    KitBitmap captured;
+    captured.image = std::move(pixels);
+    captured.nBitsPerPixel = 24;
+    *pBitmap = std::move(captured);
+    return ImageKitError::kSuccess;
+}

@@ -19,4 +19,8 @@ public:
     // inside the picture.
     static int Paint(CDC* pDC, const KitBitmap& bitmap, const QRect& rcSource, const QRect& rcDest,
                      const CRgn* pClip = nullptr, DWORD dwRop = 0x00CC0020 /* SRCCOPY */);
+    // A rectangle of the DC's pixels (device units) as a new 24-bit picture. kInvalidParameter
+    // for no DC or a DC without pixels, kInvalidSize for an empty rectangle, kInvalidX /
+    // kInvalidY for one not inside the DC's surface.
+    static int CopyFromDC(CDC* pDC, const QRect& rcDevice, KitBitmap* pBitmap);
 };

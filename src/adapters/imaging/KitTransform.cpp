@@ -460,3 +460,54 @@ int KitTransform::ChangeBitsPerPixel(KitBitmap* pBitmap, int nBitsPerPixel)
     pBitmap->nBitsPerPixel = nBitsPerPixel;
     return ImageKitError::kSuccess;
 }
+
+int KitTransform::GetAlpha(const KitBitmap& bitmap, KitBitmap* pAlpha)
+{
+    if (!pAlpha)
+        return ImageKitError::kInvalidParameter;
+    if (bitmap.IsNull())
+        return ImageKitError::kNoBitmap;
+    const bool bAlpha = HasAlpha(bitmap);
+    const QImage source = Normalised(bitmap.image, bAlpha);
+    QImage grey(source.width(), source.height(), QImage::Format_RGB32);
+    if (source.isNull() || grey.isNull())
+        return ImageKitError::kNoMemory;
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* dst = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            const int a = bAlpha ? qAlpha(src[x]) : 255;
+            dst[x] = qRgb(a, a, a);
+        }
+    }
+    KitBitmap alpha;
+    alpha.image = std::move(grey);
+    alpha.nBitsPerPixel = 8;
+    for (int v = 0; v < 256; ++v)
+        alpha.colorTable.append(qRgb(v, v, v));
+    *pAlpha = std::move(alpha);
+    return ImageKitError::kSuccess;
+}
+
+int KitTransform::SetAlpha(KitBitmap* pBitmap, const KitBitmap& alpha)
+{
+    if (!pBitmap || pBitmap->IsNull() || alpha.IsNull())
+        return ImageKitError::kNoBitmap;
+    if (alpha.Width() != pBitmap->Width() || alpha.Height() != pBitmap->Height())
+        return ImageKitError::kInvalidSize;
+    QImage image = Normalised(pBitmap->image, true);
+    const QImage mask = Normalised(alpha.image, false);
+    if (image.isNull() || mask.isNull())
+        return ImageKitError::kNoMemory;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = (row[x] & 0x00FFFFFFu) | (uint32_t(qGray(m[x])) << 24);
+    }
+    pBitmap->image = std::move(image);
+    pBitmap->bAlpha = true;
+    pBitmap->nBitsPerPixel = 32;
+    pBitmap->colorTable.clear();
+    return ImageKitError::kSuccess;
+}

@@ -53,4 +53,9 @@ public:
     // cube with 40 greys), to 16 bits (5 bits a channel), 24 bits (no alpha) or 32 bits (with
     // alpha). Any other depth is kBitsPerPixel.
     static int ChangeBitsPerPixel(KitBitmap* pBitmap, int nBitsPerPixel);
+    // The alpha channel as an 8-bit grey picture of the same size (opaque white where the picture
+    // has no alpha), and the alpha channel taken from such a picture's grey values; the picture
+    // becomes 32 bits with alpha. A mask of another size is kInvalidSize.
+    static int GetAlpha(const KitBitmap& bitmap, KitBitmap* pAlpha);
+    static int SetAlpha(KitBitmap* pBitmap, const KitBitmap& alpha);
 };
