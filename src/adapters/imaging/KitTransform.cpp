@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <iterator>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -93,18 +94,24 @@ QList<QRgb> FixedTable(int nBitsPerPixel)
     return table;
 }
 
-// Replaces every pixel by its colour from the table, keeping alpha.
+// Replaces every pixel by its colour from the table, keeping alpha. The nearest colour is looked
+// up once for each of the 32 x 32 x 32 cells of 5 bits a channel (at the cell's centre), so a
+// photograph costs one table look-up a pixel.
 void MapToTable(QImage& image, const QList<QRgb>& table)
 {
-    QHash<QRgb, QRgb> cache;
+    std::vector<QRgb> cells(32 * 32 * 32);
+    for (int r = 0; r < 32; ++r) {
+        for (int g = 0; g < 32; ++g) {
+            for (int b = 0; b < 32; ++b)
+                cells[(r << 10) | (g << 5) | b] = Nearest(table, qRgb(r << 3 | 4, g << 3 | 4, b << 3 | 4));
+        }
+    }
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const QRgb opaque = row[x] | 0xFF000000u;
-            auto it = cache.constFind(opaque);
-            if (it == cache.constEnd())
-                it = cache.insert(opaque, Nearest(table, opaque));
-            row[x] = (*it & 0x00FFFFFFu) | (row[x] & 0xFF000000u);
+            const QRgb p = row[x];
+            const QRgb c = cells[(qRed(p) >> 3) << 10 | (qGreen(p) >> 3) << 5 | qBlue(p) >> 3];
+            row[x] = (c & 0x00FFFFFFu) | (p & 0xFF000000u);
         }
     }
 }
