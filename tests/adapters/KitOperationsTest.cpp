@@ -85,7 +85,7 @@ KitBitmap Sample(int width, int height)
     return bitmap;
 }
 
-struct QuarterCase {
+struct ExactCase {
     const char* name;
     std::function<int(KitBitmap*)> operation;
     std::vector<std::string> expected;
@@ -95,7 +95,7 @@ struct QuarterCase {
 //                                       WKY
 TEST(KitTransformTest, ExactOperationsMovePixelsExactly)
 {
-    const std::vector<QuarterCase> cases = {
+    const std::vector<ExactCase> cases = {
         {"flip", [](KitBitmap* b) { return KitTransform::Flip(b); }, {"WKY", "RGB"}},
         {"reverse", [](KitBitmap* b) { return KitTransform::Reverse(b); }, {"BGR", "YKW"}},
         {"quarter turn", [](KitBitmap* b) { return KitTransform::Rotate(b, 9000, KitTransform::kRotateEnlarge, 0); },
@@ -113,7 +113,7 @@ TEST(KitTransformTest, ExactOperationsMovePixelsExactly)
          {"RGB"}},
         {"fill", [](KitBitmap* b) { return KitTransform::Fill(b, RGB(0, 0, 255)); }, {"BBB", "BBB"}},
     };
-    for (const QuarterCase& c : cases) {
+    for (const ExactCase& c : cases) {
         SCOPED_TRACE(c.name);
         KitBitmap bitmap = Pixels({"RGB", "WKY"});
         ASSERT_EQ(c.operation(&bitmap), ImageKitError::kSuccess);

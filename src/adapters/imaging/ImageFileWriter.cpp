@@ -2,6 +2,7 @@
 
 #include "adapters/imaging/GifWriter.h"
 #include "adapters/imaging/ImageKitError.h"
+#include "adapters/imaging/KitBitmap.h"
 #include "adapters/imaging/PcxWriter.h"
 #include "adapters/imaging/TgaWriter.h"
 

@@ -5,11 +5,11 @@
 //
 // BMP, PNG, JPEG and TIFF go through Qt's image writers, PCX, Targa and GIF through our
 // encoders. Any other code is refused, as is a format whose Qt writer is not installed.
-#include "adapters/imaging/KitBitmap.h"
-
 #include <QImage>
 #include <QList>
 #include <QString>
+
+struct KitBitmap;
 
 class ImageFileWriter {
 public:

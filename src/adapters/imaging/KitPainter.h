@@ -5,6 +5,7 @@
 // our DC's raster operations; the DC's own clip and state are as they were afterwards.
 #include "adapters/imaging/KitBitmap.h"
 #include "framework/core/WinTypes.h"
+#include "framework/dc/GdiConst.h"
 
 #include <QRect>
 
@@ -18,7 +19,7 @@ public:
     // kInvalidSize for an empty destination, kInvalidX / kInvalidY for a source rectangle not
     // inside the picture.
     static int Paint(CDC* pDC, const KitBitmap& bitmap, const QRect& rcSource, const QRect& rcDest,
-                     const CRgn* pClip = nullptr, DWORD dwRop = 0x00CC0020 /* SRCCOPY */);
+                     const CRgn* pClip = nullptr, DWORD dwRop = SRCCOPY);
     // A rectangle of the DC's pixels (device units) as a new 24-bit picture. kInvalidParameter
     // for no DC or a DC without pixels, kInvalidSize for an empty rectangle, kInvalidX /
     // kInvalidY for one not inside the DC's surface.
