@@ -1,21 +1,15 @@
 #pragma once
-// The picture record the skinned picture buttons and the push buttons' caps use, with the
-// few calls they make on it: loading a picture file, copying, painting (plain, or with one
-// colour left out), laying a face with its alpha channel over a cut of a background, and the
-// caption text with shadow and highlight.
+// The few calls the skinned picture buttons and the push buttons' caps make on the kit's picture
+// record: loading a picture file, copying, painting (plain, or with one colour left out), laying
+// a face with its alpha channel over a cut of a background, and the caption text with shadow and
+// highlight.
+#include "adapters/imaging/KitBitmap.h"
 #include "framework/core/CRect.h"
 #include "framework/strings/CString.h"
 
 #include <QImage>
 
 class CDC;
-
-struct KitBitmap {
-    QImage image; // ARGB32 (straight alpha); null while the record holds no picture
-    bool IsAllocated() const { return !image.isNull(); }
-    int Width() const { return image.width(); }
-    int Height() const { return image.height(); }
-};
 
 // Frees the picture the record holds (null or an empty record is ignored).
 void FreeKitBitmap(KitBitmap* pBitmap);

@@ -2,7 +2,9 @@
 // what GraphicsMagick reads back from every format, and files left alone by refused or failed
 // writes.
 #include "adapters/imaging/GifWriter.h"
+#include "adapters/imaging/ImageFileReader.h"
 #include "adapters/imaging/ImageFileWriter.h"
+#include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/PcxWriter.h"
 #include "adapters/imaging/TgaWriter.h"
 
@@ -231,4 +233,36 @@ TEST(ImageFileWriter, ARefusedOrFailedWriteLeavesTheOldFile)
     EXPECT_EQ(ImageFileWriter::Save(dir.filePath(QStringLiteral("no-such-folder/x.png")), Pattern(4, 4),
                                     ImageFileWriter::kFormatPng),
               ImageFileWriter::Result::WriteFailed);
+}
+
+TEST(ImageFileWriter, AGifListIsSavedWithItsFramesOrNotAtAll)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QList<KitBitmap> frames;
+    for (int i = 0; i < 3; ++i) {
+        KitBitmap frame;
+        frame.image = QImage(8, 6, QImage::Format_RGB32);
+        frame.image.fill(i == 0 ? qRgb(255, 0, 0) : i == 1 ? qRgb(0, 255, 0) : qRgb(0, 0, 255));
+        frame.nDelayMs = 100 * (i + 1);
+        frames.append(frame);
+    }
+    const QString path = dir.filePath(QStringLiteral("list.gif"));
+    ASSERT_EQ(ImageFileWriter::SaveGifList(path, frames), ImageFileWriter::Result::Saved);
+    QList<KitBitmap> read;
+    ASSERT_EQ(ImageFileReader::LoadFileList(path, &read), ImageKitError::kSuccess);
+    ASSERT_EQ(read.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(read[i].image.pixel(3, 3) | 0xFF000000u, frames[i].image.pixel(3, 3)) << i;
+        EXPECT_EQ(read[i].nDelayMs, frames[i].nDelayMs) << i;
+    }
+
+    // Nothing to save, or a frame without a picture: the old file stays.
+    const QByteArray old("the file that was there");
+    WriteAll(path, old);
+    QList<KitBitmap> withHole = frames;
+    withHole[1] = KitBitmap();
+    EXPECT_EQ(ImageFileWriter::SaveGifList(path, {}), ImageFileWriter::Result::WriteFailed);
+    EXPECT_EQ(ImageFileWriter::SaveGifList(path, withHole), ImageFileWriter::Result::WriteFailed);
+    EXPECT_EQ(ReadAll(path), old);
 }

@@ -2,6 +2,7 @@
 
 #include "adapters/imaging/GifWriter.h"
 #include "adapters/imaging/ImageKitError.h"
+#include "adapters/imaging/KitBitmap.h"
 #include "adapters/imaging/PcxWriter.h"
 #include "adapters/imaging/TgaWriter.h"
 
@@ -42,6 +43,27 @@ QByteArray EncodeOwn(const QImage& image, int nFormat)
 }
 
 } // namespace
+
+ImageFileWriter::Result ImageFileWriter::SaveGifList(const QString& path, const QList<KitBitmap>& frames)
+{
+    if (path.isEmpty() || frames.isEmpty())
+        return Result::WriteFailed;
+    for (const KitBitmap& frame : frames) {
+        if (frame.IsNull())
+            return Result::WriteFailed;
+    }
+    const QByteArray bytes = GifWriter::EncodeList(frames);
+    if (bytes.isEmpty())
+        return Result::WriteFailed;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Result::WriteFailed;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return Result::WriteFailed;
+    }
+    return file.commit() ? Result::Saved : Result::WriteFailed;
+}
 
 bool ImageFileWriter::CanWrite(int nFormat)
 {

@@ -6,7 +6,10 @@
 // BMP, PNG, JPEG and TIFF go through Qt's image writers, PCX, Targa and GIF through our
 // encoders. Any other code is refused, as is a format whose Qt writer is not installed.
 #include <QImage>
+#include <QList>
 #include <QString>
+
+struct KitBitmap;
 
 class ImageFileWriter {
 public:
@@ -30,6 +33,9 @@ public:
     // Whether Save can write nFormat on this system.
     static bool CanWrite(int nFormat);
     static Result Save(const QString& path, const QImage& image, int nFormat);
+    // A list of frames as one animated GIF (each frame with its place and delay); an empty list
+    // or a null frame is WriteFailed and writes nothing.
+    static Result SaveGifList(const QString& path, const QList<KitBitmap>& frames);
     // The kit's error code of a result (ImageKitError): kSuccess, kFormatNotSupported or
     // kFileWrite.
     static int KitError(Result result);

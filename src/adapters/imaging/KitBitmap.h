@@ -2,6 +2,7 @@
 // The imaging kit's bitmap record: one picture (or one frame of a list) held as a QImage, with
 // what the kit keeps beside the pixels.
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRegion>
 #include <QRgb>
@@ -22,8 +23,12 @@ struct KitBitmap {
     QPoint frameOffset;               // a list frame's place on the list's canvas
     int nDelayMs = 0;                 // how long a list frame shows
     QRegion region;                   // the selected region; empty for none
+    // The colours a picture of 1, 4 or 8 bits per pixel is limited to; its pixels are all from
+    // this table. Empty for deeper pictures.
+    QList<QRgb> colorTable;
 
     int Width() const { return image.width(); }
     int Height() const { return image.height(); }
     bool IsNull() const { return image.isNull(); }
+    bool IsAllocated() const { return !image.isNull(); }
 };
