@@ -13,7 +13,7 @@
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 #include "AppTestSupport.h"
-#include "DesktopHarness.h"
+#include "DesktopEditor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,39 +44,6 @@ QPoint BoxButton(int i)
 constexpr int kLineToolButton = 2;  // in the tool box
 constexpr int kShapeBoxButton = 3;  // shows the shape tool box
 constexpr int kRectangleButton = 0; // in the shape tool box
-
-// Pixels a drawn outline leaves: all three channels dark.
-bool Dark(QRgb c)
-{
-    return qRed(c) < 96 && qGreen(c) < 96 && qBlue(c) < 96;
-}
-
-int DarkPixels(const QImage& image, const QRect& area)
-{
-    int n = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += Dark(image.pixel(x, y));
-    }
-    return n;
-}
-
-// The box around the pixels that differ between two pictures of the screen within area.
-QRect Changed(const QImage& a, const QImage& b, const QRect& area)
-{
-    QRect box;
-    if (a.size() != b.size())
-        return box;
-    const QRect r = area.intersected(a.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
 
 // A poster of one A4 page: a star turned by 30 degrees filled orange, a blue rectangle and a
 // green ellipse.
@@ -140,139 +107,18 @@ bool SaveCdLabel(const QString& path)
     return doc.OnSaveDocument(CString(path));
 }
 
-class EditingViewDesktop : public ::testing::Test, protected DesktopHarness {
+class EditingViewDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override
     {
-        if (const QString tool = MissingTool({"Xvfb", "openbox", "xdotool", "xprop", "import"}); !tool.isEmpty())
+        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
             GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
         StringResources::Install();
-        ASSERT_TRUE(m_root.isValid());
-        ASSERT_TRUE(MakeProgramFolder());
-        m_waitMs = kWait;
-        m_toolMs = 15000;
-        ASSERT_TRUE(StartDisplay(QStringLiteral("1280x1024x24"))) << "the X server gave no display number";
-        m_childEnv = QProcessEnvironment::systemEnvironment();
-        m_childEnv.insert(QStringLiteral("DISPLAY"), m_display);
-        m_childEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_childEnv.insert(QStringLiteral("VELMET_PRINTER"), QStringLiteral("model:a4"));
-        m_childEnv.remove(QStringLiteral("XAUTHORITY"));
-        m_toolEnv = m_childEnv;
-        ASSERT_TRUE(StartWindowManager(m_childEnv)) << "the window manager did not come up";
-        m_shots = velmet::test::outputDir(QStringLiteral("editing-view"));
+        const QString failed = StartDesktop(QStringLiteral("editing-view"));
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     }
 
     void TearDown() override { Stop(m_program); }
-
-    void Xdo(const QStringList& args) { EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), args)) << args.join(u' ').toStdString(); }
-    void MoveTo(QPoint p) { Xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}); }
-    void ClickIn(const QString& window, QPoint p)
-    {
-        Xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()),
-             QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(300);
-    }
-    void Press() { Xdo({QStringLiteral("mousedown"), QStringLiteral("1")}); }
-    void Release() { Xdo({QStringLiteral("mouseup"), QStringLiteral("1")}); }
-    // The left button pressed at from, moved to to in a few steps (so the view sees a drag),
-    // and released there unless hold.
-    void Drag(QPoint from, QPoint to, bool hold = false)
-    {
-        MoveTo(from);
-        QThread::msleep(200);
-        Press();
-        for (int i = 1; i <= 5; ++i) {
-            MoveTo(from + (to - from) * i / 5);
-            QThread::msleep(100);
-        }
-        if (!hold)
-            Release();
-        QThread::msleep(400);
-    }
-    // Keys to the window (activated first), as typed.
-    void Key(const QString& window, const char* keys)
-    {
-        ActivateWindow(window);
-        SendKeys(QString::fromLatin1(keys));
-    }
-    // The pointer rests below the page, where it lights up nothing.
-    void RestPointer()
-    {
-        MoveTo(QPoint(640, 1010));
-        QThread::msleep(300);
-    }
-
-    std::optional<QString> WaitWindow(const QString& pattern)
-    {
-        QStringList found;
-        if (!WaitFor([&] { return !(found = SearchWindows({QStringLiteral("--name"), pattern})).isEmpty(); }))
-            return std::nullopt;
-        return found.front();
-    }
-    // Any visible window of the program (the start screen carries its title only where the
-    // window manager reads it).
-    bool WaitProgramWindow()
-    {
-        return WaitFor([&] {
-            return !SearchWindows({QStringLiteral("--pid"), QString::number(m_program.processId())}).isEmpty();
-        });
-    }
-
-    // The screen as a picture; also kept as name.png in the test-output folder.
-    QImage Shot(const QString& name)
-    {
-        const QString file = m_shots + u'/' + name + QStringLiteral(".png");
-        QFile::remove(file);
-        if (!RunTool(QStringLiteral("import"), {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
-                                                 QStringLiteral("root"), file}))
-            return QImage();
-        return QImage(file).convertToFormat(QImage::Format_RGB32);
-    }
-    // The screen once two pictures in a row agree (the windows have finished painting).
-    QImage SettledShot(const QString& name)
-    {
-        QImage last = Shot(name);
-        WaitFor([&] {
-            QThread::msleep(200);
-            const QImage now = Shot(name);
-            const bool same = !now.isNull() && now == last;
-            last = now;
-            return same;
-        });
-        return last;
-    }
-
-    // Starts the program without a document and makes a blank poster the way a user does: the
-    // first kind on the start screen, then the template browser's blank document. The main
-    // window's id.
-    std::optional<QString> NewBlankDocument()
-    {
-        EXPECT_TRUE(StartProgram(m_program, {}, m_childEnv));
-        if (!WaitProgramWindow())
-            return std::nullopt;
-        // Return picks the first kind once the start screen has the keyboard; on a busy machine
-        // that may take a while, so the key is given again until the template browser shows.
-        QStringList browsers;
-        for (int i = 0; i < 6 && browsers.isEmpty(); ++i) {
-            QThread::msleep(1000);
-            SendKeys(QStringLiteral("Return"));
-            WaitFor([&] { return !(browsers = SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")})).isEmpty(); },
-                    8000);
-        }
-        if (browsers.isEmpty()) {
-            // A late first key may have reached the browser already.
-            const QStringList main = SearchWindows({QStringLiteral("--name"), QStringLiteral("彩箋坊 Vellumetry")});
-            return main.isEmpty() ? std::nullopt : std::optional<QString>(main.front());
-        }
-        const std::optional<QString> browser = browsers.front();
-        QThread::msleep(500);
-        Key(*browser, "Return");
-        return WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
-    }
-
-    QProcessEnvironment m_childEnv;
-    QProcess m_program;
-    QString m_shots;
 };
 
 } // namespace

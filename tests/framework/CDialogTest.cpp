@@ -3,6 +3,7 @@
 // control helpers, and SubclassDlgItem.
 #include "DialogTestSupport.h"
 
+#include "framework/ctrl/CtrlConst.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/dialog/DataExchange.h"
@@ -167,6 +168,39 @@ TEST(CDialog, DoModalReturnsWhatEndedIt)
         EXPECT_TRUE(owner.wnd.IsWindowEnabled()) << c.what;
         EXPECT_FALSE(dlg.GetSafeHwnd()) << c.what << ": the window is gone after DoModal";
     }
+}
+
+// A multi-line edit that takes Return keeps the dialog's keys for itself, yet Esc in it still
+// cancels the dialog, as Return inserts a line instead of pressing OK.
+TEST(CDialog, EscInAMultiLineEditThatTakesReturnCancels)
+{
+    constexpr UINT kMultiDlgId = 9002;
+    constexpr int kText = 201;
+    DialogTemplate t;
+    t.nID = kMultiDlgId;
+    t.caption = CString(u"多行");
+    t.size = CSize(200, 100);
+    t.Add(kText, u"Edit", u"", ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP | WS_BORDER, 7, 7, 180, 50)
+        .Add(IDOK, u"Button", u"確定", kDefPush | WS_GROUP | WS_TABSTOP, 90, 80, 50, 14)
+        .Add(IDCANCEL, u"Button", u"取消", kPush | WS_TABSTOP, 145, 80, 50, 14);
+    ScopedTemplate reg(t);
+    CDialog dlg(kMultiDlgId);
+    CString text;
+    bool openAfterReturn = false;
+    whenModal([&] {
+        EXPECT_EQ(focusId(), kText);
+        CWnd* pEdit = dlg.GetDlgItem(kText);
+        ASSERT_NE(pEdit, nullptr);
+        win::pressKey(pEdit, 'A', {}, QStringLiteral("a"));
+        win::pressKey(pEdit, VK_RETURN, {}, QStringLiteral("\r"));
+        win::pressKey(pEdit, 'B', {}, QStringLiteral("b"));
+        openAfterReturn = dlg.GetSafeHwnd() && dlg.IsWindowVisible();
+        text = pEdit->GetWindowText();
+        win::pressKey(pEdit, VK_ESCAPE);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL) << "Esc in the edit did not cancel the dialog";
+    EXPECT_TRUE(openAfterReturn) << "Return in the edit ended the dialog";
+    EXPECT_EQ(text, CString(u"a\r\nb"));
 }
 
 TEST(CDialog, DoModalWithoutTemplateFails)

@@ -547,6 +547,12 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (pe && wParam == VK_RETURN && !(GetStyle() & ES_WANTRETURN) && InDialog())
             return 0;
+        // A multi-line edit keeps every key from its dialog, so Esc in it closes the dialog here.
+        if (pe && wParam == VK_ESCAPE && InDialog()) {
+            if (CWnd* pParent = GetParent())
+                pParent->PostMessage(WM_CLOSE);
+            return 0;
+        }
         return CWnd::DefWindowProc(message, wParam, lParam);
     }
     case WM_SETFOCUS:
