@@ -2,7 +2,8 @@
 // The raster picture source: a picture file (or a picture made in memory) loaded through the
 // imaging kit. Loaded pictures live in a process-wide cache of CLeadQObj entries with use
 // counts, so that copies of a source share one loaded picture; each source keeps its own
-// prepared working copy, which is what it paints. The cache is safe to use from the
+// prepared working copy, which is what it paints (so far the loaded picture itself: turning,
+// flipping and the colour settings are not applied to it yet). The cache is safe to use from the
 // thumbnail loader thread as well as the user-interface thread.
 #include "adapters/imaging/KitFileInfo.h"
 #include "pictures/CImage.h"

@@ -133,7 +133,7 @@ public:
     void SetCalendarYear();
     // Rewrites a month label's stored text for its calendar month (labels without placeholders).
     void SetCalendarMonth();
-    // Draws a whole month (role 9).
+    // Draws a whole month (role 9); so far only its frame and a planner's day backgrounds.
     void DrawMonthGrid(CDC* pDC, CDtpView* pView, int nFlag);
     // Paints the day background colours of the grid's day cells; returns the x where it stopped.
     int FillDayBackgrounds(CDC* pDC, const CRect& frame, int nRows, int nCellWidth, int nRowHeight, int nIgnored,
