@@ -15,6 +15,8 @@ public:
 
     constexpr bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
     constexpr bool operator!=(const POINT& o) const { return !(*this == o); }
+    constexpr bool operator==(const CPoint& o) const { return *this == static_cast<const POINT&>(o); }
+    constexpr bool operator!=(const CPoint& o) const { return !(*this == o); }
     constexpr CPoint operator+(const SIZE& s) const { return CPoint(x + s.cx, y + s.cy); }
     constexpr CPoint operator-(const SIZE& s) const { return CPoint(x - s.cx, y - s.cy); }
     constexpr CPoint operator+(const POINT& p) const { return CPoint(x + p.x, y + p.y); }

@@ -72,6 +72,8 @@ public:
 
     constexpr bool operator==(const RECT& r) const { return EqualRect(r); }
     constexpr bool operator!=(const RECT& r) const { return !EqualRect(r); }
+    constexpr bool operator==(const CRect& r) const { return EqualRect(r); }
+    constexpr bool operator!=(const CRect& r) const { return !EqualRect(r); }
     constexpr CRect& operator+=(const POINT& p) { OffsetRect(p); return *this; }
     constexpr CRect& operator-=(const POINT& p) { OffsetRect(-p.x, -p.y); return *this; }
     constexpr CRect operator+(const POINT& p) const { CRect r(*this); r.OffsetRect(p); return r; }

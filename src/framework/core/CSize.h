@@ -9,6 +9,8 @@ public:
 
     constexpr bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
     constexpr bool operator!=(const SIZE& o) const { return !(*this == o); }
+    constexpr bool operator==(const CSize& o) const { return *this == static_cast<const SIZE&>(o); }
+    constexpr bool operator!=(const CSize& o) const { return !(*this == o); }
     constexpr CSize operator+(const SIZE& o) const { return CSize(cx + o.cx, cy + o.cy); }
     constexpr CSize operator-(const SIZE& o) const { return CSize(cx - o.cx, cy - o.cy); }
     constexpr CSize operator-() const { return CSize(-cx, -cy); }
