@@ -25,12 +25,13 @@ bool InputInterruptWatch::eventFilter(QObject* pWatched, QEvent* pEvent)
     case QEvent::MouseButtonDblClick:
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::Wheel:
+        // The press still reaches its window, as a message loop dispatches it.
         m_bInterrupted = true;
-        // The press only stops the waiting; it does not reach the window.
-        return true;
+        break;
     default:
-        return QObject::eventFilter(pWatched, pEvent);
+        break;
     }
+    return QObject::eventFilter(pWatched, pEvent);
 }
 
 bool InputInterruptWatch::Wait(int nMilliseconds)

@@ -1,8 +1,8 @@
 #pragma once
 // Watches the application's input while alive: a key press, a mouse button press or double
-// click (in a client or a frame area) or a mouse wheel turn anywhere interrupts. Other events go
-// on being dispatched while the owner waits, as a message loop that peeks for those messages
-// would.
+// click (in a client or a frame area) or a mouse wheel turn anywhere interrupts. Every event,
+// these included, goes on being dispatched while the owner waits, as a message loop that peeks
+// for those messages would.
 #include <QObject>
 
 class InputInterruptWatch : public QObject {
