@@ -81,7 +81,7 @@ void DeleteCacheLocked()
 // A mask picture of the FRAME folder: an image file behind a header of kFrameMaskHeader bytes.
 constexpr qint64 kFrameMaskHeader = 19;
 
-// The mask picture named nameFromDocument in the FRAME folder; the kit's code of the read, or
+// The mask picture of that name in the FRAME folder; the kit's code of the read, or
 // kFileOpen when there is no such file (a name with a folder in it never names one).
 int LoadFrameMask(const CString& name, KitBitmap* pMask)
 {
@@ -512,7 +512,8 @@ void CLeadTool::PlayAnimation(CDC* pDC, const CRect& picture, CDC* pBackground, 
     while (!bStopped) {
         // Each round starts on a clear canvas; every frame is laid over what the ones before left.
         KitBitmap canvas;
-        KitTransform::Create(&canvas, canvasSize.width(), canvasSize.height(), 32);
+        if (KitTransform::Create(&canvas, canvasSize.width(), canvasSize.height(), 32) != ImageKitError::kSuccess)
+            break;
         canvas.image.fill(Qt::transparent);
         for (const KitBitmap& frame : frames) {
             {

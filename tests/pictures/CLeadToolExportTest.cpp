@@ -238,6 +238,20 @@ TEST_F(LeadToolAnimation, AKeyPressStopsThePlay)
     EXPECT_EQ(window.pixel(3, 3) & 0xFFFFFF, 0xFF0000u);   // the first frame was shown, then it stopped
 }
 
+// An animated picture is written whole as a GIF, whatever name the target has.
+TEST_F(LeadToolAnimation, ExportWritesAGif)
+{
+    CLeadTool source(gif, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    source.SetSize(CRect(0, 0, 16, 8));
+    source.SetCropFractions(0.5f, 0, 0.5f, 1);
+    const QString target = dir.filePath(QStringLiteral("copy.gif"));
+    ASSERT_EQ(source.Export(gif, target), ImageKitError::kSuccess);
+    KitFileInfo info;
+    ASSERT_EQ(ImageFileReader::GetFileInfo(target, &info), ImageKitError::kSuccess);
+    EXPECT_EQ(info.nFormat, ImageFileWriter::kFormatGif);
+    EXPECT_EQ(QSize(info.nWidth, info.nHeight), QSize(16, 8));
+}
+
 TEST_F(LeadToolAnimation, NothingPlaysWithoutFrames)
 {
     CLeadTool source(gif, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
