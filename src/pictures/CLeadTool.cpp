@@ -1,15 +1,34 @@
 #include "pictures/CLeadTool.h"
 
 #include "adapters/imaging/ImageFileReader.h"
+#include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/KitImageProcessing.h"
+#include "adapters/imaging/KitPainter.h"
 #include "adapters/imaging/KitRegion.h"
+#include "adapters/imaging/KitTransform.h"
+#include "app/AppGlobals.h"
 #include "document/Geometry.h"
 #include "framework/collections/CObList.h"
+#include "framework/dc/CBitmap.h"
+#include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
+#include "framework/dc/CRgn.h"
 #include "framework/gdiplus/Bitmap.h"
+#include "framework/gdiplus/Graphics.h"
+#include "framework/paths/DataPath.h"
+#include "framework/wnd/InputInterruptWatch.h"
 #include "pictures/CLeadQObj.h"
+#include "pictures/PEffectBase.h"
 
+#include <QFileInfo>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <memory>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -59,6 +78,42 @@ void DeleteCacheLocked()
     s_pCache = nullptr;
 }
 
+// A mask picture of the FRAME folder: an image file behind a header of kFrameMaskHeader bytes.
+constexpr qint64 kFrameMaskHeader = 19;
+
+// The mask picture of that name in the FRAME folder; the kit's code of the read, or
+// kFileOpen when there is no such file (a name with a folder in it never names one).
+int LoadFrameMask(const CString& name, KitBitmap* pMask)
+{
+    const QString path = g_strFrameDir.isEmpty() ? QString() : DataPath::FindBareFile(g_strFrameDir, name);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || QFileInfo(path).size() <= kFrameMaskHeader)
+        return ImageKitError::kFileOpen;
+    return ImageFileReader::LoadFile(path, pMask, kFrameMaskHeader, QFileInfo(path).size() - kFrameMaskHeader);
+}
+
+// The alpha channel of the picture (opaque where it has none), kept across a step that loses it.
+KitBitmap AlphaOf(const KitBitmap& picture)
+{
+    KitBitmap alpha;
+    KitTransform::GetAlpha(picture, &alpha);
+    return alpha;
+}
+
+void RestoreAlpha(KitBitmap* pPicture, const KitBitmap& alpha)
+{
+    KitTransform::ChangeBitsPerPixel(pPicture, 32);
+    if (!alpha.IsNull())
+        KitTransform::SetAlpha(pPicture, alpha);
+}
+
+bool IsWholeCrop(float l, float t, float w, float h) { return l == 0.f && t == 0.f && w == 1.f && h == 1.f; }
+
+// rect limited to a picture of the given size; empty when nothing of it is inside.
+QRect InsidePicture(const CRect& rect, QSize size)
+{
+    return QRect(rect.left, rect.top, rect.Width(), rect.Height()).intersected(QRect(QPoint(0, 0), size));
+}
+
 } // namespace
 
 CLeadTool::CLeadTool(const CString& path, int bLighten, int bShare, int nColourMode, COLORREF crTint, int nFade,
@@ -100,6 +155,7 @@ void CLeadTool::Load(const CString& path, int bLimitSize)
     if (extension == QLatin1String(".GIF"))
         m_bAnimated = 1;
     m_strFileName = upper;
+    m_strLoadPath = path;
 
     KitBitmap picture;
     m_nLoadError = ImageFileReader::LoadFile(path, &picture);
@@ -168,6 +224,7 @@ CLeadTool::CLeadTool(const CLeadTool& other)
     m_bFlip = other.m_bFlip;
     m_strMaskName = other.m_strMaskName;
     m_strFileName = other.m_strFileName;
+    m_strLoadPath = other.m_strLoadPath;
     m_fileInfo = other.m_fileInfo;
     m_nLoadError = other.m_nLoadError;
 
@@ -272,30 +329,316 @@ void CLeadTool::SetBitmap(const KitBitmap& bitmap)
     m_pLoaded = &m_own;
 }
 
+QSize CLeadTool::DrawSize() const
+{
+    if (m_bAnimated && m_fileInfo.nWidth > 0 && m_fileInfo.nHeight > 0)
+        return QSize(m_fileInfo.nWidth, m_fileInfo.nHeight);
+    return m_prepared.image.size();
+}
+
+CRect CLeadTool::FitRect(const CRect& rect) const
+{
+    CRect target(rect);
+    const QSize size = DrawSize();
+    if (m_bStretch || size.isEmpty())
+        return target;
+    // The rectangle is the target size the picture object set.
+    const double k = qMin(double(target.Width()) / size.width(), double(target.Height()) / size.height());
+    const int w = int(size.width() * k), h = int(size.height() * k);
+    const int left = target.left + (target.Width() - w) / 2;
+    const int top = target.top + (target.Height() - h) / 2;
+    return CRect(left, top, left + w, top + h);
+}
+
 void CLeadTool::Draw(CDC* pDC, const CRect& rect)
 {
-    const QImage& picture = m_prepared.image;
-    if (!pDC || !m_bLoaded || picture.isNull() || rect.IsRectEmpty())
+    if (!pDC || !m_bLoaded || m_prepared.IsNull())
         return;
-    CRect target(rect);
-    target.NormalizeRect();
-    if (!m_bStretch) {
-        // Keep the picture's proportions, centred in the rectangle.
-        const qint64 w = target.Width(), h = target.Height();
-        qint64 fitW = w, fitH = h;
-        if (w * picture.height() > h * picture.width())
-            fitW = qMax<qint64>(1, h * picture.width() / picture.height());
-        else
-            fitH = qMax<qint64>(1, w * picture.height() / picture.width());
-        target = CRect(int(target.left + (w - fitW) / 2), int(target.top + (h - fitH) / 2), 0, 0);
-        target.right = target.left + int(fitW);
-        target.bottom = target.top + int(fitH);
+    const bool bPrinting = pDC->IsPrinting();
+
+    // On screen the prepared picture need not be larger than kScreenSide on its longer side.
+    if (!bPrinting && !m_bAnimated) {
+        const int w = m_prepared.Width(), h = m_prepared.Height();
+        const int longer = qMax(w, h);
+        if (longer > kScreenSide) {
+            KitTransform::Resize(&m_prepared, w == longer ? kScreenSide : w * kScreenSide / longer,
+                                 h == longer ? kScreenSide : h * kScreenSide / longer, KitTransform::kResizeNearest);
+            m_bPreparedOwned = 1;
+        }
     }
-    pDC->StretchImage(target.left, target.top, target.Width(), target.Height(), picture, 0, 0, picture.width(),
-                      picture.height(), SRCCOPY);
+
+    const QSize size = DrawSize();
+    CRect dest = FitRect(rect);
+    if (dest.IsRectEmpty() || size.isEmpty())
+        return;
+    const bool bWhole = IsWholeCrop(m_fCropLeft, m_fCropTop, m_fCropWidth, m_fCropHeight);
+    CRect source = CropRectIn(size, m_prepared.nViewPerspective, m_pLoaded ? m_pLoaded->image.size() : QSize(),
+                              m_nPreparedAngle, m_fCropLeft, m_fCropTop, m_fCropWidth, m_fCropHeight);
+    if (m_bAnimated)
+        source = CRect(-m_prepared.frameOffset.x(), -m_prepared.frameOffset.y(),
+                       size.width() - m_prepared.frameOffset.x(), size.height() - m_prepared.frameOffset.y());
+    const QRect sourceInside = bWhole && !m_bAnimated ? QRect(QPoint(0, 0), m_prepared.image.size())
+                                                      : InsidePicture(source, m_prepared.image.size());
+    if (sourceInside.isEmpty())
+        return;
+
+    // From here on logical units are the device's pixels.
+    const int saved = pDC->SaveDC();
+    pDC->LPtoDP(&dest);
+    dest.NormalizeRect();
+    pDC->SetMapMode(MM_TEXT);
+    pDC->SetWindowOrg(0, 0);
+    pDC->SetViewportOrg(0, 0);
+    CRect clip;
+    pDC->GetClipBox(&clip);
+    clip &= dest;
+    const QRect qDest(dest.left, dest.top, qMax(1, dest.Width()), qMax(1, dest.Height()));
+
+    // Paints a 32-bit picture with its alpha over the device.
+    auto drawWithAlpha = [&](const KitBitmap& picture) {
+        Gdiplus::Bitmap bitmap(picture.Width(), picture.Height(), Gdiplus::PixelFormat32bppARGB);
+        CopyToGdiplusBitmap(picture, &bitmap);
+        Gdiplus::Graphics graphics(pDC);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        graphics.DrawImage(&bitmap, qDest.x(), qDest.y(), qDest.width(), qDest.height());
+    };
+
+    if (KitRegion::HasRegion(m_prepared)) {
+        // A mask or transparency: the visible part is drawn through its alpha.
+        KitBitmap part;
+        if (bWhole)
+            KitTransform::Copy(&part, m_prepared);
+        else
+            KitTransform::CopyRect(&part, m_prepared, sourceInside);
+        if (!part.IsNull())
+            drawWithAlpha(part);
+    } else if (m_bAnimated) {
+        KitBitmap frame = m_prepared;
+        if (frame.bTransparent)
+            KitRegion::SetFromColour(&frame, RGB(qRed(frame.transparencyColor), qGreen(frame.transparencyColor),
+                                                 qBlue(frame.transparencyColor)),
+                                     KitRegion::kSetNot);
+        CRgn clipRgn;
+        clipRgn.CreateRectRgnIndirect(&clip);
+        // The frame's place on the animation's canvas, scaled like the canvas.
+        const double sx = double(qDest.width()) / size.width(), sy = double(qDest.height()) / size.height();
+        const QRect frameDest(qDest.x() + int(m_prepared.frameOffset.x() * sx),
+                              qDest.y() + int(m_prepared.frameOffset.y() * sy),
+                              qMax(1, int(frame.Width() * sx)), qMax(1, int(frame.Height() * sy)));
+        KitPainter::Paint(pDC, frame, QRect(), frameDest, &clipRgn, SRCCOPY);
+    } else if (bPrinting && m_strMaskName.IsEmpty()) {
+        KitPainter::Paint(pDC, m_prepared, sourceInside, qDest, nullptr, SRCCOPY);
+    } else {
+        KitBitmap part;
+        if (bWhole)
+            KitTransform::Copy(&part, m_prepared);
+        else
+            KitTransform::CopyRect(&part, m_prepared, sourceInside);
+        KitTransform::Resize(&part, qDest.width(), qDest.height(), KitTransform::kResizeResample);
+        if (!m_strMaskName.IsEmpty()) {
+            KitBitmap mask;
+            if (LoadFrameMask(m_strMaskName, &mask) != ImageKitError::kSuccess) {
+                pDC->RestoreDC(saved);
+                return; // a mask that cannot be read: nothing is drawn
+            }
+            if (m_bFlip)
+                KitTransform::Flip(&mask);
+            if (bPrinting && m_pLoaded)
+                KitTransform::Resize(&mask, qMax(1, int(m_pLoaded->Width() * m_fCropWidth)),
+                                     qMax(1, int(m_pLoaded->Height() * m_fCropHeight)), KitTransform::kResizeResample);
+            else
+                KitTransform::Resize(&mask, m_nTargetWidth, m_nTargetHeight, KitTransform::kResizeResample);
+            KitTransform::Rotate(&mask, (360 - m_nPreparedAngle) * 100, KitTransform::kRotateEnlarge, RGB(255, 255, 255));
+            KitTransform::Resize(&mask, qDest.width(), qDest.height(), KitTransform::kResizeResample);
+            RestoreAlpha(&part, AlphaOf(mask));
+        } else {
+            KitTransform::ChangeBitsPerPixel(&part, 24);
+        }
+        if (!part.IsNull())
+            drawWithAlpha(part);
+    }
+    pDC->RestoreDC(saved);
 }
 
 void CLeadTool::DrawSmooth(CDC* pDC, const CRect& rect) { Draw(pDC, rect); }
+
+void CLeadTool::PlayAnimation(CDC* pDC, const CRect& picture, CDC* pBackground, const CRect* pDest)
+{
+    if (!pDC || m_strLoadPath.IsEmpty())
+        return;
+    CRect dest = pDest ? *pDest : picture;
+    dest.NormalizeRect();
+    if (dest.IsRectEmpty())
+        return;
+    QList<KitBitmap> frames;
+    if (ImageFileReader::LoadFileList(m_strLoadPath, &frames) != ImageKitError::kSuccess || frames.isEmpty())
+        return;
+    for (KitBitmap& frame : frames)
+        if (frame.nDelayMs == 0)
+            frame.nDelayMs = kDefaultFrameDelay;
+
+    CDC memDC;
+    if (!memDC.CreateCompatibleDC(pDC))
+        return;
+    CBitmap bitmap;
+    if (!bitmap.CreateCompatibleBitmap(pDC, dest.Width(), dest.Height()))
+        return;
+    CBitmap* pOld = memDC.SelectObject(&bitmap);
+
+    // Small destinations (a list's thumbnail) get the white-to-grey tile behind the picture.
+    CBrush tile;
+    if (!pBackground && dest.Width() <= 80) {
+        QImage gradient(80, 80, QImage::Format_RGB32);
+        QPainter painter(&gradient);
+        QLinearGradient ramp(0, 0, 80, 80);
+        ramp.setColorAt(0, Qt::white);
+        ramp.setColorAt(1, QColor(192, 192, 192));
+        painter.fillRect(gradient.rect(), ramp);
+        painter.end();
+        tile.CreatePatternBrush(gradient);
+    }
+
+    const QSize canvasSize = m_fileInfo.nWidth > 0 && m_fileInfo.nHeight > 0
+                                 ? QSize(m_fileInfo.nWidth, m_fileInfo.nHeight)
+                                 : frames.first().image.size();
+    const QRect shown(picture.left - dest.left, picture.top - dest.top, picture.Width(), picture.Height());
+    std::unique_ptr<InputInterruptWatch> pWatch;
+    if (!m_fnAnimationWait)
+        pWatch = std::make_unique<InputInterruptWatch>();
+    auto wait = [&](int nDelayMs) { return m_fnAnimationWait ? m_fnAnimationWait(nDelayMs) : pWatch->Wait(nDelayMs); };
+
+    bool bStopped = false;
+    while (!bStopped) {
+        // Each round starts on a clear canvas; every frame is laid over what the ones before left.
+        KitBitmap canvas;
+        if (KitTransform::Create(&canvas, canvasSize.width(), canvasSize.height(), 32) != ImageKitError::kSuccess)
+            break;
+        canvas.image.fill(Qt::transparent);
+        for (const KitBitmap& frame : frames) {
+            {
+                QPainter painter(&canvas.image);
+                painter.drawImage(frame.frameOffset, frame.image);
+            }
+            // The canvas is painted where it is not see-through.
+            canvas.region = KitRegion::FromMask(KitRegion::AlphaMask(canvas.image));
+            const CRect all(0, 0, dest.Width(), dest.Height());
+            if (pBackground)
+                memDC.BitBlt(0, 0, dest.Width(), dest.Height(), pBackground, dest.left, dest.top, SRCCOPY);
+            else if (tile.GetSafeHandle())
+                memDC.FillRect(&all, &tile);
+            else
+                memDC.FillSolidRect(&all, RGB(255, 220, 183));
+            if (!canvas.region.isEmpty() && !shown.isEmpty())
+                KitPainter::Paint(&memDC, canvas, QRect(), shown, nullptr, SRCCOPY);
+            pDC->BitBlt(dest.left, dest.top, dest.Width(), dest.Height(), &memDC, 0, 0, SRCCOPY);
+            if (wait(frame.nDelayMs)) {
+                bStopped = true;
+                break;
+            }
+        }
+    }
+    memDC.SelectObject(pOld);
+}
+
+BOOL CLeadTool::HasColourEffects() const
+{
+    return m_nColourMode || m_crTint || m_nFade || m_nBrightness || m_nContrast || m_nHue || m_nSaturation ||
+           m_nSoftening;
+}
+
+BOOL CLeadTool::HasFilter() const { return GetFilterId() != 0; }
+
+void CLeadTool::SetRotation(int nDegrees)
+{
+    if (!m_bLoaded || !m_pLoaded)
+        return;
+    const bool bSameSize = m_nTargetWidth == m_nPreparedWidth && m_nTargetHeight == m_nPreparedHeight;
+    if (nDegrees == m_nPreparedAngle && bSameSize)
+        return;
+    const bool bRedo = (!bSameSize && nDegrees % 90 != 0) || m_nPreparedWidth == 0;
+    if (nDegrees != m_nPreparedAngle || bRedo) {
+        // Each step works on whatever the step before left, failed or not.
+        m_prepared = KitBitmap();
+        KitTransform::Copy(&m_prepared, *m_pLoaded);
+        if (nDegrees % 360 == 0 && !m_bFlip && !HasColourEffects() && !HasFilter()) {
+            if (HasMask())
+                ApplyMask(&m_mask);
+        } else {
+            ApplyColourEffects();
+            if (HasFilter()) {
+                KitBitmap work;
+                KitTransform::Copy(&work, m_prepared);
+                m_pFilter->LoadDefaults(&work);
+                m_pFilter->Apply(work, &m_prepared);
+            }
+            if (HasMask())
+                ApplyMask(&m_mask);
+            if (nDegrees % 90 != 0) {
+                // The visible part at four times the target size, so the turned picture stays sharp.
+                const float cw = m_fCropWidth > 0.f ? m_fCropWidth : 1.f;
+                const float ch = m_fCropHeight > 0.f ? m_fCropHeight : 1.f;
+                KitTransform::Resize(&m_prepared, 4 * int(float(m_nTargetWidth) / cw),
+                                     4 * int(float(m_nTargetHeight) / ch), KitTransform::kResizeResample);
+            }
+            if (m_bFlip)
+                KitTransform::Flip(&m_prepared);
+            KitTransform::Rotate(&m_prepared, (360 - nDegrees % 360) * 100, KitTransform::kRotateEnlarge,
+                                 RGB(255, 255, 255));
+        }
+        m_bPreparedOwned = 1;
+    }
+    m_nPreparedAngle = nDegrees;
+    m_nPreparedWidth = m_nTargetWidth;
+    m_nPreparedHeight = m_nTargetHeight;
+}
+
+void CLeadTool::ApplyColourEffects()
+{
+    KitBitmap& picture = m_prepared;
+    // Steps that lose the alpha channel get it back afterwards, unless the picture had none.
+    auto keepAlpha = [&picture](bool bTo24, const auto& step) {
+        const bool bKeep = picture.nBitsPerPixel != 24;
+        KitBitmap alpha;
+        if (bKeep) {
+            alpha = AlphaOf(picture);
+            if (bTo24)
+                KitTransform::ChangeBitsPerPixel(&picture, 24);
+        }
+        step();
+        if (bKeep)
+            RestoreAlpha(&picture, alpha);
+    };
+    // Combines a copy filled with one colour into the picture over the source's width and height.
+    auto combineFilled = [&](COLORREF colour, bool bScreen) {
+        KitBitmap filled;
+        KitTransform::Copy(&filled, picture);
+        KitTransform::Fill(&filled, colour);
+        const QRect area(0, 0, GetWidth(), GetHeight());
+        KitTransform::Combine(&picture, area, filled, KitTransform::kCombineMultiplyInverted);
+        if (bScreen)
+            KitTransform::Combine(&picture, area, filled, KitTransform::kCombineAdd);
+    };
+
+    if (m_nColourMode)
+        keepAlpha(false, [&] { KitTransform::GrayScale(&picture); });
+    if (m_crTint)
+        keepAlpha(true, [&] { combineFilled(m_crTint, true); });
+    if (m_nHue)
+        KitImageProcessing::ChangeHue(&picture, m_nHue);
+    if (m_nSaturation)
+        KitImageProcessing::ChangeSaturation(&picture, m_nSaturation * 10);
+    if (m_nBrightness)
+        KitImageProcessing::ChangeBrightness(&picture, m_nBrightness * 10);
+    if (m_nContrast)
+        KitImageProcessing::ChangeContrast(&picture, m_nContrast * 10);
+    if (m_nFade) {
+        const int g = int(std::abs(m_nFade) / 100.0 * 255);
+        keepAlpha(true, [&] { combineFilled(RGB(g, g, g), m_nFade > 0); });
+    }
+    if (m_nSoftening)
+        KitImageProcessing::GaussianBlur(&picture, m_nSoftening);
+}
 
 void CLeadTool::SetSize(const CRect& rect)
 {
@@ -346,7 +689,7 @@ BOOL CLeadTool::HitTest(const CRect& rect, CPoint point) const
 {
     if (!m_bLoaded || !m_pLoaded)
         return TRUE;
-    if (m_prepared.region.isEmpty() && m_strMaskName.IsEmpty())
+    if (!KitRegion::HasRegion(m_prepared) && m_strMaskName.IsEmpty() && !HasMask())
         return TRUE;
     // Undo the turn and the mirror of the picture shown in rect.
     if (m_nPreparedAngle % 360 != 0) {
@@ -367,7 +710,86 @@ BOOL CLeadTool::HitTest(const CRect& rect, CPoint point) const
     int row = qMin(int(float(GetHeight()) * fy), m_pLoaded->Height() - 1);
     if (m_pLoaded->nViewPerspective == KitBitmap::kBottomLeft)
         row = m_pLoaded->Height() - 1 - row;
-    return m_pLoaded->region.contains(QPoint(column, row));
+    // A loaded picture without a region (no transparency) is visible all over.
+    if (KitRegion::HasRegion(*m_pLoaded) && !KitRegion::IsPointInRegion(*m_pLoaded, row, column))
+        return FALSE;
+    if (HasMask()) {
+        // The mask lies over the unturned picture: its black pixels are the clickable part, or,
+        // for a mask without black, its pixels that are not fully transparent.
+        const QImage& mask = m_mask.image;
+        const QPoint at(qMin(int(float(mask.width()) * fx), mask.width() - 1),
+                        qMin(int(float(mask.height()) * fy), mask.height() - 1));
+        const QRgb pixel = mask.pixel(at);
+        if (!KitRegion::FromMask(KitRegion::ColourMask(mask, qRgb(0, 0, 0))).isEmpty())
+            return (pixel & 0x00FFFFFFu) == 0;
+        return qAlpha(pixel) != 0;
+    }
+    return TRUE;
+}
+
+int CLeadTool::ApplyFrameMaskForExport(KitBitmap* pPicture, const QSize& cropSize) const
+{
+    KitBitmap mask;
+    if (LoadFrameMask(m_strMaskName, &mask) != ImageKitError::kSuccess)
+        return 0;
+    if (m_bFlip)
+        KitTransform::Flip(&mask);
+    KitTransform::Resize(&mask, m_nTargetWidth, m_nTargetHeight, KitTransform::kResizeResample);
+    KitTransform::Rotate(&mask, (360 - m_nPreparedAngle % 360) * 100, KitTransform::kRotateEnlarge,
+                         RGB(255, 255, 255));
+    KitTransform::Resize(&mask, cropSize.width(), cropSize.height(), KitTransform::kResizeResample);
+    const KitBitmap alpha = AlphaOf(mask);
+    if (pPicture->nBitsPerPixel < 32)
+        KitTransform::ChangeBitsPerPixel(pPicture, 32);
+    KitTransform::SetAlpha(pPicture, alpha);
+    return 1;
+}
+
+int CLeadTool::Export(const CString& sourcePath, const CString& targetPath)
+{
+    KitFileInfo info;
+    if (ImageFileReader::GetFileInfo(sourcePath, &info) != ImageKitError::kSuccess || m_prepared.IsNull())
+        return 0;
+    const bool bWhole = IsWholeCrop(m_fCropLeft, m_fCropTop, m_fCropWidth, m_fCropHeight);
+    // The crop rectangle can reach a pixel past the turned picture's edge; only what is inside goes.
+    const QRect crop = bWhole ? QRect(QPoint(0, 0), m_prepared.image.size())
+                              : InsidePicture(PreparedCropRect(), m_prepared.image.size());
+    if (crop.isEmpty())
+        return ImageKitError::kInvalidSize;
+    auto save = [](const QString& path, KitBitmap picture, int nFormat, int nBitsPerPixel) {
+        KitTransform::ChangeBitsPerPixel(&picture, nBitsPerPixel);
+        return ImageFileWriter::KitError(ImageFileWriter::Save(path, picture.image, nFormat));
+    };
+
+    KitBitmap part;
+    if (KitRegion::HasRegion(m_prepared)) {
+        KitTransform::CopyRect(&part, m_prepared, crop);
+        return save(targetPath, part, ImageFileWriter::kFormatPng, 32);
+    }
+    if (m_bAnimated)
+        return save(targetPath, m_prepared, ImageFileWriter::kFormatGif,
+                    m_prepared.nBitsPerPixel > 0 ? m_prepared.nBitsPerPixel : 8);
+    KitTransform::CopyRect(&part, m_prepared, crop);
+    const int nBits = part.nBitsPerPixel > 0 ? part.nBitsPerPixel : 24;
+    if (m_strMaskName.IsEmpty()) {
+        // The JPEG family is written as JPEG; anything else in its own format.
+        static constexpr int kJpegFamily[] = {5, 10, 11, 21, 22, 23, 24, 82, 83, 98, 101};
+        const bool bJpeg = std::find(std::begin(kJpegFamily), std::end(kJpegFamily), info.nFormat) != std::end(kJpegFamily);
+        return save(targetPath, part, bJpeg ? int(ImageFileWriter::kFormatJpg) : info.nFormat, bJpeg ? 24 : nBits);
+    }
+    if (!ApplyFrameMaskForExport(&part, crop.size()))
+        return 0;
+    // A masked picture needs its transparency: it goes to a PNG of the target's name, or to the
+    // first of name1.PNG, name2.PNG, ... that does not exist yet.
+    const qsizetype dot = targetPath.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = qMax(targetPath.lastIndexOf(QLatin1Char('/')), targetPath.lastIndexOf(QLatin1Char('\\')));
+    const QString stem = dot > slash ? targetPath.left(dot) : QString(targetPath);
+    QString path = stem + QStringLiteral(".PNG");
+    for (int n = 1; QFileInfo::exists(path); ++n)
+        path = QStringLiteral("%1%2.PNG").arg(stem).arg(n);
+    const int result = save(path, part, ImageFileWriter::kFormatPng, 32);
+    m_strFileName = path;
+    return result;
 }
 
 CRect CLeadTool::PreparedCropRect() const

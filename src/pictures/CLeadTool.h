@@ -2,11 +2,13 @@
 // The raster picture source: a picture file (or a picture made in memory) loaded through the
 // imaging kit. Loaded pictures live in a process-wide cache of CLeadQObj entries with use
 // counts, so that copies of a source share one loaded picture; each source keeps its own
-// prepared working copy, which is what it paints (so far the loaded picture itself: turning,
-// flipping and the colour settings are not applied to it yet). The cache is safe to use from the
+// prepared working copy (the loaded picture with its colour settings, filter and mask, flipped
+// and turned to the angle), which is what it paints. The cache is safe to use from the
 // thumbnail loader thread as well as the user-interface thread.
 #include "adapters/imaging/KitFileInfo.h"
 #include "pictures/CImage.h"
+
+#include <functional>
 
 class CLeadQObj;
 namespace Gdiplus {
@@ -27,8 +29,20 @@ public:
     ~CLeadTool() override;
     CLeadTool& operator=(const CLeadTool&) = delete;
 
+    // Paints the prepared picture (its cropped part) into rect, logical units; with the stretch
+    // flag clear into FitRect(rect). On screen a prepared picture over kScreenSide pixels on its
+    // longer side is first brought down to that (until it is prepared again).
     void Draw(CDC* pDC, const CRect& rect) override;
     void DrawSmooth(CDC* pDC, const CRect& rect) override;
+    // Plays the animated file in place, frame after frame with their delays, until a key or a
+    // mouse button is pressed (or the animation wait says stop).
+    void PlayAnimation(CDC* pDC, const CRect& picture, CDC* pBackground, const CRect* pDest) override;
+    // Makes the prepared picture for the angle and the target size, unless it is up to date.
+    void SetRotation(int nDegrees) override;
+    // Writes the prepared picture as shown (its cropped part); a masked picture goes to a PNG
+    // beside targetPath, and m_strFileName then names the file written. 0 when the source file
+    // or the mask cannot be read, else the kit's result of the save.
+    int Export(const CString& sourcePath, const CString& targetPath) override;
     void SetSize(const CRect& rect) override;
     BOOL IsLoaded() const override;
     int GetWidth() const override;
@@ -40,6 +54,22 @@ public:
     int ApplyMask(const KitBitmap* pMask) override;
     // Whether the point falls on the visible part (the region) of the picture shown in rect.
     BOOL HitTest(const CRect& rect, CPoint point) const override;
+
+    // Any colour setting that changes the picture (mode, tint, fade, brightness, contrast, hue,
+    // saturation, softening), and an attached filter with a command id.
+    BOOL HasColourEffects() const;
+    BOOL HasFilter() const;
+    // Applies the colour settings to the prepared picture in their fixed order, keeping its alpha.
+    void ApplyColourEffects();
+
+    // The rectangle the picture is painted into: rect itself when stretching, else the largest
+    // rectangle of the picture's proportions centred in it.
+    CRect FitRect(const CRect& rect) const;
+
+    // Waits nDelayMs while an animation frame shows; true stops the play. The default waits
+    // while dispatching events and stops on a key or a mouse button.
+    using AnimationWait = std::function<bool(int nDelayMs)>;
+    void SetAnimationWait(AnimationWait fnWait) { m_fnAnimationWait = std::move(fnWait); }
 
     // The crop rectangle in the prepared picture's pixels: the cropped part of the unturned
     // picture, centred in the prepared (turned) one, turned like it; the bounding box.
@@ -69,6 +99,10 @@ public:
 
     // Longest side of a picture loaded for a preview (the limit-size argument).
     static constexpr int kPreviewSide = 600;
+    // Longer side of the prepared picture painted on the screen.
+    static constexpr int kScreenSide = 800;
+    // How long an animation frame without a delay of its own shows.
+    static constexpr int kDefaultFrameDelay = 100;
     // Brightness change (on the kit's scale of -1000 to 1000) of a picture loaded lightened.
     static constexpr int kLightenBrightness = 500;
 
@@ -78,8 +112,15 @@ private:
     void ShareOwnPicture(const CString& name);
     // Drops this source's hold on its loaded picture; the cache lock is held.
     void ReleaseLoadedLocked();
+    // The picture size Draw works with: the prepared picture's, an animation's overall size.
+    QSize DrawSize() const;
+    // The masked copy of a cropped picture for export: the FRAME mask brought to the picture's
+    // size and turn, its alpha set on pPicture. 0 when the mask cannot be read.
+    int ApplyFrameMaskForExport(KitBitmap* pPicture, const QSize& cropSize) const;
 
     KitFileInfo m_fileInfo;
+    // The path as it was given: m_strFileName is upper-cased, and file names are case-sensitive here.
+    CString m_strLoadPath;
     KitBitmap m_own;
     KitBitmap m_prepared;
     const KitBitmap* m_pLoaded = nullptr;
@@ -87,6 +128,7 @@ private:
     int m_bPreparedOwned = 0;
     int m_bShare = 0;
     int m_nLoadError = 0;
+    AnimationWait m_fnAnimationWait;
 };
 
 // A source for a picture made in memory, or none when the bitmap holds no picture.

@@ -46,6 +46,10 @@ void PEffectBase::Serialize(CArchive& ar)
     }
 }
 
+void PEffectBase::LoadDefaults(const KitBitmap*) {}
+
+int PEffectBase::Apply(const KitBitmap&, KitBitmap*) { return 0; }
+
 void PEffectBase::GetName(CString& strName)
 {
     strName = CString();

@@ -13,6 +13,7 @@
 #include <array>
 
 class CArchive;
+struct KitBitmap;
 
 struct PEffectInfo {
     static constexpr int kMaxParams = 14;
@@ -46,6 +47,12 @@ public:
 
     // The command id, then the stored parameters, each a 32-bit integer.
     void Serialize(CArchive& ar) override;
+    // Fills the parameters that depend on the picture (its size, its centre) from pBitmap; may be
+    // given none. Nothing in the base.
+    virtual void LoadDefaults(const KitBitmap* pBitmap);
+    // Makes pTarget the filtered copy of source; 1 when a filter ran, 0 in the base (the target
+    // is left as it was).
+    virtual int Apply(const KitBitmap& source, KitBitmap* pTarget);
     // The display name from the string table (empty in the base).
     virtual void GetName(CString& strName);
     // Copies another filter's parameters (command id and prototype flag stay).

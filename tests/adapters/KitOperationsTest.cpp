@@ -121,6 +121,30 @@ TEST(KitTransformTest, ExactOperationsMovePixelsExactly)
     }
 }
 
+// Multiplying by the inverted source and then adding it is a screen blend; the target's alpha
+// stays and only the rectangle (within both pictures) changes.
+TEST(KitTransformTest, CombineMultipliesByTheInvertedSourceAndAdds)
+{
+    KitBitmap target;
+    target.image = QImage(4, 3, QImage::Format_ARGB32);
+    target.image.fill(qRgba(200, 100, 0, 90));
+    KitBitmap source;
+    source.image = QImage(2, 2, QImage::Format_RGB32);
+    source.image.fill(qRgb(51, 255, 0));
+    const QRect area(3, 1, 2, 2);   // reaches one column past the target
+    ASSERT_EQ(KitTransform::Combine(&target, area, source, KitTransform::kCombineMultiplyInverted),
+              ImageKitError::kSuccess);
+    EXPECT_EQ(target.image.pixel(3, 1), qRgba(160, 0, 0, 90));
+    ASSERT_EQ(KitTransform::Combine(&target, area, source, KitTransform::kCombineAdd), ImageKitError::kSuccess);
+    EXPECT_EQ(target.image.pixel(3, 2), qRgba(211, 255, 0, 90));
+    EXPECT_EQ(target.image.pixel(2, 1), qRgba(200, 100, 0, 90));   // outside the rectangle
+    EXPECT_EQ(target.image.pixel(3, 0), qRgba(200, 100, 0, 90));
+    EXPECT_EQ(KitTransform::Combine(&target, area, source, 0x123), ImageKitError::kInvalidParameter);
+    EXPECT_EQ(KitTransform::Combine(&target, QRect(9, 9, 2, 2), source, KitTransform::kCombineAdd),
+              ImageKitError::kInvalidSize);
+    EXPECT_EQ(KitTransform::Combine(&target, area, KitBitmap(), KitTransform::kCombineAdd), ImageKitError::kNoBitmap);
+}
+
 TEST(KitTransformTest, FlipsAndTurnsCarryTheRegion)
 {
     KitBitmap bitmap = Pixels({"RGB", "WKY"});

@@ -387,6 +387,38 @@ int KitTransform::Rotate(KitBitmap* pBitmap, int nHundredths, int nFlags, COLORR
     return Store(pBitmap, std::move(out));
 }
 
+int KitTransform::Combine(KitBitmap* pTarget, const QRect& rcTarget, const KitBitmap& source, int nOperation)
+{
+    if (!pTarget || pTarget->IsNull() || source.IsNull())
+        return ImageKitError::kNoBitmap;
+    if (nOperation != kCombineMultiplyInverted && nOperation != kCombineAdd)
+        return ImageKitError::kInvalidParameter;
+    const QRect area = rcTarget.intersected(QRect(0, 0, pTarget->Width(), pTarget->Height()))
+                           .intersected(QRect(rcTarget.topLeft(), source.image.size()));
+    if (area.isEmpty())
+        return ImageKitError::kInvalidSize;
+    const bool bAlpha = HasAlpha(*pTarget);
+    QImage image = Normalised(pTarget->image, bAlpha);
+    const QImage src = Normalised(source.image, false);
+    if (image.isNull() || src.isNull())
+        return ImageKitError::kNoMemory;
+    const bool bAdd = nOperation == kCombineAdd;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const auto* from = reinterpret_cast<const QRgb*>(src.constScanLine(y - rcTarget.top()));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb t = row[x], s = from[x - rcTarget.left()];
+            auto one = [bAdd](int tv, int sv) { return bAdd ? std::min(255, tv + sv) : tv * (255 - sv) / 255; };
+            row[x] = qRgba(one(qRed(t), qRed(s)), one(qGreen(t), qGreen(s)), one(qBlue(t), qBlue(s)), qAlpha(t));
+        }
+    }
+    pTarget->image = std::move(image);
+    pTarget->colorTable.clear();
+    if (pTarget->nBitsPerPixel < 24)
+        pTarget->nBitsPerPixel = bAlpha ? 32 : 24;
+    return ImageKitError::kSuccess;
+}
+
 int KitTransform::GrayScale(KitBitmap* pBitmap)
 {
     if (!pBitmap || pBitmap->IsNull())

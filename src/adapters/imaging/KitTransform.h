@@ -19,6 +19,10 @@ public:
     static constexpr int kResizeResample = 2;  // averaged from the source pixels it covers
     static constexpr int kResizeBicubic = 4;   // smooth interpolation
 
+    // Combine operations: each target channel t with the source channel s.
+    static constexpr int kCombineMultiplyInverted = 0x601;  // t * (255 - s) / 255
+    static constexpr int kCombineAdd = 0x300;               // t + s, at most 255
+
     // Rotation flags.
     static constexpr int kRotateEnlarge = 1;   // the picture grows to hold the whole turned picture
 
@@ -46,6 +50,10 @@ public:
     // (each side rounded to the nearest pixel); otherwise it keeps its size and the corners are
     // cut. Pixels the turned picture does not cover take the fill colour, opaque.
     static int Rotate(KitBitmap* pBitmap, int nHundredths, int nFlags, COLORREF fill);
+    // Combines the source's pixels into a rectangle of the target (the source's top-left at the
+    // rectangle's top-left) with one of the combine operations; the colours change, the target's
+    // alpha stays. The rectangle is limited to the target and to the source's size.
+    static int Combine(KitBitmap* pTarget, const QRect& rcTarget, const KitBitmap& source, int nOperation);
     // Grey values of 8 bits with a table of 256 greys.
     static int GrayScale(KitBitmap* pBitmap);
     // To 1, 4 or 8 bits with a colour table (the picture's own colours when there are few

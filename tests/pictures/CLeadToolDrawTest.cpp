@@ -1,0 +1,163 @@
+// The raster source painting its prepared picture on a screen or a printer DC: the screen size
+// limit, the kept proportions, the crop, a named mask and the zoom of the DC.
+#include "app/AppGlobals.h"
+#include "framework/dc/CDC.h"
+#include "framework/dc/GdiConst.h"
+#include "pictures/CLeadTool.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+const QRgb kRed = qRgb(200, 40, 40), kGreen = qRgb(40, 200, 40), kBlue = qRgb(40, 40, 200),
+           kYellow = qRgb(200, 200, 40), kGround = qRgb(1, 2, 3);
+
+// w x h in four quadrants: red, green above; blue, yellow below.
+std::unique_ptr<CLeadTool> Quadrants(int w, int h)
+{
+    KitBitmap bitmap;
+    bitmap.image = QImage(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bitmap.image.setPixel(x, y, y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kYellow));
+    bitmap.nBitsPerPixel = 24;
+    std::unique_ptr<CLeadTool> source(CreateRasterSourceFromBitmap(bitmap));
+    source->SetSize(CRect(0, 0, w, h));
+    source->SetRotation(0);
+    return source;
+}
+
+QRgb Rgb(QRgb c) { return c & 0xFFFFFFu; }
+
+TEST(LeadToolDrawing, OnScreenALargePictureIsBroughtDownOnPaperItKeepsItsSize)
+{
+    for (const bool bPrinting : {false, true}) {
+        SCOPED_TRACE(bPrinting ? "printing" : "screen");
+        auto source = Quadrants(2000, 1000);
+        QImage page(300, 200, QImage::Format_RGB32);
+        page.fill(kGround);
+        CDC dc(&page);
+        dc.m_bPrinting = bPrinting;
+        source->Draw(&dc, CRect(0, 0, 200, 100));
+        EXPECT_EQ(source->GetPreparedPicture().image.size(), bPrinting ? QSize(2000, 1000) : QSize(800, 400));
+        EXPECT_EQ(Rgb(page.pixel(20, 20)), Rgb(kRed));
+        EXPECT_EQ(Rgb(page.pixel(180, 80)), Rgb(kYellow));
+        EXPECT_EQ(Rgb(page.pixel(250, 150)), Rgb(kGround));
+    }
+}
+
+// Where the picture lands and what of it shows, for the stretch flag, the crop and the zoom.
+TEST(LeadToolDrawing, FitCropAndZoomPlaceThePicture)
+{
+    struct Probe {
+        QPoint at;
+        QRgb want;
+    };
+    struct Case {
+        const char* name;
+        int stretch;
+        float l, t, cw, ch;
+        int zoom;
+        CRect rect;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Case> cases = {
+        // 400 x 200 into 300 x 300 keeping the proportions: 300 x 150, 75 below the top.
+        {"kept proportions", 0, 0, 0, 1, 1, 1, CRect(0, 0, 300, 300),
+         {{{150, 70}, kGround}, {{10, 80}, kRed}, {{290, 220}, kYellow}, {{150, 230}, kGround}}},
+        {"stretched", 1, 0, 0, 1, 1, 1, CRect(0, 0, 300, 300), {{{10, 10}, kRed}, {{290, 290}, kYellow}}},
+        // The middle half of the picture, from (100, 50), 200 x 100.
+        {"cropped", 1, 0.25f, 0.25f, 0.5f, 0.5f, 1, CRect(0, 0, 200, 100),
+         {{{5, 5}, kRed}, {{195, 5}, kGreen}, {{5, 95}, kBlue}, {{195, 95}, kYellow}, {{250, 50}, kGround}}},
+        // Page units at twice the size on the device.
+        {"zoomed", 1, 0, 0, 1, 1, 2, CRect(10, 10, 110, 60),
+         {{{15, 15}, kGround}, {{25, 25}, kRed}, {{215, 115}, kYellow}, {{225, 125}, kGround}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = Quadrants(400, 200);
+        source->SetStretch(c.stretch);
+        source->SetCropFractions(c.l, c.t, c.cw, c.ch);
+        QImage page(300, 300, QImage::Format_RGB32);
+        page.fill(kGround);
+        CDC dc(&page);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(c.zoom, c.zoom);
+        source->Draw(&dc, c.rect);
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(Rgb(page.pixel(p.at)), Rgb(p.want)) << p.at.x() << "," << p.at.y();
+        // The DC's mapping is as the caller left it.
+        EXPECT_EQ(dc.GetMapMode(), MM_ANISOTROPIC);
+    }
+    auto source = Quadrants(400, 200);
+    source->SetStretch(0);
+    EXPECT_EQ(source->FitRect(CRect(0, 0, 300, 300)), CRect(0, 75, 300, 225));
+}
+
+class LeadToolMaskedDrawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("FRAME")));
+        saved = g_strFrameDir;
+        g_strFrameDir = CString(dir.filePath(QStringLiteral("FRAME")) + QLatin1Char('/'));
+        // Left half opaque, right half clear, behind a 19-byte header.
+        QImage mask(10, 10, QImage::Format_ARGB32);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                mask.setPixel(x, y, x < 5 ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 0));
+        QByteArray png;
+        {
+            QFile file(dir.filePath(QStringLiteral("m.png")));
+            ASSERT_TRUE(mask.save(file.fileName()));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            png = file.readAll();
+        }
+        QFile out(dir.filePath(QStringLiteral("FRAME/half.msk")));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(19, '\0') + png);
+    }
+    void TearDown() override { g_strFrameDir = saved; }
+    QTemporaryDir dir;
+    CString saved;
+};
+
+// A named mask makes its clear part show what is below, on screen and on paper; a mask that is
+// missing from the FRAME folder draws nothing at all.
+TEST_F(LeadToolMaskedDrawing, NamedMaskCutsThePictureAndAMissingOneDrawsNothing)
+{
+    struct Case {
+        const char* name;
+        const char* mask;
+        bool bPrinting;
+        QRgb left, right;
+    };
+    const Case cases[] = {
+        {"screen", "half.msk", false, kRed, kGround},
+        {"paper", "half.msk", true, kRed, kGround},
+        {"missing mask", "none.msk", false, kGround, kGround},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = Quadrants(400, 200);
+        source->m_strMaskName = QString::fromLatin1(c.mask);
+        QImage page(200, 100, QImage::Format_RGB32);
+        page.fill(kGround);
+        CDC dc(&page);
+        dc.m_bPrinting = c.bPrinting;
+        source->Draw(&dc, CRect(0, 0, 200, 100));
+        EXPECT_EQ(Rgb(page.pixel(20, 20)), Rgb(c.left));
+        EXPECT_EQ(Rgb(page.pixel(180, 20)), Rgb(c.right));
+    }
+}
+
+} // namespace
