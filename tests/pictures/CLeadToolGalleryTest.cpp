@@ -1,6 +1,6 @@
 // A gallery of raster pictures as the raster source draws them: a photograph, a picture with
 // alpha, a masked one and a mirrored one, each at two zooms and two angles, over a checkered
-// ground so that transparency shows. Written to the test output folder (leadtool-gallery.png).
+// ground so that transparency shows. Written to the test output folder (raster-gallery.png).
 #include "document/Geometry.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/GdiConst.h"
@@ -127,7 +127,7 @@ TEST(LeadToolGallery, PicturesAtTwoZoomsAndTwoAngles)
             drawn[row][col] = CRect(originX, originY, originX + box.Width() * zoom, originY + box.Height() * zoom);
         }
     }
-    const QString out = velmet::test::outputDir(QStringLiteral("pictures")) + QStringLiteral("/leadtool-gallery.png");
+    const QString out = velmet::test::outputDir(QStringLiteral("pictures")) + QStringLiteral("/raster-gallery.png");
     ASSERT_TRUE(canvas.save(out));
 
     auto at = [&](int row, int col, double fx, double fy) {
