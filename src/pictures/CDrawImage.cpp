@@ -1,5 +1,6 @@
 #include "pictures/CDrawImage.h"
 
+#include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBox.h"
@@ -8,7 +9,6 @@
 #include "pictures/CImage.h"
 #include "pictures/ClipPackIndex.h"
 #include "pictures/ClipPackReader.h"
-#include "app/AppGlobals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +16,9 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
-#include <algorithm>
 #include <new>
 
 IMPLEMENT_DYNAMIC(CDrawImage, CGraphObj)
@@ -129,7 +129,7 @@ struct PackPair {
     const char* data;
 };
 
-// The pack pair of an append kind (1, 3, 5) or an extract kind (0 to 7).
+// The pack pair the writer adds to for a pack kind (1, 3 or 5); none for any other kind.
 const PackPair* AppendPair(int nKind)
 {
     static constexpr PackPair kBitmap{"BMPIDX.DAT", "PACKBMP.DAT"};
