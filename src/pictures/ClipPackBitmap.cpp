@@ -2,25 +2,20 @@
 
 #include "app/AppGlobals.h"
 #include "framework/dib/PackedDib.h"
-#include "framework/paths/DataPath.h"
+#include "pictures/ClipPackIndex.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 namespace {
 
-// Longest item name looked for, and the most index bytes read (about 230,000 items).
+// Longest item name looked for.
 constexpr int kMaxNameLength = 127;
-constexpr qint64 kMaxIndexBytes = 16LL * 1024 * 1024;
 constexpr int kBmpFileHeaderSize = 14;
 
-// The file named name in folder in any letter case; empty when missing.
 QString FindFile(const QString& folder, const QString& name)
 {
-    if (folder.isEmpty())
-        return {};
-    return DataPath::FindCaseInsensitive(folder, name);
+    return ClipPackIndex::PackFile(folder, name);
 }
 
 } // namespace
@@ -33,36 +28,18 @@ HDIB LoadBitmapFromPackFiles(const QString& indexPath, const QString& dataPath, 
     QFile data(dataPath);
     if (!index.open(QIODevice::ReadOnly) || !data.open(QIODevice::ReadOnly))
         return nullptr;
-    const qint64 indexSize = index.size();
     const qint64 dataSize = data.size();
-    if (indexSize < kClipPackRecordSize || indexSize > kMaxIndexBytes || dataSize <= 0)
+    QByteArray records;
+    if (dataSize <= 0 || ClipPackIndex::Read(index, &records) != ClipPackIndex::ReadResult::Ok)
         return nullptr;
-    const QByteArray records = index.read(indexSize - indexSize % kClipPackRecordSize);
-    const qint64 count = records.size() / kClipPackRecordSize;
-    for (qint64 i = 0; i < count; ++i) {
-        const auto* rec = reinterpret_cast<const uchar*>(records.constData()) + i * kClipPackRecordSize;
-        // The name field needs no terminator: at most 32 units.
-        char16_t units[32];
-        int length = 0;
-        for (; length < 32; ++length) {
-            units[length] = qFromLittleEndian<quint16>(rec + 2 * length);
-            if (units[length] == 0)
-                break;
-        }
-        const QString itemName = QString::fromUtf16(units, length);
-        if (QString::compare(itemName, name, Qt::CaseInsensitive) != 0)
-            continue;
-        const qint64 offset = qFromLittleEndian<quint32>(rec + 64);
-        const qint64 size = qFromLittleEndian<quint32>(rec + 68);
-        // The first equal name decides; an item that does not fit the data file is none.
-        if (size < kBmpFileHeaderSize || offset + size > dataSize || !data.seek(offset))
-            return nullptr;
-        const QByteArray item = data.read(size);
-        if (item.size() != size || !item.startsWith("BM"))
-            return nullptr;
-        return NewDib(PackedDib::FromBmpFile(item));
-    }
-    return nullptr;
+    // The first equal name decides; an item that does not fit the data file is none.
+    const auto record = ClipPackIndex::Find(records, name);
+    if (!record || !ClipPackIndex::Fits(*record, dataSize, kBmpFileHeaderSize) || !data.seek(record->offset))
+        return nullptr;
+    const QByteArray item = data.read(record->size);
+    if (item.size() != qint64(record->size) || !item.startsWith("BM"))
+        return nullptr;
+    return NewDib(PackedDib::FromBmpFile(item));
 }
 
 HDIB LoadPackedBitmap(const QString& base, const QString& name)

@@ -1,9 +1,8 @@
 #pragma once
 // Bitmap items of picture packs, and BMP files, read as packed DIBs.
 //
-// A pack is an index file of 72-byte records (a name of 32 UTF-16 units, zero-padded and
-// compared ignoring case; the item's offset and size in the data file, 32-bit little-endian)
-// and a data file holding the items back to back. A bitmap item is a whole BMP file.
+// A pack is an index file of records (ClipPackIndex) and a data file holding the items back to
+// back. A bitmap item is a whole BMP file.
 //
 // Every record is checked against the data file before it is used; an item that does not
 // fit, is shorter than a BMP file header, or is not a valid BMP picture gives none. Files
@@ -11,9 +10,6 @@
 #include "controls/DibHelpers.h"
 
 class QString;
-
-// Size of one index record.
-constexpr int kClipPackRecordSize = 72;
 
 // The named item of the pack base + ".BIX" / base + ".BPK" (base: folder and pack name without
 // extension), or none.

@@ -7,6 +7,9 @@ namespace {
 
 // Sorted by id.
 constexpr StringEntry kRows[] = {
+    // a pack index that cannot be held in memory
+    {33245, u"記憶體不足，無法開啟圖檔！"},
+    {33246, u"記憶體不足"},
     // names of the artistic filters
     {62556, u"印象派"},
     {62557, u"高斯模糊"},

@@ -1,6 +1,6 @@
 // AfxMessageBox: the hook that answers for it, and the box itself: buttons and their
 // captions per type, answers per button, Enter on the default button, the Esc rules, the
-// caption from the string table.
+// caption from the string table, or the caller's for MessageBox.
 #include "DialogTestSupport.h"
 
 #include "framework/dialog/AfxMessageBox.h"
@@ -201,6 +201,35 @@ TEST(AfxMessageBox, CaptionIsTheProgramTitle)
     showBox(MB_OK, grab);
     StringTable::Install(prev);
     EXPECT_EQ(caption, CString(QCoreApplication::applicationName()));
+}
+
+TEST(AfxMessageBox, MessageBoxTakesItsOwnCaption)
+{
+    ScopedStrings strings;
+    const struct {
+        CString caption;
+        CString shown;
+    } cases[] = {
+        {CString(u"記憶體不足"), CString(u"記憶體不足")},
+        {CString(), CString(u"測試程式")}, // no caption: the program's title
+    };
+    for (const auto& c : cases) {
+        CString caption;
+        whenModal([&caption] {
+            MessageBoxDialog* box = MessageBoxDialog::Current();
+            ASSERT_NE(box, nullptr);
+            caption = box->GetWindowText();
+            win::clickItem(box, IDOK);
+        });
+        EXPECT_EQ(MessageBox(nullptr, CString(u"訊息"), c.caption, MB_OK | MB_ICONINFORMATION), IDOK);
+        EXPECT_EQ(caption, c.shown);
+
+        AfxMessageBoxHook hook(IDCANCEL);
+        EXPECT_EQ(MessageBox(nullptr, CString(u"訊息"), c.caption, MB_OKCANCEL), IDCANCEL);
+        ASSERT_EQ(hook.Calls().size(), 1u);
+        EXPECT_EQ(hook.Calls()[0].caption, c.shown);
+        EXPECT_EQ(hook.Calls()[0].text, CString(u"訊息"));
+    }
 }
 
 TEST(AfxMessageBox, LooksLikeAMessageBox)

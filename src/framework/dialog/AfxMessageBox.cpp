@@ -21,8 +21,18 @@ CString programTitle()
 int AfxMessageBox(const CString& text, UINT nType, UINT nIDHelp)
 {
     if (AfxMessageBoxHook* pHook = AfxMessageBoxHook::Active())
-        return pHook->Answer({text, nType, nIDHelp});
+        return pHook->Answer({text, nType, nIDHelp, CString()});
     MessageBoxDialog dlg(text, programTitle(), nType, CWnd::GetActiveWindow());
+    return int(dlg.DoModal());
+}
+
+int MessageBox(HWND hWnd, const CString& text, const CString& caption, UINT nType)
+{
+    const CString title = caption.IsEmpty() ? programTitle() : caption;
+    if (AfxMessageBoxHook* pHook = AfxMessageBoxHook::Active())
+        return pHook->Answer({text, nType, 0, title});
+    CWnd* pOwner = hWnd ? CWnd::FromHandle(hWnd) : nullptr;
+    MessageBoxDialog dlg(text, title, nType, pOwner ? pOwner : CWnd::GetActiveWindow());
     return int(dlg.DoModal());
 }
 

@@ -15,3 +15,6 @@ int AfxMessageBox(const CString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 // The text of a string-table id (an empty text when the table has none).
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = UINT(-1));
+// The system's message box: the text under the given caption (the program's title for an empty
+// one), owned by hWnd or else the active window.
+int MessageBox(HWND hWnd, const CString& text, const CString& caption, UINT nType = MB_OK);

@@ -13,6 +13,7 @@ public:
         CString text;
         UINT nType = 0;
         UINT nIDHelp = 0;
+        CString caption;   // set by MessageBox; empty for AfxMessageBox (the program's title)
     };
     using AnswerFn = std::function<int(const Call& call)>;
 
