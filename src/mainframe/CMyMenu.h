@@ -40,11 +40,11 @@ public:
     void ConvertMenu(CMenu* pMenu);
 
     // 23 high, 9 pixels a character of the text (the ampersand counts).
-    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
     // The strip along the item's top, the text at (left + 3, top + 3) without ampersands; the
     // last entry also tiles the rest of the bar (CMainFrame::TileMenuBar). Every state looks
     // the same. Nothing without a main window.
-    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
     const std::vector<std::unique_ptr<CMyMenuData>>& Records() const { return m_records; }
     const std::vector<std::unique_ptr<CMyMenu>>& SubMenus() const { return m_subMenus; }

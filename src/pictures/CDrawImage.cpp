@@ -210,8 +210,12 @@ BOOL CDrawImage::AppendToClipPack(const CString& strName, const BYTE* pData, int
     if (!pair || g_strAddInLibsDir.IsEmpty() || nSize < 0 || (nSize > 0 && !pData))
         return FALSE;
     QString name = strName;
-    if (nPackKind == 1)
-        name = name.left(name.lastIndexOf(u'.') + 1) + QStringLiteral("BMP");
+    // Bitmap items are found under their name with the extension BMP; a name without a dot
+    // gets ".BMP", so that the reader (which adds it the same way) finds the item again.
+    if (nPackKind == 1) {
+        const qsizetype dot = name.lastIndexOf(u'.');
+        name = (dot < 0 ? name + u'.' : name.left(dot + 1)) + QStringLiteral("BMP");
+    }
     // The record holds 31 characters and a terminator; a shortened name would be found under
     // another name, so a longer one is refused.
     if (name.isEmpty() || name.size() > ClipPackIndex::kMaxNameLength || name.contains(QChar(0)))

@@ -261,7 +261,9 @@ struct SampleDocument {
         grid->m_wMonth = 2;
         grid->CreateDayTextArrays();
         grid->DayText(3) = CString(u"開會");
-        grid->DayStyle(3) = new TableCellStyle{RGB(0, 0, 200), 1, 1, LOGFONTW{-12}};
+        LOGFONTW dayFont{};
+        dayFont.lfHeight = -12;
+        grid->DayStyle(3) = new TableCellStyle{RGB(0, 0, 200), 1, 1, dayFont};
         grid->DayText(17) = CString("trip");
         grid->DayStyle(17) = new TableCellStyle{};
         *grid->DayBackColor(9) = RGB(250, 250, 180);

@@ -82,7 +82,7 @@ TEST(AppendToClipPack, NamesKindsAndRefusals)
     } cases[] = {
         {"a bitmap's extension becomes BMP", QStringLiteral("photo.jpeg"), 1, true, "BMPIDX.DAT", QStringLiteral("photo.BMP")},
         {"only the last extension", QStringLiteral("a.b.png"), 1, true, "BMPIDX.DAT", QStringLiteral("a.b.BMP")},
-        {"a bitmap name without a dot", QStringLiteral("flower"), 1, true, "BMPIDX.DAT", QStringLiteral("BMP")},
+        {"a bitmap name without a dot", QStringLiteral("flower"), 1, true, "BMPIDX.DAT", QStringLiteral("flower.BMP")},
         {"an enhanced metafile", QStringLiteral("Petal.emf"), 5, true, "PEMIDX.DAT", QStringLiteral("Petal.emf")},
         {"31 characters fit", longest, 3, true, "VMMIDX.DAT", longest},
         {"32 characters do not", longest + u'y', 3, false, "VMMIDX.DAT", QString()},
