@@ -1,5 +1,8 @@
 #include "pictures/CDrawImage.h"
 
+#include "pictures/CreatePictureSource.h"
+#include "pictures/PictureFileInfo.h"
+
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "framework/dc/CDC.h"
@@ -81,11 +84,13 @@ BOOL CDrawImage::ReloadSource()
 {
     if (m_strFileName.IsEmpty())
         return FALSE;
-    auto* pSource = new CImage;
-    if (!pSource->LoadRaster(m_strFileName)) {
-        delete pSource;
+    CString path = m_strFileName;
+    KitFileInfo info;
+    if (GetPictureFileInfo(path, &info) != 1)
         return FALSE;
-    }
+    CImage* pSource = CreatePictureSource(path, info, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (!pSource)
+        return FALSE;
     pSource->m_strMaskName = m_strMaskName;
     pSource->SetCropFractions(m_fCropLeft, m_fCropTop, m_fCropWidth, m_fCropHeight);
     pSource->SetSize(m_position);

@@ -38,27 +38,7 @@ void CImage::RenderForAnimation(CDC* pDC, const CRect& rect)
     m_pAnimation = CreateGdiplusBitmapFromHBitmap(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
 }
 
-BOOL CImage::LoadRaster(const CString& path)
-{
-    QImage image(path);
-    if (image.isNull()) {
-        m_picture = QImage();
-        return FALSE;
-    }
-    m_picture = image.convertToFormat(QImage::Format_ARGB32);
-    m_strFileName = path;
-    m_bAnimated = path.endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive) ? 1 : 0;
-    return TRUE;
-}
-
-void CImage::Draw(CDC* pDC, const CRect& rect)
-{
-    if (!pDC || m_picture.isNull() || rect.IsRectEmpty())
-        return;
-    pDC->StretchImage(rect.left, rect.top, rect.Width(), rect.Height(), m_picture, 0, 0, m_picture.width(),
-                      m_picture.height(), SRCCOPY);
-}
-
+void CImage::Draw(CDC*, const CRect&) {}
 void CImage::DrawSmooth(CDC*, const CRect&) {}
 void CImage::PlayAnimation(CDC*, const CRect&, CDC*, const CRect*) {}
 void CImage::SetRotation(int) {}
@@ -99,24 +79,11 @@ void CImage::SetSize(const CRect& rect)
     m_nTargetHeight = rect.Height();
 }
 
-BOOL CImage::IsLoaded() const { return !m_picture.isNull(); }
-int CImage::GetWidth() const { return m_picture.width(); }
-int CImage::GetHeight() const { return m_picture.height(); }
+BOOL CImage::IsLoaded() const { return FALSE; }
+int CImage::GetWidth() const { return 0; }
+int CImage::GetHeight() const { return 0; }
 
-BOOL CImage::HitTest(const CRect& rect, CPoint point) const
-{
-    if (m_picture.isNull() || !m_picture.hasAlphaChannel())
-        return TRUE;
-    CRect r(rect);
-    r.NormalizeRect();
-    if (r.Width() <= 0 || r.Height() <= 0 || !r.PtInRect(point))
-        return FALSE;
-    const qint64 px = qint64(point.x - r.left) * m_picture.width() / r.Width();
-    const qint64 py = qint64(point.y - r.top) * m_picture.height() / r.Height();
-    if (px < 0 || py < 0 || px >= m_picture.width() || py >= m_picture.height())
-        return FALSE;
-    return qAlpha(m_picture.pixel(int(px), int(py))) != 0;
-}
+BOOL CImage::HitTest(const CRect&, CPoint) const { return TRUE; }
 
 void CImage::SetCropFractions(float fLeft, float fTop, float fWidth, float fHeight)
 {

@@ -2,8 +2,7 @@
 // The picture source a picture object shows its picture through. The base holds the settings
 // every kind of source shares (target and prepared size, angle, flip, stretch, colour settings,
 // crop, filter, mask); the raster source CLeadTool and the metafile sources derive from it.
-// A base source can also hold a decoded picture of its own (LoadRaster, m_picture), which its
-// Draw stretches into the target rectangle.
+// A base source holds no picture: it draws nothing and is not loaded.
 #include "adapters/imaging/KitBitmap.h"
 #include "framework/core/CPoint.h"
 #include "framework/core/CRect.h"
@@ -11,7 +10,6 @@
 #include "framework/object/CObject.h"
 #include "framework/strings/CString.h"
 
-#include <QImage>
 
 class CDC;
 class PEffectBase;
@@ -26,9 +24,6 @@ public:
     ~CImage() override;
     CImage(const CImage&) = delete;
     CImage& operator=(const CImage&) = delete;
-
-    // Decodes a raster picture file; FALSE (and nothing held) when it cannot be read.
-    BOOL LoadRaster(const CString& path);
 
     virtual void Draw(CDC* pDC, const CRect& rect);
     virtual void DrawSmooth(CDC* pDC, const CRect& rect);
@@ -45,8 +40,8 @@ public:
     virtual int GetHeight() const;
     // Writes the picture as shown to targetPath; the kit's result, 0 when nothing was written.
     virtual int Export(const CString& sourcePath, const CString& targetPath);
-    // TRUE when the point falls on a visible (not fully transparent) pixel of the picture shown
-    // in rect; TRUE when there is nothing to look at.
+    // TRUE when the point falls on a visible part of the picture shown in rect; the base has
+    // nothing to look at and answers TRUE.
     virtual BOOL HitTest(const CRect& rect, CPoint point) const;
     virtual void SetBitmap(const KitBitmap& bitmap);
     // Makes the mask's alpha the prepared picture's transparency; 0 when there is no mask.
@@ -88,5 +83,4 @@ public:
     CString m_strMaskName;
     KitBitmap m_mask;   // the mask picture; null for none
     Gdiplus::Bitmap* m_pAnimation = nullptr;   // owned; last RenderForAnimation result
-    QImage m_picture;   // the decoded raster picture of a base source (null for none)
 };

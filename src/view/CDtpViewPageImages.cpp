@@ -6,7 +6,7 @@
 #include "document/CDtpPage.h"
 #include "document/CPaperStyle.h"
 #include "pictures/CDrawImage.h"
-#include "pictures/CImage.h"
+#include "pictures/CLeadTool.h"
 
 #include <QImage>
 
@@ -28,9 +28,13 @@ void CDtpView::RenderPageToImage(CDrawImage* pPicture, CDtpPage* pPage)
     image.fill(Qt::white);
     if (!pDoc->DrawPagePicture(pPage, &image))
         return;
-    auto* pSource = new CImage;
-    pSource->m_picture = image;
-    pPicture->SetSource(pSource);
+    KitBitmap bitmap;
+    bitmap.image = std::move(image);
+    bitmap.nBitsPerPixel = 24;
+    if (CLeadTool* pSource = CreateRasterSourceFromBitmap(bitmap)) {
+        pSource->SetSize(pPicture->m_position);
+        pPicture->SetSource(pSource);
+    }
 }
 
 void CDtpView::UpdatePageImages(BOOL bAll)

@@ -23,7 +23,11 @@
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
 
+#include "pictures/CLeadTool.h"
+
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <QImage>
 
@@ -533,12 +537,18 @@ TEST_F(CDtpPageObjects, ObjectAtTakesTopmostUnlockedVisible)
     auto* upper = new PaintBox(CRect(50, 50, 150, 150));
     // A picture whose left half is transparent.
     auto* picture = new CDrawImage(CRect(200, 200, 300, 300), FALSE, 0);
-    auto* pSource = new CImage;
-    pSource->m_picture = QImage(10, 10, QImage::Format_ARGB32);
-    pSource->m_picture.fill(qRgba(0, 0, 255, 255));
+    QImage halfClear(10, 10, QImage::Format_ARGB32);
+    halfClear.fill(qRgba(0, 0, 255, 255));
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 5; ++x)
-            pSource->m_picture.setPixel(x, y, qRgba(0, 0, 0, 0));
+            halfClear.setPixel(x, y, qRgba(0, 0, 0, 0));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("half.png"));
+    ASSERT_TRUE(halfClear.save(file));
+    auto* pSource = new CLeadTool(CString(file), 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(pSource->IsLoaded());
+    pSource->SetSize(picture->m_position);
+    pSource->SetRotation(0);
     picture->SetSource(pSource);
     auto* under = new PaintBox(CRect(200, 200, 300, 300));
     page.AddObject(lower);

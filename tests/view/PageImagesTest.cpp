@@ -7,7 +7,7 @@
 #include "document/CDtpPage.h"
 #include "document/CPaperStyle.h"
 #include "pictures/CDrawImage.h"
-#include "pictures/CImage.h"
+#include "pictures/CLeadTool.h"
 
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
@@ -82,21 +82,27 @@ protected:
     }
     static CImage* OldDrawing()
     {
-        auto* p = new CImage;
-        p->m_picture = QImage(7, 7, QImage::Format_RGB32);
-        p->m_picture.fill(Qt::black);
-        return p;
+        KitBitmap bitmap;
+        bitmap.image = QImage(7, 7, QImage::Format_RGB32);
+        bitmap.image.fill(Qt::black);
+        return CreateRasterSourceFromBitmap(bitmap);
+    }
+    // The picture the frame's raster source holds; null for none.
+    static QImage Picture(CDrawImage* frame)
+    {
+        auto* p = dynamic_cast<CLeadTool*>(frame->GetSource());
+        return p && p->GetLoadedPicture() ? p->GetLoadedPicture()->image : QImage();
     }
     // The colour in the middle of the frame's drawing; 0 for an old drawing, -1 for none.
     static long long Middle(CDrawImage* frame)
     {
-        CImage* p = frame->GetSource();
-        if (!p)
+        const QImage picture = Picture(frame);
+        if (picture.isNull())
             return -1;
-        if (p->m_picture.size() == QSize(7, 7))
+        if (picture.size() == QSize(7, 7))
             return 0;
-        EXPECT_EQ(p->m_picture.size(), QSize(300, 200)) << "one pixel per page unit";
-        const QRgb rgb = p->m_picture.pixel(150, 100);
+        EXPECT_EQ(picture.size(), QSize(300, 200)) << "one pixel per page unit";
+        const QRgb rgb = picture.pixel(150, 100);
         return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
     }
 
@@ -120,8 +126,8 @@ TEST_F(PageImages, AllLayoutPagesShowTheirCellPages)
     for (CDrawImage* p : loose)
         EXPECT_EQ(Middle(p), 0) << "a picture that is not a frame keeps its drawing";
     // White paper around the cell's rectangle.
-    EXPECT_EQ(frames[0]->GetSource()->m_picture.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
-    frames[0]->GetSource()->m_picture.save(velmet::test::outputDir(QStringLiteral("view-page-images")) +
+    EXPECT_EQ(Picture(frames[0]).pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+    Picture(frames[0]).save(velmet::test::outputDir(QStringLiteral("view-page-images")) +
                                            QStringLiteral("/cell-page-2.png"));
 
     // The layout page shows the drawings in its frames.

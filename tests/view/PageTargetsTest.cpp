@@ -21,7 +21,7 @@
 #include "framework/print/PrintConst.h"
 #include "framework/printloop/CPrintInfo.h"
 #include "pictures/CDrawImage.h"
-#include "pictures/CImage.h"
+#include "pictures/CLeadTool.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
 #include "view/CDtpView.h"
@@ -217,10 +217,11 @@ std::vector<Sample> FillPageWithEveryKind(CDtpPage& page)
     add(group, "group", CPoint(50, 120), 0x800080);
 
     auto* picture = new CDrawImage(CRect(100, 90, 180, 150), FALSE, 0);
-    auto* source = new CImage;
-    source->m_picture = QImage(8, 6, QImage::Format_ARGB32);
-    source->m_picture.fill(QColor(0, 128, 128));
-    picture->SetSource(source);
+    KitBitmap teal;
+    teal.image = QImage(8, 6, QImage::Format_RGB32);
+    teal.image.fill(QColor(0, 128, 128));
+    teal.nBitsPerPixel = 24;
+    picture->SetSource(CreateRasterSourceFromBitmap(teal));
     add(picture, "picture", CPoint(140, 120), 0x008080);
 
     // A text box with text draws its box as every object does (an empty one shows only its
