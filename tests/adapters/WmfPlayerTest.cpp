@@ -249,6 +249,153 @@ TEST(WmfPlayer, PlaysWhatTheRecorderWroteLikeDrawingDirectly)
     }
 }
 
+namespace {
+
+// Regions, blits from a memory DC, a transparent blit, rows set to the device, a two-colour
+// pattern brush, pixels and flood fills: the rest of what the recorder writes. Regions given to
+// a recording DC are in logical units, so this drawing is compared on a one-to-one mapping.
+void sceneOfRegionsAndBlits(CDC& dc)
+{
+    CRgn ring, hole;
+    ring.CreateEllipticRgn(10, 10, 90, 70);
+    hole.CreateRectRgn(30, 25, 70, 55);
+    ring.CombineRgn(&ring, &hole, RGN_DIFF);
+    CBrush teal(RGB(0, 128, 128));
+    CBrush red(RGB(220, 0, 0));
+    dc.FillRgn(&ring, &teal);
+    dc.FrameRgn(&hole, &red, 2, 3);
+    CRgn box;
+    box.CreateRectRgn(100, 10, 150, 40);
+    dc.InvertRgn(&box);
+    CBrush hatch(HS_CROSS, RGB(0, 0, 200));
+    dc.SelectObject(&hatch);
+    CRgn round;
+    round.CreateRoundRectRgn(100, 44, 150, 74, 12, 12);
+    dc.PaintRgn(&round);
+
+    QImage pixels = checker(12, 8, qRgb(255, 0, 255), qRgb(20, 160, 20));
+    CDC mem(&pixels);
+    dc.BitBlt(160, 10, 12, 8, &mem, 0, 0, SRCCOPY);
+    dc.StretchBlt(160, 24, 36, 24, &mem, 0, 0, 12, 8, SRCCOPY);
+    dc.TransparentBlt(200, 10, 24, 16, &mem, 0, 0, 12, 8, RGB(255, 0, 255));
+
+    PackedDib dib = PackedDib::Create(6, 4, 8);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            dib.ScanLine(y)[x] = BYTE(40 * x + 20 * y);
+    dc.SetDIBitsToDevice(200, 40, 6, 4, 0, 0, 0, 4, dib.Bits(), reinterpret_cast<const BITMAPINFO*>(dib.Data()),
+                         DIB_RGB_COLORS);
+
+    const BYTE bits[8 * 2] = {0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0xFF, 0, 0x00, 0, 0xF0, 0, 0x0F, 0};
+    CBitmap mono;
+    mono.CreateBitmap(8, 8, 1, 1, bits);
+    CBrush pattern(&mono);
+    dc.SetTextColor(RGB(200, 0, 0));
+    dc.SetBkColor(RGB(255, 255, 160));
+    dc.SelectObject(&pattern);
+    dc.SelectStockObject(NULL_PEN);
+    dc.Rectangle(10, 80, 90, 120);
+
+    dc.SelectStockObject(BLACK_PEN);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(100, 80, 140, 120);
+    CBrush yellow(RGB(250, 220, 0));
+    dc.SelectObject(&yellow);
+    dc.FloodFill(120, 100, RGB(0, 0, 0));
+    for (int i = 0; i < 20; ++i)
+        dc.SetPixel(150 + i, 80 + i, RGB(0, 0, 255));
+    dc.PatBlt(180, 80, 30, 20, PATINVERT);
+    dc.SelectStockObject(WHITE_BRUSH);
+}
+
+} // namespace
+
+TEST(WmfPlayer, RegionsAndBlitsPlayBackLikeDrawingDirectly)
+{
+    const QByteArray bytes = recordOf(sceneOfRegionsAndBlits);
+    const Mapping m = kMappings[0];
+    QImage direct = blank(m.w, m.h);
+    {
+        CDC dc(&direct);
+        applyMapping(dc, m);
+        sceneOfRegionsAndBlits(dc);
+    }
+    const QImage got = played(bytes, m);
+    QImage diff;
+    const int n = differingPixels(direct, got, &diff);
+    const QString dir = velmet::test::outputDir(QStringLiteral("metafile"));
+    got.save(dir + QStringLiteral("/wmf-played-regions.png"));
+    if (n)
+        diff.save(dir + QStringLiteral("/wmf-played-regions-diff.png"));
+    EXPECT_EQ(n, 0);
+}
+
+TEST(WmfPlayer, OlderBitmapRecordsPlay)
+{
+    // A two-colour device bitmap in a BITBLT record, a pattern brush from one, and a DIB whose
+    // colours are palette indexes.
+    WmfRecordWriter w;
+    const WORD rows[4] = {0x00F0, 0x00F0, 0x000F, 0x000F}; // 8 x 4, bytes per row 2
+    w.Begin(wmf::META_BITBLT);
+    w.Dword(SRCCOPY);
+    for (int v : {0, 0, 4, 8, 2, 2})
+        w.Short(v);
+    for (int v : {0, 8, 4, 2})
+        w.Short(v);
+    w.Word(0x0101); // one plane, one bit
+    w.Dword(0);
+    w.Bytes(rows, sizeof rows);
+    w.End();
+    w.Begin(wmf::META_CREATEPATTERNBRUSH);
+    for (int v : {0, 8, 4, 2})
+        w.Short(v);
+    w.Word(0x0101);
+    w.Dword(0);
+    w.Bytes(QByteArray(18, '\0'));
+    w.Bytes(rows, sizeof rows);
+    w.End();
+    w.Record(wmf::META_SELECTOBJECT, {0});
+    w.RecordDword(wmf::META_PATBLT, PATCOPY, {8, 8, 10, 20});
+    {
+        BITMAPINFOHEADER bi{};
+        bi.biSize = 40;
+        bi.biWidth = 2;
+        bi.biHeight = 1;
+        bi.biPlanes = 1;
+        bi.biBitCount = 8;
+        bi.biClrUsed = 2;
+        w.Begin(wmf::META_STRETCHDIB);
+        w.Dword(SRCCOPY);
+        w.Word(DIB_PAL_COLORS);
+        for (int v : {1, 2, 0, 0, 4, 8, 12, 2})
+            w.Short(v);
+        w.Bytes(&bi, sizeof bi);
+        const WORD indexes[2] = {0, 19}; // black and white of the default palette
+        w.Bytes(indexes, sizeof indexes);
+        const BYTE px[4] = {1, 0, 0, 0};
+        w.Bytes(px, sizeof px);
+        w.End();
+    }
+    const QByteArray bytes = w.Finish(wmf::kMemoryMetafile, 1);
+    QImage img = blank(32, 24);
+    CDC dc(&img);
+    HMETAFILE h = handleOf(bytes);
+    ASSERT_TRUE(PlayMetaFile(&dc, h));
+    DeleteMetaFile(h);
+    auto at = [&](int x, int y) { return img.pixel(x, y) & 0xFFFFFF; };
+    // BITBLT at (2, 2): 1 bits are white, 0 bits black (source colours on a colour DC).
+    EXPECT_EQ(at(2, 2), 0xFFFFFFu);
+    EXPECT_EQ(at(6, 2), 0x000000u);
+    EXPECT_EQ(at(2, 4), 0x000000u);
+    EXPECT_EQ(at(6, 4), 0xFFFFFFu);
+    // The pattern: 0 bits in the text colour (black), 1 bits in the background (white).
+    EXPECT_EQ(at(20, 10), 0xFFFFFFu);
+    EXPECT_EQ(at(24, 10), 0x000000u);
+    // The palette DIB at (2, 12), 8 x 4: white then black.
+    EXPECT_EQ(at(3, 14), 0xFFFFFFu);
+    EXPECT_EQ(at(8, 14), 0x000000u);
+}
+
 TEST(WmfPlayer, PlaybackLeavesTheCallersObjectsAndStates)
 {
     const QByteArray bytes = recordOf([](CDC& dc) {
