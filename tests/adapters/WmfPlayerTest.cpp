@@ -328,6 +328,19 @@ TEST(WmfPlayer, RegionsAndBlitsPlayBackLikeDrawingDirectly)
     if (n)
         diff.save(dir + QStringLiteral("/wmf-played-regions-diff.png"));
     EXPECT_EQ(n, 0);
+
+    // A memory DC with a bitmap selected is drawn the same.
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, m.w, m.h));
+    CBitmap* old = mem.SelectObject(&bitmap);
+    mem.PatBlt(0, 0, m.w, m.h, WHITENESS);
+    HMETAFILE h = handleOf(bytes);
+    ASSERT_TRUE(PlayMetaFile(&mem, h));
+    DeleteMetaFile(h);
+    mem.SelectObject(old);
+    EXPECT_EQ(differingPixels(*bitmap.GetImage(), got, nullptr), 0);
 }
 
 TEST(WmfPlayer, OlderBitmapRecordsPlay)
