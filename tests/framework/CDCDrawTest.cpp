@@ -519,6 +519,42 @@ TEST(CDC, ArcPieAndChordFollowTheArcDirection)
     EXPECT_EQ(rgbAt(chord, 12, 8), 0xFFFFFFu); // between the chord and the centre
 }
 
+TEST(CDC, HalfArcsWhoseRaysLieOnTheCentreLineAreDrawn)
+{
+    // Boxes of even and odd sizes, rays exactly on or a pixel off the horizontal centre line,
+    // both directions: each half arc draws the lower half (counter-clockwise from the left
+    // ray) or the upper half (clockwise), never nothing.
+    struct Case {
+        int size;
+        int rayY;
+        int dir;
+    };
+    const Case cases[] = {{80, 40, AD_COUNTERCLOCKWISE}, {80, 41, AD_COUNTERCLOCKWISE}, {81, 40, AD_COUNTERCLOCKWISE},
+                          {80, 40, AD_CLOCKWISE},        {80, 39, AD_CLOCKWISE},        {21, 10, AD_COUNTERCLOCKWISE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " ray y " << c.rayY << " dir " << c.dir);
+        QImage img = filledImage(c.size + 2, c.size + 2);
+        CDC dc(&img);
+        dc.SetArcDirection(c.dir);
+        dc.SelectStockObject(BLACK_PEN);
+        ASSERT_TRUE(dc.Arc(0, 0, c.size, c.size, 0, c.rayY, c.size, c.rayY));
+        int above = 0, below = 0;
+        for (const auto& p : blackPixels(img)) {
+            if (p.second < c.size / 2 - 2)
+                ++above;
+            else if (p.second > c.size / 2 + 2)
+                ++below;
+        }
+        if (c.dir == AD_COUNTERCLOCKWISE) {
+            EXPECT_GT(below, c.size);
+            EXPECT_EQ(above, 0);
+        } else {
+            EXPECT_GT(above, c.size);
+            EXPECT_EQ(below, 0);
+        }
+    }
+}
+
 TEST(CDC, PolygonFillModes)
 {
     // A five-point star: ALTERNATE leaves the centre empty, WINDING fills it.

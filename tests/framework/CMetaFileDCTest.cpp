@@ -1248,8 +1248,22 @@ TEST(CMetaFileDC, HandlesCopyReadAndDelete)
     EXPECT_EQ(MetaFileBits(read).mid(2), bits.mid(2)); // only the type word differs
     EXPECT_EQ(GetMetaFile(tmp.filePath(QStringLiteral("missing.wmf"))), nullptr);
 
+    // New bytes behind the same handle; bytes that are no metafile leave the old ones.
+    CMetaFileDC other;
+    ASSERT_TRUE(other.Create());
+    other.Ellipse(5, 6, 7, 8);
+    const QByteArray otherBits = other.PeekBits();
+    EXPECT_TRUE(ReplaceMetaFileBits(mem, otherBits));
+    EXPECT_EQ(MetaFileBits(mem), otherBits);
+    EXPECT_FALSE(ReplaceMetaFileBits(mem, otherBits.left(otherBits.size() - 2)));
+    EXPECT_FALSE(ReplaceMetaFileBits(mem, QByteArray()));
+    EXPECT_EQ(MetaFileBits(mem), otherBits);
+    EXPECT_EQ(MetaFileBits(h), bits); // other handles keep theirs
+    EXPECT_FALSE(ReplaceMetaFileBits(nullptr, otherBits));
+
     for (HMETAFILE x : {h, mem, disk, read})
         EXPECT_TRUE(DeleteMetaFile(x));
+    EXPECT_FALSE(ReplaceMetaFileBits(mem, otherBits)); // gone
     EXPECT_FALSE(DeleteMetaFile(h)); // gone
     EXPECT_TRUE(MetaFileBits(h).isEmpty());
     EXPECT_EQ(GetMetaFileBitsEx(h, 0, nullptr), 0u);

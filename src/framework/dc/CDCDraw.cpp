@@ -734,11 +734,20 @@ std::vector<CDC::PathFigure> CDC::buildShape(int kind, double l, double t, doubl
                 start = i;
             }
         }
+        // Rounded ring points may step just behind the start ray (a start on the centre line
+        // meets points on both sides of it): those near the start are passed over.
+        const double nearStart = std::min(0.5, 1.5 / std::max(1.0, std::max(rx, ry)));
+        double furthest = 0;
         const size_t n = ring.size();
         for (size_t k = 0; k < n; ++k) {
             const QPoint& p = ring[(start + k) % n];
-            if (k > 0 && offset(p) > sweep + 1e-9)
+            const double d = offset(p);
+            if (k > 0 && d > sweep + 1e-9) {
+                if (d > 2 * kPi - nearStart && furthest < nearStart)
+                    continue;
                 break;
+            }
+            furthest = std::max(furthest, d);
             f.pts.push_back(QPointF(p));
         }
         if (sweep >= 2 * kPi - 1e-9 && !f.pts.empty())

@@ -302,6 +302,22 @@ QByteArray MetaFileBits(HMETAFILE hmf)
     return bytes ? *bytes : QByteArray();
 }
 
+BOOL ReplaceMetaFileBits(HMETAFILE hmf, const QByteArray& bytes)
+{
+    if (!hmf || !WmfRecordWriter::IsWellFormed(reinterpret_cast<const BYTE*>(bytes.constData()), size_t(bytes.size())))
+        return FALSE;
+    auto fresh = std::make_shared<const QByteArray>(bytes);
+    std::shared_ptr<const QByteArray> keep; // freed outside the lock
+    MetaFileTable& t = metaFiles();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.files.find(reinterpret_cast<quintptr>(hmf));
+    if (it == t.files.end())
+        return FALSE;
+    keep = std::move(it->second);
+    it->second = std::move(fresh);
+    return TRUE;
+}
+
 // ---- the recording ------------------------------------------------------------------------------------
 
 namespace {

@@ -217,3 +217,7 @@ HMETAFILE GetMetaFile(const QString& fileName);
 BOOL DeleteMetaFile(HMETAFILE hmf);
 // The bytes of a live metafile handle; empty for an unknown one.
 QByteArray MetaFileBits(HMETAFILE hmf);
+// Replaces the bytes a live handle holds (enumeration writes records changed in place back
+// this way); the handle stays the same. FALSE for an unknown handle or bytes that are not one
+// whole plain metafile, and then the handle keeps its bytes.
+BOOL ReplaceMetaFileBits(HMETAFILE hmf, const QByteArray& bytes);

@@ -1,0 +1,110 @@
+// Feeds arbitrary bytes to the Windows-metafile reader, then enumerates what it accepts with a
+// procedure that rewrites records in place and plays them, plays the result into a small
+// picture at a turned, enlarged mapping and into a recording context. A damaged metafile must
+// never crash, leak, loop without end or allocate without bound.
+//
+// The seed corpus in corpus/wmf/ holds metafiles our recording context wrote (shapes, text,
+// bitmaps, regions, clipping), a placeable one and damaged copies.
+#include "adapters/metafile/WmfParser.h"
+#include "adapters/metafile/WmfPlayer.h"
+#include "framework/dc/CMetaFileDC.h"
+#include "framework/dc/WmfRecords.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cmath>
+
+namespace {
+
+QGuiApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_wmf";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* instance = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+// Mirrors every rectangle and ellipse and plays each record, as the picture passes do. Pens
+// and fonts are kept to sizes real pictures use: the time to stroke a curve grows with the
+// pen's width, and a pen thousands of pixels wide only makes the fuzzer slow, not wiser.
+int rewriteAndPlay(HDC hdc, HANDLETABLE* table, METARECORD* mr, int nObj, LPARAM)
+{
+    auto clamp = [](WORD& w, int limit) { w = WORD(std::clamp<int>(SHORT(w), -limit, limit)); };
+    if ((mr->rdFunction == wmf::META_RECTANGLE || mr->rdFunction == wmf::META_ELLIPSE) && mr->rdSize >= 7)
+        for (int i = 0; i < 4; ++i)
+            mr->rdParm[i] = WORD(-SHORT(mr->rdParm[i]));
+    if (mr->rdFunction == wmf::META_CREATEPENINDIRECT && mr->rdSize >= 5)
+        clamp(mr->rdParm[1], 16);
+    if (mr->rdFunction == wmf::META_CREATEFONTINDIRECT && mr->rdSize >= 5)
+        for (int i = 0; i < 2; ++i)
+            clamp(mr->rdParm[i], 64);
+    // The same for the metafile's own mapping: no more than 16 device pixels per unit.
+    if (mr->rdFunction == wmf::META_SETWINDOWEXT && mr->rdSize >= 5)
+        for (int i = 0; i < 2; ++i)
+            if (std::abs(SHORT(mr->rdParm[i])) < 16)
+                mr->rdParm[i] = WORD(SHORT(mr->rdParm[i]) < 0 ? -16 : 16);
+    if (mr->rdFunction == wmf::META_SETVIEWPORTEXT && mr->rdSize >= 5)
+        for (int i = 0; i < 2; ++i)
+            clamp(mr->rdParm[i], 256);
+    if ((mr->rdFunction == wmf::META_SCALEWINDOWEXT || mr->rdFunction == wmf::META_SCALEVIEWPORTEXT) &&
+        mr->rdSize >= 7)
+        for (int i = 0; i < 4; ++i)
+            clamp(mr->rdParm[i], i % 2 ? 1 : 2); // numerators 1, denominators up to 2
+    PlayMetaFileRecord(hdc, table, mr, UINT(nObj));
+    return 1;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    app();
+    WmfParser parser;
+    if (!parser.Parse(data, size))
+        return 0;
+    for (const WmfParser::Record& r : parser.Records())
+        if (r.offset < 0 || r.bytes < 6 || r.offset + r.bytes > parser.Metafile().size())
+            std::abort();
+    const QByteArray bytes = parser.Repaired();
+    HMETAFILE hmf = SetMetaFileBitsEx(UINT(bytes.size()), reinterpret_cast<const BYTE*>(bytes.constData()));
+    if (!hmf)
+        std::abort(); // a repaired metafile is always a whole one
+
+    QImage picture(48, 40, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        CDC dc(&picture);
+        EnumMetaFile(&dc, hmf, rewriteAndPlay, 0);
+        // The rewritten records are the handle's bytes now, still a whole metafile.
+        if (MetaFileBits(hmf).size() != bytes.size())
+            std::abort();
+    }
+    {
+        // The rewritten metafile, turned and at another scale.
+        CDC dc(&picture);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(100, 100);
+        dc.SetViewportOrg(47, 39);
+        dc.SetViewportExt(-70, -60);
+        PlayMetaFile(&dc, hmf);
+    }
+    {
+        CMetaFileDC rec;
+        if (rec.Create()) {
+            PlayMetaFile(&rec, hmf);
+            HMETAFILE copy = rec.Close();
+            DeleteMetaFile(copy);
+        }
+    }
+    DeleteMetaFile(hmf);
+    return 0;
+}
