@@ -7,6 +7,7 @@
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/print/CPrinterDC.h"
 #include "framework/print/PrintConst.h"
@@ -239,6 +240,53 @@ TEST_F(TableDlgTest, ClickingCellsFillsThemAndOKIsOneUndoStep)
     ASSERT_TRUE(again);
     EXPECT_EQ(doctest::store(*pTable, &doc), before);
     EXPECT_EQ(StepCount(), steps);
+}
+
+TEST_F(TableDlgTest, ASizeOutOfRangeIsPromptedAndPutBack)
+{
+    CRect rect(0, 0, 700, 400);
+    CDrawTable table(&rect, 7, 8);
+    table.SetTableKind(TABLE_KIND_TABLE);
+    table.CreateCellArrays();
+    table.CellText(55) = CString(u"末");
+    table.CellStyle(55) = new TableCellStyle{};
+    CTableDlg dlg(nullptr);
+    dlg.m_nRows = 8;
+    dlg.m_nCols = 7;
+    dlg.m_rectTable = rect;
+    dlg.m_nCurrentCell = 55;
+    dlg.m_pCellTexts = table.m_pCellTexts;
+    dlg.m_pCellStyles = table.m_pCellStyles;
+    ASSERT_TRUE(dlg.Create(IDD_TABLE, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    win::settle();
+    AfxMessageBoxHook prompts(IDOK);
+    // Typing 40 columns: the range prompt comes within a second of the last change, and the
+    // box shows the previous number again.
+    dlg.SetDlgItemText(IDC_TABLE_COLS, CString(u"40"));
+    EXPECT_TRUE(prompts.Calls().empty());
+    EXPECT_TRUE(win::runUntil([&] { return !prompts.Calls().empty(); }, 3000));
+    win::settle();
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(QString(dlg.GetDlgItemText(IDC_TABLE_COLS)), QStringLiteral("7"));
+    EXPECT_EQ(dlg.m_preview.m_nCols, 7);
+
+    // Three columns on leaving the box: the cells are re-laid, the current cell now lies
+    // outside the grid, and the next store makes the last cell current and stores nothing.
+    dlg.SetDlgItemText(IDC_TABLE_COLS, CString(u"3"));
+    dlg.UpdatePreview();
+    EXPECT_EQ(dlg.m_preview.m_nCols, 3);
+    dlg.m_preview.PrepareTable();
+    EXPECT_EQ(dlg.m_pCellTexts->size(), 24u);
+    dlg.SetDlgItemText(IDC_TABLE_TEXT, CString(u"新"));
+    dlg.StoreCell(-1);
+    EXPECT_EQ(dlg.m_nCurrentCell, 23);
+    for (const CString& text : *dlg.m_pCellTexts)
+        EXPECT_NE(text, CString(u"新"));
+    dlg.DestroyWindow();
+    // The table's arrays are the dialog's, re-laid in place.
+    table.m_nCols = 3;
+    EXPECT_EQ(table.GetCellCount(), 24);
 }
 
 TEST_F(TableDlgTest, AFilledInTimetablePrints)
