@@ -143,6 +143,8 @@ BOOL CTableDlg::OnInitDialog()
     m_preview.m_pCellTexts = m_pCellTexts;
     m_preview.m_pCellStyles = m_pCellStyles;
     m_preview.m_rectTable = m_rectTable;
+    // The preview's table starts on the grid the arrays have, so every later size re-lays them.
+    m_preview.PrepareTable();
     PlacePreview();
     return TRUE;
 }
