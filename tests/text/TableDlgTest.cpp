@@ -16,6 +16,7 @@
 #include "resources/TableDialogs.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
+#include "controls/CFontSetDlg.h"
 #include "text/CClassSetDlg.h"
 #include "text/CDrawTable.h"
 #include "text/CSchedule.h"
@@ -365,6 +366,85 @@ TEST_F(TableDlgTest, AFilledInTimetablePrints)
             if (QColor(sheet.pixel(x, y)).lightness() < 128)
                 ++inkSix;
     EXPECT_GT(inkSix, 20);
+}
+
+TEST_F(TableDlgTest, FontSettingsForAllCellsAndTheClearButtons)
+{
+    CRect rect(100, 100, 700, 500);
+    auto* pTable = new CDrawTable(&rect, 3, 2);
+    pTable->SetTableKind(TABLE_KIND_TABLE);
+    pTable->m_nGridStyle = 4;
+    pTable->CreateCellArrays();
+    for (int i : {0, 2, 4}) {
+        pTable->CellText(i) = CString(u"格");
+        pTable->CellStyle(i) = new TableCellStyle{RGB(0, 0, 0), 1, 1, {}};
+    }
+    page->AddObject(pTable);
+    view->Select(pTable, FALSE);
+    view->UpdateWindow();
+    win::settle();
+    const bool shown = RunWithDialog<CTableDlg>(32795, [&](CTableDlg& dlg) {
+        // The font settings on the current cell; their apply-to-all button gives every cell
+        // with a record the new colour and alignments.
+        bool fontShown = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* pFont = dynamic_cast<CFontSetDlg*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+            if (fontShown || !pFont || !pFont->IsWindowVisible())
+                return;
+            fontShown = true;
+            pFont->m_crText = RGB(0, 128, 0);
+            pFont->m_nHAlign = 2;
+            ClickButton(pFont->m_btnApplyAll);
+        });
+        timer.start();
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TABLE_FONT, BN_CLICKED),
+                        LPARAM(dlg.GetDlgItem(IDC_TABLE_FONT)->GetSafeHwnd().toParam()));
+        timer.stop();
+        EXPECT_TRUE(fontShown);
+        for (int i : {0, 2, 4}) {
+            ASSERT_NE((*dlg.m_pCellStyles)[std::size_t(i)], nullptr);
+            EXPECT_EQ((*dlg.m_pCellStyles)[std::size_t(i)]->crText, RGB(0, 128, 0));
+            EXPECT_EQ((*dlg.m_pCellStyles)[std::size_t(i)]->nHAlign, 2);
+        }
+        // Clear the cell: its text and record go. Clear all: every text goes, records stay.
+        ClickCell(dlg, 0, 2);
+        ClickButton(dlg.m_btnClearCell);
+        EXPECT_TRUE((*dlg.m_pCellTexts)[2].IsEmpty());
+        EXPECT_EQ((*dlg.m_pCellStyles)[2], nullptr);
+        ClickButton(dlg.m_btnClearAll);
+        EXPECT_TRUE((*dlg.m_pCellTexts)[0].IsEmpty());
+        EXPECT_TRUE((*dlg.m_pCellTexts)[4].IsEmpty());
+        EXPECT_NE((*dlg.m_pCellStyles)[4], nullptr);
+        // A text stored later in such a cell takes the current style.
+        dlg.SetDlgItemText(IDC_TABLE_TEXT, CString(u"新"));
+        ClickCell(dlg, 1, 1);
+        EXPECT_EQ((*dlg.m_pCellTexts)[4], CString(u"新"));
+        EXPECT_EQ((*dlg.m_pCellStyles)[4]->crText, RGB(0, 128, 0));
+        ClickButton(dlg.m_btnOK);
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(pTable->CellText(4), CString(u"新"));
+    // The table's own font and colour become the last edited cell's.
+    EXPECT_EQ(pTable->m_crText, RGB(0, 128, 0));
+
+    // The view shows the table: its grid in black, the cell in green.
+    view->Invalidate(FALSE);
+    win::settle();
+    const QImage shown2 = QImage(win::grabPng(view, QStringLiteral("text"), QStringLiteral("table-on-the-view")))
+                              .convertToFormat(QImage::Format_RGB32);
+    int green = 0, dark = 0;
+    for (int y = 0; y < shown2.height(); ++y)
+        for (int x = 0; x < shown2.width(); ++x) {
+            const QColor c(shown2.pixel(x, y));
+            if (c.green() > 100 && c.red() < 60 && c.blue() < 60)
+                ++green;
+            if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                ++dark;
+        }
+    EXPECT_GT(green, 20);
+    EXPECT_GT(dark, 300);
 }
 
 TEST_F(TableDlgTest, GradesAndSubjectsOfTheSettingsFile)
