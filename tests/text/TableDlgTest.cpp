@@ -24,6 +24,7 @@
 #include "view/CCommand.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
+#include "view/NestCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,12 @@ protected:
     template <class Dlg>
     bool RunWithDialog(UINT nID, const std::function<void(Dlg&)>& act)
     {
+        return RunWithDialog<Dlg>([&] { view->SendMessage(WM_COMMAND, nID); }, act);
+    }
+    // The same with the dialog opened by start.
+    template <class Dlg>
+    bool RunWithDialog(const std::function<void()>& start, const std::function<void(Dlg&)>& act)
+    {
         bool shown = false;
         QTimer timer;
         timer.setInterval(5);
@@ -110,7 +117,7 @@ protected:
             act(*pDlg);
         });
         timer.start();
-        view->SendMessage(WM_COMMAND, nID);
+        start();
         timer.stop();
         return shown;
     }
@@ -445,6 +452,56 @@ TEST_F(TableDlgTest, FontSettingsForAllCellsAndTheClearButtons)
         }
     EXPECT_GT(green, 20);
     EXPECT_GT(dark, 300);
+}
+
+TEST_F(TableDlgTest, SeveralSelectedObjectsMakeOneNestedStep)
+{
+    CRect a(100, 100, 400, 300), b(100, 400, 400, 600);
+    auto* pFirst = new CDrawTable(&a, 2, 2);
+    pFirst->SetTableKind(TABLE_KIND_TABLE);
+    auto* pSecond = new CDrawTable(&b, 2, 2);
+    pSecond->SetTableKind(TABLE_KIND_TABLE);
+    page->AddObject(pFirst);
+    page->AddObject(pSecond);
+    view->Select(pFirst, FALSE);
+    view->Select(pSecond, TRUE);
+    const bool shown = RunWithDialog<CTableDlg>(32795, [&](CTableDlg& dlg) {
+        dlg.SetDlgItemText(IDC_TABLE_TEXT, CString(u"甲"));
+        ClickCell(dlg, 1, 1);
+        ClickButton(dlg.m_btnOK);
+    });
+    ASSERT_TRUE(shown);
+    // The first selected table takes the result; the edit is one step holding the record.
+    EXPECT_EQ(pFirst->CellText(3), CString(u"甲"));
+    EXPECT_EQ(pSecond->m_pCellTexts, nullptr);
+    EXPECT_EQ(StepCount(), 1);
+    CCommand* pStep = doc.GetCommandProcessor()->GetCurrent();
+    ASSERT_NE(pStep, nullptr);
+    EXPECT_EQ(QString(pStep->GetName()), QStringLiteral("表格屬性"));
+    EXPECT_NE(dynamic_cast<NestCommand*>(pStep), nullptr);
+    view->OnEditUndo();
+    EXPECT_EQ(pFirst->m_pCellTexts, nullptr);
+}
+
+TEST_F(TableDlgTest, TheTimetableCommandOpensThePagesTimetable)
+{
+    CRect rect(100, 100, 600, 500);
+    auto* pTable = new CDrawTable(&rect, 7, 8);
+    pTable->FillTimetableHeader();
+    page->AddObject(pTable);
+    doc.m_nDocKind = CDtpDocument::kindTimetable;
+    const bool shown = RunWithDialog<CSchedule>([&] { doc.OnSetTimetable(); }, [&](CSchedule& dlg) {
+        EXPECT_EQ(dlg.m_pCellTexts->size(), 56u);
+        EXPECT_EQ((*dlg.m_pCellTexts)[1], CString(u"一"));
+        dlg.SetDlgItemText(IDC_TABLE_TEXT, CString(u"體育"));
+        ClickCell(dlg, 2, 2);
+        ClickButton(dlg.m_btnOK);
+    });
+    ASSERT_TRUE(shown);
+    // No second timetable: the page's one took the subject, as one step named for timetables.
+    EXPECT_EQ(OnlyTable(), pTable);
+    EXPECT_EQ(pTable->CellText(2 * 7 + 2), CString(u"體育"));
+    EXPECT_EQ(QString(doc.GetCommandProcessor()->GetCurrent()->GetName()), QStringLiteral("課表屬性"));
 }
 
 TEST_F(TableDlgTest, GradesAndSubjectsOfTheSettingsFile)
