@@ -207,7 +207,9 @@ void CTableDlg::UpdatePreview()
     m_preview.m_nCols = m_nCols;
     m_preview.m_lfFont = m_lfTable;
     m_preview.m_crText = m_crTable;
-    m_preview.m_nGridStyle = m_nGridStyle;
+    // A style no radio button shows (from a file) stays in the preview until one is chosen.
+    if (m_nGridStyle >= 0)
+        m_preview.m_nGridStyle = m_nGridStyle;
     m_preview.m_nKind = m_nKind;
     m_preview.m_pCellTexts = m_pCellTexts;
     m_preview.m_pCellStyles = m_pCellStyles;

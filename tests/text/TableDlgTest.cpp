@@ -263,6 +263,7 @@ TEST_F(TableDlgTest, ASizeOutOfRangeIsPromptedAndPutBack)
     dlg.m_nCols = 7;
     dlg.m_rectTable = rect;
     dlg.m_nCurrentCell = 55;
+    dlg.m_nGridStyle = 6;   // no radio button shows it
     dlg.m_pCellTexts = table.m_pCellTexts;
     dlg.m_pCellStyles = table.m_pCellStyles;
     ASSERT_TRUE(dlg.Create(IDD_TABLE, nullptr));
@@ -278,6 +279,7 @@ TEST_F(TableDlgTest, ASizeOutOfRangeIsPromptedAndPutBack)
     ASSERT_EQ(prompts.Calls().size(), 1u);
     EXPECT_EQ(QString(dlg.GetDlgItemText(IDC_TABLE_COLS)), QStringLiteral("7"));
     EXPECT_EQ(dlg.m_preview.m_nCols, 7);
+    EXPECT_EQ(dlg.m_preview.m_nGridStyle, 6);
 
     // Three columns on leaving the box: the cells are re-laid, the current cell now lies
     // outside the grid, and the next store makes the last cell current and stores nothing.
