@@ -29,6 +29,7 @@
 #include "pictures/PEffectWind.h"
 #include "pictures/PEffectZigZag.h"
 #include "text/CCalendarColors.h"
+#include "text/CDrawTable.h"
 #include "text/CDrawText.h"
 #include "view/CFillTool.h"
 #include "view/CLineTool.h"
@@ -194,6 +195,7 @@ void RegisterSerialClasses()
         RUNTIME_CLASS(CDrawPoly),
         RUNTIME_CLASS(CDrawGroup),
         RUNTIME_CLASS(CDrawText),
+        RUNTIME_CLASS(CDrawTable),
         RUNTIME_CLASS(PEffectShadow),
         RUNTIME_CLASS(PEffect3DMosic),
         RUNTIME_CLASS(PEffectRipple),

@@ -28,7 +28,8 @@ namespace {
 
 // Commands the follow-up steps send to the main window.
 constexpr UINT ID_SET_PAPER_STYLE = 32826;
-constexpr UINT ID_INSERT_TABLE = 32825;
+// A blank timetable document starts with a timetable (its weekday header and period numbers).
+constexpr UINT ID_INSERT_TIMETABLE = 32875;
 constexpr UINT ID_INSERT_PICTURE_FILE = 32776;
 constexpr UINT ID_CHANGE_YEAR_MONTH_TEMPLATE = 32951;
 constexpr UINT ID_SET_DOCUMENT_SIZE = 33261;
@@ -269,7 +270,7 @@ BOOL CDtpApp::RunTemplateBrowser(CDtpDocument* pDoc)
         if (g_nDocType == CDtpDocument::kindSticker)
             SendCommand(ID_SET_PAPER_STYLE);
         else if (g_nDocType == CDtpDocument::kindTimetable)
-            SendCommand(ID_INSERT_TABLE);
+            SendCommand(ID_INSERT_TIMETABLE);
         if (pDoc)
             pDoc->UpdateAllViews(nullptr, VIEWHINT_LAYOUT);
     }

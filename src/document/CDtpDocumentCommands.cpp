@@ -12,7 +12,6 @@
 #include "framework/wnd/WinMessages.h"
 #include "pictures/CGifSetPageSize.h"
 #include "publishing/CDlgStick.h"
-#include "text/CSchedule.h"
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
 #include "document/ViewHints.h"
@@ -252,8 +251,9 @@ void CDtpDocument::OnSetTimetable()
 {
     if (m_nDocKind != kindTimetable)
         return;
-    CSchedule dlg(nullptr);
-    dlg.DoModal();
+    // The timetable of the page is edited in its dialog (one is made when the page has none).
+    if (CDtpView* pView = GetFirstDtpView())
+        pView->OpenTimetable();
 }
 
 void CDtpDocument::OnUpdateSetTimetable(CCmdUI* pCmdUI)

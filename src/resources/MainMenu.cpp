@@ -72,6 +72,8 @@ void RegisterMainMenu()
         }),
         M::Popup(u"加入(&I)", {
             M::Command(u"文字(&T)...", 32771),
+            M::Command(u"表格(&T)...", 32825),
+            M::Command(u"課表(&T)...", 32875),
         }),
         M::Popup(u"輔助說明(&H)", {
             M::Command(u"說明主題(&H)", ID_HELP_FINDER),

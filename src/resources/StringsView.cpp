@@ -13,6 +13,14 @@ constexpr StringEntry kRows[] = {
     {32931, u"普通模式"},
     {32935, u"著色畫板模式"},
     {32950, u"更換主畫面"},
+    // Weekday names of a timetable's header row, Sunday first.
+    {32980, u"日"},
+    {32981, u"一"},
+    {32982, u"二"},
+    {32983, u"三"},
+    {32984, u"四"},
+    {32985, u"五"},
+    {32986, u"六"},
     // The imaging kit's error messages (33101, 33104, 33105, 33108 and 33115 are shared with
     // other subsystems and listed with them).
     {33100, u"記憶體不足！"},
@@ -92,6 +100,7 @@ constexpr StringEntry kRows[] = {
     {33197, u"課表屬性"},
     {33198, u"圖像效果"},
     {33217, u"中文字"},
+    {33240, u"標楷體"},
     {33861, u"顯示尺規"},
     {33862, u"隱藏尺規"},
     {62460, u"裁剪圖片"},

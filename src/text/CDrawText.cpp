@@ -36,15 +36,6 @@ constexpr int kNoFill = 1;
 // The mark an empty text box shows in its centre.
 constexpr UINT kPlaceholderBitmap = 162;
 
-// A TableCellStyle in the 72-byte narrow form.
-void WriteNarrowStyle(CArchive& ar, const TableCellStyle& style)
-{
-    ar << unsigned(style.crText) << style.nVAlign << style.nHAlign;
-    LOGFONTA narrow{};
-    LogFontWToA(&style.logFont, &narrow);
-    ar.Write(&narrow, sizeof narrow);
-}
-
 void ReadExactly(CArchive& ar, void* p, UINT n)
 {
     if (ar.Read(p, n) != n)
@@ -297,7 +288,7 @@ void CDrawText::Serialize(CArchive& ar)
                 if (nLevel <= 0)
                     ar.Write(&style, sizeof style);
                 else
-                    WriteNarrowStyle(ar, style);
+                    WriteTableCellStyle(ar, style, true);
             }
         }
         if (wRecord >= 5) {
@@ -689,18 +680,27 @@ LONG Truncated(double v)
 
 }  // namespace
 
-CRect CDrawText::WebPrintPosition(const CRect& rect, int dx, int dy) const
+void CDrawText::WriteWebPrintAnsiLine(CFile* pFile, const char* pszKey, const CString& value)
+{
+    WriteAnsiLine(pFile, pszKey, value);
+}
+
+CRect CDrawText::WebPrintPosition(const CRect& rect, int dx, int dy) const { return WebPrintRect(this, rect, dx, dy); }
+
+CRect CDrawText::WebPrintRect(const CGraphObj* pObj, const CRect& rect, int dx, int dy)
 {
     CRect pos = rect;
-    if (m_pDocument && g_nDocType == 2) {
-        const double sx = m_pDocument->m_fCardScaleX, sy = m_pDocument->m_fCardScaleY;
-        if (m_nAngle != 0) {
+    const CDtpDocument* pDoc = pObj ? pObj->GetDocument() : nullptr;
+    const int nAngle = pObj ? pObj->m_nAngle : 0;
+    if (pDoc && g_nDocType == 2) {
+        const double sx = pDoc->m_fCardScaleX, sy = pDoc->m_fCardScaleY;
+        if (nAngle != 0) {
             POINT c[4] = {{pos.left, pos.top}, {pos.left, pos.bottom}, {pos.right, pos.bottom}, {pos.right, pos.top}};
-            RotatePoints(c, 4, RectCenter(pos), m_nAngle);
+            RotatePoints(c, 4, RectCenter(pos), nAngle);
             for (POINT& p : c)
                 p = POINT{RoundHalfAway(p.x * sx), RoundHalfAway(p.y * sy)};
             const CPoint mid((c[1].x + c[3].x) / 2, (c[1].y + c[3].y) / 2);
-            RotatePoints(c, 4, mid, -m_nAngle);
+            RotatePoints(c, 4, mid, -nAngle);
             pos = CRect(c[0].x, c[0].y, c[2].x, c[2].y);
         } else {
             pos = CRect(Truncated(pos.left * sx), Truncated(pos.top * sy), Truncated(pos.right * sx),

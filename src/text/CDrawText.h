@@ -192,6 +192,11 @@ public:
 
     // The web-print form of a rectangle: scaled for a card, offset by (dx, dy).
     CRect WebPrintPosition(const CRect& rect, int dx, int dy) const;
+    // The same for any graphic object (its document, and its turn for a card).
+    static CRect WebPrintRect(const CGraphObj* pObj, const CRect& rect, int dx, int dy);
+    // Writes key + value as one web-print line in the ANSI code page; control characters of
+    // the value become spaces, so it keeps to its line.
+    static void WriteWebPrintAnsiLine(CFile* pFile, const char* pszKey, const CString& value);
 
 private:
     void InitDefaults();

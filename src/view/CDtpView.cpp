@@ -241,6 +241,8 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_COMMAND(32895, &CDtpView::OnWebSite)
     // Adding and opening objects.
     ON_COMMAND(32771, &CDtpView::OnInsertText)
+    ON_COMMAND(32825, &CDtpView::OnInsertTable)
+    ON_COMMAND(32875, &CDtpView::OnInsertTimetable)
     ON_COMMAND(32795, &CDtpView::OnOpenObject)
     ON_UPDATE_COMMAND_UI(32795, &CDtpView::OnUpdateOpenObject)
     ON_WM_LBUTTONDOWN()

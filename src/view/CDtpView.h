@@ -355,6 +355,13 @@ public:
     // Insert > Text (32771): a new text box through its dialog; Cancel takes it out again by
     // undoing its insertion (the step stays for Redo).
     void OnInsertText();
+    // Insert > Table (32825) and Timetable (32875) (src/view/CDtpViewTable.cpp): a table of the
+    // kind over two thirds of the page, through its dialog; Cancel takes it out again.
+    void OnInsertTable();
+    void OnInsertTimetable();
+    void InsertTable(int nKind);
+    // The selected timetable's dialog, else the first timetable's of the page, else a new one.
+    void OpenTimetable();
     // Open (32795, Enter, a double click): the first selected object's editor.
     void OnOpenObject();
     void OnUpdateOpenObject(CCmdUI* pCmdUI);

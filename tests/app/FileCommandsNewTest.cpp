@@ -9,6 +9,7 @@
 #include "document/CSetPageSize.h"
 #include "framework/wnd/CCmdTarget.h"
 #include "pictures/CDrawImage.h"
+#include "text/CSchedule.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(FileCommandsTest, NewThroughTheKindChooserAndABlankTemplate)
         std::vector<UINT> commands; // sent to the main window for a blank document
     };
     const Case cases[] = {
-        {1020, 14, {}}, {1007, 1, {}}, {1011, 5, {}}, {1013, 7, {32826}}, {1014, 8, {32825}}, {1021, 12, {}},
+        {1020, 14, {}}, {1007, 1, {}}, {1011, 5, {}}, {1013, 7, {32826}}, {1014, 8, {32875}}, {1021, 12, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -95,6 +96,15 @@ TEST_F(FileCommandsTest, NewThroughTheKindChooserAndABlankTemplate)
                     presetCode = pBrowser->m_strSubKindCode;
                     velmet::test::win::clickItem(pBrowser, IDOK);
                 });
+            // A blank timetable starts with a timetable through its dialog.
+            if (c.kind == 8)
+                script.Then([&](QWidget* w) {
+                    auto* pSchedule = ModalScript::As<CSchedule>(w);
+                    ASSERT_NE(pSchedule, nullptr);
+                    EXPECT_EQ(QString(pSchedule->GetDlgItemText(1120)), QStringLiteral("6"));
+                    EXPECT_EQ(QString(pSchedule->GetDlgItemText(1121)), QStringLiteral("7"));
+                    pSchedule->SendMessage(WM_COMMAND, IDOK);
+                });
             app->OnFileNew();
             EXPECT_TRUE(script.Done());
             EXPECT_EQ(script.Unexpected(), 0);
@@ -110,7 +120,9 @@ TEST_F(FileCommandsTest, NewThroughTheKindChooserAndABlankTemplate)
         EXPECT_EQ(app->m_nStartKind, c.kind);
         EXPECT_EQ(pDoc->m_nDocKind, c.kind);
         EXPECT_EQ(PageSizes(pDoc), BlankPages(c.kind));
-        EXPECT_FALSE(pDoc->IsModified());
+        EXPECT_EQ(pDoc->IsModified() != FALSE, c.kind == 8);
+        // The next New asks nothing about the timetable.
+        pDoc->SetModifiedFlag(FALSE);
         EXPECT_EQ(RecordingFrame::Commands(), c.commands);
         ASSERT_NE(app->m_pMainWnd, nullptr);
         EXPECT_TRUE(app->m_pMainWnd->IsWindowVisible());

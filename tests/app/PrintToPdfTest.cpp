@@ -5,6 +5,9 @@
 // preview are kept in build/test-output/print-e2e/.
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/wnd/WinMessages.h"
+#include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
+#include "text/CDrawTable.h"
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 #include "AppTestSupport.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -280,6 +284,62 @@ TEST_F(PrintToPdf, WithoutAnyPrinterPrintsToPdfFiles)
     for (const QString& id : during)
         EXPECT_TRUE(before.contains(id)) << "a new window " << id.toStdString();
     EXPECT_EQ(ActiveWindow(), main);
+}
+
+// A timetable document opens in the program and prints: its header, period numbers and the
+// subjects filled in land on the PDF page.
+TEST_F(PrintToPdf, ATimetablePrintsWithItsSubjects)
+{
+    AfxMessageBoxHook boxes(IDOK);
+    m_env.Set("VELMET_PRINTER", "system");
+    m_env.Set("CUPS_SERVER", m_root.filePath(QStringLiteral("no-cups-here")).toUtf8());
+    const QString doc = m_root.filePath(QStringLiteral("課表.kvtx"));
+    {
+        CDtpDocument timetable;
+        timetable.m_bAutoDelete = FALSE;
+        ASSERT_TRUE(timetable.OnNewDocument());
+        timetable.m_nDocKind = CDtpDocument::kindTimetable;
+        auto* page = new CDtpPage(timetable.m_nPageWidth, timetable.m_nPageHeight, 0, 0, FALSE);
+        page->m_pDocument = &timetable;
+        timetable.m_pages.AddTail(page);
+        const CRect box(60, 80, timetable.m_nPageWidth - 60, timetable.m_nPageHeight * 2 / 3);
+        auto* table = new CDrawTable(&box, 7, 8);
+        table->m_ptCenter = box.CenterPoint();
+        table->FillTimetableHeader();
+        for (int cell : {8 + 1, 3 * 7 + 4}) {
+            table->CellText(cell) = CString(u"自然");
+            table->CellStyle(cell) = new TableCellStyle{RGB(220, 0, 0), 1, 1, table->m_lfFont};
+        }
+        page->AddObject(table);
+        ASSERT_TRUE(SaveDocument(timetable, doc));
+    }
+    StartProgram(doc);
+    QThread::msleep(1000);
+    Screenshot(QStringLiteral("timetable-window"));
+
+    PrintWithDialog(QStringLiteral("print-dialog-timetable"));
+    const QString pdf = m_home + QStringLiteral("/Documents/課表.pdf");
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(pdf).size() > 0 && ReadPdfInfo(pdf).has_value(); }))
+        << "no PDF at " << pdf.toStdString();
+    EXPECT_EQ(ReadPdfInfo(pdf)->pages, 1);
+
+    // The page as a picture: black grid and header, red subjects.
+    const QString png = m_shots + QStringLiteral("/timetable-printed");
+    ASSERT_TRUE(RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                                     QStringLiteral("-singlefile"), pdf, png}));
+    const QImage page = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    int red = 0, dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c(page.pixel(x, y));
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100)
+                ++red;
+            if (c.red() < 90 && c.green() < 90 && c.blue() < 90)
+                ++dark;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(dark, 300);
 }
 
 // Only when even the PDF file printer is ruled out (VELMET_PRINTER=none) does Print say that no

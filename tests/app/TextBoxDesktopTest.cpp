@@ -92,10 +92,12 @@ TEST_F(TextBoxDesktop, AddFromMenuAndToolbarUndoSaveQuitAndReopen)
     const QRect view(100, 100, 1080, 850);
     const QImage blank = SettledShot(QStringLiteral("1-blank"));
 
-    // Insert > Text from the keyboard: Alt+I opens the menu, T its text item.
+    // Insert > Text from the keyboard: Alt+I opens the menu on its first item, the text item,
+    // and Return chooses it (T would only move among the items marked T: text, table and
+    // timetable).
     Key(*main, "alt+i");
     QThread::msleep(500);
-    SendKeys(QStringLiteral("t"));
+    SendKeys(QStringLiteral("Return"));
     std::optional<QString> dialog = WaitWindow(QStringLiteral("^文字$"));
     ASSERT_TRUE(dialog) << "Insert > Text showed no text dialog";
     FillTextDialog(*dialog, QStringLiteral("Hello 2026"), 36);

@@ -17,6 +17,7 @@
 #include "framework/wnd/WinMessages.h"
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
+#include "text/CDrawTable.h"
 #include "text/CDrawText.h"
 #include "view/CDtpView.h"
 
@@ -111,11 +112,17 @@ const int kInnerGroupAngle = 222;
 // The planner's days with texts (3 and 17) and the year its record carries.
 const quint32 kPlannerMask = 0x00020008;
 const WORD kPlannerYear = 2031;
+// The table's size, grid style and colour: texts in cell 1 and the last cell.
+const unsigned kTableCols = 5;
+const unsigned kTableRows = 3;
+const unsigned kTableGrid = 4;
+const COLORREF kTableColour = RGB(1, 2, 3);
 
 // A document of the kind with three pages; page 1 holds a plain object and a graphic object,
 // page 2 the drawing objects (a turned arrow shape, an arrowed and a wavy line, a polygon, a
-// curve and a group holding a shape and a group of a shape and a line) and three texts (a turned
-// text, a planner month grid with two day texts and a fixed e-diary date text), page 3 a caption.
+// curve and a group holding a shape and a group of a shape and a line), three texts (a turned
+// text, a planner month grid with two day texts and a fixed e-diary date text) and a table with
+// two cells, page 3 a caption.
 struct SampleDocument {
     std::unique_ptr<CDtpDocument> doc;
     CDtpObj* shared = nullptr;     // added to twistList a second time: page 1's first object or a group
@@ -269,6 +276,20 @@ struct SampleDocument {
         *grid->DayBackColor(9) = RGB(250, 250, 180);
         page->AddObject(grid);
 
+        const CRect tableBox(400, 240, 700, 400);
+        auto* table = new CDrawTable(&tableBox, kTableCols, kTableRows);
+        table->SetTableKind(TABLE_KIND_TABLE);
+        table->m_crText = kTableColour;
+        table->m_nHAlign = 2;
+        table->m_nVAlign = 0;
+        table->m_nGridStyle = kTableGrid;
+        table->CreateCellArrays();
+        table->CellText(1) = CString(u"國語");
+        table->CellStyle(1) = new TableCellStyle{RGB(200, 0, 0), 1, 1, LOGFONTW{-12}};
+        table->CellText(kTableCols * kTableRows - 1) = CString("end");
+        table->CellStyle(kTableCols * kTableRows - 1) = new TableCellStyle{};
+        page->AddObject(table);
+
         auto* date = new CDrawText(CRect(20, 20, 300, 60));
         date->m_strText = CString("2026/12/15");
         date->m_bFixed = TRUE;
@@ -348,6 +369,16 @@ QByteArray WithLineType(const QByteArray& b, int type, unsigned newType)
 
 // The end of a group's graphic part (angle), its record value 0 and its member count 2.
 QByteArray GroupCountTail(int angle) { return Le16(angle) + Le16(0) + Le16(2); }
+
+// The sample table's colour, alignments (2, 0), size and grid style as its record holds them.
+QByteArray TableSizeFields(unsigned cols, unsigned rows, unsigned grid)
+{
+    return Le32(kTableColour) + Le16(2) + Le16(0) + Le16(cols) + Le16(rows) + Le16(grid) + Le16(1);
+}
+QByteArray WithTableSize(const QByteArray& b, unsigned cols, unsigned rows, unsigned grid)
+{
+    return ReplaceFirst(b, TableSizeFields(kTableCols, kTableRows, kTableGrid), TableSizeFields(cols, rows, grid));
+}
 
 // A document stream with something damaged, and what opening it shows: an empty message when
 // it opens (and draws), else the message of the failed open.
@@ -521,6 +552,21 @@ const std::vector<Damage>& Damages()
                                  Le16(0x7FFF) + Le16(0x7FFF) + Le16(0x7FFF) + Le32(kPlannerMask));
          },
          kOpens},
+        // A table's grid the row masks cannot describe, or a mask naming a column past the last.
+        {"table_rows_33", 1, Twist::none, [](const QByteArray& b) { return WithTableSize(b, kTableCols, 33, kTableGrid); }},
+        {"table_rows_0", 1, Twist::none, [](const QByteArray& b) { return WithTableSize(b, kTableCols, 0, kTableGrid); }},
+        {"table_columns_FFFF", 1, Twist::none,
+         [](const QByteArray& b) { return WithTableSize(b, 0xFFFF, kTableRows, kTableGrid); }},
+        {"table_mask_past_the_last_column", 1, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, TableSizeFields(kTableCols, kTableRows, kTableGrid) + Le32(2),
+                                 TableSizeFields(kTableCols, kTableRows, kTableGrid) + Le32(2 | (1u << 31)));
+         }},
+        // Fewer columns than the masks were made for: the cells are read into other places.
+        {"table_columns_one_fewer", 1, Twist::none,
+         [](const QByteArray& b) { return WithTableSize(b, kTableCols - 1, kTableRows, kTableGrid); }},
+        {"table_grid_style_7FFF", 1, Twist::none,
+         [](const QByteArray& b) { return WithTableSize(b, kTableCols, kTableRows, 0x7FFF); }, kOpens},
         {"version_0A00", 1, Twist::none,
          [](const QByteArray& b) {
              QByteArray d = b;
@@ -665,7 +711,7 @@ TEST_F(DamagedDocument, UndamagedSamplesOpen)
                                           EXPECT_EQ(Describe(PageObjects(doc, 1)),
                                                     QStringLiteral("CDrawRect CDrawLine CDrawLine CDrawPoly CDrawPoly "
                                                                    "CDrawGroup[CDrawGroup[CDrawRect CDrawLine] CDrawRect] "
-                                                                   "CDrawText CDrawText CDrawText"));
+                                                                   "CDrawText CDrawText CDrawTable CDrawText"));
                                           auto* grid = static_cast<CDrawText*>(PageObjects(doc, 1).GetAt(PageObjects(doc, 1).FindIndex(7)));
                                           EXPECT_EQ(grid->m_wYear, kPlannerYear);
                                           EXPECT_EQ(grid->DayText(17), CString("trip"));
@@ -842,7 +888,8 @@ TEST_F(DamagedDocument, WritesFuzzSeedsWhenAsked)
                              "poly_point_count_FFFF", "poly_capacity_FFFF", "group_member_count_huge_dword",
                              "group_holds_itself", "groups_nested_65_deep", "shape_kind_18", "handle_param_nan",
                              "line_type_FFFF", "text_day_mask_every_bit", "text_day_mask_one_day_more",
-                             "text_day_string_length_huge", "text_year_FFFF_month_0", "text_grid_styles_7FFF"}) {
+                             "text_day_string_length_huge", "text_year_FFFF_month_0", "text_grid_styles_7FFF",
+                             "table_rows_33", "table_mask_past_the_last_column", "table_grid_style_7FFF"}) {
         for (const Damage& d : Damages()) {
             if (QByteArray(d.name) != name)
                 continue;
