@@ -342,6 +342,7 @@ def check_wmf(bits):
         raise Bad("metafile header: parameter count %d" % params)
     pos, count, largest = 18, 0, 0
     slots = [False] * objects  # the object table a player allocates from the header
+    extent = None
     while True:
         if pos + 6 > len(bits):
             raise Bad("record %d runs past the end" % count)
@@ -349,6 +350,8 @@ def check_wmf(bits):
         if rsize < 3 or pos + rsize * 2 > len(bits):
             raise Bad("record %d has size %d words" % (count, rsize))
         largest = max(largest, rsize)
+        if func == 0x020C and rsize >= 5:  # window extent: the picture's own size
+            extent = struct.unpack_from("<hh", bits, pos + 6)
         if func in WMF_CREATE:
             if all(slots):
                 raise Bad("record %d makes more objects than the header's %d" % (count, objects))
@@ -369,6 +372,8 @@ def check_wmf(bits):
         raise Bad("end record not last (%d bytes follow)" % (len(bits) - pos))
     if max_record < largest:
         raise Bad("largest record %d words, header says %d" % (largest, max_record))
+    if not extent or 0 in extent:
+        raise Bad("no window extent, so the picture has no size of its own")
     return count
 
 
@@ -382,6 +387,9 @@ def check_emf(bits):
         raise Bad("enhanced metafile header: type %d, signature %#x" % (rtype, signature))
     if nbytes != len(bits):
         raise Bad("enhanced metafile size field %d, %d bytes present" % (nbytes, len(bits)))
+    left, top, right, bottom = struct.unpack_from("<iiii", bits, 24)
+    if right <= left or bottom <= top:
+        raise Bad("enhanced metafile frame is empty, so the picture has no size of its own")
     pos, count, last = 0, 0, None
     while pos < len(bits):
         if pos + 8 > len(bits):
