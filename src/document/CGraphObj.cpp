@@ -39,7 +39,7 @@ namespace {
 
 constexpr UINT kNoBorderStyle = 5;
 constexpr int kBoxModeAnd = 1109;
-constexpr int kBoxModePlain = 1110;
+[[maybe_unused]] constexpr int kBoxModePlain = 1110;   // plain copy: the default below
 constexpr int kBoxModeOr = 1111;
 constexpr int kBoxModeInvertXor = 1112;
 constexpr UINT kCmdShadingDialog = 32788;

@@ -285,7 +285,9 @@ struct SampleDocument {
         table->m_nGridStyle = kTableGrid;
         table->CreateCellArrays();
         table->CellText(1) = CString(u"國語");
-        table->CellStyle(1) = new TableCellStyle{RGB(200, 0, 0), 1, 1, LOGFONTW{-12}};
+        LOGFONTW cellFont{};
+        cellFont.lfHeight = -12;
+        table->CellStyle(1) = new TableCellStyle{RGB(200, 0, 0), 1, 1, cellFont};
         table->CellText(kTableCols * kTableRows - 1) = CString("end");
         table->CellStyle(kTableCols * kTableRows - 1) = new TableCellStyle{};
         page->AddObject(table);

@@ -23,7 +23,7 @@ class CGIFFrameWnd_ : public FolderFrameFixture {};
 namespace {
 
 constexpr int kPoster = 1, kBusinessCard = 6, kGreetingCard = 2, kSculpture = 9, kComic = 17, kStoryBook = 18,
-              kPhotoBook = 19, kCard3D = 21, kInvitation = 22, kPresentation = 24, kBanner = 26, kPostcard = 27;
+              kCard3D = 21, kInvitation = 22, kPresentation = 24, kBanner = 26, kPostcard = 27;
 
 struct LayoutCase {
     int nKind;
