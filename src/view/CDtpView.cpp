@@ -1359,12 +1359,8 @@ void CDtpView::OnUpdateToolCommand(CCmdUI* pCmdUI)
         pCmdUI->Enable(GetCurrentPage() != nullptr);
         return;
     }
-    BOOL bEnable = FALSE;
-    if (!m_selection.IsEmpty()) {
-        auto* pFirst = static_cast<CDtpObj*>(m_selection.GetHead());
-        bEnable = pFirst->IsKindOf(RUNTIME_CLASS(CGraphObj)) && !pFirst->IsFixedInPlace() && !pFirst->IsAnimatedImage();
-    }
-    pCmdUI->Enable(bEnable);
+    // The rotate tool turns what the quarter-turn commands turn.
+    OnUpdateRotate90(pCmdUI);
 }
 
 void CDtpView::OnStamp()
