@@ -419,6 +419,11 @@ void CDtpView::OnObjectGroup()
     CDtpPage* pPage = GetCurrentPage();
     if (!pDoc || !pPage || !CanArrangeSelection(1) || SelectionHasOleObject() || SelectionHasAnimatedImage())
         return;
+    bool bMovable = false;
+    for (CDtpObj* pObj : SelectionVector(m_selection))
+        bMovable = bMovable || !pObj->IsFixedInPlace();
+    if (!bMovable)
+        return; // fixed objects stay where the layout put them
     CObList& list = pPage->m_objects;
     OnUpdate(nullptr, VIEWHINT_SELECTION, nullptr);
     CCommandProcessor* pTarget = OpenNest(pDoc->GetCommandProcessor(), IDS_UNDO_GROUP);
@@ -446,10 +451,6 @@ void CDtpView::OnObjectGroup()
         Submit(pTarget, new InsDelCommand(CString(), &list, pObj, IndexOf(list, pObj), 1, 2));
         list.RemoveAt(here);
         pGroup->m_members.AddHead(pObj);
-    }
-    if (!bAny) {
-        delete pGroup;
-        return;
     }
     pGroup->m_position = bounds;
     pGroup->m_rectTracking = bounds;

@@ -325,6 +325,23 @@ TEST_F(ArrangeCommandsTest, GroupPlacesTheGroupWhereItsTopmostMemberWas)
               "b(300,0,400,100) G[a(0,0,100,100) c(50,50,150,150) ](0,0,150,150) d(600,0,700,100) ");
 }
 
+TEST_F(ArrangeCommandsTest, GroupLeavesFixedObjectsOnThePage)
+{
+    auto* frame = Add(new CDrawImage(CRect(0, 0, 500, 500), TRUE, 0), "f");
+    auto* a = Add(new CDrawRect(CRect(0, 0, 100, 100)), "a");
+    auto* b = Add(new CDrawRect(CRect(300, 0, 400, 100)), "b");
+    auto* other = Add(new CDrawImage(CRect(600, 0, 700, 100), TRUE, 0), "g");
+    SelectOnly({frame, other});
+    Run(ID_GROUP);
+    EXPECT_EQ(HistoryCount(), 0) << "only fixed objects: nothing to group";
+    SelectOnly({frame, a, b});
+    Run(ID_GROUP);
+    EXPECT_EQ(PageState(),
+              "f(0,0,500,500) G[a(0,0,100,100) b(300,0,400,100) ](0,0,400,100) g(600,0,700,100) ");
+    EXPECT_FALSE(view->IsSelected(frame));
+    EXPECT_EQ(view->m_selection.GetCount(), 1);
+}
+
 TEST_F(ArrangeCommandsTest, UngroupUndoRedo)
 {
     auto* a = Add(new CDrawRect(CRect(0, 0, 100, 100)), "a");
