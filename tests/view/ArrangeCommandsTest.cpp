@@ -618,6 +618,22 @@ TEST_F(ArrangeCommandsTest, AnchorsFollowTheMousePoint)
     EXPECT_EQ(CPoint(poly->m_points[1]), CPoint(400, 100));
 }
 
+TEST_F(ArrangeCommandsTest, DeleteAnchorReachesPointsBeyondTheEighth)
+{
+    auto* poly = Add(new CDrawPoly(CRect(0, 0, 0, 0)), "poly");
+    poly->m_nKind = CDrawPoly::kindPolyline;
+    for (int i = 0; i < 10; ++i)
+        poly->AddPoint(CPoint(100 + 60 * i, i % 2 ? 300 : 100), nullptr);
+    SelectOnly({poly});
+    CPoint client(640, 300); // the tenth point
+    view->DocToClient(client);
+    CDtpTool::c_last = client;
+    ASSERT_TRUE(Enabled(ID_DEL_ANCHOR));
+    Run(ID_DEL_ANCHOR);
+    ASSERT_EQ(poly->m_nPoints, 9);
+    EXPECT_EQ(CPoint(poly->m_points[8]), CPoint(580, 100));
+}
+
 TEST(ArrangeGeometry, NearestEdgePointPrefersTheEarliestOfEqualPoints)
 {
     EXPECT_EQ(CDtpView::NearestEdgePoint(CPoint(0, 0), CPoint(100, 0), CPoint(40, 7)), CPoint(40, 0));
