@@ -175,7 +175,7 @@ void CDtpView::OnEditClear()
 {
     CDtpDocument* pDoc = GetDocument();
     CDtpPage* pPage = GetCurrentPage();
-    if (!pDoc || !pPage || m_selection.IsEmpty())
+    if (!pDoc || !pPage || !HasEditableSelection())
         return;
     const CString name = LoadName(IDS_UNDO_DELETE);
     CCommandProcessor* pHistory = pDoc->GetCommandProcessor();
@@ -218,7 +218,7 @@ CDtpObj* BeginReorder(CDtpView* pView, CDtpPage*& pPage)
     if (!pPage || !pDoc || pView->m_selection.IsEmpty())
         return nullptr;
     auto* pObj = static_cast<CDtpObj*>(pView->m_selection.GetHead());
-    if (pObj->IsFixedInPlace())
+    if (pObj->IsFixedInPlace() || pObj->IsEmptyPlaceholder())
         return nullptr;
     const int nIndex = IndexOf(pPage->m_objects, pObj);
     if (nIndex < 0)
@@ -607,6 +607,11 @@ void CDtpView::OnSameSize()
     if (!pDoc || m_selection.GetCount() < 2)
         return;
     const std::vector<CDtpObj*> objs = SelectionVector(m_selection);
+    int nSizable = 0;
+    for (size_t k = 0; k + 1 < objs.size(); ++k)
+        nSizable += IsGraphic(objs[k]) && !IsShapeOfPoints(objs[k]) && !objs[k]->IsFixedInPlace();
+    if (nSizable == 0)
+        return; // nothing takes the size: no empty undo step
     CRect ref = objs.back()->m_position;
     ref.NormalizeRect();
     CCommandProcessor* pTarget = OpenNest(pDoc->GetCommandProcessor(), IDS_UNDO_RESIZE);
