@@ -10,10 +10,14 @@
 #include "document/CDrawRect.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/wnd/AfxIds.h"
+#include "framework/menu/CMenu.h"
+#include "framework/menu/MenuConst.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/WinMessages.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CImage.h"
+#include "resources/MainMenu.h"
+#include "resources/ObjectMenu.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
 #include "view/CCommandProcessor.h"
@@ -632,6 +636,58 @@ TEST_F(ArrangeCommandsTest, DeleteAnchorReachesPointsBeyondTheEighth)
     Run(ID_DEL_ANCHOR);
     ASSERT_EQ(poly->m_nPoints, 9);
     EXPECT_EQ(CPoint(poly->m_points[8]), CPoint(580, 100));
+}
+
+// Every command reaches the user: an item of the menu bar and of the object pop-up menu, with
+// the same text in both where both hold it.
+TEST(ArrangeMenus, TheMenuBarAndThePopUpHoldTheCommands)
+{
+    RegisterMainMenu();
+    CMenu bar, popup;
+    ASSERT_TRUE(bar.LoadMenu(IDR_MAINMENU));
+    ASSERT_TRUE(popup.LoadMenu(IDR_OBJECT_MENU));
+    struct Item {
+        UINT nID;
+        const char16_t* text;
+        bool bBar;
+        bool bPopup;
+    } items[] = {
+        {ID_EDIT_CLEAR, u"刪除(&D)\tDel", true, true},
+        {ID_TO_FRONT, u"移至頂層(&F)\tCtrl+Plus", true, true},
+        {ID_TO_BACK, u"移至底層(&B)\tCtrl+Minus", true, true},
+        {ID_FORWARD, u"上移一層(&U)\tPlus", true, true},
+        {ID_BACKWARD, u"下移一層(&D)\tMinus", true, true},
+        {ID_ALIGN, u"對齊(&A)...", true, false},
+        {ID_DIST_V, u"上下均分對齊(&H)", false, true},
+        {ID_DIST_H, u"左右均分對齊(&L)", false, true},
+        {ID_GROUP, u"組合物件(&G)\tCtrl+G", true, true},
+        {ID_UNGROUP, u"取消物件組合(&U)\tCtrl+U", true, true},
+        {ID_FLIP_H, u"水平鏡射(&H)", true, true},
+        {ID_FLIP_V, u"垂直鏡射(&V)", true, true},
+        {ID_ROT_LEFT, u"向左旋轉90度(&L)", true, true},
+        {ID_ROT_RIGHT, u"向右旋轉90度(&R)", true, true},
+        {ID_SAME_SIZE, u"設定相同大小(&Z)", true, true},
+        {ID_FIT_PAGE, u"重設大小以符合頁面(&Y)", true, true},
+        {ID_LOCK, u"物件上鎖(&L)\tCtrl+L", false, true},
+        {ID_UNLOCK_ALL, u"解除所有上鎖物件(&U)", false, true},
+        {ID_ADD_ANCHOR, u"新增錨點(&+)", false, true},
+        {ID_DEL_ANCHOR, u"刪除錨點(&-)", false, true},
+        {ID_EDIT_SELECT_ALL, u"全部(&A)\tCtrl+A", true, false},
+        {ID_SELECT_TITLES, u"標題(&C)", true, false},
+        {ID_SELECT_TEXTS, u"文字(&T)", true, false},
+        {ID_SELECT_CALENDAR, u"月曆(&C)", true, false},
+    };
+    for (const Item& item : items) {
+        CString text;
+        if (item.bBar) {
+            EXPECT_TRUE(bar.GetMenuString(item.nID, text, MF_BYCOMMAND) > 0) << item.nID;
+            EXPECT_EQ(text, CString(item.text)) << item.nID;
+        }
+        if (item.bPopup) {
+            EXPECT_TRUE(popup.GetMenuString(item.nID, text, MF_BYCOMMAND) > 0) << item.nID;
+            EXPECT_EQ(text, CString(item.text)) << item.nID;
+        }
+    }
 }
 
 TEST(ArrangeGeometry, NearestEdgePointPrefersTheEarliestOfEqualPoints)
