@@ -189,7 +189,8 @@ int CDtpObj::HitTest(int x, int y, CDtpView* pView, BOOL bSelected)
 {
     const CPoint point(x, y);
     if (bSelected) {
-        for (int nHandle = 1; nHandle <= 8; ++nHandle) {
+        const int nHandles = GetHandleCount();
+        for (int nHandle = 1; nHandle <= nHandles; ++nHandle) {
             if (GetHandleRect(nHandle, pView).PtInRect(point))
                 return nHandle;
         }

@@ -273,6 +273,52 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_COMMAND(ID_EDIT_PASTE, &CDtpView::OnEditPaste)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CDtpView::OnUpdateEditPaste)
     ON_COMMAND(ID_COPY_PAGE, &CDtpView::OnCopyPage)
+    // Edit and arrange commands (CDtpViewArrange.cpp).
+    ON_COMMAND(ID_EDIT_CLEAR, &CDtpView::OnEditClear)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, &CDtpView::OnUpdateEditCopy) // the copy command's rule
+    ON_COMMAND(ID_BRING_TO_FRONT, &CDtpView::OnObjectToFront)
+    ON_COMMAND(ID_SEND_TO_BACK, &CDtpView::OnObjectToBack)
+    ON_COMMAND(32859, &CDtpView::OnObjectForward)
+    ON_COMMAND(32857, &CDtpView::OnObjectBackward)
+    ON_UPDATE_COMMAND_UI(ID_BRING_TO_FRONT, &CDtpView::OnUpdateObjectOrder)
+    ON_UPDATE_COMMAND_UI(ID_SEND_TO_BACK, &CDtpView::OnUpdateObjectOrder)
+    ON_UPDATE_COMMAND_UI(32859, &CDtpView::OnUpdateObjectOrder)
+    ON_UPDATE_COMMAND_UI(32857, &CDtpView::OnUpdateObjectOrder)
+    ON_COMMAND(32865, &CDtpView::OnDistributeVertically)
+    ON_COMMAND(32866, &CDtpView::OnDistributeHorizontally)
+    ON_UPDATE_COMMAND_UI(32865, &CDtpView::OnUpdateDistribute)
+    ON_UPDATE_COMMAND_UI(32866, &CDtpView::OnUpdateDistribute)
+    ON_COMMAND(32844, &CDtpView::OnObjectGroup)
+    ON_UPDATE_COMMAND_UI(32844, &CDtpView::OnUpdateObjectGroup)
+    ON_COMMAND(32845, &CDtpView::OnObjectUngroup)
+    ON_UPDATE_COMMAND_UI(32845, &CDtpView::OnUpdateObjectUngroup)
+    ON_COMMAND(32940, &CDtpView::OnFlipHorizontal)
+    ON_COMMAND(32942, &CDtpView::OnFlipVertical)
+    ON_UPDATE_COMMAND_UI(32940, &CDtpView::OnUpdateFlip)
+    ON_UPDATE_COMMAND_UI(32942, &CDtpView::OnUpdateFlip)
+    ON_COMMAND(32938, &CDtpView::OnRotateLeft90)
+    ON_COMMAND(32939, &CDtpView::OnRotateRight90)
+    ON_UPDATE_COMMAND_UI(32938, &CDtpView::OnUpdateRotate90)
+    ON_UPDATE_COMMAND_UI(32939, &CDtpView::OnUpdateRotate90)
+    ON_COMMAND(32856, &CDtpView::OnObjectLock)
+    ON_UPDATE_COMMAND_UI(32856, &CDtpView::OnUpdateEditCopy) // the copy command's rule
+    ON_COMMAND(33099, &CDtpView::OnSameSize)
+    ON_UPDATE_COMMAND_UI(33099, &CDtpView::OnUpdateSameSize)
+    ON_COMMAND(33262, &CDtpView::OnFitToPage)
+    ON_UPDATE_COMMAND_UI(33262, &CDtpView::OnUpdateFitToPage)
+    ON_COMMAND(32910, &CDtpView::OnAddAnchor)
+    ON_UPDATE_COMMAND_UI(32910, &CDtpView::OnUpdateAddAnchor)
+    ON_COMMAND(32911, &CDtpView::OnDeleteAnchor)
+    ON_UPDATE_COMMAND_UI(32911, &CDtpView::OnUpdateDeleteAnchor)
+    ON_COMMAND(32782, &CDtpView::OnSelectTitles)
+    ON_COMMAND(32784, &CDtpView::OnSelectTexts)
+    ON_UPDATE_COMMAND_UI(32782, &CDtpView::OnUpdateSelectByKind)
+    ON_UPDATE_COMMAND_UI(32784, &CDtpView::OnUpdateSelectByKind)
+    ON_COMMAND(32797, &CDtpView::OnSelectCalendarParts)
+    ON_COMMAND(32798, &CDtpView::OnSelectWeekTexts)
+    ON_COMMAND(32799, &CDtpView::OnSelectNumberTexts)
+    ON_COMMAND(32800, &CDtpView::OnSelectDateTexts)
+    ON_UPDATE_COMMAND_UI_RANGE(32797, 32800, &CDtpView::OnUpdateSelectCalendar)
 END_MESSAGE_MAP()
 
 CDtpView::CDtpView()
@@ -1315,12 +1361,8 @@ void CDtpView::OnUpdateToolCommand(CCmdUI* pCmdUI)
         pCmdUI->Enable(GetCurrentPage() != nullptr);
         return;
     }
-    BOOL bEnable = FALSE;
-    if (!m_selection.IsEmpty()) {
-        auto* pFirst = static_cast<CDtpObj*>(m_selection.GetHead());
-        bEnable = pFirst->IsKindOf(RUNTIME_CLASS(CGraphObj)) && !pFirst->IsFixedInPlace() && !pFirst->IsAnimatedImage();
-    }
-    pCmdUI->Enable(bEnable);
+    // The rotate tool turns what the quarter-turn commands turn.
+    OnUpdateRotate90(pCmdUI);
 }
 
 void CDtpView::OnStamp()

@@ -351,6 +351,76 @@ public:
     // DoModal, or the runner tests set with SetModalRunnerForTesting.
     static std::intptr_t RunDialog(CDialog& dlg);
 public:
+    // ---- edit and arrange commands (src/view/CDtpViewArrange.cpp) -------------------------------
+    // Delete: the selection leaves the page as one undo step; a fixed picture frame is emptied
+    // and stays, an empty one is left alone.
+    void OnEditClear();
+    // Stacking order of the first selected object, each one undo step; fixed objects stay.
+    void OnObjectToFront();
+    void OnObjectToBack();
+    void OnObjectForward();
+    void OnObjectBackward();
+    void OnUpdateObjectOrder(CCmdUI* pCmdUI);
+    // Moves the first selected object directly below (bBelow) or above pTarget in the page list.
+    void MoveObjectNextTo(CDtpObj* pTarget, BOOL bBelow);
+    // Equal gaps between three or more selected objects, the outer two staying put.
+    void DistributeSelection(BOOL bVertical);
+    void OnDistributeVertically() { DistributeSelection(TRUE); }
+    void OnDistributeHorizontally() { DistributeSelection(FALSE); }
+    void OnUpdateDistribute(CCmdUI* pCmdUI);
+    // The selected movable objects become one group in the stacking place of the topmost.
+    void OnObjectGroup();
+    void OnUpdateObjectGroup(CCmdUI* pCmdUI);
+    // Every selected group gives its members back to the page, selected.
+    void OnObjectUngroup();
+    void OnUpdateObjectUngroup(CCmdUI* pCmdUI);
+    // Mirroring and quarter turns of the selected graphic objects, one record per object.
+    void FlipSelection(int nDirection);
+    void OnFlipHorizontal() { FlipSelection(1); }
+    void OnFlipVertical() { FlipSelection(0); }
+    void OnUpdateFlip(CCmdUI* pCmdUI);
+    void RotateSelection(int nAngle);
+    void OnRotateLeft90() { RotateSelection(90); }
+    void OnRotateRight90() { RotateSelection(-90); }
+    void OnUpdateRotate90(CCmdUI* pCmdUI);
+    // Locks the selected objects (not undoable) and drops the selection.
+    void OnObjectLock();
+    // The size of the most recently selected object for the other selected objects.
+    void OnSameSize();
+    void OnUpdateSameSize(CCmdUI* pCmdUI);
+    // The selected movable objects cover the whole page.
+    void OnFitToPage();
+    void OnUpdateFitToPage(CCmdUI* pCmdUI);
+    // A polygon's anchor added on the edge under, or deleted at, the last mouse point.
+    void OnAddAnchor();
+    void OnUpdateAddAnchor(CCmdUI* pCmdUI);
+    void OnDeleteAnchor();
+    void OnUpdateDeleteAnchor(CCmdUI* pCmdUI);
+    // The last mouse point the tools recorded, in page units.
+    CPoint AnchorPoint();
+    // The edge of pPoly (index of its first point) whose region meets the square of 4 units
+    // around point, or -1.
+    static int AnchorEdgeAt(class CDrawPoly* pPoly, CPoint point);
+    // The point of the edge from p1 to p2 nearest to point, walking it unit by unit from p1.
+    static CPoint NearestEdgePoint(CPoint p1, CPoint p2, CPoint point);
+    // The handle of pPoly (from 1) under point, or 0.
+    int AnchorHandleAt(class CDrawPoly* pPoly, CPoint point);
+    // Selection by kind: the selection becomes every matching object of the current page.
+    void SelectMatching(const std::function<bool(CDtpObj*)>& matches);
+    void OnSelectTitles();
+    void OnSelectTexts();
+    void OnSelectCalendarParts();
+    void OnSelectWeekTexts();
+    void OnSelectNumberTexts();
+    void OnSelectDateTexts();
+    void OnUpdateSelectCalendar(CCmdUI* pCmdUI);
+    // Shared enabling tests of the commands above.
+    BOOL SelectionHasOleObject();
+    BOOL SelectionHasAnimatedImage();
+    BOOL SelectionHasFixedObject();
+    // The box an object takes on the page: its position, normalised, turned for graphic objects.
+    static CRect ObjectBounds(CDtpObj* pObj);
+
     // ---- adding and opening objects (src/view/CDtpViewInsert.cpp) --------------------------------
     // Insert > Text (32771): a new text box through its dialog; Cancel takes it out again by
     // undoing its insertion (the step stays for Redo).

@@ -57,10 +57,12 @@ void CDtpView::OnUnlockAll()
             bChanged = TRUE;
         }
     }
+    Select(nullptr, FALSE);
     if (bChanged) {
         if (CDtpDocument* pDoc = GetDocument())
             pDoc->SetModifiedFlag();
     }
+    UpdateObjectPanel(0);
 }
 
 void CDtpView::OnUpdateUnlockAll(CCmdUI* pCmdUI)

@@ -176,8 +176,7 @@ void CDtpView::OnObjectAlign()
         return;
 
     auto* pFirst = static_cast<CDtpObj*>(m_selection.GetHead());
-    CRect ref = pFirst->m_position;
-    ref.NormalizeRect();
+    const CRect ref = ObjectBounds(pFirst);
     const int refX = AlignCoordinate(nHorizontal, ref.left, ref.right);
     const int refY = AlignCoordinate(nVertical, ref.top, ref.bottom);
 
@@ -187,8 +186,7 @@ void CDtpView::OnObjectAlign()
     m_selection.GetNext(pos);
     while (pos) {
         auto* pObj = static_cast<CDtpObj*>(m_selection.GetNext(pos));
-        CRect bounds = pObj->m_position;
-        bounds.NormalizeRect();
+        const CRect bounds = ObjectBounds(pObj);
         const int x = AlignCoordinate(nHorizontal, bounds.left, bounds.right);
         const int y = AlignCoordinate(nVertical, bounds.top, bounds.bottom);
         const CRect& r = pObj->m_position;

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+
 using mftest::MainFrameTest;
 namespace win = velmet::test::win;
 
@@ -180,15 +182,6 @@ TEST_F(MainFrameKeys, EveryKeyOfTheTableReachesItsCommand)
         {{"Shift+Delete", VK_DELETE, kShift, {}}, 57635},
         {{"Ctrl+V", 'V', kCtrl, QStringLiteral("\x16")}, 57637},
         {{"Shift+Insert", VK_INSERT, kShift, {}}, 57637},
-        {{"Delete", VK_DELETE, kNone, {}}, 57632},
-        {{"Ctrl+number-pad plus", VK_ADD, kCtrl, QStringLiteral("+")}, 32838},
-        {{"Ctrl+number-pad minus", VK_SUBTRACT, kCtrl, QStringLiteral("-")}, 32839},
-        {{"number-pad plus", VK_ADD, kNone, QStringLiteral("+")}, 32859},
-        {{"Shift+= types plus", VK_OEM_PLUS, kShift, QStringLiteral("+")}, 32859},
-        {{"minus", VK_OEM_MINUS, kNone, QStringLiteral("-")}, 32857},
-        {{"Ctrl+G", 'G', kCtrl, QStringLiteral("\x07")}, 32844},
-        {{"Ctrl+U", 'U', kCtrl, QStringLiteral("\x15")}, 32845},
-        {{"Ctrl+L", 'L', kCtrl, QStringLiteral("\x0c")}, 32856},
     };
     // Copy and paste are the view's own: they change the clipboard and the page instead of
     // reaching the application.
@@ -259,6 +252,45 @@ TEST_F(MainFrameKeys, EveryKeyOfTheTableReachesItsCommand)
     Press({"Q", 'Q', kNone, QStringLiteral("q")});
     Press({"Ctrl+Alt+N", 'N', kCtrl | kAlt, {}});
     EXPECT_TRUE(m_spy->commands.empty());
+}
+
+// The arrange keys are the view's own: each acts on the page instead of reaching the application.
+TEST_F(MainFrameKeys, ArrangeKeysActOnTheSelection)
+{
+    CObList& list = Page(0)->m_objects;
+    auto onTop = [&] { return static_cast<CDtpObj*>(list.GetTail()); };
+    auto atBottom = [&] { return static_cast<CDtpObj*>(list.GetHead()); };
+    struct Step {
+        Key key;
+        bool bBoth; // both rectangles selected, else the first
+        std::function<bool()> done;
+    };
+    const Step steps[] = {
+        {{"Ctrl+number-pad plus", VK_ADD, kCtrl, QStringLiteral("+")}, false, [&] { return onTop() == m_first; }},
+        {{"Ctrl+number-pad minus", VK_SUBTRACT, kCtrl, QStringLiteral("-")}, false,
+         [&] { return atBottom() == m_first; }},
+        {{"number-pad plus", VK_ADD, kNone, QStringLiteral("+")}, false, [&] { return onTop() == m_first; }},
+        {{"minus", VK_OEM_MINUS, kNone, QStringLiteral("-")}, false, [&] { return atBottom() == m_first; }},
+        {{"Shift+= types plus", VK_OEM_PLUS, kShift, QStringLiteral("+")}, false,
+         [&] { return onTop() == m_first; }},
+        {{"Ctrl+L", 'L', kCtrl, QStringLiteral("\x0c")}, false, [&] { return m_first->IsLocked() == TRUE; }},
+        {{"Ctrl+G", 'G', kCtrl, QStringLiteral("\x07")}, true, [&] { return list.GetCount() == 1; }},
+        {{"Ctrl+U", 'U', kCtrl, QStringLiteral("\x15")}, true, [&] { return list.GetCount() == 2; }},
+        {{"Delete", VK_DELETE, kNone, {}}, false, [&] { return list.Find(m_first) == nullptr; }},
+    };
+    for (const Step& step : steps) {
+        m_spy->commands.clear();
+        m_first->Unlock();
+        // Ctrl+U finds the group Ctrl+G left selected.
+        if (step.key.vk != 'U') {
+            m_view->Select(m_first, FALSE);
+            if (step.bBoth)
+                m_view->Select(m_second, TRUE);
+        }
+        Press(step.key);
+        EXPECT_TRUE(step.done()) << step.key.name;
+        EXPECT_TRUE(m_spy->commands.empty()) << step.key.name;
+    }
 }
 
 TEST_F(MainFrameKeys, PageKeysTurnPagesAndStopAtEitherEnd)

@@ -271,7 +271,7 @@ TEST_F(CDtpToolBoxTest, CheckedStatesFollowTheUpdateHandlers)
     pPage->m_pDocument = m_doc;
     m_doc->m_pages.AddTail(pPage);
     ShowBoxes();
-    const std::vector<std::set<UINT>> rounds = {{32853}, {32850, 32923, 32849, 32845}, {}, {32914, 32936}};
+    const std::vector<std::set<UINT>> rounds = {{32853}, {32850, 32923, 32849}, {}, {32914, 32936}};
     for (const std::set<UINT>& checked : rounds) {
         RecordingFrame::checked = checked;
         // The drawing tools' buttons are the view's: checked when their tool is current.
@@ -380,9 +380,10 @@ TEST_F(CDtpToolBoxTest, HotAndDisabledButtonsShowTheirOwnPictures)
     m_doc->m_pages.AddTail(page);
     ShowBoxes();
     CDtpToolBox& box = m_frame->GetToolBox();
-    // Button 2 disabled, the mouse over button 4.
+    // Button 2 disabled, the mouse over button 1 (the arrange buttons are disabled with nothing
+    // selected).
     box.SetButtonStyle(2, box.GetButtonStyle(2) | TBBS_DISABLED);
-    win::move(&box, Centre(ItemRect(&box, 4)));
+    win::move(&box, Centre(ItemRect(&box, 1)));
     box.Invalidate();
     win::settle();
     const QImage image(win::grabPng(&box, QStringLiteral("mainframe"), QStringLiteral("toolbox-hot")));
@@ -392,8 +393,8 @@ TEST_F(CDtpToolBoxTest, HotAndDisabledButtonsShowTheirOwnPictures)
         const CRect rc = ItemRect(&box, i);
         return Pixel(image, rc.left + 4, rc.top + 4);
     };
-    EXPECT_EQ(corner(4), qRgb(226, 238, 255) & 0xFFFFFF);
-    EXPECT_EQ(corner(5), qRgb(255, 255, 255) & 0xFFFFFF);
+    EXPECT_EQ(corner(1), qRgb(226, 238, 255) & 0xFFFFFF);
+    EXPECT_EQ(corner(0), qRgb(255, 255, 255) & 0xFFFFFF);
     // The disabled picture is drawn in greys only, the normal one is not.
     auto greyOnly = [&](int i) {
         const CRect rc = ItemRect(&box, i);

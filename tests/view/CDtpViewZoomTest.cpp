@@ -515,25 +515,10 @@ TEST_F(ZoomFixture, ViewMenuHoldsTheScales)
         EXPECT_EQ(pPopup->GetMenuItemID(i), order[i]);
 }
 
-// A document that counts the stacking commands the view's keyboard sends.
-class StackingDoc : public CDtpDocument {
-public:
-    int nFront = 0;
-    int nBack = 0;
-    void OnFront() { ++nFront; }
-    void OnBack() { ++nBack; }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(StackingDoc, CDtpDocument)
-    ON_COMMAND(32838, &StackingDoc::OnFront)
-    ON_COMMAND(32839, &StackingDoc::OnBack)
-END_MESSAGE_MAP()
-
 TEST(ViewKeyboard, StackingKeysActOnASingleSelectedObject)
 {
     InstallStrings();
-    StackingDoc doc;
+    CDtpDocument doc;
     doc.m_bAutoDelete = FALSE;
     CDtpPage* page = AddBlankPage(doc, 827, 1169);
     auto* pFrame = new CFrameWnd;
@@ -546,29 +531,32 @@ TEST(ViewKeyboard, StackingKeysActOnASingleSelectedObject)
     auto* b = new CDrawRect(CRect(200, 200, 300, 300));
     page->AddObject(a);
     page->AddObject(b);
+    auto onTop = [&] { return static_cast<CDtpObj*>(page->m_objects.GetTail()); };
 
     using velmet::test::win::keyUp;
     const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-    // Nothing selected: nothing sent.
+    // Nothing selected: nothing moves.
     keyUp(view, VK_OEM_PLUS, ctrlShift);
-    EXPECT_EQ(doc.nFront, 0);
+    EXPECT_EQ(onTop(), b);
 
     view->Select(a, FALSE);
-    keyUp(view, VK_OEM_PLUS, ctrlShift);
-    EXPECT_EQ(doc.nFront, 1);
     keyUp(view, VK_OEM_PLUS, Qt::ControlModifier); // Shift is needed for the front
-    EXPECT_EQ(doc.nFront, 1);
-    keyUp(view, VK_OEM_MINUS, Qt::ControlModifier);
-    EXPECT_EQ(doc.nBack, 1);
+    EXPECT_EQ(onTop(), b);
+    keyUp(view, VK_OEM_PLUS, ctrlShift);
+    EXPECT_EQ(onTop(), a);
     keyUp(view, VK_OEM_MINUS, ctrlShift); // and must be up for the back
-    EXPECT_EQ(doc.nBack, 1);
+    EXPECT_EQ(onTop(), a);
+    keyUp(view, VK_OEM_MINUS, Qt::ControlModifier);
+    EXPECT_EQ(onTop(), b);
 
     // Two selected: neither key acts.
     view->Select(b, TRUE);
     keyUp(view, VK_OEM_PLUS, ctrlShift);
+    EXPECT_EQ(onTop(), b);
+    view->Select(b, FALSE);
+    view->Select(a, TRUE);
     keyUp(view, VK_OEM_MINUS, Qt::ControlModifier);
-    EXPECT_EQ(doc.nFront, 1);
-    EXPECT_EQ(doc.nBack, 1);
+    EXPECT_EQ(onTop(), b);
     pFrame->DestroyWindow();
 }
 

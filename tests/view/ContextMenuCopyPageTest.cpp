@@ -234,15 +234,16 @@ TEST_F(ContextMenuFixture, ViewEnablesWhatItServes)
         {"wallpaper tiled", kObjectMenuNoSelection, false, false, kWallTile, false},
         {"wallpaper stretched", kObjectMenuNoSelection, false, false, kWallStretch, false},
         {"wallpaper restored", kObjectMenuNoSelection, false, false, kWallRestore, false},
+        {"cut", kObjectMenuSelection, true, false, ID_EDIT_CUT, false},
+        {"align stickers", kObjectMenuSelection, true, false, kAlignStickers, false},
         {"copy", kObjectMenuSelection, true, false, ID_EDIT_COPY, true},
         {"copy, nothing selected", kObjectMenuSelection, false, false, ID_EDIT_COPY, false},
         {"stamp", kObjectMenuSelection, true, false, kStamp, true},
         {"unlock all, selection", kObjectMenuSelection, true, false, kUnlockAll, true},
-        {"cut", kObjectMenuSelection, true, false, ID_EDIT_CUT, false},
-        {"delete", kObjectMenuSelection, true, false, ID_EDIT_CLEAR, false},
-        {"to front", kObjectMenuSelection, true, false, kToFront, false},
-        {"lock", kObjectMenuSelection, true, false, kLock, false},
-        {"align stickers", kObjectMenuSelection, true, false, kAlignStickers, false},
+        {"delete", kObjectMenuSelection, true, false, ID_EDIT_CLEAR, true},
+        {"delete, nothing selected", kObjectMenuSelection, false, false, ID_EDIT_CLEAR, false},
+        {"to front", kObjectMenuSelection, true, false, kToFront, true},
+        {"lock", kObjectMenuSelection, true, false, kLock, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
