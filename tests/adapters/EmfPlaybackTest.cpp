@@ -1,0 +1,570 @@
+// The enhanced-metafile engine: parsing damaged files, playing records onto a DC at any scale
+// and angle, enumerating with records changed in place, and recording metafiles.
+#include "adapters/metafile/EmfParser.h"
+#include "adapters/metafile/EmfPlayback.h"
+#include "framework/dc/CBrush.h"
+#include "framework/dc/CDC.h"
+#include "framework/dc/CEnhMetaFileDC.h"
+#include "framework/dc/CPen.h"
+#include "framework/dib/PackedDib.h"
+
+#include "support/GoldenImage.h"
+#include "support/TestPaths.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace emf;
+
+// Builds a metafile record by record: a 108-byte header whose frame is the bounds at 96 dpi,
+// the records, and the end record; sizes and counts are filled in by Bytes().
+class EmfBuilder {
+public:
+    explicit EmfBuilder(RECT bounds = RECT{0, 0, 99, 99}) : m_bounds(bounds) {}
+
+    EmfBuilder& Add(DWORD type, std::vector<DWORD> params)
+    {
+        std::vector<DWORD> rec{type, DWORD(8 + 4 * params.size())};
+        rec.insert(rec.end(), params.begin(), params.end());
+        m_records.push_back(std::move(rec));
+        return *this;
+    }
+    // Parameters given as raw bytes (padded to 4).
+    EmfBuilder& AddBytes(DWORD type, const QByteArray& params)
+    {
+        QByteArray p = params;
+        while (p.size() % 4)
+            p.append('\0');
+        std::vector<DWORD> words(std::size_t(p.size() / 4));
+        std::memcpy(words.data(), p.constData(), std::size_t(p.size()));
+        return Add(type, words);
+    }
+    EmfBuilder& Handles(WORD n)
+    {
+        m_handles = n;
+        return *this;
+    }
+    QByteArray Bytes() const
+    {
+        auto px = [](LONG v) { return DWORD(LONG(std::lround(v * 2540.0 / 96))); };
+        std::vector<DWORD> out{EMR_HEADER, 108,
+                               DWORD(m_bounds.left), DWORD(m_bounds.top), DWORD(m_bounds.right), DWORD(m_bounds.bottom),
+                               px(m_bounds.left), px(m_bounds.top), px(m_bounds.right + 1), px(m_bounds.bottom + 1),
+                               kSignature, 0x10000, 0, 0, m_handles, 0, 0, 0, 1920, 1080, 508, 286, 0, 0, 0, 508000, 285750};
+        for (const auto& r : m_records)
+            out.insert(out.end(), r.begin(), r.end());
+        for (DWORD v : {EMR_EOF, 20u, 0u, 0u, 20u})
+            out.push_back(v);
+        out[12] = DWORD(out.size() * 4);
+        out[13] = DWORD(m_records.size() + 2);
+        return QByteArray(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() * 4));
+    }
+    HENHMETAFILE Handle() const
+    {
+        const QByteArray b = Bytes();
+        return SetEnhMetaFileBits(UINT(b.size()), reinterpret_cast<const BYTE*>(b.constData()));
+    }
+
+private:
+    RECT m_bounds;
+    WORD m_handles = 4;
+    std::vector<std::vector<DWORD>> m_records;
+};
+
+DWORD f2d(float f)
+{
+    DWORD d;
+    std::memcpy(&d, &f, 4);
+    return d;
+}
+
+// A red brush in slot 1, a blue 1-pixel pen in slot 2, both selected.
+EmfBuilder& redBlue(EmfBuilder& b)
+{
+    return b.Add(EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, 0x0000FF, 0})
+        .Add(EMR_SELECTOBJECT, {1})
+        .Add(EMR_CREATEPEN, {2, PS_SOLID, 1, 0, 0xFF0000})
+        .Add(EMR_SELECTOBJECT, {2});
+}
+
+QImage white(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+}
+
+QRgb at(const QImage& img, int x, int y)
+{
+    return img.pixel(x, y) & 0xFFFFFF;
+}
+
+constexpr QRgb kWhite = 0xFFFFFF, kRed = 0xFF0000, kBlue = 0x0000FF;
+
+QImage play(const EmfBuilder& b, int width, int height, RECT rect)
+{
+    QImage img = white(width, height);
+    CDC dc(&img);
+    HENHMETAFILE h = b.Handle();
+    EXPECT_NE(h, nullptr);
+    EXPECT_TRUE(PlayEnhMetaFile(&dc, h, &rect));
+    DeleteEnhMetaFile(h);
+    return img;
+}
+
+// ---- parsing ----------------------------------------------------------------------------------
+
+struct ParseCase {
+    const char* name;
+    std::function<void(QByteArray&)> damage;
+    bool accepted;
+};
+
+void putDword(QByteArray& b, int at, DWORD v)
+{
+    std::memcpy(b.data() + at, &v, 4);
+}
+
+TEST(EmfParser, DamagedFilesAreRefusedWithoutReadingPastTheirEnd)
+{
+    EmfBuilder base;
+    redBlue(base).Add(EMR_RECTANGLE, {10, 10, 50, 50});
+    const int firstRecord = 108;
+    const std::vector<ParseCase> cases = {
+        {"intact", [](QByteArray&) {}, true},
+        {"cut inside the header", [](QByteArray& b) { b.truncate(60); }, false},
+        {"cut before the end record", [](QByteArray& b) { b.truncate(b.size() - 20); }, false},
+        {"wrong signature", [](QByteArray& b) { putDword(b, 40, 0x12345678); }, false},
+        {"not a header first", [](QByteArray& b) { putDword(b, 0, EMR_EOF); }, false},
+        {"header larger than the file", [](QByteArray& b) { putDword(b, 4, 0x7FFFFFF0); }, false},
+        {"header size not a multiple of 4", [](QByteArray& b) { putDword(b, 4, 106); }, false},
+        {"total larger than the file", [](QByteArray& b) { putDword(b, 48, DWORD(b.size() + 4)); }, false},
+        {"record of size 0", [=](QByteArray& b) { putDword(b, firstRecord + 4, 0); }, false},
+        {"record size not a multiple of 4", [=](QByteArray& b) { putDword(b, firstRecord + 4, 22); }, false},
+        {"record running past the end", [=](QByteArray& b) { putDword(b, firstRecord + 4, 0x7FFFFFF0); }, false},
+        {"no end record", [](QByteArray& b) { putDword(b, b.size() - 20, EMR_SAVEDC); }, false},
+        {"records after the end record", [=](QByteArray& b) { putDword(b, firstRecord, EMR_EOF); }, false},
+        {"huge handle count is bounded", [](QByteArray& b) { putDword(b, 56, 0xFFFF); }, true},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = base.Bytes();
+        c.damage(bytes);
+        // Exactly the bytes given, in a buffer of their own size (the sanitizer sees overruns).
+        std::vector<BYTE> exact(bytes.begin(), bytes.end());
+        EmfParser parser;
+        EXPECT_EQ(parser.Parse(exact.data(), exact.size()), c.accepted);
+        if (!c.accepted)
+            EXPECT_FALSE(parser.Error().isEmpty());
+        else
+            EXPECT_LE(parser.HandleCount(), kMaxHandles);
+        HENHMETAFILE h = SetEnhMetaFileBits(UINT(exact.size()), exact.data());
+        EXPECT_EQ(h != nullptr, c.accepted);
+        DeleteEnhMetaFile(h);
+    }
+}
+
+// Records whose counts, offsets or slots lie are skipped; the records around them still play.
+TEST(EmfPlayer, LyingRecordsAreSkippedAndTheRestPlays)
+{
+    struct Lie {
+        const char* name;
+        std::function<void(EmfBuilder&)> add;
+    };
+    QByteArray dibHeader(40, '\0');
+    const std::vector<Lie> lies = {
+        {"polygon count beyond the record", [](EmfBuilder& b) { b.Add(EMR_POLYGON, {0, 0, 0, 0, 0x40000000, 1, 2}); }},
+        {"16-bit polyline count beyond the record", [](EmfBuilder& b) { b.Add(EMR_POLYLINE16, {0, 0, 0, 0, 1000, 5}); }},
+        {"poly-polygon counts not adding up", [](EmfBuilder& b) { b.Add(EMR_POLYPOLYGON, {0, 0, 0, 0, 2, 3, 1, 1, 0, 0, 5, 5, 9, 9}); }},
+        {"poly-polygon with a huge polygon count", [](EmfBuilder& b) { b.Add(EMR_POLYPOLYGON16, {0, 0, 0, 0, 0xFFFFFFF0, 3, 3}); }},
+        {"text offset past the end", [](EmfBuilder& b) {
+             b.Add(EMR_EXTTEXTOUTW, {0, 0, 0, 0, 1, 0, 0, 5, 5, 100, 0x7FFFFFF0, 0, 0, 0, 0, 0, 0});
+         }},
+        {"text widths past the end", [](EmfBuilder& b) {
+             b.Add(EMR_EXTTEXTOUTW, {0, 0, 0, 0, 1, 0, 0, 5, 5, 2, 76, 0, 0, 0, 0, 0, 0xFFFFFFF0, 0x00410041});
+         }},
+        {"bitmap header past the end", [](EmfBuilder& b) {
+             b.Add(EMR_STRETCHDIBITS, {0, 0, 0, 0, 0, 0, 0, 0, 10, 10, 0x7FFFFFF0, 40, 80, 400, 0, SRCCOPY, 50, 50});
+         }},
+        {"bitmap rows shorter than the header says", [&](EmfBuilder& b) {
+             QByteArray p(72, '\0');
+             const DWORD fields[] = {0, 0, 0, 0, 0, 0, 0, 0, 64, 64, 80, 40, 120, 16, 0, SRCCOPY, 50, 50};
+             std::memcpy(p.data(), fields, sizeof fields);
+             QByteArray bmi(40, '\0');
+             const DWORD h[] = {40, 64, 64};
+             std::memcpy(bmi.data(), h, sizeof h);
+             const WORD planesBits[] = {1, 24};
+             std::memcpy(bmi.data() + 12, planesBits, 4);
+             b.AddBytes(EMR_STRETCHDIBITS, p + bmi + QByteArray(16, '\x7f'));
+         }},
+        {"clip region with more rectangles than bytes", [](EmfBuilder& b) {
+             b.Add(EMR_EXTSELECTCLIPRGN, {48, RGN_COPY, 32, 1, 0x10000000, 0, 0, 0, 0, 0, 0, 0, 5, 5});
+         }},
+        {"object slot outside the table", [](EmfBuilder& b) {
+             b.Add(EMR_CREATEBRUSHINDIRECT, {60000, BS_SOLID, 0x00FF00, 0}).Add(EMR_SELECTOBJECT, {60000});
+         }},
+        {"selecting an empty slot", [](EmfBuilder& b) { b.Add(EMR_SELECTOBJECT, {3}).Add(EMR_DELETEOBJECT, {0xFFFF}); }},
+        {"a record too short for its fields", [](EmfBuilder& b) { b.Add(EMR_RECTANGLE, {0, 0}).Add(EMR_SETBKMODE, {}); }},
+        {"restoring more states than saved", [](EmfBuilder& b) { b.Add(EMR_RESTOREDC, {DWORD(-5)}); }},
+        {"a singular world transform", [](EmfBuilder& b) { b.Add(EMR_SETWORLDTRANSFORM, {0, 0, 0, 0, 0, 0}); }},
+        {"a world transform of NaN", [](EmfBuilder& b) {
+             b.Add(EMR_SETWORLDTRANSFORM, {0x7FC00000, 0, 0, 0x7FC00000, 0, 0});
+         }},
+        {"an unknown record", [](EmfBuilder& b) { b.Add(0x7777, {1, 2, 3}); }},
+    };
+    for (const Lie& lie : lies) {
+        SCOPED_TRACE(lie.name);
+        EmfBuilder b;
+        redBlue(b);
+        lie.add(b);
+        b.Add(EMR_RECTANGLE, {10, 10, 50, 50});
+        const QImage img = play(b, 100, 100, RECT{0, 0, 100, 100});
+        EXPECT_EQ(at(img, 30, 30), kRed);
+        EXPECT_EQ(at(img, 10, 30), kBlue);
+        EXPECT_EQ(at(img, 70, 70), kWhite);
+    }
+}
+
+// ---- playback -----------------------------------------------------------------------------------
+
+TEST(EmfPlayer, FrameIsMappedOntoTheRectangleAtAnyScale)
+{
+    EmfBuilder b;
+    redBlue(b).Add(EMR_RECTANGLE, {10, 10, 50, 50});
+    struct Case {
+        RECT rect;
+        QPoint inside, outside;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 100, 100}, {30, 30}, {60, 60}},
+        {{0, 0, 200, 200}, {60, 60}, {110, 110}},     // twice the size
+        {{50, 20, 100, 70}, {65, 35}, {80, 50}},       // half the size, moved
+        {{0, 0, 200, 50}, {60, 15}, {60, 30}},         // stretched unevenly
+    };
+    for (const Case& c : cases) {
+        const QImage img = play(b, 200, 200, c.rect);
+        EXPECT_EQ(at(img, c.inside.x(), c.inside.y()), kRed) << c.rect.right;
+        EXPECT_EQ(at(img, c.outside.x(), c.outside.y()), kWhite) << c.rect.right;
+    }
+}
+
+TEST(EmfPlayer, MappingModesAndWorldTransformPlaceShapes)
+{
+    // Anisotropic window of 1000 units onto the 100 reference pixels.
+    EmfBuilder aniso;
+    redBlue(aniso)
+        .Add(EMR_SETMAPMODE, {MM_ANISOTROPIC})
+        .Add(EMR_SETWINDOWEXTEX, {1000, 1000})
+        .Add(EMR_SETVIEWPORTEXTEX, {100, 100})
+        .Add(EMR_RECTANGLE, {600, 600, 900, 900});
+    QImage img = play(aniso, 100, 100, RECT{0, 0, 100, 100});
+    EXPECT_EQ(at(img, 75, 75), kRed);
+    EXPECT_EQ(at(img, 50, 50), kWhite);
+
+    // A world transform turning by 45 degrees about the centre: the turned square's corners
+    // stay empty, its points beyond the upright square are filled.
+    const float c = float(std::cos(M_PI / 4)), s = float(std::sin(M_PI / 4));
+    EmfBuilder turned;
+    redBlue(turned)
+        .Add(EMR_SETWORLDTRANSFORM, {f2d(c), f2d(s), f2d(-s), f2d(c), f2d(50), f2d(50)})
+        .Add(EMR_RECTANGLE, {DWORD(-25), DWORD(-25), 25, 25});
+    img = play(turned, 100, 100, RECT{0, 0, 100, 100});
+    EXPECT_EQ(at(img, 50, 50), kRed);
+    EXPECT_EQ(at(img, 50, 20), kRed);   // beyond the upright square's top edge (y 25)
+    EXPECT_EQ(at(img, 28, 28), kWhite); // the upright square's corner
+}
+
+TEST(EmfPlayer, ClippingSavedStateAndTheCallersStateSurvive)
+{
+    EmfBuilder b;
+    redBlue(b)
+        .Add(EMR_SAVEDC, {})
+        .Add(EMR_INTERSECTCLIPRECT, {0, 0, 40, 100})
+        .Add(EMR_CREATEBRUSHINDIRECT, {3, BS_SOLID, 0x00FF00, 0})
+        .Add(EMR_SELECTOBJECT, {3})
+        .Add(EMR_RECTANGLE, {0, 0, 100, 20})
+        .Add(EMR_RESTOREDC, {DWORD(-1)})
+        .Add(EMR_RECTANGLE, {0, 50, 100, 70});
+    QImage img = white(100, 100);
+    CDC dc(&img);
+    CBrush callerBrush(0x123456);
+    CBrush* before = dc.SelectObject(&callerBrush);
+    dc.SetBkColor(0x00ABCDEF);
+    dc.IntersectClipRect(0, 0, 90, 100);
+    HENHMETAFILE h = b.Handle();
+    RECT rect{0, 0, 100, 100};
+    ASSERT_TRUE(PlayEnhMetaFile(&dc, h, &rect));
+    EXPECT_EQ(at(img, 20, 10), 0x00FF00u); // green inside the clip
+    EXPECT_EQ(at(img, 60, 10), kWhite);    // clipped away
+    EXPECT_EQ(at(img, 60, 60), kRed);      // the red brush and the whole area are back
+    EXPECT_EQ(at(img, 95, 60), kWhite);    // the caller's clip held
+    EXPECT_EQ(dc.GetCurrentBrush(), &callerBrush);
+    EXPECT_EQ(dc.GetBkColor(), 0x00ABCDEFu);
+    dc.SelectObject(before);
+    DeleteEnhMetaFile(h);
+}
+
+TEST(EmfPlayer, PicturesAndRegionClipsPlay)
+{
+    // A 2 x 2 bottom-up 24-bit DIB: bottom row red, green; top row blue, white.
+    QByteArray bmi(40, '\0');
+    const DWORD h[] = {40, 2, 2};
+    std::memcpy(bmi.data(), h, sizeof h);
+    const WORD planesBits[] = {1, 24};
+    std::memcpy(bmi.data() + 12, planesBits, 4);
+    const QByteArray bits = QByteArray::fromHex("0000ff00ff000000" "ff0000ffffff0000");
+    QByteArray p(72, '\0');
+    const DWORD fields[] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 80, 40, 120, DWORD(bits.size()), DIB_RGB_COLORS, SRCCOPY, 100, 100};
+    std::memcpy(p.data(), fields, sizeof fields);
+    EmfBuilder b;
+    b.AddBytes(EMR_STRETCHDIBITS, p + bmi + bits);
+    QImage img = play(b, 100, 100, RECT{0, 0, 100, 100});
+    EXPECT_EQ(at(img, 25, 25), kBlue);
+    EXPECT_EQ(at(img, 75, 25), kWhite);
+    EXPECT_EQ(at(img, 25, 75), kRed);
+    EXPECT_EQ(at(img, 75, 75), 0x00FF00u);
+
+    // A region clip in reference pixels, then a fill of everything.
+    EmfBuilder r;
+    redBlue(r)
+        .Add(EMR_EXTSELECTCLIPRGN, {48, RGN_COPY, 32, 1, 1, 16, 60, 0, 80, 100, 60, 0, 80, 100})
+        .Add(EMR_RECTANGLE, {0, 0, 100, 100});
+    img = play(r, 200, 200, RECT{0, 0, 200, 200});
+    EXPECT_EQ(at(img, 140, 100), kRed);
+    EXPECT_EQ(at(img, 100, 100), kWhite);
+}
+
+// ---- enumeration ------------------------------------------------------------------------------
+
+// Rewrites pure white brushes to near-white in place, then plays the record.
+int keepWhite(HDC hdc, HANDLETABLE* table, ENHMETARECORD* rec, int handles, LPARAM data)
+{
+    if (rec->iType == EMR_CREATEBRUSHINDIRECT && rec->nSize >= 24) {
+        auto* bytes = reinterpret_cast<BYTE*>(rec);
+        DWORD colour;
+        std::memcpy(&colour, bytes + 16, 4);
+        if (colour == 0xFFFFFF) {
+            colour = 0xFEFFFF;
+            std::memcpy(bytes + 16, &colour, 4);
+        }
+    }
+    ++*reinterpret_cast<int*>(data);
+    PlayEnhMetaFileRecord(hdc, table, rec, UINT(handles));
+    return 1;
+}
+
+TEST(EmfEnumerate, RecordsChangedInPlaceAreWhatPlays)
+{
+    EmfBuilder b;
+    b.Add(EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, 0xFFFFFF, 0})
+        .Add(EMR_SELECTOBJECT, {1})
+        .Add(EMR_SELECTOBJECT, {kStockFlag | NULL_PEN})
+        .Add(EMR_RECTANGLE, {10, 10, 50, 50});
+    QImage img(100, 100, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    CDC dc(&img);
+    HENHMETAFILE h = b.Handle();
+    RECT rect{0, 0, 100, 100};
+    int seen = 0;
+    ASSERT_TRUE(EnumEnhMetaFile(&dc, h, keepWhite, &seen, &rect));
+    EXPECT_EQ(seen, 6); // header, four records, end
+    EXPECT_EQ(at(img, 30, 30), 0xFFFFFEu);
+    EXPECT_EQ(at(img, 70, 70), 0u);
+    // The metafile itself is unchanged: playing it shows pure white.
+    ASSERT_TRUE(PlayEnhMetaFile(&dc, h, &rect));
+    EXPECT_EQ(at(img, 30, 30), 0xFFFFFFu);
+    DeleteEnhMetaFile(h);
+}
+
+int stopAtThird(HDC, HANDLETABLE*, ENHMETARECORD*, int, LPARAM data)
+{
+    return ++*reinterpret_cast<int*>(data) < 3;
+}
+
+// Claims a huge size for each record before playing it.
+int enlarge(HDC hdc, HANDLETABLE* table, ENHMETARECORD* rec, int handles, LPARAM)
+{
+    rec->nSize = 0x7FFFFFF0;
+    PlayEnhMetaFileRecord(hdc, table, rec, UINT(handles));
+    return 1;
+}
+
+TEST(EmfEnumerate, StoppingWalkingWithoutADcAndEnlargedRecords)
+{
+    EmfBuilder b;
+    redBlue(b).Add(EMR_RECTANGLE, {10, 10, 50, 50});
+    HENHMETAFILE h = b.Handle();
+    int seen = 0;
+    EXPECT_FALSE(EnumEnhMetaFile(nullptr, h, stopAtThird, &seen, nullptr));
+    EXPECT_EQ(seen, 3);
+    EXPECT_FALSE(EnumEnhMetaFile(nullptr, nullptr, stopAtThird, &seen, nullptr));
+
+    QImage img = white(100, 100);
+    CDC dc(&img);
+    RECT rect{0, 0, 100, 100};
+    EXPECT_TRUE(EnumEnhMetaFile(&dc, h, enlarge, nullptr, &rect));
+    EXPECT_EQ(at(img, 30, 30), kRed); // played from its real bytes only
+
+    ENHMETAHEADER header{};
+    EXPECT_EQ(GetEnhMetaFileHeader(h, sizeof header, &header), 108u);
+    EXPECT_EQ(header.rclBounds.right, 99);
+    EXPECT_EQ(header.nHandles, 4);
+    EXPECT_EQ(GetEnhMetaFileHeader(h, 0, nullptr), 108u);
+    DeleteEnhMetaFile(h);
+}
+
+// ---- golden pictures ----------------------------------------------------------------------------
+
+// Clip art of the usual kind: a filled path of Béziers, an ellipse with a thick pen, a pie,
+// a poly-polygon with a hole and a dashed polyline, drawn in an isotropic mapping.
+EmfBuilder clipArt(float turnDegrees)
+{
+    EmfBuilder b(RECT{0, 0, 159, 119});
+    const float a = float(turnDegrees * M_PI / 180), c = std::cos(a), s = std::sin(a);
+    b.Add(EMR_SETMAPMODE, {MM_ISOTROPIC})
+        .Add(EMR_SETWINDOWEXTEX, {1600, 1200})
+        .Add(EMR_SETVIEWPORTEXTEX, {160, 120})
+        .Add(EMR_SETWORLDTRANSFORM, {f2d(c), f2d(s), f2d(-s), f2d(c), f2d(800 - 800 * c + 600 * s), f2d(600 - 800 * s - 600 * c)})
+        .Handles(8)
+        .Add(EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, 0x3080F0, 0})
+        .Add(EMR_EXTCREATEPEN, {2, 0, 0, 0, 0, PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 60, BS_SOLID, 0x202020, 0, 0})
+        .Add(EMR_SELECTOBJECT, {1})
+        .Add(EMR_SELECTOBJECT, {2})
+        .Add(EMR_BEGINPATH, {})
+        .Add(EMR_MOVETOEX, {200, 600})
+        .Add(EMR_POLYBEZIERTO16, {0, 0, 0, 0, 6, (100u << 16) | 300, (100u << 16) | 700, (600u << 16) | 800,
+                                  (1100u << 16) | 900, (1100u << 16) | 100, (600u << 16) | 200})
+        .Add(EMR_CLOSEFIGURE, {})
+        .Add(EMR_ENDPATH, {})
+        .Add(EMR_STROKEANDFILLPATH, {0, 0, 0, 0})
+        .Add(EMR_CREATEBRUSHINDIRECT, {3, BS_SOLID, 0x40C040, 0})
+        .Add(EMR_SELECTOBJECT, {3})
+        .Add(EMR_ELLIPSE, {900, 150, 1450, 550})
+        .Add(EMR_CREATEBRUSHINDIRECT, {4, BS_HATCHED, 0x0000C0, 3})
+        .Add(EMR_SELECTOBJECT, {4})
+        .Add(EMR_PIE, {950, 650, 1450, 1100, 1450, 875, 1200, 650})
+        .Add(EMR_SELECTOBJECT, {kStockFlag | BLACK_PEN})
+        .Add(EMR_SELECTOBJECT, {kStockFlag | LTGRAY_BRUSH})
+        .Add(EMR_POLYPOLYGON16, {0, 0, 0, 0, 2, 8, 4, 4, (700u << 16) | 100, (700u << 16) | 500, (1100u << 16) | 500,
+                                 (1100u << 16) | 100, (800u << 16) | 200, (800u << 16) | 400, (1000u << 16) | 400,
+                                 (1000u << 16) | 200})
+        .Add(EMR_CREATEPEN, {5, PS_DASH, 0, 0, 0xC000C0})
+        .Add(EMR_SELECTOBJECT, {5})
+        .Add(EMR_POLYLINE, {0, 0, 0, 0, 3, 100, 1150, 800, 1000, 1500, 1150});
+    return b;
+}
+
+TEST(EmfGolden, ClipArtAtTwoScalesAndTurned)
+{
+    struct Case {
+        const char* name;
+        float turn;
+        int w, h;
+    };
+    for (const Case& c : {Case{"emf_clipart_1x", 0, 160, 120}, Case{"emf_clipart_2x", 0, 320, 240},
+                          Case{"emf_clipart_turned", 30, 320, 240}}) {
+        SCOPED_TRACE(c.name);
+        // The metafile itself is kept beside the pictures (a seed for the metafile fuzzer).
+        QFile out(velmet::test::outputDir(QStringLiteral("metafile")) + QLatin1Char('/') + QLatin1String(c.name) +
+                  QStringLiteral(".emf"));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(clipArt(c.turn).Bytes());
+        out.close();
+        const QImage img = play(clipArt(c.turn), c.w, c.h, RECT{0, 0, c.w, c.h});
+        EXPECT_TRUE(velmet::test::golden::MatchesGolden(img, QStringLiteral("metafile"), QString::fromLatin1(c.name)));
+    }
+}
+
+// ---- recording ----------------------------------------------------------------------------------
+
+TEST(EnhMetaFileDC, RecordedDrawingPlaysBack)
+{
+    const QString path = velmet::test::outputDir(QStringLiteral("metafile")) + QStringLiteral("/recorded.emf");
+    CEnhMetaFileDC rec;
+    ASSERT_TRUE(rec.Create(path, nullptr, QStringLiteral("測試")));
+    EXPECT_FALSE(rec.Create()); // already recording
+    CBrush red(0x0000FF);
+    CPen blue(PS_SOLID, 3, 0xFF0000);
+    CBrush* oldBrush = rec.SelectObject(&red);
+    CPen* oldPen = rec.SelectObject(&blue);
+    rec.Rectangle(10, 10, 60, 40);
+    rec.SelectStockObject(NULL_PEN);
+    rec.Ellipse(70, 10, 110, 50);
+    const POINT line[] = {{10, 70}, {110, 70}, {110, 90}};
+    rec.SelectObject(&blue);
+    rec.Polyline(line, 3);
+    QImage pic(4, 4, QImage::Format_RGB32);
+    pic.fill(QColor(0, 200, 0));
+    rec.StretchImage(120, 10, 30, 30, pic, 0, 0, 4, 4, SRCCOPY);
+    rec.SaveDC();
+    rec.IntersectClipRect(0, 0, 20, 200);
+    const RECT band{0, 100, 150, 110};
+    rec.FillSolidRect(&band, 0x00FFFF);
+    rec.RestoreDC(-1);
+    rec.SelectObject(oldBrush);
+    rec.SelectObject(oldPen);
+    HENHMETAFILE h = rec.Close();
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(rec.IsRecording());
+
+    ENHMETAHEADER header{};
+    ASSERT_GT(GetEnhMetaFileHeader(h, sizeof header, &header), 0u);
+    EXPECT_LE(header.rclBounds.left, 10);
+    EXPECT_GE(header.rclBounds.right, 149);
+    EXPECT_GE(header.rclBounds.bottom, 109);
+
+    // The file on disk is the same metafile.
+    HENHMETAFILE fromDisk = GetEnhMetaFile(path);
+    ASSERT_NE(fromDisk, nullptr);
+    EXPECT_EQ(EnhMetaFileBits(fromDisk), EnhMetaFileBits(h));
+
+    // Played at the recorded size from the origin, everything lands where it was drawn.
+    QImage img = white(200, 150);
+    CDC dc(&img);
+    RECT rect{header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1, header.rclBounds.bottom + 1};
+    ASSERT_TRUE(PlayEnhMetaFile(&dc, fromDisk, &rect));
+    EXPECT_EQ(at(img, 35, 25), kRed);
+    EXPECT_EQ(at(img, 10, 25), kBlue);
+    EXPECT_EQ(at(img, 90, 30), kRed);
+    EXPECT_EQ(at(img, 60, 70), kBlue);
+    EXPECT_EQ(at(img, 135, 25), 0x00C800u);
+    EXPECT_EQ(at(img, 10, 105), 0xFFFF00u);
+    EXPECT_EQ(at(img, 60, 105), kWhite); // outside the saved clip
+    DeleteEnhMetaFile(fromDisk);
+
+    // Recording the playback of a metafile gives one that draws the same.
+    CEnhMetaFileDC again;
+    ASSERT_TRUE(again.Create());
+    ASSERT_TRUE(PlayEnhMetaFile(&again, h, &rect));
+    HENHMETAFILE copy = again.Close();
+    ASSERT_NE(copy, nullptr);
+    QImage img2 = white(200, 150);
+    CDC dc2(&img2);
+    ENHMETAHEADER h2{};
+    GetEnhMetaFileHeader(copy, sizeof h2, &h2);
+    RECT rect2{h2.rclBounds.left, h2.rclBounds.top, h2.rclBounds.right + 1, h2.rclBounds.bottom + 1};
+    ASSERT_TRUE(PlayEnhMetaFile(&dc2, copy, &rect2));
+    EXPECT_EQ(at(img2, 35, 25), kRed);
+    EXPECT_EQ(at(img2, 135, 25), 0x00C800u);
+    DeleteEnhMetaFile(copy);
+    DeleteEnhMetaFile(h);
+    QFile::remove(path);
+}
+
+TEST(EnhMetaFileDC, UnwritableFileFailsAtCreate)
+{
+    CEnhMetaFileDC rec;
+    EXPECT_FALSE(rec.Create(QStringLiteral("/nonexistent-folder/x.emf")));
+    EXPECT_EQ(rec.Close(), nullptr);
+}
+
+} // namespace
