@@ -343,6 +343,125 @@ TEST(EmfPlayer, PicturesAndRegionClipsPlay)
     EXPECT_EQ(at(img, 100, 100), kWhite);
 }
 
+// The box around the pixels darker than mid grey.
+QRect inkBox(const QImage& img)
+{
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// A font record of a 20-unit Arial in slot 1, selected, then the text "IIIIII" at (x, y) with
+// each advance given as dx.
+EmfBuilder& textRecord(EmfBuilder& b, LONG x, LONG y, LONG dx)
+{
+    QByteArray font(4 + sizeof(LOGFONTW), '\0');
+    const DWORD slot = 1;
+    std::memcpy(font.data(), &slot, 4);
+    LOGFONTW lf{};
+    lf.lfHeight = -20;
+    lf.lfWeight = 700;
+    const char16_t face[] = u"Arial";
+    std::memcpy(lf.lfFaceName, face, sizeof face);
+    std::memcpy(font.data() + 4, &lf, sizeof lf);
+    b.AddBytes(EMR_EXTCREATEFONTINDIRECTW, font).Add(EMR_SELECTOBJECT, {1}).Add(EMR_SETBKMODE, {TRANSPARENT});
+    std::vector<DWORD> p{0, 0, 0, 0, GM_COMPATIBLE, 0, 0, DWORD(x), DWORD(y), 6, 76, 0, 0, 0, 0, 0, 88};
+    for (int i = 0; i < 3; ++i)
+        p.push_back(0x00490049); // "II"
+    for (int i = 0; i < 6; ++i)
+        p.push_back(DWORD(dx));
+    return b.Add(EMR_EXTTEXTOUTW, p);
+}
+
+TEST(EmfPlayer, TextIsSpacedScaledAndTurnedWithTheTransform)
+{
+    EmfBuilder upright(RECT{0, 0, 199, 199});
+    textRecord(upright, 20, 90, 20);
+    const QRect a = inkBox(play(upright, 200, 200, RECT{0, 0, 200, 200}));
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_GT(a.width(), 95);  // six strokes 20 units apart
+    EXPECT_LT(a.height(), 25);
+
+    // Half the size: the advances and the letters shrink together.
+    const QRect half = inkBox(play(upright, 200, 200, RECT{0, 0, 100, 100}));
+    EXPECT_NEAR(half.width(), a.width() / 2.0, 3);
+    EXPECT_NEAR(half.left(), a.left() / 2.0, 2);
+
+    // Turned a quarter counter-clockwise (as seen) about (100, 100): the line runs upwards.
+    EmfBuilder turned(RECT{0, 0, 199, 199});
+    turned.Add(EMR_SETWORLDTRANSFORM, {f2d(0), f2d(-1), f2d(1), f2d(0), f2d(0), f2d(200)});
+    textRecord(turned, 20, 90, 20);
+    const QRect t = inkBox(play(turned, 200, 200, RECT{0, 0, 200, 200}));
+    ASSERT_FALSE(t.isEmpty());
+    EXPECT_GT(t.height(), 95);
+    EXPECT_LT(t.width(), 25);
+    EXPECT_LT(t.bottom(), 185); // the first letter sits at y = 200 - 20
+    EXPECT_GT(t.left(), 85);
+}
+
+TEST(EmfPlayer, TurnedPicturesClipsAndBlendedPictures)
+{
+    // A 1 x 1 red DIB stretched over 40 x 40 units, turned 45 degrees about the centre.
+    QByteArray bmi(40, '\0');
+    const DWORD h[] = {40, 1, 1};
+    std::memcpy(bmi.data(), h, sizeof h);
+    const WORD planesBits[] = {1, 24};
+    std::memcpy(bmi.data() + 12, planesBits, 4);
+    const QByteArray bits = QByteArray::fromHex("0000ff00");
+    QByteArray p(72, '\0');
+    const DWORD fields[] = {0, 0, 0, 0, DWORD(-20), DWORD(-20), 0, 0, 1, 1, 80, 40, 120, 4, DIB_RGB_COLORS, SRCCOPY, 40, 40};
+    std::memcpy(p.data(), fields, sizeof fields);
+    const float c = float(std::cos(M_PI / 4)), sn = float(std::sin(M_PI / 4));
+    EmfBuilder b;
+    b.Add(EMR_SETWORLDTRANSFORM, {f2d(c), f2d(sn), f2d(-sn), f2d(c), f2d(50), f2d(50)}).AddBytes(EMR_STRETCHDIBITS, p + bmi + bits);
+    QImage img = play(b, 100, 100, RECT{0, 0, 100, 100});
+    EXPECT_EQ(at(img, 50, 50), kRed);
+    EXPECT_EQ(at(img, 50, 24), kRed);   // a corner of the diamond, beyond the upright square
+    EXPECT_EQ(at(img, 32, 32), kWhite); // the upright square's corner stays empty
+
+    // The same turn applied to a clip rectangle, then everything filled.
+    EmfBuilder clip;
+    redBlue(clip)
+        .Add(EMR_SAVEDC, {})
+        .Add(EMR_SETWORLDTRANSFORM, {f2d(c), f2d(sn), f2d(-sn), f2d(c), f2d(50), f2d(50)})
+        .Add(EMR_INTERSECTCLIPRECT, {DWORD(-20), DWORD(-20), 20, 20})
+        .Add(EMR_RESTOREDC, {DWORD(-1)});
+    clip.Add(EMR_SAVEDC, {})
+        .Add(EMR_SETWORLDTRANSFORM, {f2d(c), f2d(sn), f2d(-sn), f2d(c), f2d(50), f2d(50)})
+        .Add(EMR_INTERSECTCLIPRECT, {DWORD(-20), DWORD(-20), 20, 20})
+        .Add(EMR_MODIFYWORLDTRANSFORM, {0, 0, 0, 0, 0, 0, MWT_IDENTITY})
+        .Add(EMR_SELECTOBJECT, {kStockFlag | NULL_PEN})
+        .Add(EMR_RECTANGLE, {0, 0, 101, 101});
+    img = play(clip, 100, 100, RECT{0, 0, 100, 100});
+    EXPECT_EQ(at(img, 50, 50), kRed);
+    EXPECT_EQ(at(img, 50, 25), kRed);
+    EXPECT_EQ(at(img, 31, 31), kWhite);
+    EXPECT_EQ(at(img, 90, 90), kWhite);
+
+    // Half-transparent blending of a red picture over blue.
+    QByteArray blt(100, '\0');
+    const DWORD bf = 0x00800000; // source constant alpha 128, no per-pixel alpha
+    const DWORD bfields[] = {0, 0, 0, 0, 10, 10, 50, 50, bf, 0, 0};
+    std::memcpy(blt.data(), bfields, sizeof bfields);
+    const float identity[] = {1, 0, 0, 1, 0, 0};
+    std::memcpy(blt.data() + 44, identity, sizeof identity);
+    const DWORD tail[] = {0, DIB_RGB_COLORS, 108, 40, 148, 4, 1, 1};
+    std::memcpy(blt.data() + 68, tail, sizeof tail);
+    EmfBuilder blend;
+    blend.Add(EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, 0xFF0000, 0})
+        .Add(EMR_SELECTOBJECT, {1})
+        .Add(EMR_RECTANGLE, {0, 0, 100, 100})
+        .AddBytes(EMR_ALPHABLEND, blt + bmi + bits);
+    img = play(blend, 100, 100, RECT{0, 0, 100, 100});
+    const QRgb mixed = at(img, 30, 30);
+    EXPECT_NEAR(qRed(mixed), 128, 3);
+    EXPECT_NEAR(qBlue(mixed), 127, 3);
+    EXPECT_EQ(at(img, 80, 80), kBlue);
+}
+
 // ---- enumeration ------------------------------------------------------------------------------
 
 // Rewrites pure white brushes to near-white in place, then plays the record.
@@ -558,6 +677,42 @@ TEST(EnhMetaFileDC, RecordedDrawingPlaysBack)
     DeleteEnhMetaFile(copy);
     DeleteEnhMetaFile(h);
     QFile::remove(path);
+}
+
+TEST(EnhMetaFileDC, WorldTransformsAreRecordedAndBoundThePicture)
+{
+    CEnhMetaFileDC rec;
+    ASSERT_TRUE(rec.Create());
+    CBrush red(0x0000FF);
+    CBrush* old = rec.SelectObject(&red);
+    rec.SelectStockObject(NULL_PEN);
+    const XFORM shift{1, 0, 0, 1, 100, 0};
+    ASSERT_TRUE(rec.SetWorldTransform(&shift));
+    const XFORM flat{0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(rec.SetWorldTransform(&flat));
+    rec.SaveDC();
+    const XFORM twice{2, 0, 0, 2, 0, 0};
+    ASSERT_TRUE(rec.ModifyWorldTransform(&twice, 2)); // scaled first, then shifted
+    rec.Rectangle(0, 0, 20, 20);                      // lands on 100..140
+    rec.RestoreDC(-1);
+    rec.Rectangle(0, 50, 10, 60);                     // lands on 100..110
+    rec.SelectObject(old);
+    HENHMETAFILE h = rec.Close();
+    ASSERT_NE(h, nullptr);
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(h, sizeof header, &header);
+    EXPECT_EQ(header.rclBounds.left, 100);
+    EXPECT_EQ(header.rclBounds.right, 139);
+    EXPECT_EQ(header.rclBounds.bottom, 59);
+
+    QImage img = white(200, 100);
+    CDC dc(&img);
+    RECT rect{100, 0, 140, 60};
+    ASSERT_TRUE(PlayEnhMetaFile(&dc, h, &rect));
+    EXPECT_EQ(at(img, 120, 20), kRed);
+    EXPECT_EQ(at(img, 105, 55), kRed);
+    EXPECT_EQ(at(img, 120, 55), kWhite);
+    DeleteEnhMetaFile(h);
 }
 
 TEST(EnhMetaFileDC, UnwritableFileFailsAtCreate)

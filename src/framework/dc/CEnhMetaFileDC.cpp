@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QTransform>
 
 #include <algorithm>
 #include <climits>
@@ -22,6 +23,7 @@ enum : DWORD {
     R_SETBKMODE = 18, R_SETPOLYFILLMODE = 19, R_SETROP2 = 20, R_SETSTRETCHBLTMODE = 21,
     R_SETTEXTALIGN = 22, R_SETTEXTCOLOR = 24, R_SETBKCOLOR = 25, R_MOVETOEX = 27,
     R_EXCLUDECLIPRECT = 29, R_INTERSECTCLIPRECT = 30, R_SAVEDC = 33, R_RESTOREDC = 34,
+    R_SETWORLDTRANSFORM = 35, R_MODIFYWORLDTRANSFORM = 36,
     R_SELECTOBJECT = 37, R_CREATEPEN = 38, R_CREATEBRUSHINDIRECT = 39, R_ELLIPSE = 42,
     R_RECTANGLE = 43, R_ROUNDRECT = 44, R_ARC = 45, R_CHORD = 46, R_PIE = 47, R_EXTFLOODFILL = 53,
     R_LINETO = 54, R_ARCTO = 55, R_SETARCDIRECTION = 57, R_BEGINPATH = 59, R_ENDPATH = 60,
@@ -52,6 +54,9 @@ struct CEnhMetaFileDC::Impl {
     // Objects recorded, by their data (kept alive so an address is never reused).
     std::unordered_map<const GdiObjectData*, std::pair<std::shared_ptr<GdiObjectData>, DWORD>> objectSlots;
     DWORD nextSlot = 1;
+    // The world transform in force, and those SaveDC kept.
+    QTransform world;
+    std::vector<QTransform> savedWorld;
     // Bounds of what was drawn, in reference pixels.
     bool hasBounds = false;
     long long bl = 0, bt = 0, br = 0, bb = 0;
@@ -102,7 +107,9 @@ struct CEnhMetaFileDC::Impl {
             }
         }
         for (int i = 0; i < n; ++i) {
-            POINT p = pts[i];
+            const QPointF w = world.map(QPointF(pts[i].x, pts[i].y));
+            POINT p{LONG(std::clamp(std::lround(w.x()), long(INT_MIN), long(INT_MAX))),
+                    LONG(std::clamp(std::lround(w.y()), long(INT_MIN), long(INT_MAX)))};
             owner.LPtoDP(&p);
             if (!hasBounds) {
                 bl = br = p.x;
@@ -527,17 +534,80 @@ UINT CEnhMetaFileDC::SetTextAlign(UINT nFlags)
     return CDC::SetTextAlign(nFlags);
 }
 
+CPoint CEnhMetaFileDC::OffsetViewportOrg(int nWidth, int nHeight)
+{
+    const CPoint before = CDC::OffsetViewportOrg(nWidth, nHeight);
+    const CPoint now = GetViewportOrg();
+    d->simple(R_SETVIEWPORTORGEX, {now.x, now.y});
+    return before;
+}
+
+CPoint CEnhMetaFileDC::OffsetWindowOrg(int nWidth, int nHeight)
+{
+    const CPoint before = CDC::OffsetWindowOrg(nWidth, nHeight);
+    const CPoint now = GetWindowOrg();
+    d->simple(R_SETWINDOWORGEX, {now.x, now.y});
+    return before;
+}
+
+int CEnhMetaFileDC::SetGraphicsMode(int nMode)
+{
+    return nMode == GM_COMPATIBLE || nMode == GM_ADVANCED ? GM_COMPATIBLE : 0;
+}
+
+BOOL CEnhMetaFileDC::SetWorldTransform(const XFORM* lpXform)
+{
+    if (!d->recording || !lpXform)
+        return FALSE;
+    const QTransform x(lpXform->eM11, lpXform->eM12, lpXform->eM21, lpXform->eM22, lpXform->eDx, lpXform->eDy);
+    if (!x.isInvertible())
+        return FALSE;
+    d->begin(R_SETWORLDTRANSFORM);
+    d->bytes(lpXform, sizeof(XFORM));
+    d->end();
+    d->world = x;
+    return TRUE;
+}
+
+BOOL CEnhMetaFileDC::ModifyWorldTransform(const XFORM* lpXform, DWORD iMode)
+{
+    if (!d->recording || iMode < 1 || iMode > 3 || (iMode != 1 && !lpXform))
+        return FALSE;
+    const XFORM identity{1, 0, 0, 1, 0, 0};
+    const XFORM& xf = iMode == 1 ? identity : *lpXform;
+    const QTransform x(xf.eM11, xf.eM12, xf.eM21, xf.eM22, xf.eDx, xf.eDy);
+    if (!x.isInvertible())
+        return FALSE;
+    d->begin(R_MODIFYWORLDTRANSFORM);
+    d->bytes(&xf, sizeof(XFORM));
+    d->dword(iMode);
+    d->end();
+    d->world = iMode == 1 ? QTransform() : iMode == 2 ? x * d->world : d->world * x;
+    return TRUE;
+}
+
 int CEnhMetaFileDC::SaveDC()
 {
     d->simple(R_SAVEDC, {});
-    return CDC::SaveDC();
+    const int n = CDC::SaveDC();
+    if (n)
+        d->savedWorld.push_back(d->world);
+    return n;
 }
 
 BOOL CEnhMetaFileDC::RestoreDC(int nSavedDC)
 {
+    const int depth = int(d->savedWorld.size());
     const BOOL ok = CDC::RestoreDC(nSavedDC);
-    if (ok)
+    if (ok) {
         d->simple(R_RESTOREDC, {nSavedDC});
+        // The world transform comes back with the state it was saved in.
+        const int keep = nSavedDC < 0 ? depth + nSavedDC : nSavedDC - 1;
+        if (keep >= 0 && keep < depth) {
+            d->world = d->savedWorld[std::size_t(keep)];
+            d->savedWorld.resize(std::size_t(keep));
+        }
+    }
     return ok;
 }
 

@@ -6,6 +6,8 @@
 // 0.01 mm) and returns the metafile as an HENHMETAFILE. The reference device is a 96-dpi screen.
 //
 // What is recorded, in the caller's logical units (32-bit fields, so nothing is clamped):
+// - world transforms (SetWorldTransform, ModifyWorldTransform: this DC draws nothing itself, so
+//   the transform only goes into the records and the bounds);
 // - mapping, colours and modes, SaveDC/RestoreDC, clip rectangles and paths as their records;
 // - pens, brushes (solid, hatched, null, pattern) and fonts as creation records the first time
 //   each is selected, then SELECTOBJECT with its slot; stock objects are selected as stock;
@@ -40,6 +42,14 @@ public:
     CSize SetWindowExt(int cx, int cy) override;
     CPoint SetViewportOrg(int x, int y) override;
     CSize SetViewportExt(int cx, int cy) override;
+    CPoint OffsetViewportOrg(int nWidth, int nHeight) override;
+    CPoint OffsetWindowOrg(int nWidth, int nHeight) override;
+    // Any graphics mode is accepted: world transforms are always recorded.
+    int SetGraphicsMode(int nMode) override;
+    // MWT_IDENTITY (1), MWT_LEFTMULTIPLY (2), MWT_RIGHTMULTIPLY (3). FALSE for a transform that
+    // cannot be inverted or an unknown mode.
+    BOOL SetWorldTransform(const XFORM* lpXform);
+    BOOL ModifyWorldTransform(const XFORM* lpXform, DWORD iMode);
     using CDC::SetViewportExt;
     using CDC::SetViewportOrg;
     using CDC::SetWindowExt;
