@@ -492,15 +492,20 @@ TEST(EmfEnumerate, RecordsChangedInPlaceAreWhatPlays)
     img.fill(Qt::black);
     CDC dc(&img);
     HENHMETAFILE h = b.Handle();
+    HENHMETAFILE before = CopyEnhMetaFile(h, QString());
     RECT rect{0, 0, 100, 100};
     int seen = 0;
     ASSERT_TRUE(EnumEnhMetaFile(&dc, h, keepWhite, &seen, &rect));
     EXPECT_EQ(seen, 6); // header, four records, end
     EXPECT_EQ(at(img, 30, 30), 0xFFFFFEu);
     EXPECT_EQ(at(img, 70, 70), 0u);
-    // The metafile itself is unchanged: playing it shows pure white.
+    // The change stays in the enumerated metafile; a copy made before keeps pure white.
+    img.fill(Qt::black);
     ASSERT_TRUE(PlayEnhMetaFile(&dc, h, &rect));
+    EXPECT_EQ(at(img, 30, 30), 0xFFFFFEu);
+    ASSERT_TRUE(PlayEnhMetaFile(&dc, before, &rect));
     EXPECT_EQ(at(img, 30, 30), 0xFFFFFFu);
+    DeleteEnhMetaFile(before);
     DeleteEnhMetaFile(h);
 }
 
@@ -532,6 +537,8 @@ TEST(EmfEnumerate, StoppingWalkingWithoutADcAndEnlargedRecords)
     RECT rect{0, 0, 100, 100};
     EXPECT_TRUE(EnumEnhMetaFile(&dc, h, enlarge, nullptr, &rect));
     EXPECT_EQ(at(img, 30, 30), kRed); // played from its real bytes only
+    // The sizes it wrote would damage the metafile: it keeps its records.
+    EXPECT_EQ(EnhMetaFileBits(h), b.Bytes());
 
     ENHMETAHEADER header{};
     EXPECT_EQ(GetEnhMetaFileHeader(h, sizeof header, &header), 108u);

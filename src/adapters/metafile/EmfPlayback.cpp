@@ -30,9 +30,10 @@ BOOL EnumEnhMetaFile(CDC* pDC, HENHMETAFILE hemf, ENHMFENUMPROC lpProc, void* lp
 {
     if (!lpProc || (pDC && !lpRect))
         return FALSE;
-    // The procedure gets records of a private copy, which it may change.
-    QByteArray bytes = EnhMetaFileBits(hemf);
-    BYTE* data = reinterpret_cast<BYTE*>(bytes.data());
+    // The procedure gets records of a working copy, which it may change.
+    const QByteArray original = EnhMetaFileBits(hemf);
+    QByteArray bytes = original;
+    BYTE* data = reinterpret_cast<BYTE*>(bytes.data()); // detaches from the original
     EmfParser parser;
     if (!parser.Parse(data, std::size_t(bytes.size())))
         return FALSE;
@@ -50,6 +51,8 @@ BOOL EnumEnhMetaFile(CDC* pDC, HENHMETAFILE hemf, ENHMFENUMPROC lpProc, void* lp
     }
     player.SetCurrentRecord(nullptr, 0);
     player.End();
+    if (bytes != original)
+        ReplaceEnhMetaFileBits(hemf, bytes);
     return result;
 }
 

@@ -8,9 +8,11 @@ class CDC;
 // Draws the metafile so that its header's frame fills lpRect (logical units of pDC). The DC's
 // own state is left as it was. FALSE for an unknown handle, a damaged metafile or no DC.
 BOOL PlayEnhMetaFile(CDC* pDC, HENHMETAFILE hemf, const RECT* lpRect);
-// Hands each record in turn to lpProc with a private copy of the record, which the procedure
-// may change in place before it plays it with PlayEnhMetaFileRecord. pDC may be null (then
-// nothing can be played and lpRect is not needed). FALSE when the procedure stopped the
+// Hands each record in turn to lpProc, which may change it in place before it plays it with
+// PlayEnhMetaFileRecord. The records live in a working copy while the enumeration runs; the
+// changes are then kept in the metafile (so a caller changes a copy it made for that), unless
+// they left it damaged, in which case the metafile keeps its old records. pDC may be null
+// (then nothing can be played and lpRect is not needed). FALSE when the procedure stopped the
 // enumeration, or for an unknown handle or a damaged metafile.
 BOOL EnumEnhMetaFile(CDC* pDC, HENHMETAFILE hemf, ENHMFENUMPROC lpProc, void* lpData, const RECT* lpRect);
 // Plays one record inside an enumeration: lpHandletable is the table the procedure was given.

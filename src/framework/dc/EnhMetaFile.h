@@ -46,3 +46,7 @@ HENHMETAFILE GetEnhMetaFile(const QString& fileName);
 BOOL DeleteEnhMetaFile(HENHMETAFILE hemf);
 // The bytes of a live metafile handle; empty for an unknown one.
 QByteArray EnhMetaFileBits(HENHMETAFILE hemf);
+// Gives a live handle new bytes (records an enumeration changed in place); copies made
+// before keep theirs. FALSE, and nothing changed, for an unknown handle or bytes that are
+// not a well-formed metafile.
+BOOL ReplaceEnhMetaFileBits(HENHMETAFILE hemf, const QByteArray& bytes);
