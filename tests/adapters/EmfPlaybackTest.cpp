@@ -6,6 +6,7 @@
 #include "framework/dc/CDC.h"
 #include "framework/dc/CEnhMetaFileDC.h"
 #include "framework/dc/CPen.h"
+#include "framework/dc/CRgn.h"
 #include "framework/dib/PackedDib.h"
 
 #include "support/GoldenImage.h"
@@ -636,6 +637,15 @@ TEST(EnhMetaFileDC, RecordedDrawingPlaysBack)
     const RECT band{0, 100, 150, 110};
     rec.FillSolidRect(&band, 0x00FFFF);
     rec.RestoreDC(-1);
+    // A clip region with two parts, then a band across both.
+    CRgn left, right;
+    left.CreateRectRgn(0, 120, 30, 140);
+    right.CreateRectRgn(100, 120, 130, 140);
+    rec.SelectClipRgn(&left, RGN_COPY);
+    rec.SelectClipRgn(&right, RGN_OR);
+    const RECT band2{0, 120, 150, 140};
+    rec.FillSolidRect(&band2, 0x800080);
+    rec.SelectClipRgn(nullptr);
     rec.SelectObject(oldBrush);
     rec.SelectObject(oldPen);
     HENHMETAFILE h = rec.Close();
@@ -665,6 +675,9 @@ TEST(EnhMetaFileDC, RecordedDrawingPlaysBack)
     EXPECT_EQ(at(img, 135, 25), 0x00C800u);
     EXPECT_EQ(at(img, 10, 105), 0xFFFF00u);
     EXPECT_EQ(at(img, 60, 105), kWhite); // outside the saved clip
+    EXPECT_EQ(at(img, 10, 130), 0x800080u);
+    EXPECT_EQ(at(img, 110, 130), 0x800080u);
+    EXPECT_EQ(at(img, 60, 130), kWhite);  // between the parts of the region
     DeleteEnhMetaFile(fromDisk);
 
     // Recording the playback of a metafile gives one that draws the same.
@@ -681,6 +694,8 @@ TEST(EnhMetaFileDC, RecordedDrawingPlaysBack)
     ASSERT_TRUE(PlayEnhMetaFile(&dc2, copy, &rect2));
     EXPECT_EQ(at(img2, 35, 25), kRed);
     EXPECT_EQ(at(img2, 135, 25), 0x00C800u);
+    EXPECT_EQ(at(img2, 110, 130), 0x800080u);
+    EXPECT_EQ(at(img2, 60, 130), kWhite);
     DeleteEnhMetaFile(copy);
     DeleteEnhMetaFile(h);
     QFile::remove(path);

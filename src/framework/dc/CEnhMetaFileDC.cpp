@@ -1,5 +1,6 @@
 #include "framework/dc/CEnhMetaFileDC.h"
 
+#include "framework/dc/CRgn.h"
 #include "framework/dc/GdiObjectData.h"
 #include "framework/dib/PackedDib.h"
 
@@ -28,7 +29,7 @@ enum : DWORD {
     R_RECTANGLE = 43, R_ROUNDRECT = 44, R_ARC = 45, R_CHORD = 46, R_PIE = 47, R_EXTFLOODFILL = 53,
     R_LINETO = 54, R_ARCTO = 55, R_SETARCDIRECTION = 57, R_BEGINPATH = 59, R_ENDPATH = 60,
     R_CLOSEFIGURE = 61, R_FILLPATH = 62, R_STROKEANDFILLPATH = 63, R_STROKEPATH = 64,
-    R_SELECTCLIPPATH = 67, R_ABORTPATH = 68, R_BITBLT = 76, R_STRETCHDIBITS = 81,
+    R_SELECTCLIPPATH = 67, R_ABORTPATH = 68, R_EXTSELECTCLIPRGN = 75, R_BITBLT = 76, R_STRETCHDIBITS = 81,
     R_EXTCREATEFONTINDIRECTW = 82, R_EXTTEXTOUTW = 84, R_CREATEDIBPATTERNBRUSHPT = 94,
     R_EXTCREATEPEN = 95,
 };
@@ -621,6 +622,34 @@ int CEnhMetaFileDC::ExcludeClipRect(int x1, int y1, int x2, int y2)
 {
     d->simple(R_EXCLUDECLIPRECT, {x1, y1, x2, y2});
     return CDC::ExcludeClipRect(x1, y1, x2, y2);
+}
+
+int CEnhMetaFileDC::SelectClipRgn(CRgn* pRgn, int nMode)
+{
+    const int result = CDC::SelectClipRgn(pRgn, nMode);
+    if (!d->recording || result == RGN_ERROR)
+        return result;
+    d->begin(R_EXTSELECTCLIPRGN);
+    if (!pRgn || pRgn->GetObjectType() != OBJ_REGION) {
+        d->dword(0);
+        d->dword(RGN_COPY);
+    } else {
+        // RGNDATA: a 32-byte header (size, type 1, count, bytes, bounding box), then the rectangles.
+        const QRegion& region = pRgn->GetRegion();
+        const DWORD count = DWORD(region.rectCount());
+        d->dword(32 + 16 * count);
+        d->dword(DWORD(nMode));
+        const QRect b = region.boundingRect();
+        for (DWORD v : {32u, 1u, count, 16 * count})
+            d->dword(v);
+        for (LONG v : {b.left(), b.top(), b.right() + 1, b.bottom() + 1})
+            d->lng(v);
+        for (const QRect& r : region)
+            for (LONG v : {r.left(), r.top(), r.right() + 1, r.bottom() + 1})
+                d->lng(v);
+    }
+    d->end();
+    return result;
 }
 
 // ---- lines and shapes -------------------------------------------------------------------------------

@@ -8,7 +8,8 @@
 // What is recorded, in the caller's logical units (32-bit fields, so nothing is clamped):
 // - world transforms (SetWorldTransform, ModifyWorldTransform: this DC draws nothing itself, so
 //   the transform only goes into the records and the bounds);
-// - mapping, colours and modes, SaveDC/RestoreDC, clip rectangles and paths as their records;
+// - mapping, colours and modes, SaveDC/RestoreDC, clip rectangles, clip regions and paths as
+//   their records;
 // - pens, brushes (solid, hatched, null, pattern) and fonts as creation records the first time
 //   each is selected, then SELECTOBJECT with its slot; stock objects are selected as stock;
 // - lines, curves (Béziers kept as curves), shapes, pixels and flood fills;
@@ -68,8 +69,11 @@ public:
     BOOL RestoreDC(int nSavedDC) override;
     int IntersectClipRect(int x1, int y1, int x2, int y2) override;
     int ExcludeClipRect(int x1, int y1, int x2, int y2) override;
+    // Regions are in device pixels, which for this DC are the reference screen's.
+    int SelectClipRgn(CRgn* pRgn, int nMode) override;
     using CDC::ExcludeClipRect;
     using CDC::IntersectClipRect;
+    using CDC::SelectClipRgn;
 
     CPoint MoveTo(int x, int y) override;
     BOOL LineTo(int x, int y) override;
