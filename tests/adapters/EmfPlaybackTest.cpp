@@ -221,6 +221,19 @@ TEST(EmfPlayer, LyingRecordsAreSkippedAndTheRestPlays)
              b.Add(EMR_SETWORLDTRANSFORM, {0x7FC00000, 0, 0, 0x7FC00000, 0, 0});
          }},
         {"an unknown record", [](EmfBuilder& b) { b.Add(0x7777, {1, 2, 3}); }},
+        {"saves nested past the limit", [](EmfBuilder& b) {
+             for (int i = 0; i < 1100; ++i)
+                 b.Add(EMR_SAVEDC, {});
+             b.Add(EMR_SELECTOBJECT, {kStockFlag | WHITE_BRUSH});
+             for (int i = 0; i < 1100; ++i)
+                 b.Add(EMR_RESTOREDC, {DWORD(-1)});
+         }},
+        {"a pattern brush claiming a huge picture", [](EmfBuilder& b) {
+             // Header 40 bytes: 100000 x 100000 at 8 bits, run-length coded, then two bytes of runs.
+             b.Add(EMR_CREATEDIBPATTERNBRUSHPT, {3, DIB_RGB_COLORS, 32, 40, 72, 4, 40, 100000, 100000,
+                                                 (8u << 16) | 1, 1, 4, 0, 0, 0, 0, 0x00010000})
+                 .Add(EMR_SELECTOBJECT, {3});
+         }},
     };
     for (const Lie& lie : lies) {
         SCOPED_TRACE(lie.name);

@@ -40,7 +40,12 @@ constexpr double kMaxFontHeight = 20000;
 // A clip region of more rectangles than this is taken as its bounding box.
 constexpr DWORD kMaxRegionRects = 20000;
 // Text records longer than this are cut.
-constexpr DWORD kMaxTextChars = 1 << 16;
+constexpr DWORD kMaxTextChars = 1 << 14;
+// Pictures in records, and brush patterns, of more pixels than these are passed over.
+constexpr qint64 kMaxPicturePixels = 40LL << 20;
+constexpr qint64 kMaxPatternPixels = 1LL << 20;
+// Nested SaveDC records beyond this depth are passed over (and so are their RestoreDCs).
+constexpr std::size_t kMaxSaveDepth = 1024;
 
 int clampRound(double v)
 {
@@ -86,10 +91,26 @@ std::shared_ptr<const EmfObject> stockObject(DWORD index)
     }
 }
 
-// A packed DIB from the header and rows a record carries at the offsets it gives.
-PackedDib dibFromRecord(const EmfRecordReader& r, DWORD offBmi, DWORD cbBmi, DWORD offBits, DWORD cbBits)
+// A packed DIB from the header and rows a record carries at the offsets it gives; none when
+// the offsets lie or the picture has more than maxPixels pixels (run-length rows could
+// otherwise expand far beyond the record).
+PackedDib dibFromRecord(const EmfRecordReader& r, DWORD offBmi, DWORD cbBmi, DWORD offBits, DWORD cbBits,
+                        qint64 maxPixels = kMaxPicturePixels)
 {
     if (cbBmi < 12 || !r.Fits(offBmi, cbBmi, 1) || !r.Fits(offBits, cbBits, 1))
+        return PackedDib();
+    qint64 w = 0, h = 0;
+    if (r.Dword(offBmi) == 12) {
+        WORD cw = 0, ch = 0;
+        r.Get(offBmi + 4, cw);
+        r.Get(offBmi + 6, ch);
+        w = cw;
+        h = ch;
+    } else if (cbBmi >= 16) {
+        w = std::abs(qint64(r.Long(offBmi + 4)));
+        h = std::abs(qint64(r.Long(offBmi + 8)));
+    }
+    if (w * h > maxPixels)
         return PackedDib();
     QByteArray bytes;
     bytes.reserve(qsizetype(cbBmi) + qsizetype(cbBits));
@@ -462,7 +483,7 @@ void EmfPlayer::playCreate(const EmfRecordReader& r, DWORD type)
             return;
         o->kind = EmfObject::Brush;
         o->brush.lbStyle = BS_SOLID;
-        o->pattern = dibFromRecord(r, r.Dword(16), r.Dword(20), r.Dword(24), r.Dword(28));
+        o->pattern = dibFromRecord(r, r.Dword(16), r.Dword(20), r.Dword(24), r.Dword(28), kMaxPatternPixels);
         if (o->pattern.IsNull())
             return;
         break;
@@ -1093,10 +1114,18 @@ BOOL EmfPlayer::Play(const BYTE* record, std::size_t size)
         break;
     }
     case emf::EMR_SAVEDC:
+        if (m_saved.size() >= kMaxSaveDepth) {
+            ++m_ignoredSaves;
+            return FALSE;
+        }
         m_saved.push_back(m_s);
         m_dc->SaveDC();
         break;
     case emf::EMR_RESTOREDC:
+        if (m_ignoredSaves > 0 && r.Long(8) == -1) {
+            --m_ignoredSaves; // the SaveDC it undoes was passed over
+            return FALSE;
+        }
         playRestore(r.Long(8));
         break;
 

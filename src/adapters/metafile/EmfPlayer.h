@@ -119,6 +119,7 @@ private:
     double m_pxPerMmY = 96 / 25.4;
     State m_s;
     std::vector<State> m_saved;
+    std::size_t m_ignoredSaves = 0;
     std::vector<std::shared_ptr<const EmfObject>> m_objects;
     HANDLETABLE m_table;
     int m_baseSave = 0;
