@@ -624,6 +624,23 @@ TEST(EmfGolden, ClipArtAtTwoScalesAndTurned)
     }
 }
 
+// The metafile seed of the fuzzer that holds one record of nearly every kind played (text in a
+// y-up mapping, pattern brush, styled pen, arcs, a clip path, blits, blending, a world transform).
+TEST(EmfGolden, EveryKindOfRecord)
+{
+    QFile f(velmet::test::sourceDir() + QStringLiteral("/tests/fuzz/corpus/emf/features.emf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    HENHMETAFILE h = SetEnhMetaFileBits(UINT(bytes.size()), reinterpret_cast<const BYTE*>(bytes.constData()));
+    ASSERT_NE(h, nullptr);
+    QImage img = white(200, 200);
+    CDC dc(&img);
+    const RECT rect{0, 0, 200, 200};
+    ASSERT_TRUE(PlayEnhMetaFile(&dc, h, &rect));
+    DeleteEnhMetaFile(h);
+    EXPECT_TRUE(velmet::test::golden::MatchesGolden(img, QStringLiteral("metafile"), QStringLiteral("emf_features")));
+}
+
 // ---- recording ----------------------------------------------------------------------------------
 
 TEST(EnhMetaFileDC, RecordedDrawingPlaysBack)

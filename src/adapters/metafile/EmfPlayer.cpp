@@ -902,10 +902,17 @@ void EmfPlayer::drawImage(double x, double y, double w, double h, const QImage& 
 {
     QImage* surface = m_dc->GetSurface();
     if ((blend || !axisAligned()) && surface) {
-        // Painted through the transform, clipped as the DC clips.
+        // Painted through the transform, clipped as the DC clips. A negative width or height
+        // mirrors the picture, as the DC's own blits do.
+        QTransform mirror;
+        if (w < 0 || h < 0) {
+            mirror = QTransform(w < 0 ? -1 : 1, 0, 0, h < 0 ? -1 : 1, w < 0 ? 2 * x : 0, h < 0 ? 2 * y : 0);
+            w = std::abs(w);
+            h = std::abs(h);
+        }
         QPainter p(surface);
         p.setClipRegion(m_dc->GetDeviceClipRegion());
-        p.setTransform(m_T * m_dc->GetDeviceTransform());
+        p.setTransform(mirror * m_T * m_dc->GetDeviceTransform());
         p.setOpacity(std::clamp(constantAlpha, 0.0, 1.0));
         p.drawImage(QRectF(x, y, w, h), img, src);
         return;
