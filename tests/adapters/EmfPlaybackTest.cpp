@@ -676,6 +676,10 @@ TEST(EnhMetaFileDC, RecordedDrawingPlaysBack)
     const RECT band2{0, 120, 150, 140};
     rec.FillSolidRect(&band2, 0x800080);
     rec.SelectClipRgn(nullptr);
+    CBrush teal(0x808000);
+    const RECT filled{40, 120, 60, 140};
+    rec.FillRect(&filled, &teal);
+    rec.Rectangle(160, 120, 170, 130); // still with the red brush
     rec.SelectObject(oldBrush);
     rec.SelectObject(oldPen);
     HENHMETAFILE h = rec.Close();
@@ -708,6 +712,8 @@ TEST(EnhMetaFileDC, RecordedDrawingPlaysBack)
     EXPECT_EQ(at(img, 10, 130), 0x800080u);
     EXPECT_EQ(at(img, 110, 130), 0x800080u);
     EXPECT_EQ(at(img, 60, 130), kWhite);  // between the parts of the region
+    EXPECT_EQ(at(img, 50, 130), 0x008080u);
+    EXPECT_EQ(at(img, 165, 125), kRed);
     DeleteEnhMetaFile(fromDisk);
 
     // Recording the playback of a metafile gives one that draws the same.

@@ -1,5 +1,6 @@
 #include "framework/dc/CEnhMetaFileDC.h"
 
+#include "framework/dc/CBrush.h"
 #include "framework/dc/CRgn.h"
 #include "framework/dc/GdiObjectData.h"
 #include "framework/dib/PackedDib.h"
@@ -804,6 +805,15 @@ BOOL CEnhMetaFileDC::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x
 {
     d->box(R_CHORD, x1, y1, x2, y2, {x3, y3, x4, y4});
     return d->recording;
+}
+
+void CEnhMetaFileDC::FillRect(LPCRECT lpRect, CBrush* pBrush)
+{
+    if (!d->recording || !lpRect || !pBrush || !pBrush->GetData() || pBrush->GetData()->type != OBJ_BRUSH)
+        return;
+    d->select(pBrush->GetData());
+    PatBlt(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, PATCOPY);
+    d->select(GetState().brush);
 }
 
 void CEnhMetaFileDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)

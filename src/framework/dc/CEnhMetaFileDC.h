@@ -102,6 +102,8 @@ public:
     using CDC::Rectangle;
     using CDC::RoundRect;
 
+    // Recorded as a pattern blit with the brush selected for it (then the DC's brush again).
+    void FillRect(LPCRECT lpRect, CBrush* pBrush) override;
     void FillSolidRect(LPCRECT lpRect, COLORREF clr) override;
     using CDC::FillSolidRect;
     COLORREF SetPixel(int x, int y, COLORREF crColor) override;
