@@ -221,6 +221,13 @@ TEST(EmfPlayer, LyingRecordsAreSkippedAndTheRestPlays)
              b.Add(EMR_SETWORLDTRANSFORM, {0x7FC00000, 0, 0, 0x7FC00000, 0, 0});
          }},
         {"an unknown record", [](EmfBuilder& b) { b.Add(0x7777, {1, 2, 3}); }},
+        {"restoring the most negative state", [](EmfBuilder& b) { b.Add(EMR_SAVEDC, {}).Add(EMR_RESTOREDC, {0x80000000}); }},
+        {"extents scaled to nothing, then set again", [](EmfBuilder& b) {
+             b.Add(EMR_SETMAPMODE, {MM_ANISOTROPIC});
+             for (int i = 0; i < 40; ++i)
+                 b.Add(EMR_SCALEVIEWPORTEXTEX, {1, 0x7FFFFFFF, 1, 0x7FFFFFFF});
+             b.Add(EMR_RECTANGLE, {0, 0, 100, 100}).Add(EMR_SETVIEWPORTEXTEX, {1, 1});
+         }},
         {"saves nested past the limit", [](EmfBuilder& b) {
              for (int i = 0; i < 1100; ++i)
                  b.Add(EMR_SAVEDC, {});

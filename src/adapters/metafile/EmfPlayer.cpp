@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 // One object of the metafile's table, as its creation record describes it.
@@ -169,6 +170,44 @@ std::size_t minimumSize(DWORD type)
     }
 }
 
+// Records whose coordinates go through the transform.
+bool drawsThroughTransform(DWORD type)
+{
+    switch (type) {
+    case emf::EMR_SETMAPMODE:
+    case emf::EMR_SETWINDOWEXTEX:
+    case emf::EMR_SETVIEWPORTEXTEX:
+    case emf::EMR_SETWINDOWORGEX:
+    case emf::EMR_SETVIEWPORTORGEX:
+    case emf::EMR_SCALEVIEWPORTEXTEX:
+    case emf::EMR_SCALEWINDOWEXTEX:
+    case emf::EMR_SETWORLDTRANSFORM:
+    case emf::EMR_MODIFYWORLDTRANSFORM:
+    case emf::EMR_SAVEDC:
+    case emf::EMR_RESTOREDC:
+    case emf::EMR_SETBKMODE:
+    case emf::EMR_SETBKCOLOR:
+    case emf::EMR_SETTEXTCOLOR:
+    case emf::EMR_SETTEXTALIGN:
+    case emf::EMR_SETPOLYFILLMODE:
+    case emf::EMR_SETROP2:
+    case emf::EMR_SETSTRETCHBLTMODE:
+    case emf::EMR_SETARCDIRECTION:
+    case emf::EMR_BEGINPATH:
+    case emf::EMR_ENDPATH:
+    case emf::EMR_ABORTPATH:
+    case emf::EMR_CLOSEFIGURE:
+    case emf::EMR_FLATTENPATH:
+    case emf::EMR_FILLPATH:
+    case emf::EMR_STROKEPATH:
+    case emf::EMR_STROKEANDFILLPATH:
+    case emf::EMR_SELECTCLIPPATH:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 EmfPlayer::EmfPlayer(CDC* pDC, const ENHMETAHEADER& header, DWORD handleCount, const RECT* rect)
@@ -289,6 +328,11 @@ QTransform EmfPlayer::pageTransform() const
 void EmfPlayer::updateTransform()
 {
     m_T = m_s.world * pageTransform() * m_base;
+    // Extents scaled to nothing (or to infinity) leave no usable transform: nothing is drawn
+    // until a later record gives one again.
+    const qreal m[] = {m_T.m11(), m_T.m12(), m_T.m21(), m_T.m22(), m_T.dx(), m_T.dy()};
+    m_transformOk = std::all_of(std::begin(m), std::end(m), [](qreal v) { return std::isfinite(v); }) &&
+                    m_T.determinant() != 0;
 }
 
 bool EmfPlayer::axisAligned() const
@@ -523,14 +567,14 @@ void EmfPlayer::playSelect(DWORD handle)
 
 void EmfPlayer::playRestore(LONG relative)
 {
-    const LONG depth = LONG(m_saved.size());
-    const LONG back = relative < 0 ? -relative : depth - relative + 1;
+    const qint64 depth = qint64(m_saved.size());
+    const qint64 back = relative < 0 ? -qint64(relative) : depth - relative + 1;
     if (relative == 0 || back < 1 || back > depth)
         return;
     m_s = m_saved[std::size_t(depth - back)];
     m_saved.resize(std::size_t(depth - back));
     if (m_dc)
-        m_dc->RestoreDC(-back);
+        m_dc->RestoreDC(-int(back));
     updateTransform();
     forgetRealized();
 }
@@ -1045,6 +1089,8 @@ BOOL EmfPlayer::Play(const BYTE* record, std::size_t size)
     default: break;
     }
     if (!m_dc || !m_begun)
+        return FALSE;
+    if (!m_transformOk && drawsThroughTransform(type))
         return FALSE;
 
     switch (type) {

@@ -115,6 +115,7 @@ private:
     CDC* m_dc;
     QTransform m_base; // reference-device pixels to target logical units
     QTransform m_T;    // metafile logical units to target logical units
+    bool m_transformOk = true;
     double m_pxPerMmX = 96 / 25.4;
     double m_pxPerMmY = 96 / 25.4;
     State m_s;
