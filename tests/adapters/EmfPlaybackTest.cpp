@@ -560,6 +560,11 @@ TEST(EmfEnumerate, StoppingWalkingWithoutADcAndEnlargedRecords)
     EXPECT_EQ(at(img, 30, 30), kRed); // played from its real bytes only
     // The sizes it wrote would damage the metafile: it keeps its records.
     EXPECT_EQ(EnhMetaFileBits(h), b.Bytes());
+    // A table no enumeration handed out plays nothing.
+    HGDIOBJ foreign[4] = {};
+    ENHMETARECORD save{EMR_SAVEDC, 8, {0}};
+    EXPECT_FALSE(PlayEnhMetaFileRecord(dc.GetSafeHdc(), reinterpret_cast<HANDLETABLE*>(foreign), &save, 4));
+    EXPECT_FALSE(PlayEnhMetaFileRecord(dc.GetSafeHdc(), nullptr, &save, 4));
 
     ENHMETAHEADER header{};
     EXPECT_EQ(GetEnhMetaFileHeader(h, sizeof header, &header), 108u);

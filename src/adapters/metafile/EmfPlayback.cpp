@@ -58,9 +58,9 @@ BOOL EnumEnhMetaFile(CDC* pDC, HENHMETAFILE hemf, ENHMFENUMPROC lpProc, void* lp
 
 BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* lpHandletable, const ENHMETARECORD* lpEnhMetaRecord, UINT nHandles)
 {
-    if (!lpHandletable || !lpHandletable->player || !lpEnhMetaRecord)
+    EmfPlayer* player = EmfPlayer::FromTable(lpHandletable);
+    if (!player || !lpEnhMetaRecord)
         return FALSE;
-    EmfPlayer* player = lpHandletable->player;
     if (!hdc || !player->DC() || CDC::FromHandle(hdc) != player->DC() || nHandles != UINT(player->HandleCount()))
         return FALSE;
     DWORD claimed = 0;

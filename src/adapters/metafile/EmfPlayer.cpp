@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
+#include <unordered_map>
 #include <cmath>
 
 // One object of the metafile's table, as its creation record describes it.
@@ -170,6 +172,18 @@ std::size_t minimumSize(DWORD type)
     }
 }
 
+// The players alive, by the table each hands out (enumerations may run on several threads).
+struct PlayerTables {
+    std::mutex mutex;
+    std::unordered_map<const HANDLETABLE*, EmfPlayer*> players;
+};
+
+PlayerTables& tables()
+{
+    static PlayerTables* t = new PlayerTables; // never destroyed
+    return *t;
+}
+
 // Records whose coordinates go through the transform.
 bool drawsThroughTransform(DWORD type)
 {
@@ -213,8 +227,10 @@ bool drawsThroughTransform(DWORD type)
 EmfPlayer::EmfPlayer(CDC* pDC, const ENHMETAHEADER& header, DWORD handleCount, const RECT* rect)
     : m_dc(pDC)
 {
-    m_table.player = this;
     m_objects.resize(std::clamp<DWORD>(handleCount, 1, emf::kMaxHandles));
+    m_slots.assign(m_objects.size(), nullptr);
+    std::lock_guard<std::mutex> lock(tables().mutex);
+    tables().players[Table()] = this;
     // Reference-device pixels per millimetre, from the micrometre size when the header has one.
     if (header.szlDevice.cx > 0 && header.szlMicrometers.cx > 0)
         m_pxPerMmX = header.szlDevice.cx * 1000.0 / header.szlMicrometers.cx;
@@ -246,6 +262,15 @@ EmfPlayer::EmfPlayer(CDC* pDC, const ENHMETAHEADER& header, DWORD handleCount, c
 EmfPlayer::~EmfPlayer()
 {
     End();
+    std::lock_guard<std::mutex> lock(tables().mutex);
+    tables().players.erase(Table());
+}
+
+EmfPlayer* EmfPlayer::FromTable(const HANDLETABLE* table)
+{
+    std::lock_guard<std::mutex> lock(tables().mutex);
+    auto it = tables().players.find(table);
+    return it == tables().players.end() ? nullptr : it->second;
 }
 
 void EmfPlayer::Begin()

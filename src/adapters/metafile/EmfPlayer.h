@@ -45,7 +45,11 @@ public:
     BOOL Play(const BYTE* record, std::size_t size);
 
     CDC* DC() const { return m_dc; }
-    HANDLETABLE* Table() { return &m_table; }
+    // The table handed to an enumeration procedure. Its slots hold no handles: the player
+    // keeps the metafile's objects as records and makes them for the DC when drawing needs
+    // them. FromTable finds the player of a table it handed out (null for any other).
+    HANDLETABLE* Table() { return reinterpret_cast<HANDLETABLE*>(m_slots.data()); }
+    static EmfPlayer* FromTable(const HANDLETABLE* table);
     int HandleCount() const { return int(m_objects.size()); }
     // The record an enumeration hands out and the bytes it really holds: a procedure that
     // enlarges the record's size field cannot make the player read further.
@@ -122,7 +126,7 @@ private:
     std::vector<State> m_saved;
     std::size_t m_ignoredSaves = 0;
     std::vector<std::shared_ptr<const EmfObject>> m_objects;
-    HANDLETABLE m_table;
+    std::vector<HGDIOBJ> m_slots;
     int m_baseSave = 0;
     bool m_begun = false;
     bool m_hasInitialClip = false;

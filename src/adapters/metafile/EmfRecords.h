@@ -3,9 +3,9 @@
 // Record layouts are read field by field (EmfRecordReader), never by casting the bytes.
 #include "framework/dc/EnhMetaFile.h"
 #include "framework/dc/GdiConst.h"
+#include "framework/dc/HandleTable.h"
 
 class CDC;
-class EmfPlayer;
 
 namespace emf {
 // Record types.
@@ -152,11 +152,6 @@ struct ENHMETARECORD {
 #pragma pack(pop)
 static_assert(sizeof(ENHMETAHEADER) == 108);
 
-// The object table of one playback. The procedure passes it back to PlayEnhMetaFileRecord
-// unchanged; its slots are held by the player.
-struct HANDLETABLE {
-    EmfPlayer* player = nullptr;
-};
 
 // An enumeration procedure: the device context (null when the enumeration has none), the
 // object table, the record (a private copy the procedure may change in place before playing
