@@ -362,6 +362,21 @@ TEST(EmfPlayer, PicturesAndRegionClipsPlay)
     img = play(r, 200, 200, RECT{0, 0, 200, 200});
     EXPECT_EQ(at(img, 140, 100), kRed);
     EXPECT_EQ(at(img, 100, 100), kWhite);
+
+    // Regions filled and painted in metafile units, turned by the world transform: two
+    // rectangles 10..30 and 50..70 across, filled with the green brush of slot 3; then one
+    // painted with the selected red brush.
+    EmfBuilder f;
+    redBlue(f)
+        .Add(EMR_CREATEBRUSHINDIRECT, {3, BS_SOLID, 0x00FF00, 0})
+        .Add(EMR_SETWORLDTRANSFORM, {f2d(0), f2d(1), f2d(-1), f2d(0), f2d(100), f2d(0)}) // a quarter turn
+        .Add(EMR_FILLRGN, {0, 0, 0, 0, 64, 3, 32, 1, 2, 32, 10, 0, 70, 20, 10, 0, 30, 20, 50, 0, 70, 20})
+        .Add(EMR_PAINTRGN, {0, 0, 0, 0, 48, 32, 1, 1, 16, 80, 0, 90, 10, 80, 0, 90, 10});
+    img = play(f, 100, 100, RECT{0, 0, 100, 100});
+    EXPECT_EQ(at(img, 90, 20), 0x00FF00u); // (20, 10) turned to (90, 20)
+    EXPECT_EQ(at(img, 90, 60), 0x00FF00u);
+    EXPECT_EQ(at(img, 90, 40), kWhite);    // between the two rectangles
+    EXPECT_EQ(at(img, 95, 85), kRed);      // (85, 5) painted red
 }
 
 // The box around the pixels darker than mid grey.
@@ -691,6 +706,11 @@ TEST(EnhMetaFileDC, RecordedDrawingPlaysBack)
     CBrush teal(0x808000);
     const RECT filled{40, 120, 60, 140};
     rec.FillRect(&filled, &teal);
+    CRgn patch;
+    patch.CreateRectRgn(70, 120, 90, 130);
+    rec.FillRgn(&patch, &teal);
+    patch.OffsetRgn(0, 10);
+    rec.PaintRgn(&patch); // with the selected red brush
     rec.Rectangle(160, 120, 170, 130); // still with the red brush
     rec.SelectObject(oldBrush);
     rec.SelectObject(oldPen);
@@ -725,6 +745,8 @@ TEST(EnhMetaFileDC, RecordedDrawingPlaysBack)
     EXPECT_EQ(at(img, 110, 130), 0x800080u);
     EXPECT_EQ(at(img, 60, 130), kWhite);  // between the parts of the region
     EXPECT_EQ(at(img, 50, 130), 0x008080u);
+    EXPECT_EQ(at(img, 80, 125), 0x008080u);
+    EXPECT_EQ(at(img, 80, 135), kRed);
     EXPECT_EQ(at(img, 165, 125), kRed);
     DeleteEnhMetaFile(fromDisk);
 

@@ -184,6 +184,23 @@ PlayerTables& tables()
     return *t;
 }
 
+// The union of many regions, merged in pairs so that the work grows as n log n.
+QRegion uniteAll(std::vector<QRegion> parts)
+{
+    if (parts.empty())
+        return QRegion();
+    while (parts.size() > 1) {
+        std::vector<QRegion> next;
+        next.reserve((parts.size() + 1) / 2);
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+            next.push_back(parts[i].united(parts[i + 1]));
+        if (parts.size() % 2)
+            next.push_back(std::move(parts.back()));
+        parts = std::move(next);
+    }
+    return parts.front();
+}
+
 // Records whose coordinates go through the transform.
 bool drawsThroughTransform(DWORD type)
 {
@@ -675,7 +692,7 @@ void EmfPlayer::playSelectClipRegion(const EmfRecordReader& r)
         const RECTL b = readRect(r, 16 + 16);
         region = QRegion(toDevice.mapRect(rectOf(b)).toAlignedRect());
     } else {
-        std::vector<QRect> rects;
+        std::vector<QRegion> rects;
         rects.reserve(count);
         for (DWORD i = 0; i < count; ++i) {
             const RECTL rc = readRect(r, 16 + 32 + 16 * std::size_t(i));
@@ -686,10 +703,9 @@ void EmfPlayer::playSelectClipRegion(const EmfRecordReader& r)
             const QRect q(QPoint(clampRound(d.left()), clampRound(d.top())),
                           QPoint(clampRound(d.right()) - 1, clampRound(d.bottom()) - 1));
             if (!q.isEmpty())
-                rects.push_back(q);
+                rects.emplace_back(q);
         }
-        for (const QRect& q : rects)
-            region += q;
+        region = uniteAll(std::move(rects));
     }
     CRgn rgn;
     if (!rgn.CreateFromRegion(region))
@@ -697,6 +713,71 @@ void EmfPlayer::playSelectClipRegion(const EmfRecordReader& r)
     m_dc->SelectClipRgn(&rgn, mode);
     if (mode == RGN_COPY || mode == RGN_OR || mode == RGN_XOR)
         limitClip();
+}
+
+bool EmfPlayer::logicalRegion(const EmfRecordReader& r, std::size_t cbAt, std::size_t dataAt, QRegion& out) const
+{
+    const DWORD cb = r.Dword(cbAt);
+    if (cb < 32 || !r.Fits(dataAt, cb, 1))
+        return false;
+    DWORD count = r.Dword(dataAt + 8);
+    if (count > (cb - 32) / 16)
+        return false;
+    // Too many rectangles are taken as their bounding box.
+    std::size_t first = dataAt + 32;
+    if (count > kMaxRegionRects) {
+        first = dataAt + 16;
+        count = 1;
+    }
+    std::vector<QRegion> parts;
+    parts.reserve(count);
+    for (DWORD i = 0; i < count; ++i) {
+        const RECTL rc = readRect(r, first + 16 * std::size_t(i));
+        parts.push_back(deviceRegion({QPointF(rc.left, rc.top), QPointF(rc.right, rc.top), QPointF(rc.right, rc.bottom),
+                                      QPointF(rc.left, rc.bottom)}));
+    }
+    out = uniteAll(std::move(parts));
+    return true;
+}
+
+void EmfPlayer::playRegion(const EmfRecordReader& r, DWORD type)
+{
+    QRegion region;
+    const bool withBrush = type == emf::EMR_FILLRGN || type == emf::EMR_FRAMERGN;
+    const std::size_t dataAt = type == emf::EMR_FRAMERGN ? 40 : withBrush ? 32 : 28;
+    if (!logicalRegion(r, 24, dataAt, region))
+        return;
+    CRgn rgn;
+    if (!rgn.CreateFromRegion(region))
+        return;
+    if (type == emf::EMR_INVERTRGN) {
+        m_dc->InvertRgn(&rgn);
+        return;
+    }
+    if (type == emf::EMR_PAINTRGN) {
+        realizeBrush();
+        m_dc->PaintRgn(&rgn);
+        return;
+    }
+    // Fill or frame with a brush of the table, made for the DC just for this record.
+    const DWORD ih = r.Dword(28);
+    std::shared_ptr<const EmfObject> brush =
+        (ih & emf::kStockFlag) ? stockObject(ih & ~emf::kStockFlag) : ih < m_objects.size() ? m_objects[ih] : nullptr;
+    if (!brush || brush->kind != EmfObject::Brush)
+        return;
+    const std::shared_ptr<const EmfObject> selected = m_s.brush;
+    m_s.brush = brush;
+    realizeBrush();
+    if (CBrush* b = m_dc->GetCurrentBrush()) {
+        if (type == emf::EMR_FILLRGN) {
+            m_dc->FillRgn(&rgn, b);
+        } else {
+            const QPointF stroke = QPointF(std::abs(r.Long(32) * std::hypot(m_T.m11(), m_T.m12())),
+                                           std::abs(r.Long(36) * std::hypot(m_T.m21(), m_T.m22())));
+            m_dc->FrameRgn(&rgn, b, std::max(1, clampRound(stroke.x())), std::max(1, clampRound(stroke.y())));
+        }
+    }
+    m_s.brush = selected;
 }
 
 // ---- lines and shapes ---------------------------------------------------------------------------
@@ -1306,6 +1387,12 @@ BOOL EmfPlayer::Play(const BYTE* record, std::size_t size)
         playBox(r, type);
         break;
     case emf::EMR_ANGLEARC: playAngleArc(r); break;
+    case emf::EMR_FILLRGN:
+    case emf::EMR_FRAMERGN:
+    case emf::EMR_INVERTRGN:
+    case emf::EMR_PAINTRGN:
+        playRegion(r, type);
+        break;
 
     // Paths.
     case emf::EMR_BEGINPATH: m_dc->BeginPath(); break;

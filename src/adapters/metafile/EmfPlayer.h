@@ -101,6 +101,10 @@ private:
     void playDibBits(const EmfRecordReader& r, DWORD type);
     void playClipRect(const EmfRecordReader& r, bool exclude);
     void playSelectClipRegion(const EmfRecordReader& r);
+    // Fill, frame, invert and paint of a region given in metafile units.
+    void playRegion(const EmfRecordReader& r, DWORD type);
+    // The rectangles of the RGNDATA at dataAt (its size at cbAt) as target device pixels.
+    bool logicalRegion(const EmfRecordReader& r, std::size_t cbAt, std::size_t dataAt, QRegion& out) const;
     void playCreate(const EmfRecordReader& r, DWORD type);
     void playSelect(DWORD handle);
     void playRestore(LONG relative);

@@ -30,7 +30,7 @@ enum : DWORD {
     R_RECTANGLE = 43, R_ROUNDRECT = 44, R_ARC = 45, R_CHORD = 46, R_PIE = 47, R_EXTFLOODFILL = 53,
     R_LINETO = 54, R_ARCTO = 55, R_SETARCDIRECTION = 57, R_BEGINPATH = 59, R_ENDPATH = 60,
     R_CLOSEFIGURE = 61, R_FILLPATH = 62, R_STROKEANDFILLPATH = 63, R_STROKEPATH = 64,
-    R_SELECTCLIPPATH = 67, R_ABORTPATH = 68, R_EXTSELECTCLIPRGN = 75, R_BITBLT = 76, R_STRETCHDIBITS = 81,
+    R_SELECTCLIPPATH = 67, R_ABORTPATH = 68, R_FILLRGN = 71, R_PAINTRGN = 74, R_EXTSELECTCLIPRGN = 75, R_BITBLT = 76, R_STRETCHDIBITS = 81,
     R_EXTCREATEFONTINDIRECTW = 82, R_EXTTEXTOUTW = 84, R_CREATEDIBPATTERNBRUSHPT = 94,
     R_EXTCREATEPEN = 95,
 };
@@ -183,31 +183,62 @@ struct CEnhMetaFileDC::Impl {
                 return i;
         return -1;
     }
+    // The handle a record names the object by: its slot, created on first use, or the stock
+    // flag with the stock index. 0 when the object cannot be recorded.
+    DWORD handleOf(const std::shared_ptr<GdiObjectData>& data)
+    {
+        if (data->stock) {
+            const int index = stockIndex(data.get());
+            return index >= 0 ? kStockFlag | DWORD(index) : 0;
+        }
+        auto it = objectSlots.find(data.get());
+        if (it != objectSlots.end())
+            return it->second.second;
+        if (nextSlot >= 65535)
+            return 0;
+        const DWORD slot = nextSlot++;
+        if (!create(data, slot)) {
+            --nextSlot;
+            return 0;
+        }
+        objectSlots.emplace(data.get(), std::make_pair(data, slot));
+        return slot;
+    }
     void select(const std::shared_ptr<GdiObjectData>& data)
     {
         if (!recording || !data)
             return;
-        if (data->stock) {
-            const int index = stockIndex(data.get());
-            if (index >= 0)
-                simple(R_SELECTOBJECT, {LONG(kStockFlag | DWORD(index))});
-            return;
+        if (const DWORD handle = handleOf(data))
+            simple(R_SELECTOBJECT, {LONG(handle)});
+    }
+    // A region of device pixels as RGNDATA in logical units: its size, the brush when one is
+    // given, then the data.
+    void regionData(const QRegion& region, const DWORD* brush = nullptr)
+    {
+        std::vector<QRect> rects(region.begin(), region.end());
+        dword(32 + 16 * DWORD(rects.size()));
+        if (brush)
+            dword(*brush);
+        auto logical = [this](const QRect& r) {
+            RECT l{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+            owner.DPtoLP(&l);
+            return RECT{std::min(l.left, l.right), std::min(l.top, l.bottom), std::max(l.left, l.right),
+                        std::max(l.top, l.bottom)};
+        };
+        const RECT b = logical(region.boundingRect());
+        for (DWORD v : {32u, 1u, DWORD(rects.size()), 16 * DWORD(rects.size())})
+            dword(v);
+        for (LONG v : {b.left, b.top, b.right, b.bottom})
+            lng(v);
+        for (const QRect& r : rects) {
+            const RECT l = logical(r);
+            for (LONG v : {l.left, l.top, l.right, l.bottom})
+                lng(v);
         }
-        auto it = objectSlots.find(data.get());
-        DWORD slot;
-        if (it != objectSlots.end()) {
-            slot = it->second.second;
-        } else {
-            if (nextSlot >= 65535)
-                return;
-            slot = nextSlot++;
-            if (!create(data, slot)) {
-                --nextSlot;
-                return;
-            }
-            objectSlots.emplace(data.get(), std::make_pair(data, slot));
-        }
-        simple(R_SELECTOBJECT, {LONG(slot)});
+        const QRect box = region.boundingRect();
+        const POINT corners[2] = {{b.left, b.top}, {b.right, b.bottom}};
+        if (!box.isEmpty())
+            grow(corners, 2, false);
     }
     bool create(const std::shared_ptr<GdiObjectData>& data, DWORD slot)
     {
@@ -814,6 +845,34 @@ void CEnhMetaFileDC::FillRect(LPCRECT lpRect, CBrush* pBrush)
     d->select(pBrush->GetData());
     PatBlt(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, PATCOPY);
     d->select(GetState().brush);
+}
+
+BOOL CEnhMetaFileDC::FillRgn(CRgn* pRgn, CBrush* pBrush)
+{
+    if (!d->recording || !pRgn || pRgn->GetObjectType() != OBJ_REGION || !pBrush || !pBrush->GetData() ||
+        pBrush->GetData()->type != OBJ_BRUSH)
+        return FALSE;
+    const DWORD brush = d->handleOf(pBrush->GetData());
+    if (!brush)
+        return FALSE;
+    d->begin(R_FILLRGN);
+    for (int i = 0; i < 4; ++i)
+        d->dword(0); // bounds
+    d->regionData(pRgn->GetRegion(), &brush);
+    d->end();
+    return TRUE;
+}
+
+BOOL CEnhMetaFileDC::PaintRgn(CRgn* pRgn)
+{
+    if (!d->recording || !pRgn || pRgn->GetObjectType() != OBJ_REGION)
+        return FALSE;
+    d->begin(R_PAINTRGN);
+    for (int i = 0; i < 4; ++i)
+        d->dword(0); // bounds
+    d->regionData(pRgn->GetRegion());
+    d->end();
+    return TRUE;
 }
 
 void CEnhMetaFileDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)

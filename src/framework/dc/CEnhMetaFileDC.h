@@ -105,6 +105,9 @@ public:
     // Recorded as a pattern blit with the brush selected for it (then the DC's brush again).
     void FillRect(LPCRECT lpRect, CBrush* pBrush) override;
     void FillSolidRect(LPCRECT lpRect, COLORREF clr) override;
+    // Regions (device pixels) are recorded in logical units, as the records hold them.
+    BOOL FillRgn(CRgn* pRgn, CBrush* pBrush) override;
+    BOOL PaintRgn(CRgn* pRgn) override;
     using CDC::FillSolidRect;
     COLORREF SetPixel(int x, int y, COLORREF crColor) override;
     using CDC::SetPixel;
