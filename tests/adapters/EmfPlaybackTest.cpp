@@ -354,6 +354,22 @@ TEST(EmfPlayer, PicturesAndRegionClipsPlay)
     EXPECT_EQ(at(img, 25, 75), kRed);
     EXPECT_EQ(at(img, 75, 75), 0x00FF00u);
 
+    // Unscaled rows of a band: the header describes a 2 x 4 picture, the record carries its
+    // rows 2 and 3 (from the bottom): red, then blue at the top.
+    QByteArray tall = bmi;
+    const LONG four = 4;
+    std::memcpy(tall.data() + 8, &four, 4);
+    const QByteArray band = QByteArray::fromHex("0000ff0000ff0000" "ff0000ff00000000");
+    QByteArray d(68, '\0');
+    const DWORD dfields[] = {0, 0, 0, 0, 10, 20, 0, 2, 2, 2, 76, 40, 116, 16, DIB_RGB_COLORS, 2, 2};
+    std::memcpy(d.data(), dfields, sizeof dfields);
+    EmfBuilder unscaled;
+    unscaled.AddBytes(EMR_SETDIBITSTODEVICE, d + tall + band);
+    img = play(unscaled, 100, 100, RECT{0, 0, 100, 100});
+    EXPECT_EQ(at(img, 10, 20), kBlue);
+    EXPECT_EQ(at(img, 11, 21), kRed);
+    EXPECT_EQ(at(img, 12, 20), kWhite);
+
     // A region clip in reference pixels, then a fill of everything.
     EmfBuilder r;
     redBlue(r)

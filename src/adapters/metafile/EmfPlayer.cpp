@@ -14,10 +14,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <unordered_map>
-#include <cmath>
 
 // One object of the metafile's table, as its creation record describes it.
 struct EmfObject {
@@ -97,8 +98,10 @@ std::shared_ptr<const EmfObject> stockObject(DWORD index)
 // A packed DIB from the header and rows a record carries at the offsets it gives; none when
 // the offsets lie or the picture has more than maxPixels pixels (run-length rows could
 // otherwise expand far beyond the record).
+// bandRows (when not 0) is the number of rows the record really holds, for a header that
+// describes the whole picture while the record carries a band of it.
 PackedDib dibFromRecord(const EmfRecordReader& r, DWORD offBmi, DWORD cbBmi, DWORD offBits, DWORD cbBits,
-                        qint64 maxPixels = kMaxPicturePixels)
+                        qint64 maxPixels = kMaxPicturePixels, DWORD bandRows = 0)
 {
     if (cbBmi < 12 || !r.Fits(offBmi, cbBmi, 1) || !r.Fits(offBits, cbBits, 1))
         return PackedDib();
@@ -119,6 +122,13 @@ PackedDib dibFromRecord(const EmfRecordReader& r, DWORD offBmi, DWORD cbBmi, DWO
     bytes.reserve(qsizetype(cbBmi) + qsizetype(cbBits));
     bytes.append(reinterpret_cast<const char*>(r.Data() + offBmi), qsizetype(cbBmi));
     bytes.append(reinterpret_cast<const char*>(r.Data() + offBits), qsizetype(cbBits));
+    if (bandRows > 0 && cbBmi >= 16 && r.Dword(offBmi) != 12 && h > bandRows) {
+        const LONG rows = r.Long(offBmi + 8) < 0 ? -LONG(bandRows) : LONG(bandRows);
+        std::memcpy(bytes.data() + 8, &rows, 4);
+        // A stated image size of the whole picture would now be too large.
+        if (cbBmi >= 24)
+            std::memset(bytes.data() + 20, 0, 4);
+    }
     return PackedDib::Parse(bytes);
 }
 
@@ -233,6 +243,7 @@ bool drawsThroughTransform(DWORD type)
     case emf::EMR_STROKEPATH:
     case emf::EMR_STROKEANDFILLPATH:
     case emf::EMR_SELECTCLIPPATH:
+    case emf::EMR_EXTSELECTCLIPRGN: // regions are in reference pixels
         return false;
     default:
         return true;
@@ -1135,7 +1146,8 @@ void EmfPlayer::playDibBits(const EmfRecordReader& r, DWORD type)
     const LONG xDest = r.Long(24), yDest = r.Long(28), xSrc = r.Long(32), ySrc = r.Long(36);
     const LONG cxSrc = r.Long(40), cySrc = r.Long(44);
     const DWORD offBmi = r.Dword(48), cbBmi = r.Dword(52), offBits = r.Dword(56), cbBits = r.Dword(60);
-    const PackedDib dib = dibFromRecord(r, offBmi, cbBmi, offBits, cbBits);
+    const DWORD bandRows = stretch ? 0 : std::min<DWORD>(r.Dword(72), INT32_MAX);
+    const PackedDib dib = dibFromRecord(r, offBmi, cbBmi, offBits, cbBits, kMaxPicturePixels, bandRows);
     if (dib.IsNull())
         return;
     const QImage img = dib.ToQImage();
