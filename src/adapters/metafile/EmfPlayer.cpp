@@ -638,10 +638,11 @@ QRegion EmfPlayer::deviceRegion(const std::vector<QPointF>& logicalPts) const
 {
     std::vector<POINT> pts = mapPoints(logicalPts);
     m_dc->LPtoDP(pts.data(), int(pts.size()));
-    QPolygon poly;
-    for (const POINT& p : pts)
-        poly << QPoint(p.x, p.y);
-    return QRegion(poly, Qt::OddEvenFill);
+    // The framework's own scan conversion, with the pixel rules of the DC's polygons.
+    CRgn rgn;
+    if (!rgn.CreatePolygonRgn(pts.data(), int(pts.size()), ALTERNATE))
+        return QRegion();
+    return rgn.GetRegion();
 }
 
 void EmfPlayer::limitClip()
