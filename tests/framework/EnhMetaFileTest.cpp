@@ -88,3 +88,27 @@ TEST(EnhMetaFile, HandlesKeepCopyAndFree)
     EXPECT_TRUE(DeleteEnhMetaFile(read));
     EXPECT_EQ(GetEnhMetaFile(dir.filePath("none.emf")), nullptr);
 }
+
+TEST(EnhMetaFile, ReplacingBitsKeepsCopiesAndRefusesDamage)
+{
+    const std::vector<BYTE> bytes = smallEmf();
+    HENHMETAFILE h = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    HENHMETAFILE copy = CopyEnhMetaFile(h, QString());
+    ASSERT_NE(copy, nullptr);
+
+    std::vector<BYTE> changed = bytes;
+    putDword(changed, 8, 42); // a bounds field
+    QByteArray next(reinterpret_cast<const char*>(changed.data()), qsizetype(changed.size()));
+    EXPECT_TRUE(ReplaceEnhMetaFileBits(h, next + QByteArray(8, '\0'))); // trailing bytes dropped
+    EXPECT_EQ(EnhMetaFileBits(h), next);
+    EXPECT_EQ(EnhMetaFileBits(copy).at(8), char(0));
+
+    std::vector<BYTE> damaged = bytes;
+    putDword(damaged, 92, 0x7FFFFFF0);
+    EXPECT_FALSE(ReplaceEnhMetaFileBits(h, QByteArray(reinterpret_cast<const char*>(damaged.data()), qsizetype(damaged.size()))));
+    EXPECT_EQ(EnhMetaFileBits(h), next);
+    EXPECT_FALSE(ReplaceEnhMetaFileBits(nullptr, next));
+
+    DeleteEnhMetaFile(copy);
+    DeleteEnhMetaFile(h);
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -141,4 +142,21 @@ QByteArray EnhMetaFileBits(HENHMETAFILE hemf)
 {
     const std::shared_ptr<const QByteArray> bytes = lookupEnhMetaFile(hemf);
     return bytes ? *bytes : QByteArray();
+}
+
+BOOL ReplaceEnhMetaFileBits(HENHMETAFILE hemf, const QByteArray& bytes)
+{
+    const BYTE* data = reinterpret_cast<const BYTE*>(bytes.constData());
+    if (!IsWellFormedEnhMetaFile(data, std::size_t(bytes.size())))
+        return FALSE;
+    const DWORD total = readDword(data + 48);
+    auto replacement = std::make_shared<const QByteArray>(bytes.left(qsizetype(total)));
+    std::shared_ptr<const QByteArray> old; // freed outside the lock
+    EnhMetaFileTable& t = enhMetaFiles();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.files.find(reinterpret_cast<quintptr>(hemf));
+    if (it == t.files.end())
+        return FALSE;
+    old = std::exchange(it->second, std::move(replacement));
+    return TRUE;
 }

@@ -18,6 +18,16 @@ constexpr DWORD kSignature = 0x464D4520;   // " EMF"
 constexpr DWORD kMinHeaderBytes = 88;
 }
 
+// A world transform: x' = x * eM11 + y * eM21 + eDx, y' = x * eM12 + y * eM22 + eDy.
+struct XFORM {
+    float eM11;
+    float eM12;
+    float eM21;
+    float eM22;
+    float eDx;
+    float eDy;
+};
+
 // TRUE when the bytes are one whole enhanced metafile: a header record with the signature whose
 // byte count fits the data, records of at least 8 bytes in steps of 4 inside it, ending with EOF.
 bool IsWellFormedEnhMetaFile(const BYTE* data, std::size_t size);
@@ -36,3 +46,7 @@ HENHMETAFILE GetEnhMetaFile(const QString& fileName);
 BOOL DeleteEnhMetaFile(HENHMETAFILE hemf);
 // The bytes of a live metafile handle; empty for an unknown one.
 QByteArray EnhMetaFileBits(HENHMETAFILE hemf);
+// Gives a live handle new bytes (records an enumeration changed in place); copies made
+// before keep theirs. FALSE, and nothing changed, for an unknown handle or bytes that are
+// not a well-formed metafile.
+BOOL ReplaceEnhMetaFileBits(HENHMETAFILE hemf, const QByteArray& bytes);
