@@ -25,18 +25,15 @@
 // Text is in the ANSI code page (a font of SYMBOL_CHARSET takes its bytes one to one).
 #include "framework/dc/CDC.h"
 #include "framework/dc/CMetaFileDC.h"
+#include "framework/dc/HandleTable.h"
 
 #include <QRegion>
 
 #include <memory>
 #include <vector>
 
-// The object table handed to an enumeration procedure: one handle per slot (null when free).
-// The table is as long as the metafile header's object count.
-struct HANDLETABLE {
-    HGDIOBJ objectHandle[1];
-};
-using LPHANDLETABLE = HANDLETABLE*;
+// The object table handed to an enumeration procedure (HandleTable.h): one handle per slot, null
+// when free; as long as the metafile header's object count.
 
 // One record as it lies in the metafile: size in 16-bit words, function, parameters.
 struct METARECORD {
