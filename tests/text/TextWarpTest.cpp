@@ -9,6 +9,7 @@
 #include "framework/dc/GdiConst.h"
 #include "framework/dc/WmfRecords.h"
 #include "framework/font/FontRecords.h"
+#include "framework/font/NativeGlyphOutline.h"
 #include "support/TestPaths.h"
 #include "text/TextWarp.h"
 #include "text/TitlePolygonSet.h"
@@ -539,6 +540,32 @@ TEST(WarpText, ChineseTextGivesOneRecordPerGlyph)
     };
     EXPECT_LT(left(w.records.set.records[0]), left(w.records.set.records[1]));
     EXPECT_LT(left(w.records.set.records[1]), left(w.records.set.records[2]));
+}
+
+TEST(WarpText, CubicOutlineFontsGivePolygonsToo)
+{
+    // The interface face is an outline font with cubic curves ("文" has some).
+    const LOGFONTW lf = Font(QStringLiteral("微軟正黑體"), 120);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    CFont* old = dc.SelectObject(&font);
+    const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    GLYPHMETRICS gm{};
+    const DWORD size = dc.GetGlyphOutline(0x6587, GGO_NATIVE, &gm, 0, nullptr, &identity);
+    ASSERT_NE(size, GDI_ERROR);
+    std::vector<char> bytes(size);
+    dc.GetGlyphOutline(0x6587, GGO_NATIVE, &gm, size, bytes.data(), &identity);
+    dc.SelectObject(old);
+    NativeGlyphOutline outline;
+    ASSERT_TRUE(NativeGlyphOutline::fromBytes(bytes.data(), bytes.size(), outline));
+    EXPECT_TRUE(outline.hasType(TT_PRIM_CSPLINE));
+
+    const QString text = QStringLiteral("中文字");
+    const Warp w = RunWarp(&text, lf, 1);
+    EXPECT_EQ(w.records.set.RecordCount(), 3);
+    EXPECT_GT(w.points, 0);
 }
 
 TEST(WarpText, LatinTextSkipsTheSpace)
