@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -142,6 +144,11 @@ struct ShapeCase {
     POINT in;
     POINT out;
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os)
+{
+    *os << "style " << c.style << ", " << c.what;
+}
 
 class WarpShapes : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -680,6 +687,36 @@ TEST(WarpText, OddFontsGiveAnOutlineOrNone)
     // A face nobody has falls back to a font with outlines.
     Warp w = RunWarp(&text, Font(QStringLiteral("No Such Face 12345"), 80), 1);
     EXPECT_EQ(w.records.otherRecords, 0);
+}
+
+TEST(WarpText, WarpsOnSeveralThreadsDoNotDisturbEachOther)
+{
+    // Each warp keeps its own state: warps running side by side give what they give alone.
+    const QString texts[2] = {QStringLiteral("中文字"), QStringLiteral("AB")};
+    const int styles[2] = {19, 8};
+    const LOGFONTW lf = Font(QStringLiteral("新細明體"), 90);
+    Warp alone[2];
+    for (int i = 0; i < 2; ++i)
+        alone[i] = RunWarp(&texts[i], lf, styles[i]);
+    std::vector<Warp> results(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back([&, t] { results[t] = RunWarp(&texts[t % 2], lf, styles[t % 2]); });
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t t = 0; t < results.size(); ++t) {
+        const Warp& a = alone[t % 2];
+        const Warp& r = results[t];
+        EXPECT_EQ(r.extent.cx, a.extent.cx);
+        EXPECT_EQ(r.extent.cy, a.extent.cy);
+        EXPECT_EQ(r.points, a.points);
+        ASSERT_EQ(r.records.set.RecordCount(), a.records.set.RecordCount());
+        for (int i = 0; i < a.records.set.RecordCount(); ++i)
+            EXPECT_TRUE(std::equal(r.records.set.records[size_t(i)].points.begin(),
+                                   r.records.set.records[size_t(i)].points.end(),
+                                   a.records.set.records[size_t(i)].points.begin(),
+                                   [](const POINT& p, const POINT& q) { return p.x == q.x && p.y == q.y; }));
+    }
 }
 
 // ---- the 21 styles, to look at -----------------------------------------------------------------------------
