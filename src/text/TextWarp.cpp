@@ -128,7 +128,7 @@ void ShapeArchUpRoundTop(SHORT& x, SHORT& y, double a, double, const WarpState& 
     Between(y, a * p, H, s);
 }
 
-void ShapeArchDownRoundBottom2(SHORT& x, SHORT& y, double, double b, const WarpState& s)
+void ShapeArchDownRoundLower(SHORT& x, SHORT& y, double, double b, const WarpState& s)
 {
     const double H = s.height, p = Parabola(x, s);
     Between(y, 0, H - b * p, s);
@@ -313,7 +313,7 @@ const WarpShape kWarpShapeTable[kWarpStyleCount] = {
     {0.5, 0.5, ShapeArchUpRoundBottom, 32990, "上圓弧-底部較圓"},
     {0.5, 0.5, ShapeArchDownRoundBottom, 32991, "下圓弧-底部較圓"},
     {0.48, 0.48, ShapeArchUpRoundTop, 32992, "上圓弧-上方較圓"},
-    {0.48, 0.48, ShapeArchDownRoundBottom2, 32993, "下圓弧-下方較圓"},
+    {0.48, 0.48, ShapeArchDownRoundLower, 32993, "下圓弧-下方較圓"},
     {0.5, 0.5, ShapeWaveUpRight, 32994, "右上波浪"},
     {0.5, 0.5, ShapeWaveDownRight, 32995, "右下波浪"},
     {0.31, 0.31, ShapeShrinkRight, 32996, "右側縮小"},

@@ -721,10 +721,11 @@ TEST(WarpText, WarpsOnSeveralThreadsDoNotDisturbEachOther)
 
 // ---- the 21 styles, to look at -----------------------------------------------------------------------------
 
-TEST(WarpText, GalleryOfAllStyles)
+// Draws "中文字 ABC" in every style, three to a row, into build/test-output/text/<file>.
+void DrawGallery(const QString& face, const QString& file)
 {
     const QString text = QStringLiteral("中文字 ABC");
-    const LOGFONTW lf = Font(QStringLiteral("新細明體"), 160);
+    const LOGFONTW lf = Font(face, 160);
     const int cellW = 300, cellH = 130, columns = 3;
     QImage image(columns * cellW, 7 * cellH, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -761,8 +762,15 @@ TEST(WarpText, GalleryOfAllStyles)
         painter.drawRect(cx, cy, cellW - 1, cellH - 1);
     }
     painter.end();
-    const QString path = velmet::test::outputDir(QStringLiteral("text")) + QStringLiteral("/warp-styles.png");
+    const QString path = velmet::test::outputDir(QStringLiteral("text")) + QLatin1Char('/') + file;
     EXPECT_TRUE(image.save(path));
+}
+
+TEST(WarpText, GalleryOfAllStyles)
+{
+    DrawGallery(QStringLiteral("新細明體"), QStringLiteral("warp-styles.png"));
+    // An outline font with cubic curves.
+    DrawGallery(QStringLiteral("微軟正黑體"), QStringLiteral("warp-styles-cubic.png"));
 }
 
 } // namespace
