@@ -290,6 +290,8 @@ TEST_F(CDtpAppStartup, ProgramIniNumbersDefaultToZero)
 
 TEST_F(CDtpAppStartup, LibraryFolderSettingsStayInsideTheProgramFolder)
 {
+    // The copied program folder brings its own Libs; the lower-case folder must be the only one.
+    ASSERT_TRUE(QDir(m_prog + QStringLiteral("Libs")).removeRecursively());
     QDir(m_prog).mkdir(QStringLiteral("libs"));
     QDir(m_root.path()).mkdir(QStringLiteral("outside"));
     struct Case {
