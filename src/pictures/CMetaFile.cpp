@@ -286,7 +286,6 @@ CMetaFile::CMetaFile(const CMetaFile& other)
     m_nExtentSignY = other.m_nExtentSignY;
     m_bHasBitmapsOrText = other.m_bHasBitmapsOrText;
     m_strFileName = other.m_strFileName;
-    m_bStretch = other.m_bStretch;
 
     std::lock_guard lock(s_cacheLock);
     CountUpLocked();
