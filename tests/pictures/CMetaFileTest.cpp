@@ -434,7 +434,7 @@ TEST(CMetaFileCache, CopiesAndDeletesInAnyOrder)
         EXPECT_FALSE(CMetaFile::CacheExists());
 }
 
-TEST(CMetaFileCache, TwoThreadsLoadCopyAndDrop)
+TEST(MetaFileCacheThread, TwoThreadsLoadCopyAndDrop)
 {
     LibraryFolders folders;
     const int instances = CMetaFile::InstanceCount();
