@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <memory>
 
@@ -281,4 +282,36 @@ TEST(CMetaFileDraw, PackClipArtShowsOnThePageThroughThePictureObject)
             }
     EXPECT_GT(inked, 180 * 140 / 4);
     EXPECT_EQ(outside, 0);
+}
+
+TEST(CMetaFileDraw, ColourModesReachThePixels)
+{
+    LibraryFolders folders;
+    struct Case {
+        const char* name;
+        int mode;
+        std::function<bool(QRgb)> allowed;
+    } cases[] = {
+        {"outline mode: black lines on white", 2, [](QRgb c) { return c == qRgb(0, 0, 0) || c == qRgb(255, 255, 255); }},
+        {"silhouette mode: black and white only", 4,
+         [](QRgb c) { return c == qRgb(0, 0, 0) || c == qRgb(255, 255, 255); }},
+        {"sepia: red and green above blue", 5,
+         [](QRgb c) { return c == qRgb(255, 255, 255) || (qRed(c) >= qBlue(c) && qGreen(c) >= qBlue(c)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto src = std::make_unique<CMetaFile>(CString(QStringLiteral("FOOD01.WMF")), 0, 1, c.mode, 0, 0, 0, 0, 0, 0,
+                                               0, 0, 0);
+        const QImage got = Render(*src, 120, 0);
+        int wrong = 0, black = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb p = got.pixel(x, y) | 0xFF000000u;
+                wrong += !c.allowed(p);
+                black += p == qRgb(0, 0, 0);
+            }
+        EXPECT_EQ(wrong, 0);
+        if (c.mode != 5)
+            EXPECT_GT(black, 100);
+    }
 }
