@@ -49,7 +49,7 @@ public:
 
     // Draws the picture unturned into a bitmap of rect's size (compatible with pDC) and keeps
     // it as the animation bitmap; the prepared picture is left as it was.
-    void RenderForAnimation(CDC* pDC, const CRect& rect);
+    virtual void RenderForAnimation(CDC* pDC, const CRect& rect);
     Gdiplus::Bitmap* GetAnimationBitmap() const { return m_pAnimation; }
 
     void SetCropFractions(float fLeft, float fTop, float fWidth, float fHeight);

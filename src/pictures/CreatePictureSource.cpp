@@ -1,18 +1,29 @@
 #include "pictures/CreatePictureSource.h"
 
 #include "pictures/CLeadTool.h"
+#include "pictures/CMetaFile.h"
 #include "pictures/PictureFileInfo.h"
 
 CImage* CreatePictureSource(const CString& path, const KitFileInfo& info, int bLighten, int bShare, int nColourMode,
                             COLORREF crTint, int nFade, int nHue, int nSaturation, int nBrightness, int nContrast,
                             int bShadow, int bBacking, int nSoftening, int bLimitSize)
 {
-    (void)bShadow;
-    (void)bBacking;
-    // The metafile sources do not load pictures yet: a metafile gives no source, as an
-    // unreadable file does.
-    if (info.nFormat == kPictureFormatWmf || info.nFormat == kPictureFormatEmf)
+    if (info.nFormat == kPictureFormatWmf) {
+        auto* pMeta = new CMetaFile(path, bLighten, bShare, nColourMode, crTint, nFade, nHue, nSaturation,
+                                    nBrightness, nContrast, bShadow, bBacking, nSoftening);
+        if (!pMeta->IsLoaded()) {
+            delete pMeta;
+            return nullptr;
+        }
+        if (!pMeta->HasBitmapsOrText())
+            return pMeta;
+        // A metafile that draws bitmaps or text is shown as a raster picture.
+        delete pMeta;
+        bLimitSize = 0;
+    } else if (info.nFormat == kPictureFormatEmf) {
+        // The enhanced-metafile source does not load pictures yet.
         return nullptr;
+    }
     auto* pSource = new CLeadTool(path, bLighten, bShare, nColourMode, crTint, nFade, nHue, nSaturation, nBrightness,
                                   nContrast, nSoftening, bLimitSize);
     if (!pSource->IsLoaded()) {

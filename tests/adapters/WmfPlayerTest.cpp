@@ -17,6 +17,7 @@
 #include "framework/strings/CodePage.h"
 
 #include "support/GoldenImage.h"
+#include "support/OutlineCompare.h"
 #include "support/TestPaths.h"
 
 #include <QFile>
@@ -900,76 +901,6 @@ QByteArray shapesFixture()
     return w.Finish(wmf::kMemoryMetafile, 4);
 }
 
-// Pixels that are not near white.
-QImage inkMask(const QImage& img)
-{
-    QImage mask(img.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            const bool ink = qAlpha(c) > 128 && (qRed(c) < 215 || qGreen(c) < 215 || qBlue(c) < 215);
-            mask.setPixel(x, y, ink ? 255 : 0);
-        }
-    return mask;
-}
-
-struct Agreement {
-    double overlap = 0;    // shared ink / ink of either (intersection over union)
-    double cellsDiffer = 0; // share of 8 x 8 cells that are inked in one picture and empty in the other
-};
-
-Agreement compareOutlines(const QImage& a, const QImage& b)
-{
-    const QImage ma = inkMask(a), mb = inkMask(b);
-    long both = 0, either = 0;
-    for (int y = 0; y < ma.height(); ++y)
-        for (int x = 0; x < ma.width(); ++x) {
-            const bool ia = qGray(ma.pixel(x, y)) > 0, ib = qGray(mb.pixel(x, y)) > 0;
-            both += ia && ib;
-            either += ia || ib;
-        }
-    int cells = 0, differ = 0;
-    for (int cy = 0; cy + 8 <= ma.height(); cy += 8)
-        for (int cx = 0; cx + 8 <= ma.width(); cx += 8) {
-            int na = 0, nb = 0;
-            for (int y = cy; y < cy + 8; ++y)
-                for (int x = cx; x < cx + 8; ++x) {
-                    na += qGray(ma.pixel(x, y)) > 0;
-                    nb += qGray(mb.pixel(x, y)) > 0;
-                }
-            ++cells;
-            // A cell counts when one picture inks most of it and the other hardly any.
-            differ += (na >= 32 && nb <= 4) || (nb >= 32 && na <= 4);
-        }
-    Agreement g;
-    g.overlap = either ? double(both) / double(either) : 1.0;
-    g.cellsDiffer = cells ? double(differ) / double(cells) : 0.0;
-    return g;
-}
-
-// The converter's picture of a placeable file, at w x h pixels; null when a tool fails.
-QImage convertedByTools(const QByteArray& file, int w, int h, const QString& dir, const QString& name)
-{
-    const QString wmfPath = dir + QLatin1Char('/') + name + QStringLiteral(".wmf");
-    const QString svgPath = dir + QLatin1Char('/') + name + QStringLiteral(".svg");
-    const QString pngPath = dir + QLatin1Char('/') + name + QStringLiteral("-tools.png");
-    QFile f(wmfPath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
-        return {};
-    f.close();
-    QProcess toSvg;
-    toSvg.start(QStringLiteral("wmf2svg"), {QStringLiteral("-o"), svgPath, wmfPath});
-    if (!toSvg.waitForFinished(60000) || toSvg.exitCode() != 0)
-        return {};
-    QProcess toPng;
-    toPng.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-w"), QString::number(w), QStringLiteral("-h"),
-                                                 QString::number(h), QStringLiteral("-b"), QStringLiteral("white"),
-                                                 QStringLiteral("-o"), pngPath, svgPath});
-    if (!toPng.waitForFinished(60000) || toPng.exitCode() != 0)
-        return {};
-    return QImage(pngPath).convertToFormat(QImage::Format_RGB32);
-}
-
 } // namespace
 
 TEST(WmfPlayer, OutlinesAgreeWithAnIndependentConverter)
@@ -991,7 +922,7 @@ TEST(WmfPlayer, OutlinesAgreeWithAnIndependentConverter)
     for (const Fixture& fx : fixtures) {
         SCOPED_TRACE(fx.name);
         const QByteArray file = WmfRecordWriter::PlaceableHeader(fx.box, 1440) + fx.metafile;
-        const QImage theirs = convertedByTools(file, fx.w, fx.h, dir, QLatin1String(fx.name));
+        const QImage theirs = velmet::test::convertedByTools(file, fx.w, fx.h, dir, QLatin1String(fx.name));
         ASSERT_FALSE(theirs.isNull());
         WmfParser parser;
         ASSERT_TRUE(parser.Parse(file));
@@ -1005,7 +936,7 @@ TEST(WmfPlayer, OutlinesAgreeWithAnIndependentConverter)
             DeleteMetaFile(h);
         }
         ours.save(dir + QLatin1Char('/') + QLatin1String(fx.name) + QStringLiteral("-ours.png"));
-        const Agreement g = compareOutlines(ours, theirs);
+        const velmet::test::Agreement g = velmet::test::compareOutlines(ours, theirs);
         std::printf("%s: ink overlap %.3f, cells differing %.4f\n", fx.name, g.overlap, g.cellsDiffer);
         RecordProperty(std::string(fx.name) + "-overlap", QString::number(g.overlap, 'f', 3).toStdString());
         EXPECT_GE(g.overlap, 0.85);
