@@ -13,6 +13,8 @@
 #include "framework/ctrl/BitmapResources.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
+#include "framework/dc/CGdiObject.h"
+#include "framework/dc/GdiConst.h"
 #include "framework/dc/CPen.h"
 #include "framework/menu/MenuConst.h"
 #include "framework/wnd/CClientDC.h"
@@ -81,6 +83,7 @@ BEGIN_MESSAGE_MAP(CDtpListBox, CDragListBox)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
     ON_WM_RBUTTONUP()
+    ON_WM_CTLCOLOR_REFLECT()
     ON_COMMAND(CDtpListBox::ID_LOCK, &CDtpListBox::OnLockObject)
     ON_COMMAND(CDtpListBox::ID_UNLOCK, &CDtpListBox::OnUnlockObject)
     ON_COMMAND(CDtpListBox::ID_EFFECTS, &CDtpListBox::OnPictureEffects)
@@ -449,6 +452,11 @@ BOOL CDtpListBox::OnEraseBkgnd(CDC* pDC)
     GetClientRect(&client);
     pDC->FillSolidRect(&client, kRowGrey);
     return TRUE;
+}
+
+HBRUSH CDtpListBox::CtlColor(CDC*, UINT)
+{
+    return static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
 }
 
 int CDtpListBox::RowNearest(CPoint point) const

@@ -86,6 +86,8 @@ public:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
+    // The area below the rows shows the rows' grey.
+    HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
 
 private:
     CObjControlDlg* panel() const;

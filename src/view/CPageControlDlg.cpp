@@ -282,6 +282,8 @@ void CPageControlDlg::OnCancel()
 
 void CPageControlDlg::OnDestroy()
 {
+    // Emptying the tree changes its selection; that must not turn the view's page.
+    m_bUpdating = true;
     if (m_tree.GetSafeHwnd())
         m_tree.DeleteAllItems();
     m_imageList.DeleteImageList();

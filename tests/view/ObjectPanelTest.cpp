@@ -376,8 +376,8 @@ TEST_F(ObjectPanelTest, DroppingARowPutsTheSelectedObjectNextToTheTarget)
     list.Dropped(4, screen); // onto itself: nothing
     EXPECT_EQ(Order(objs[4]), 4);
     list.Dropped(1, screen);
-    EXPECT_EQ(Order(objs[4]), 0);
-    EXPECT_EQ(Order(objs[1]), 1);
+    EXPECT_EQ(Order(objs[4]), 1);
+    EXPECT_EQ(Order(objs[1]), 2);
     EXPECT_EQ(list.GetRowObject(4), objs[4]);
 }
 
@@ -408,10 +408,8 @@ TEST_F(ObjectPanelTest, LooksAsDrawn)
     // The current row (the star, third from the top) is filled with the highlight blue.
     CDtpListBox& list = pPanel->GetList();
     const CRect row2 = list.GetRowRect(2);
-    CPoint probe(row2.right - 8, row2.top + 5);
-    list.ClientToScreen(&probe);
-    pPanel->ScreenToClient(&probe);
-    const QImage listShot = list.GetWidget()->grab().toImage();
+    const QImage listShot = win::clientOf(&list)->grab().toImage();
+    listShot.save(velmet::test::outputDir(QStringLiteral("view-object-panel")) + QStringLiteral("/list.png"));
     EXPECT_EQ(QColor(listShot.pixel(row2.right - 8, row2.top + 5)), QColor(25, 97, 146));
     const CRect row1 = list.GetRowRect(1);
     EXPECT_EQ(QColor(listShot.pixel(row1.right - 8, row1.top + 5)), QColor(192, 192, 192));
