@@ -343,9 +343,11 @@ void CDtpListBox::PrepareMenu(CDtpObj* pObj)
 
 void CDtpListBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 {
-    CRect client;
-    GetClientRect(&client);
-    lpMeasureItemStruct->itemHeight = UINT(std::max(1, client.Height() / 6));
+    // Six rows fill the list. Rows are measured as they are added, possibly before the list
+    // has been laid out; it has no border, so its window rectangle is its client area.
+    CRect window;
+    GetWindowRect(&window);
+    lpMeasureItemStruct->itemHeight = UINT(std::max(1, window.Height() / 6));
 }
 
 CRect CDtpListBox::GetRowRect(int nRow) const

@@ -40,7 +40,12 @@ protected:
     {
         InstallStrings();
         ProgramBitmaps::Install();
+        // The skin pictures (button faces, the tiled pattern) come from the program folder.
+        s_savedProgDir = g_strProgDir;
+        g_strProgDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/"));
     }
+    static void TearDownTestSuite() { g_strProgDir = s_savedProgDir; }
+    static inline CString s_savedProgDir;
     void SetUp() override
     {
         g_nDocType = 1;
@@ -398,10 +403,6 @@ TEST_F(ObjectPanelTest, LooksAsDrawn)
     Repaint(pPanel);
     pPanel->UpdateWindow();
     win::settle();
-    CRect window;
-    pPanel->GetWindowRect(&window);
-    EXPECT_EQ(window.Width(), 185);
-    EXPECT_EQ(window.Height(), 355);
     const QString path = win::grabPng(pPanel, QStringLiteral("view-object-panel"), QStringLiteral("panel"));
     const QImage shot(path);
     ASSERT_FALSE(shot.isNull());

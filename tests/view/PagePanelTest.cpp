@@ -33,7 +33,12 @@ protected:
     {
         InstallStrings();
         ProgramBitmaps::Install();
+        // The skin pictures (button faces, the tiled pattern) come from the program folder.
+        s_savedProgDir = g_strProgDir;
+        g_strProgDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/"));
     }
+    static void TearDownTestSuite() { g_strProgDir = s_savedProgDir; }
+    static inline CString s_savedProgDir;
     void Build(int nKind, int nPages)
     {
         g_nDocType = nKind;
@@ -170,9 +175,9 @@ TEST_F(PagePanelTest, AnEDiaryListsEntriesWithTheirPages)
     auto* first = new DiaryNode;
     first->m_pFirstPage = Page(0);
     first->m_nPageCount = 2;
-    first->m_pTitleText = new CDrawText(CRect(0, 0, 100, 100));
+    ASSERT_NE(first->m_pTitleText, nullptr);
+    ASSERT_NE(first->m_pDateText, nullptr);
     first->m_pTitleText->m_strText = CString(u"旅行");
-    first->m_pDateText = new CDrawText(CRect(0, 0, 100, 100));
     first->m_pDateText->m_strText = CString(u"2024-05-01");
     auto* second = new DiaryNode;
     second->m_pFirstPage = Page(2);
@@ -195,7 +200,7 @@ TEST_F(PagePanelTest, AnEDiaryListsEntriesWithTheirPages)
 TEST_F(PagePanelTest, TheCommandShowsAndHidesAndSizingKeepsTheWidth)
 {
     Build(1, 2);
-    pFrame->SendMessage(WM_COMMAND, 32927, 0);
+    view->SendMessage(WM_COMMAND, 32927, 0);
     CPageControlDlg* pPanel = doc.m_pPageControlDlg;
     ASSERT_NE(pPanel->GetSafeHwnd(), nullptr);
     EXPECT_TRUE(pPanel->IsWindowVisible());
@@ -203,7 +208,7 @@ TEST_F(PagePanelTest, TheCommandShowsAndHidesAndSizingKeepsTheWidth)
     pPanel->SendMessage(WM_CLOSE);
     EXPECT_FALSE(pPanel->IsWindowVisible());
     ASSERT_NE(pPanel->GetSafeHwnd(), nullptr);
-    pFrame->SendMessage(WM_COMMAND, 32927, 0);
+    view->SendMessage(WM_COMMAND, 32927, 0);
     EXPECT_TRUE(pPanel->IsWindowVisible());
 
     CRect before;
