@@ -11,6 +11,8 @@
 #include "document/CDtpPage.h"
 #include "document/CGraphObj.h"
 #include "framework/ctrl/BitmapResources.h"
+#include "framework/cursor/CursorApi.h"
+#include "framework/cursor/CursorIds.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/dc/CGdiObject.h"
@@ -23,6 +25,7 @@
 #include "framework/wnd/WinMessages.h"
 #include "pictures/CDrawImage.h"
 #include "resources/PanelBitmaps.h"
+#include "resources/ProgramCursors.h"
 #include "text/CDrawTable.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
@@ -591,6 +594,8 @@ BOOL CDtpListBox::BeginDrag(CPoint pt)
     if (nFormer != -1 && nFormer != m_nCurItem)
         redrawRowNow(nFormer);
     redrawRowNow(m_nCurItem);
+    if (HCURSOR hDrag = LoadCursorResource(IDC_OBJECT_ROW_DRAG))
+        ::SetCursor(hDrag);
     return TRUE;
 }
 
@@ -606,13 +611,16 @@ UINT CDtpListBox::Dragging(CPoint pt)
     if (nFormer != nRow)
         redrawRowNow(nRow);
     ItemFromPt(pt, TRUE);
-    return 0;
+    if (HCURSOR hDrag = LoadCursorResource(IDC_OBJECT_ROW_DRAG))
+        ::SetCursor(hDrag);
+    return DL_CURSORSET;
 }
 
 void CDtpListBox::Dropped(int nSrcIndex, CPoint pt)
 {
     CPoint client = pt;
     ScreenToClient(&client);
+    ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
     const int nFormerDrop = m_nDropItem;
     m_nDropItem = -1;
     if (nFormerDrop != -1)
