@@ -29,6 +29,10 @@
                                        client point (30, 4)): three bars lined up on a red
                                        guide, left, centre, right, top, middle, bottom
 
+  <prefix>n.bmp <prefix>d.bmp <prefix>r.bmp  the object panel's eight buttons (24-bit, 19 x 19):
+                                       normal, pressed and under the mouse, for the prefixes
+                                       bottom_ down_ up_ top_ effect_ lock_ link_ trashCan_
+
 U is the normal look, D the pressed look, F the focused look.
 """
 import math
@@ -582,6 +586,72 @@ def align_pixel(pressed):
     return pixel
 
 
+PANEL_SIDE = 19
+PANEL_LOOKS = {"n": ((250, 250, 252), (206, 212, 222), (112, 122, 140)),
+               "d": ((190, 200, 214), (232, 236, 242), (70, 84, 110)),
+               "r": ((255, 255, 255), (214, 228, 246), (52, 104, 176))}
+
+
+def panel_glyph(prefix):
+    R, C, P, L, G = in_rect, in_circle, in_poly, in_line, in_ring
+    if prefix == "bottom_":  # an arrow down onto a bar
+        return [(P([(5, 8), (14, 8), (9.5, 13)]), BLUE), (R(8, 4, 11, 8), BLUE), (R(4, 14, 15, 15.5), INK)]
+    if prefix == "down_":
+        return [(P([(4.5, 9), (14.5, 9), (9.5, 15)]), BLUE), (R(8, 4, 11, 9), BLUE)]
+    if prefix == "up_":
+        return [(P([(4.5, 10), (14.5, 10), (9.5, 4)]), BLUE), (R(8, 10, 11, 15), BLUE)]
+    if prefix == "top_":  # an arrow up to a bar
+        return [(R(4, 3.5, 15, 5), INK), (P([(5, 11), (14, 11), (9.5, 6)]), BLUE), (R(8, 11, 11, 15), BLUE)]
+    if prefix == "effect_":  # a wand with a star
+        star = []
+        for k in range(10):
+            r = 4.2 if k % 2 == 0 else 1.8
+            a = math.radians(90 + 36 * k)
+            star.append((12 + r * math.cos(a), 7 - r * math.sin(a)))
+        return [(L(4, 15, 10, 9, 2), (120, 80, 50)), (P(star), GOLD)]
+    if prefix == "lock_":  # a padlock
+        return [(G(9.5, 8, 2.6, 4, 0, 180), INK), (R(5.6, 8, 7, 10), INK), (R(12, 8, 13.4, 10), INK),
+                (R(4, 9, 15, 16), INK), (R(5, 10, 14, 15), GOLD), (C(9.5, 12, 1.1), INK)]
+    if prefix == "link_":  # two chain links
+        return [(G(7, 11, 2, 3.4), BLUE), (G(12, 8, 2, 3.4), INK)]
+    if prefix == "trashCan_":  # a bin with a lid
+        S = [(R(5, 4, 14, 5.5), INK), (R(8, 2.5, 11, 4), INK), (P([(5.5, 6), (13.5, 6), (12.5, 16), (6.5, 16)]), INK),
+             (P([(6.7, 7), (12.3, 7), (11.5, 15), (7.5, 15)]), (170, 180, 196))]
+        for x in (8.3, 9.8, 11.2):
+            S.append((R(x - 0.4, 8, x + 0.4, 14), INK))
+        return S
+    return []
+
+
+def panel_pixel(prefix, look):
+    top, bottom, border = PANEL_LOOKS[look]
+    shift = 1 if look == "d" else 0
+    shapes = [((lambda f: (lambda px, py: f(px - shift, py - shift)))(f), c) for f, c in panel_glyph(prefix)]
+
+    def pixel(x, y):
+        n = PANEL_SIDE - 1
+        if (x in (0, n)) and (y in (0, n)):
+            return lerp(top, bottom, y / n)
+        if x in (0, n) or y in (0, n):
+            return border
+        bg = lerp(top, bottom, y / n)
+        hits = supersample(shapes, x, y)
+        r = g = b = 0.0
+        for c in hits:
+            c = bg if c is None else c
+            r, g, b = r + c[0], g + c[1], b + c[2]
+        k = len(hits)
+        return (int(round(r / k)), int(round(g / k)), int(round(b / k)))
+
+    return pixel
+
+
+def make_panel_pictures():
+    for prefix in ("bottom_", "down_", "up_", "top_", "effect_", "lock_", "link_", "trashCan_"):
+        for look in "ndr":
+            write_bmp24(os.path.join(OUT, f"{prefix}{look}.bmp"), PANEL_SIDE, PANEL_SIDE, panel_pixel(prefix, look))
+
+
 def main():
     os.makedirs(os.path.join(OUT, "png"), exist_ok=True)
     for look in LOOKS:
@@ -592,6 +662,7 @@ def main():
     write_bmp24(os.path.join(OUT, "Lock.bmp"), 48, 48, lock_pixel)
     write_png(os.path.join(OUT, "png", "pin.png"), 20, 20, pin_pixel)
     make_toolbar_pictures()
+    make_panel_pictures()
     for kind in ("Old", "New"):
         for look in "UDO":
             write_bmp24(os.path.join(OUT, f"Open{kind}{look}.bmp"), DIARY_SIDE, DIARY_SIDE, diary_pixel(kind, look))

@@ -228,19 +228,24 @@ void CDtpDocument::OnUpdateToggleCopyPage(CCmdUI* pCmdUI)
 
 void CDtpDocument::OnPageControl()
 {
-    // The panel is made on first use; while it has no window there is nothing to show or hide.
-    if (m_pPageControlDlg)
-        m_pPageControlDlg->Create();
+    // The panel's window is made on first use, then shown when hidden and hidden when shown.
+    if (!m_pPageControlDlg)
+        return;
+    if (!m_pPageControlDlg->GetSafeHwnd() && !m_pPageControlDlg->Create())
+        return;
+    m_pPageControlDlg->ShowWindow(m_pPageControlDlg->IsWindowVisible() ? SW_HIDE : SW_SHOW);
 }
 
 void CDtpDocument::OnUpdatePageControl(CCmdUI* pCmdUI)
 {
+    const bool bWindow = m_pPageControlDlg && m_pPageControlDlg->GetSafeHwnd();
     if (GetPage(0) && g_nDocType != kindGifBanner) {
         pCmdUI->Enable(TRUE);
-        // Checked while the panel's window shows; the panel has no window yet.
-        pCmdUI->SetCheck(0);
+        pCmdUI->SetCheck(bWindow && m_pPageControlDlg->IsWindowVisible() ? 1 : 0);
         return;
     }
+    if (bWindow)
+        m_pPageControlDlg->ShowWindow(SW_HIDE);
     pCmdUI->SetCheck(0);
     pCmdUI->Enable(FALSE);
 }

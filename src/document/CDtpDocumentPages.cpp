@@ -97,7 +97,8 @@ BOOL CDtpDocument::RebuildPageIndex() { return ::RebuildPageIndex(this); }
 
 void CDtpDocument::RefreshPageControl()
 {
-    // The panel has no window of its own yet, so there is no tree to rebuild.
+    if (m_pPageControlDlg)
+        m_pPageControlDlg->UpdateTree(0);
 }
 
 // ---- inserting and deleting ----------------------------------------------------------------------

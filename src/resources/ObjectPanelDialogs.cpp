@@ -3,6 +3,7 @@
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/dialog/DialogStyles.h"
 #include "framework/dialog/DialogTemplate.h"
+#include "framework/listctrl/ListCtrlConst.h"
 #include "framework/wnd/WinMessages.h"
 
 namespace {
@@ -39,7 +40,24 @@ const DialogTemplate& ObjectPanelDialogTemplate()
     return dlg;
 }
 
+const DialogTemplate& PagePanelDialogTemplate()
+{
+    static const DialogTemplate dlg = [] {
+        DialogTemplate t;
+        t.nID = IDD_PAGE_PANEL;
+        t.caption = CString(u"頁面控制項");
+        t.dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT;
+        t.nPointSize = 10;
+        t.size = CSize(93, 140);
+        t.Add(IDC_PAGE_TREE, CString(u"SysTreeView32"), CString(), TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+              TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 3, 9, 87, 128);
+        return t;
+    }();
+    return dlg;
+}
+
 void RegisterObjectPanelDialogs()
 {
     DialogTemplate::Register(ObjectPanelDialogTemplate());
+    DialogTemplate::Register(PagePanelDialogTemplate());
 }

@@ -3,6 +3,7 @@
 #include "resources/BitmapTable.h"
 
 #include "framework/ctrl/BitmapResources.h"
+#include "resources/PanelBitmaps.h"
 #include "resources/RulerDigitStrip.h"
 #include "resources/TemplateBrowserBitmaps.h"
 #include "resources/ToolBoxResources.h"
@@ -32,6 +33,12 @@ QImage ProgramBitmaps::Lookup(UINT id)
     case IDB_READY_LIST_RIGHT:
     case IDB_READY_LIST_TOP:
         return TemplateBrowserBitmaps::Lookup(id);
+    case IDB_OBJECT_ROW_BACKING:
+    case IDI_LOCK_CURRENT:
+    case IDI_LOCK_ROW:
+    case IDB_TREE_ENTRY:
+    case IDB_TREE_PAGE:
+        return PanelBitmaps::Lookup(id);
     default:
         // The fill patterns and the line-type pictures.
         return BitmapTable::Lookup(id);

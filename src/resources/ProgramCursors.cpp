@@ -42,6 +42,27 @@ QImage tabDragPicture()
     return img;
 }
 
+// The same arrow carrying a list row: a wide bar with a dotted edge and a small square at its
+// left, as a row of the object panel shows its thumbnail.
+QImage rowDragPicture()
+{
+    QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(0, 0, 0));
+    p.setBrush(QColor(255, 255, 255));
+    p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(0, 15), QPoint(4, 11), QPoint(7, 17), QPoint(9, 16), QPoint(6, 10),
+                            QPoint(11, 10)}));
+    p.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
+    p.setBrush(QColor(192, 192, 192));
+    p.drawRect(10, 20, 20, 9);
+    p.setPen(QColor(0, 0, 0));
+    p.setBrush(QColor(255, 255, 255));
+    p.drawRect(12, 22, 5, 5);
+    return img;
+}
+
 } // namespace
 
 QImage ProgramCursors::Picture(UINT id, QPoint* hotSpot)
@@ -51,6 +72,10 @@ QImage ProgramCursors::Picture(UINT id, QPoint* hotSpot)
         if (hotSpot)
             *hotSpot = QPoint(0, 0);
         return tabDragPicture();
+    case IDC_OBJECT_ROW_DRAG:
+        if (hotSpot)
+            *hotSpot = QPoint(0, 0);
+        return rowDragPicture();
     default:
         return QImage();
     }
@@ -84,7 +109,7 @@ QByteArray ProgramCursors::CursorFileBytes(const QImage& picture, QPoint hotSpot
 
 void ProgramCursors::Install()
 {
-    for (const UINT id : {IDC_PAGE_TAB_DRAG}) {
+    for (const UINT id : {IDC_PAGE_TAB_DRAG, IDC_OBJECT_ROW_DRAG}) {
         QPoint hot;
         const QImage picture = Picture(id, &hot);
         RegisterCursorResource(id, CursorFileBytes(picture, hot));

@@ -9,6 +9,8 @@
 
 // The page-tab strip's drag cursor: an arrow carrying a page tab.
 constexpr UINT IDC_PAGE_TAB_DRAG = 453;
+// The object panel's row drag cursor: an arrow carrying a list row.
+constexpr UINT IDC_OBJECT_ROW_DRAG = 174;
 
 class ProgramCursors {
 public:

@@ -39,6 +39,7 @@
 #include "view/InsDelCommand.h"
 #include "view/MovingCommand.h"
 #include "view/NestCommand.h"
+#include "view/CObjControlDlg.h"
 #include "view/CPageControlDlg.h"
 #include "mainframe/MainFrameMessages.h"
 
@@ -587,9 +588,19 @@ void CDtpView::InvalidateObject(CDtpObj* pObj)
     }
 }
 
-void CDtpView::UpdateObjectPanel(int)
+void CDtpView::UpdateObjectPanel(int nMode)
 {
-    // There is no object panel yet, so there is nothing to refresh.
+    // Mode 0 rebuilds the panel's list; mode 1 (a selection change) only repaints it, and the
+    // repaint moves the highlight to the first selected object.
+    if (!m_pObjPanel || !m_pObjPanel->GetSafeHwnd())
+        return;
+    if (nMode == 0)
+        m_pObjPanel->RefillList();
+    else {
+        m_pObjPanel->Invalidate(TRUE);
+        if (m_pObjPanel->m_list.GetSafeHwnd())
+            m_pObjPanel->m_list.Invalidate(TRUE);
+    }
 }
 
 void CDtpView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)

@@ -1,9 +1,324 @@
 #include "view/CPageControlDlg.h"
 
-CPageControlDlg::CPageControlDlg(CDtpDocument* pDocument) : m_pDocument(pDocument) {}
+#include "controls/SkinBitmap.h"
+#include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
+#include "document/DiaryNode.h"
+#include "framework/ctrl/BitmapResources.h"
+#include "framework/dc/CBitmap.h"
+#include "framework/dialog/DataExchange.h"
+#include "framework/dialog/DialogTemplate.h"
+#include "framework/docview/CFrameWnd.h"
+#include "framework/docview/CWinApp.h"
+#include "framework/listctrl/ListCtrlConst.h"
+#include "framework/wnd/AfxIds.h"
+#include "framework/wnd/MessageMap.h"
+#include "framework/wnd/WinApi.h"
+#include "framework/wnd/WinMessages.h"
+#include "mainframe/CFolderFrame.h"
+#include "resources/ObjectPanelDialogs.h"
+#include "resources/PanelBitmaps.h"
+#include "text/CDrawText.h"
+#include "view/CCommandProcessor.h"
+#include "view/CDtpView.h"
 
-CPageControlDlg::~CPageControlDlg() = default;
+#include <QGuiApplication>
+#include <QScreen>
 
-BOOL CPageControlDlg::Create() { return FALSE; }
+namespace {
 
-void CPageControlDlg::UpdateTree(int) { ++m_nUpdates; }
+constexpr UINT IDS_PAGE_N = 33898;
+constexpr UINT ID_DIARY_PROPERTIES = 32929;
+constexpr int kInsetSide = 5, kInsetTop = 15;
+constexpr WPARAM kSessionLocked = 7, kSessionUnlocked = 8;
+
+int PageIndex(CDtpDocument* pDoc, const CDtpPage* pPage)
+{
+    int i = 0;
+    for (POSITION pos = pDoc->m_pages.GetHeadPosition(); pos; ++i)
+        if (pDoc->m_pages.GetNext(pos) == pPage)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+IMPLEMENT_DYNAMIC(CPageControlDlg, CDialog)
+
+BEGIN_MESSAGE_MAP(CPageControlDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_WM_SIZING()
+    ON_MESSAGE(WM_WTSSESSION_CHANGE, &CPageControlDlg::OnSessionChange)
+    ON_NOTIFY(TVN_SELCHANGED, IDC_PAGE_TREE, &CPageControlDlg::OnSelChanged)
+    ON_NOTIFY(NM_DBLCLK, IDC_PAGE_TREE, &CPageControlDlg::OnDblClk)
+END_MESSAGE_MAP()
+
+CPageControlDlg::CPageControlDlg(CDtpDocument* pDocument) : CDialog(IDD_PAGE_PANEL, nullptr), m_pDoc(pDocument)
+{
+    if (!DialogTemplate::Find(IDD_PAGE_PANEL))
+        RegisterObjectPanelDialogs();
+}
+
+CPageControlDlg::~CPageControlDlg()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+BOOL CPageControlDlg::Create()
+{
+    if (GetSafeHwnd())
+        return TRUE;
+    return CDialog::Create(IDD_PAGE_PANEL, nullptr);
+}
+
+void CPageControlDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, int(IDC_PAGE_TREE), m_tree);
+}
+
+CDtpView* CPageControlDlg::firstView() const
+{
+    return m_pDoc ? m_pDoc->GetFirstDtpView() : nullptr;
+}
+
+BOOL CPageControlDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (!m_pDoc)
+        return TRUE;
+    if (firstView()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+        CRect window;
+        GetWindowRect(&window);
+        MoveWindow(area.right() + 1 - 30 - window.Width(), area.bottom() + 1 - 70 - window.Height(), window.Width(),
+                   window.Height());
+    }
+    m_imageList.Create(16, 16, ILC_COLOR24 | ILC_MASK, 4, 1);
+    for (UINT nID : {IDB_TREE_ENTRY, IDB_TREE_PAGE}) {
+        CBitmap bitmap;
+        bitmap.CreateFromImage(BitmapResources::Lookup(nID));
+        m_imageList.Add(&bitmap, RGB(255, 0, 0));
+    }
+    m_tree.SetImageList(&m_imageList, TVSIL_NORMAL);
+    UpdateTree(0);
+    FitTree();
+    return TRUE;
+}
+
+void CPageControlDlg::FitTree()
+{
+    if (!m_tree.GetSafeHwnd())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    m_tree.MoveWindow(client.left + kInsetSide, client.top + kInsetTop, client.Width() - 2 * kInsetSide,
+                      client.Height() - kInsetTop - kInsetSide);
+}
+
+// ---- the tree -----------------------------------------------------------------------------------
+
+CString CPageControlDlg::PageItemText(CDtpDocument* pDoc, int nPage)
+{
+    // The same labels as the page tabs under the view.
+    return CFolderFrame::GetPageTabLabel(pDoc, nPage);
+}
+
+HTREEITEM CPageControlDlg::insert(const CString& text, CDtpPage* pPage, int nImage, HTREEITEM hParent)
+{
+    return m_tree.InsertItem(TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE, text.GetString(), nImage, nImage,
+                             0, 0, LPARAM(pPage), hParent, TVI_LAST);
+}
+
+void CPageControlDlg::UpdateTree(int nMode)
+{
+    if (!m_pDoc || !GetSafeHwnd() || !m_tree.GetSafeHwnd())
+        return;
+    CDtpView* pView = firstView();
+    const bool bWasUpdating = m_bUpdating;
+    m_bUpdating = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{m_bUpdating, bWasUpdating};
+    if (nMode == 0) {
+        const int nPage = pView ? pView->m_nCurPage : 0;
+        m_tree.ShowWindow(SW_HIDE);
+        m_tree.DeleteAllItems();
+        if (pView)
+            pView->m_nCurPage = nPage;
+        FillTree();
+        m_tree.ShowWindow(SW_SHOW);
+        return;
+    }
+    if (nMode != 1)
+        return;
+    const int nPage = pView ? pView->m_nCurPage : 0;
+    if (m_pDoc->m_nDocKind != CDtpDocument::kindEDiary) {
+        HTREEITEM hItem = m_tree.GetRootItem();
+        for (int i = 0; i < nPage && hItem; ++i)
+            hItem = m_tree.GetNextSiblingItem(hItem);
+        if (hItem)
+            m_tree.SelectItem(hItem);
+        return;
+    }
+    int nCount = 0;
+    for (HTREEITEM hEntry = m_tree.GetRootItem(); hEntry; hEntry = m_tree.GetNextSiblingItem(hEntry)) {
+        for (HTREEITEM hChild = m_tree.GetChildItem(hEntry); hChild; hChild = m_tree.GetNextSiblingItem(hChild)) {
+            if (++nCount == nPage + 1) {
+                m_tree.Expand(hEntry, TVE_EXPAND);
+                m_tree.SelectItem(hChild);
+                return;
+            }
+        }
+    }
+}
+
+void CPageControlDlg::FillTree()
+{
+    m_hEntryItem = nullptr;
+    CDtpView* pView = firstView();
+    const int nCurPage = pView ? pView->m_nCurPage : 0;
+    if (m_pDoc->m_nDocKind == CDtpDocument::kindEDiary) {
+        int nChild = 0;
+        HTREEITEM hSelect = nullptr, hExpand = nullptr;
+        for (DiaryNode* pNode : m_pDoc->m_diaryIndex) {
+            if (!pNode)
+                continue;
+            CString title = pNode->m_pTitleText ? pNode->m_pTitleText->m_strText : CString();
+            CString text;
+            if (title.IsEmpty())
+                text = CString(u"Document");
+            else
+                text = title + CString(u" ") + (pNode->m_pDateText ? pNode->m_pDateText->m_strText : CString());
+            m_hEntryItem = insert(text, pNode->m_pFirstPage, 0, TVI_ROOT);
+            POSITION pos = pNode->m_pFirstPage ? m_pDoc->m_pages.Find(pNode->m_pFirstPage) : nullptr;
+            for (int k = 0; k < pNode->m_nPageCount; ++k, ++nChild) {
+                CDtpPage* pPage = pos ? static_cast<CDtpPage*>(m_pDoc->m_pages.GetNext(pos)) : nullptr;
+                CString label;
+                label.Format(IDS_PAGE_N, k + 1);
+                HTREEITEM hChild = insert(label, pPage, 1, m_hEntryItem);
+                if (nChild == nCurPage) {
+                    hExpand = m_hEntryItem;
+                    hSelect = hChild;
+                }
+            }
+        }
+        if (hExpand)
+            m_tree.Expand(hExpand, TVE_EXPAND);
+        if (hSelect)
+            m_tree.SelectItem(hSelect);
+        return;
+    }
+    int i = 0;
+    HTREEITEM hSelect = nullptr;
+    for (POSITION pos = m_pDoc->m_pages.GetHeadPosition(); pos; ++i) {
+        auto* pPage = static_cast<CDtpPage*>(m_pDoc->m_pages.GetNext(pos));
+        HTREEITEM hItem = insert(PageItemText(m_pDoc, i), pPage, 1, TVI_ROOT);
+        if (i == nCurPage)
+            hSelect = hItem;
+    }
+    if (hSelect)
+        m_tree.SelectItem(hSelect);
+}
+
+// ---- choosing and opening -----------------------------------------------------------------------
+
+void CPageControlDlg::OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    if (m_bUpdating)
+        return;
+    auto* pTree = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
+    CDtpView* pView = firstView();
+    auto* pPage = reinterpret_cast<CDtpPage*>(pTree->itemNew.lParam);
+    if (!m_pDoc || !pPage || !pView)
+        return;
+    const int nIndex = PageIndex(m_pDoc, pPage);
+    if (nIndex < 0)
+        return;
+    pView->m_nCurPage = nIndex;
+    if (CCommandProcessor* pHistory = m_pDoc->GetCommandProcessor())
+        pHistory->Reset();
+    pView->m_selection.RemoveAll();
+    pView->UpdateScrollSizes();
+    if (auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); pFrame && pFrame->GetSafeHwnd())
+        pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    m_pDoc->UpdateAllViews(nullptr, 0);
+}
+
+void CPageControlDlg::OnDblClk(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    HTREEITEM hItem = m_tree.GetSelectedItem();
+    if (hItem && !m_tree.ItemHasChildren(hItem)) {
+        if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetSafeHwnd())
+            pMain->PostMessage(WM_COMMAND, ID_DIARY_PROPERTIES, 0);
+    }
+}
+
+// ---- window -------------------------------------------------------------------------------------
+
+void CPageControlDlg::OnPaint()
+{
+    PaintTiledBackground(this);
+}
+
+void CPageControlDlg::OnClose()
+{
+    ShowWindow(SW_HIDE);
+}
+
+void CPageControlDlg::OnCancel()
+{
+    // A modeless panel is hidden, not ended: the document keeps it.
+    ShowWindow(SW_HIDE);
+}
+
+void CPageControlDlg::OnDestroy()
+{
+    // Emptying the tree changes its selection; that must not turn the view's page.
+    m_bUpdating = true;
+    if (m_tree.GetSafeHwnd())
+        m_tree.DeleteAllItems();
+    m_imageList.DeleteImageList();
+    CDialog::OnDestroy();
+}
+
+void CPageControlDlg::OnSizing(UINT fwSide, LPRECT pRect)
+{
+    CRect window;
+    GetWindowRect(&window);
+    pRect->left = window.left;
+    pRect->right = window.right;
+    MoveWindow(pRect->left, pRect->top, pRect->right - pRect->left, pRect->bottom - pRect->top);
+    FitTree();
+    CDialog::OnSizing(fwSide, pRect);
+}
+
+LRESULT CPageControlDlg::OnSessionChange(WPARAM wParam, LPARAM)
+{
+    if (wParam == kSessionLocked || wParam == kSessionUnlocked)
+        Invalidate(TRUE);
+    return 0;
+}
+
+BOOL CPageControlDlg::PreTranslateMessage(MSG* pMsg)
+{
+    const bool bModifier = (GetAsyncKeyState(int(VK_CONTROL)) & 0x8000) || (GetAsyncKeyState(int(VK_SHIFT)) & 0x8000) ||
+                           (GetAsyncKeyState(int(VK_MENU)) & 0x8000);
+    if (bModifier) {
+        if (CWnd* pParent = GetParent()) {
+            pParent->SetFocus();
+            return FALSE;
+        }
+    }
+    if ((GetAsyncKeyState(int(VK_PRIOR)) & 0x8000) || (GetAsyncKeyState(int(VK_NEXT)) & 0x8000))
+        return FALSE;
+    return CDialog::PreTranslateMessage(pMsg);
+}

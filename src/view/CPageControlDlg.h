@@ -1,26 +1,62 @@
 #pragma once
-// The floating panel with the tree of pages and their objects (entries of the e-diary index in
-// the e-diary kind). Made with the document; its window comes later.
-#include "framework/core/WinTypes.h"
+// The page panel "頁面控制項": a small modeless window listing the document's pages in a tree
+// (in the e-diary kind one item per entry with its pages under it). Choosing an item shows
+// that page in the editing view; a double click on a page of an e-diary opens the entry's
+// properties. The document makes the panel with itself and shows or hides it with its
+// page-control command; the document and the view keep the tree in step through UpdateTree.
+#include "framework/dialog/CDialog.h"
+#include "framework/listctrl/CImageList.h"
+#include "framework/listctrl/CTreeCtrl.h"
 
 class CDtpDocument;
+class CDtpPage;
+class CDtpView;
 
-class CPageControlDlg {
+class CPageControlDlg : public CDialog {
+    DECLARE_DYNAMIC(CPageControlDlg)
 public:
     explicit CPageControlDlg(CDtpDocument* pDocument);
-    ~CPageControlDlg();
+    ~CPageControlDlg() override;
     CPageControlDlg(const CPageControlDlg&) = delete;
     CPageControlDlg& operator=(const CPageControlDlg&) = delete;
 
-    // Makes the panel's window; FALSE while the panel has none.
+    // Makes the modeless window from template 392 with no parent; it starts hidden.
     BOOL Create();
-    // Refreshes the tree (mode 0: rebuilt from the document).
+    // Mode 0 rebuilds the tree, mode 1 selects the item of the view's current page; any
+    // other mode, a panel without window and one without document do nothing.
     void UpdateTree(int nMode);
 
-    CDtpDocument* GetDocument() const { return m_pDocument; }
-    int GetUpdateCount() const { return m_nUpdates; }
+    CDtpDocument* GetDocument() const { return m_pDoc; }
+    // The label of a page item of a document that is not an e-diary.
+    static CString PageItemText(CDtpDocument* pDoc, int nPage);
+
+    CTreeCtrl m_tree;
+    CDtpDocument* m_pDoc = nullptr; // not owned
+    CImageList m_imageList;
+    HTREEITEM m_hEntryItem = nullptr; // the e-diary entry item inserted last
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnCancel() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnPaint() override;
+    void OnClose() override;
+    void OnDestroy() override;
+    void OnSizing(UINT fwSide, LPRECT pRect) override;
+    LRESULT OnSessionChange(WPARAM wParam, LPARAM lParam);
+    void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnDblClk(NMHDR* pNMHDR, LRESULT* pResult);
 
 private:
-    CDtpDocument* m_pDocument = nullptr;
-    int m_nUpdates = 0;
+    void FillTree();
+    void FitTree();
+    CDtpView* firstView() const;
+    HTREEITEM insert(const CString& text, CDtpPage* pPage, int nImage, HTREEITEM hParent);
+
+    // Set while UpdateTree fills or selects: the tree's own selection notices then change
+    // nothing (the view already shows that page, and a rebuild must not start another).
+    bool m_bUpdating = false;
+
+    DECLARE_MESSAGE_MAP()
 };

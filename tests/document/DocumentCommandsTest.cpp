@@ -408,8 +408,13 @@ TEST_F(DocumentCommands, PageControlIsDisabledInAGifBanner)
     EXPECT_FALSE(Enabled(32927));
     Build(1, 1);
     EXPECT_TRUE(Enabled(32927));
-    Run(32927);   // no window to show yet: nothing breaks
-    EXPECT_EQ(m_doc->m_pPageControlDlg->GetUpdateCount(), 0);
+    Run(32927);   // made on first use and shown, then hidden by the next use
+    ASSERT_NE(m_doc->m_pPageControlDlg->GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(m_doc->m_pPageControlDlg->IsWindowVisible());
+    EXPECT_TRUE(Enabled(32927, &check));
+    EXPECT_EQ(check, 1);
+    Run(32927);
+    EXPECT_FALSE(m_doc->m_pPageControlDlg->IsWindowVisible());
 }
 
 TEST_F(DocumentCommands, UndoWalksTheYearAndMonthHistory)

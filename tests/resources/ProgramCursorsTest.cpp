@@ -47,3 +47,18 @@ TEST(ProgramCursors, TheCursorFileReadsBackAsThePicture)
                   picture.convertToFormat(QImage::Format_ARGB32));
     }
 }
+
+TEST(ProgramCursors, TheRowDragCursorIsServedOnceInstalled)
+{
+    QPoint hot(-1, -1);
+    const QImage picture = ProgramCursors::Picture(IDC_OBJECT_ROW_DRAG, &hot);
+    ASSERT_EQ(picture.size(), QSize(ProgramCursors::kSide, ProgramCursors::kSide));
+    picture.save(velmet::test::outputDir(QStringLiteral("resources")) + QStringLiteral("/cursor-174.png"));
+    EXPECT_EQ(hot, QPoint(0, 0));
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 255);
+    // The carried row: grey with a white thumbnail square.
+    EXPECT_EQ(picture.pixel(25, 25), qRgb(192, 192, 192));
+    EXPECT_EQ(picture.pixel(14, 24), qRgb(255, 255, 255));
+    ProgramCursors::Install();
+    EXPECT_TRUE(LoadCursorResource(IDC_OBJECT_ROW_DRAG));
+}

@@ -156,7 +156,9 @@ LRESULT CDragListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_bDragging) {
             ClientToScreen(&screen);
             const UINT cursor = Dragging(screen);
-            ::SetCursor(LoadCursor(nullptr, cursor == DL_STOPCURSOR ? IDC_NO : IDC_ARROW));
+            // DL_CURSORSET: the handler has set the cursor itself.
+            if (cursor != DL_CURSORSET)
+                ::SetCursor(LoadCursor(nullptr, cursor == DL_STOPCURSOR ? IDC_NO : IDC_ARROW));
             return 0;
         }
         break;

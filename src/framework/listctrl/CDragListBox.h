@@ -15,7 +15,8 @@ public:
     virtual BOOL BeginDrag(CPoint pt);
     // Default: removes the insert line.
     virtual void CancelDrag(CPoint pt);
-    // Default: moves the line; DL_MOVECURSOR over an item, DL_STOPCURSOR elsewhere.
+    // Default: moves the line; DL_MOVECURSOR over an item, DL_STOPCURSOR elsewhere. An
+    // override that sets the cursor itself returns DL_CURSORSET.
     virtual UINT Dragging(CPoint pt);
     // Default: moves item nSrcIndex (text and data) in front of the item at pt and selects it.
     virtual void Dropped(int nSrcIndex, CPoint pt);
