@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QFontMetrics>
 
+#include <algorithm>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace win = velmet::test::win;
@@ -302,4 +305,30 @@ TEST(AfxMessageBox, TheWholeCaptionFitsAboveAShortMessage)
         EXPECT_GE(client.Width(), cxTitle + 4 * 16);
     }
     StringTable::Install(prev);
+}
+
+// A worker thread (the thumbnail loader) cannot show a window: its box answers at once with the
+// safest button and nothing is shown.
+TEST(AfxMessageBox, AWorkerThreadGetsTheSafestAnswerWithoutABox)
+{
+    const struct {
+        UINT type;
+        int answer;
+    } cases[] = {
+        {MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT},
+        {MB_YESNOCANCEL, IDCANCEL}, {MB_YESNO, IDNO}, {MB_RETRYCANCEL, IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        int viaAfx = 0, viaMessageBox = 0;
+        std::thread worker([&] {
+            viaAfx = AfxMessageBox(CString(u"圖檔損壞"), c.type | MB_ICONSTOP);
+            viaMessageBox = MessageBox(nullptr, CString(u"圖檔損壞"), CString(u"記憶體不足"), c.type);
+        });
+        worker.join();
+        EXPECT_EQ(viaAfx, c.answer) << c.type;
+        EXPECT_EQ(viaMessageBox, c.answer) << c.type;
+    }
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                             [](QWidget* w) { return w->isVisible(); }));
 }
