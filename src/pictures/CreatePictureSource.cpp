@@ -1,18 +1,28 @@
 #include "pictures/CreatePictureSource.h"
 
+#include "pictures/CEmfFile.h"
 #include "pictures/CLeadTool.h"
 #include "pictures/PictureFileInfo.h"
+
+#include <new>
 
 CImage* CreatePictureSource(const CString& path, const KitFileInfo& info, int bLighten, int bShare, int nColourMode,
                             COLORREF crTint, int nFade, int nHue, int nSaturation, int nBrightness, int nContrast,
                             int bShadow, int bBacking, int nSoftening, int bLimitSize)
 {
-    (void)bShadow;
-    (void)bBacking;
-    // The metafile sources do not load pictures yet: a metafile gives no source, as an
-    // unreadable file does.
-    if (info.nFormat == kPictureFormatWmf || info.nFormat == kPictureFormatEmf)
+    // The Windows-metafile source does not load pictures yet: such a file gives no source, as
+    // an unreadable file does.
+    if (info.nFormat == kPictureFormatWmf)
         return nullptr;
+    if (info.nFormat == kPictureFormatEmf) {
+        auto* pEmf = new (std::nothrow) CEmfFile(path, bLighten, bShare, nColourMode, crTint, nFade, nHue, nSaturation,
+                                                 nBrightness, nContrast, bShadow, bBacking, nSoftening);
+        if (pEmf && !pEmf->IsLoaded()) {
+            delete pEmf;
+            return nullptr;
+        }
+        return pEmf;
+    }
     auto* pSource = new CLeadTool(path, bLighten, bShare, nColourMode, crTint, nFade, nHue, nSaturation, nBrightness,
                                   nContrast, nSoftening, bLimitSize);
     if (!pSource->IsLoaded()) {
