@@ -1,9 +1,10 @@
 // The enhanced-metafile source: the shared cache, loading from files and from the clip-art
 // pack, colour rules of the record procedures, recolouring, the shadow and backing passes,
-// drawing turned and zoomed, and the conversion of a metafile into a PNG picture.
+// drawing turned and zoomed, export, and the conversion of a metafile into a PNG picture.
 #include "EmfFixtures.h"
 
 #include "../controls/SkinFixtures.h"
+#include "adapters/metafile/EmfPlayback.h"
 #include "app/AppGlobals.h"
 #include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
@@ -439,4 +440,53 @@ TEST(CEmfFile, ConvertEmfToPngKeepsDrawnWhiteApartFromTheBackground)
         EXPECT_EQ(inside & 0xFFFFFF, 0xFFFFFEu) << "drawn white is near-white";
     }
     EXPECT_EQ(EnhMetaFileBits(image.m_hEnhMetaFile), before) << "the loaded picture is not changed";
+}
+
+TEST(CEmfFile, ExportRecordsBackingShadowAndPicture)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("square.emf"));
+    ASSERT_TRUE(writeBytes(path, squareEmf(0x0000FF, 0x0000FF)));
+    const struct {
+        const char* label;
+        int backing, shadow;
+        bool white, grey;
+    } cases[] = {
+        {"plain", 0, 0, false, false},
+        {"backing", 1, 0, true, false},
+        {"shadow", 0, 1, false, true},
+        {"both", 1, 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto source = load(path, 0);
+        source->m_bBacking = c.backing;
+        source->m_bShadow = c.shadow;
+        source->SetSize(CRect(0, 0, 300, 300));
+        source->SetRotation(0);
+        const QString target = dir.filePath(QString::fromUtf8(c.label) + QStringLiteral(".emf"));
+        EXPECT_EQ(source->Export(CString(), CString(target)), 1);
+        const HENHMETAFILE h = GetEnhMetaFile(target);
+        ASSERT_NE(h, nullptr);
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(0xFF0000FF);
+        {
+            CDC dc(&image);
+            const RECT whole{0, 0, 200, 200};
+            EXPECT_TRUE(PlayEnhMetaFile(&dc, h, &whole));
+        }
+        DeleteEnhMetaFile(h);
+        image.save(dir.filePath(QString::fromUtf8(c.label) + QStringLiteral(".png")));
+        bool red = false, white = false, grey = false;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const QRgb p = image.pixel(x, y) & 0xFFFFFF;
+                red |= p == 0xFF0000u;
+                white |= p == 0xFFFFFFu;
+                grey |= isGrey(p, 100, 0);
+            }
+        EXPECT_TRUE(red);
+        EXPECT_EQ(white, c.white);
+        EXPECT_EQ(grey, c.grey);
+    }
 }
