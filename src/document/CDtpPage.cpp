@@ -19,6 +19,7 @@
 #include "framework/print/CPrinterDC.h"
 #include "framework/wnd/CClientDC.h"
 #include "pictures/CDrawImage.h"
+#include "pictures/CEmfFile.h"
 #include "pictures/CImage.h"
 #include "pictures/CMetaFile.h"
 #include "text/CDrawText.h"
@@ -469,6 +470,8 @@ void CDtpPage::DetachMetafileDCs()
                 continue;
             if (pImage->m_pSource->IsKindOf(RUNTIME_CLASS(CMetaFile)))
                 static_cast<CMetaFile*>(pImage->m_pSource)->m_pDC = nullptr;
+            else if (auto* pEmf = dynamic_cast<CEmfFile*>(pImage->m_pSource))
+                pEmf->m_pDC = nullptr;
         }
     };
     detach(m_objects, detach);

@@ -304,12 +304,3 @@ BYTE* CDrawImage::ExtractClipItem(const CString& strName, DWORD* pdwSize, int nP
     *pdwSize = sizeof kMarker;
     return marker;
 }
-
-BOOL CDrawImage::ConvertEmfToPng(const CString& strTarget, BOOL bTransparent)
-{
-    // Drawing an enhanced metafile into a picture needs the metafile player, which is not part
-    // of the program yet: nothing is written and the conversion fails.
-    (void)strTarget;
-    (void)bTransparent;
-    return FALSE;
-}

@@ -1,8 +1,11 @@
 #include "pictures/CreatePictureSource.h"
 
+#include "pictures/CEmfFile.h"
 #include "pictures/CLeadTool.h"
 #include "pictures/CMetaFile.h"
 #include "pictures/PictureFileInfo.h"
+
+#include <new>
 
 CImage* CreatePictureSource(const CString& path, const KitFileInfo& info, int bLighten, int bShare, int nColourMode,
                             COLORREF crTint, int nFade, int nHue, int nSaturation, int nBrightness, int nContrast,
@@ -21,8 +24,13 @@ CImage* CreatePictureSource(const CString& path, const KitFileInfo& info, int bL
         delete pMeta;
         bLimitSize = 0;
     } else if (info.nFormat == kPictureFormatEmf) {
-        // The enhanced-metafile source does not load pictures yet.
-        return nullptr;
+        auto* pEmf = new (std::nothrow) CEmfFile(path, bLighten, bShare, nColourMode, crTint, nFade, nHue, nSaturation,
+                                                 nBrightness, nContrast, bShadow, bBacking, nSoftening);
+        if (pEmf && !pEmf->IsLoaded()) {
+            delete pEmf;
+            return nullptr;
+        }
+        return pEmf;
     }
     auto* pSource = new CLeadTool(path, bLighten, bShare, nColourMode, crTint, nFade, nHue, nSaturation, nBrightness,
                                   nContrast, nSoftening, bLimitSize);

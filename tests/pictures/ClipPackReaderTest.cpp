@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QImage>
+
 #include <memory>
 #include <vector>
 
@@ -271,30 +274,40 @@ TEST(ExtractClipItem, AnIndexTooLargeToHoldShowsTheMemoryMessage)
     EXPECT_EQ(boxes.Calls()[0].nType & MB_ICONMASK, UINT(MB_ICONINFORMATION));
 }
 
-TEST(ExtractClipItem, EnhancedItemToPngLoadsTheMetafileButFailsWithoutAConverter)
+TEST(ExtractClipItem, EnhancedItemsBecomePngPicturesInTheTempFolder)
 {
     FolderGuard folders;
     ASSERT_TRUE(skintest::writePack(g_strAddInLibsDir + QStringLiteral("PEMIDX.DAT"),
                                     g_strAddInLibsDir + QStringLiteral("PACKPEM.DAT"),
                                     {{QStringLiteral("petal.emf"), tagged(kEmf, emfBits())}}));
+    const QString png = g_strUserDir + QStringLiteral("Temp/petal.PNG");
     const struct {
         const char* name;
         int kind;
         bool loads;
     } cases[] = {
-        {"petal.emf", 7, true},
         {"petal.emf", 6, false},     // the library has no such pack
         {"../petal.emf", 7, false},  // a file name is made from it: bare names only
         {"other.emf", 7, false},
+        {"petal.emf", 7, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(c.kind));
         CDrawImage image;
         DWORD size = 3;
         Buffer buffer(image.ExtractClipItem(CString(QString::fromUtf8(c.name)), &size, c.kind));
-        EXPECT_EQ(buffer, nullptr) << "the picture cannot be drawn yet";
-        EXPECT_EQ(size, 0u);
         EXPECT_EQ(image.m_hEnhMetaFile != nullptr, c.loads);
-        EXPECT_FALSE(QFileInfo::exists(g_strUserDir + QStringLiteral("Temp/petal.PNG")));
+        EXPECT_EQ(QFileInfo::exists(png), c.loads);
+        if (!c.loads) {
+            EXPECT_EQ(buffer, nullptr);
+            EXPECT_EQ(size, 0u);
+            continue;
+        }
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(size, 8u);
+        EXPECT_EQ(bytesOf(buffer, size), QByteArray("EMF2PNG", 8));
+        const QImage picture(png);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "an empty picture leaves the page clear";
     }
 }
