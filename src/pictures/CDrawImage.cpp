@@ -33,7 +33,10 @@
 #include "document/Geometry.h"
 #include "document/SerializeDocString.h"
 #include "framework/archive/CArchive.h"
+#include "framework/dc/CBitmap.h"
+#include "framework/dc/CBrush.h"
 #include "framework/dc/CRgn.h"
+#include "framework/ctrl/BitmapResources.h"
 #include "framework/dc/GdiConst.h"
 #include "framework/except/CArchiveException.h"
 #include "framework/except/CMemoryException.h"
@@ -73,6 +76,9 @@ constexpr quint32 kPackTagEmf = 0x12345678u;
 constexpr char kMissingMarker[10] = "NotExist";   // nine bytes with its zero
 constexpr int kMissingMarkerSize = 9;
 constexpr COLORREF kFixedFrameColour = 0xC0C0C0;
+constexpr UINT kChequerBitmap = 244;
+constexpr UINT kFileIconBitmap = 175;
+constexpr UINT kClipArtIconBitmap = 161;
 
 bool EndsWithNoCase(const QString& s, const char* tail)
 {
@@ -363,6 +369,56 @@ void CDrawImage::Draw(CDC* pDC, CDtpView* pView, int nFlag)
             pFrame->m_border.pen.lopnStyle = 5;
         pFrame->Draw(pDC, pView, nFlag);
     }
+}
+
+void CDrawImage::DrawPlaceholder(CDC* pDC)
+{
+    if (!pDC)
+        return;
+    if (m_nSourceKind == 2) {
+        // A border picture: the ring between the frame and its inside 75 units in.
+        CRect outer(m_position), inner(m_position);
+        outer.NormalizeRect();
+        inner.NormalizeRect();
+        outer.left += 3;
+        outer.top += 2;
+        outer.right -= 2;
+        outer.bottom -= 2;
+        inner.DeflateRect(75, 75);
+        pDC->LPtoDP(&outer);
+        pDC->LPtoDP(&inner);
+        outer.NormalizeRect();
+        inner.NormalizeRect();
+        CRgn ring, hole;
+        ring.CreateRectRgnIndirect(&outer);
+        if (!inner.IsRectEmpty()) {
+            hole.CreateRectRgnIndirect(&inner);
+            ring.CombineRgn(&ring, &hole, RGN_DIFF);
+        }
+        const QImage chequer = BitmapResources::Lookup(kChequerBitmap);
+        CBrush brush;
+        if (chequer.isNull() ? brush.CreateSolidBrush(RGB(128, 128, 128)) : brush.CreatePatternBrush(chequer))
+            pDC->FillRgn(&ring, &brush);
+        return;
+    }
+    CGraphObj::DrawPlaceholder(pDC);
+    const QImage icon = BitmapResources::Lookup(m_nSourceKind == 3 ? kFileIconBitmap : kClipArtIconBitmap);
+    if (icon.isNull())
+        return;
+    CPoint c = m_ptCenter;
+    pDC->LPtoDP(&c, 1);
+    const int nSaved = pDC->SaveDC();
+    pDC->SetMapMode(MM_TEXT);
+    pDC->SetViewportOrg(0, 0);
+    pDC->SetWindowOrg(0, 0);
+    CBitmap bitmap;
+    bitmap.CreateFromImage(icon);
+    CDC memDC;
+    memDC.CreateCompatibleDC(pDC);
+    CBitmap* pOld = memDC.SelectObject(&bitmap);
+    pDC->BitBlt(c.x - icon.width() / 2, c.y - icon.height() / 2, icon.width(), icon.height(), &memDC, 0, 0, SRCCOPY);
+    memDC.SelectObject(pOld);
+    pDC->RestoreDC(nSaved);
 }
 
 UINT CDrawImage::GetAnimationLength()

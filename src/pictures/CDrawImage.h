@@ -43,6 +43,9 @@ public:
     CDtpObj* Clone(CDtpPage* pPage) override;
     void Refresh(CDtpView* pView, BOOL bCommit) override;
     void MoveHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL bKeepAspect) override;
+    // An empty picture's placeholder: a chequered ring for a border picture, else the shaded box
+    // with the picture-file or clip-art icon in its middle.
+    void DrawPlaceholder(CDC* pDC) override;
     // Direction nonzero mirrors left to right (a top-to-bottom flip plus a half turn), zero
     // flips top to bottom; the crop follows.
     void Flip(CPoint center, int nDirection) override;

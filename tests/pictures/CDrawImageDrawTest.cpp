@@ -3,10 +3,12 @@
 // frame on screen and on paper.
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
+#include "framework/ctrl/BitmapResources.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/GdiConst.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CImage.h"
+#include "resources/ProgramBitmaps.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -267,4 +269,36 @@ TEST_F(PictureDraw, AnimationLengthFollowsTheRecordWithoutAGif)
     EXPECT_TRUE(picture->IsLoopingAnimation());
     CDrawImage empty;
     EXPECT_EQ(empty.GetAnimationLength(), 0u);
+}
+
+TEST(CDrawImageDraw, PlaceholdersOfABorderPictureAndAPictureFile)
+{
+    ProgramBitmaps::Install();
+    CDtpDocument doc;
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        CDC dc(&image);
+        CDrawImage border(CRect(10, 10, 190, 190), FALSE, 0);
+        border.m_pDocument = &doc;
+        border.m_nSourceKind = 2;
+        border.Draw(&dc, nullptr, 0);
+        CDrawImage file(CRect(210, 10, 390, 190), FALSE, 0);
+        file.m_pDocument = &doc;
+        file.m_nSourceKind = 3;
+        file.m_ptCenter = CPoint(300, 100);
+        file.Draw(&dc, nullptr, 0);
+    }
+    const QString dir = outputDir(QStringLiteral("pictures"));
+    EXPECT_TRUE(image.save(dir + QStringLiteral("/picture-placeholders.png")));
+    auto ink = [](const QColor& c) { return !White(c); };
+    // The ring (chequered, or grey where the program has no chequer bitmap) covers the edge;
+    // its inside, 75 units in, stays white.
+    EXPECT_GT(Count(image, QRect(20, 20, 40, 40), ink), 600);
+    EXPECT_EQ(Count(image, QRect(90, 90, 20, 20), ink), 0);
+    // The picture file's box is shaded; its icon, when the program has one, sits in the middle.
+    EXPECT_GT(Count(image, QRect(220, 20, 160, 160), ink), 0);
+    const QImage icon = BitmapResources::Lookup(175);
+    if (!icon.isNull())
+        EXPECT_EQ(image.pixel(300 - icon.width() / 2 + 5, 100 - icon.height() / 2 + 5), icon.pixel(5, 5));
 }
