@@ -77,6 +77,9 @@ constexpr char kMissingMarker[10] = "NotExist";   // nine bytes with its zero
 constexpr int kMissingMarkerSize = 9;
 constexpr COLORREF kFixedFrameColour = 0xC0C0C0;
 constexpr UINT kChequerBitmap = 244;
+constexpr int kPhotoBookKind = 19;
+// Longest side of a scaled animation bitmap.
+constexpr int kMaxRenderSide = 8192;
 constexpr UINT kFileIconBitmap = 175;
 constexpr UINT kClipArtIconBitmap = 161;
 
@@ -342,6 +345,10 @@ void CDrawImage::Draw(CDC* pDC, CDtpView* pView, int nFlag)
         if (pDC->IsPrinting() || (pDoc && pDoc->m_nExportFlag != 0)
             || (pDoc && pDoc->m_nDocKind == CDtpDocument::kindCartoonFigure))
             return;
+        if (pDoc && pDoc->m_nDocKind == kPhotoBookKind) {
+            DrawPhotoBookBackdrop(pDC);
+            return;
+        }
         DrawPlaceholder(pDC);
         return;
     }
@@ -369,6 +376,39 @@ void CDrawImage::Draw(CDC* pDC, CDtpView* pView, int nFlag)
             pFrame->m_border.pen.lopnStyle = 5;
         pFrame->Draw(pDC, pView, nFlag);
     }
+}
+
+void CDrawImage::PreRender(CDC* pDC, float fScale)
+{
+    if (!pDC || !m_pSource)
+        return;
+    CRect r(m_position);
+    r.NormalizeRect();
+    if (fScale > 1.f && std::isfinite(fScale)) {
+        const float w = float(r.Width()) * fScale, h = float(r.Height()) * fScale;
+        if (w < float(kMaxRenderSide) && h < float(kMaxRenderSide))
+            r = CRect(0, 0, int(w), int(h));
+    }
+    m_pSource->RenderForAnimation(pDC, CRect(0, 0, r.Width(), r.Height()));
+}
+
+void CDrawImage::DrawPhotoBookBackdrop(CDC* pDC)
+{
+    if (!pDC || g_strProgDir.IsEmpty())
+        return;
+    const int nSaved = pDC->SaveDC();
+    CString path(DataPath::Join(DataPath::Join(g_strProgDir, QStringLiteral("Import")), QStringLiteral("V8PhotoBK.jpg")));
+    KitFileInfo info;
+    if (!m_pBackdrop && GetPictureFileInfo(path, &info) == 1)
+        m_pBackdrop = CreatePictureSource(path, info, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (m_pBackdrop) {
+        CRect r(m_position);
+        r.NormalizeRect();
+        m_pBackdrop->SetSize(r);
+        m_pBackdrop->m_strMaskName = m_strMaskName;
+        DrawSourceClipped(pDC, m_pBackdrop, r);
+    }
+    pDC->RestoreDC(nSaved);
 }
 
 void CDrawImage::DrawPlaceholder(CDC* pDC)

@@ -34,6 +34,8 @@ public:
 
     void Serialize(CArchive& ar) override;
     void Draw(CDC* pDC, CDtpView* pView, int nFlag) override;
+    // Has the source render its animation bitmap at the object's size, scaled up when fScale > 1.
+    void PreRender(CDC* pDC, float fScale) override;
     UINT GetAnimationLength() override;
     BOOL IsLoopingAnimation() override;
     BOOL IsFixedInPlace() override { return m_bFixed; }
@@ -46,6 +48,9 @@ public:
     // An empty picture's placeholder: a chequered ring for a border picture, else the shaded box
     // with the picture-file or clip-art icon in its middle.
     void DrawPlaceholder(CDC* pDC) override;
+    // The photo-book backdrop picture (Import/V8PhotoBK.jpg in the program folder) drawn into
+    // an empty picture's frame; nothing when the file is missing.
+    void DrawPhotoBookBackdrop(CDC* pDC);
     // Direction nonzero mirrors left to right (a top-to-bottom flip plus a half turn), zero
     // flips top to bottom; the crop follows.
     void Flip(CPoint center, int nDirection) override;

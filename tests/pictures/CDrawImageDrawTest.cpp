@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -301,4 +302,32 @@ TEST(CDrawImageDraw, PlaceholdersOfABorderPictureAndAPictureFile)
     const QImage icon = BitmapResources::Lookup(175);
     if (!icon.isNull())
         EXPECT_EQ(image.pixel(300 - icon.width() / 2 + 5, 100 - icon.height() / 2 + 5), icon.pixel(5, 5));
+}
+
+TEST_F(PictureDraw, EmptyPhotoBookFrameShowsTheBackdropOnScreenOnly)
+{
+    const CString savedProg = g_strProgDir;
+    QDir().mkpath(m_tmp.path() + QStringLiteral("/prog/Import"));
+    ASSERT_TRUE(QFile::copy(m_file, m_tmp.path() + QStringLiteral("/prog/Import/V8PhotoBK.jpg")));
+    g_strProgDir = CString(m_tmp.path() + QStringLiteral("/prog"));
+    m_doc.m_nDocKind = 19;
+    CDrawImage empty(CRect(20, 20, 180, 100), FALSE, 0);
+    empty.m_pDocument = &m_doc;
+    QImage screen(200, 120, QImage::Format_RGB32), paper(200, 120, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    paper.fill(Qt::white);
+    {
+        CDC dc(&screen);
+        empty.Draw(&dc, nullptr, 0);
+    }
+    {
+        CDC dc(&paper);
+        dc.m_bPrinting = TRUE;
+        empty.Draw(&dc, nullptr, 0);
+    }
+    g_strProgDir = savedProg;
+    EXPECT_TRUE(screen.save(outputDir(QStringLiteral("pictures")) + QStringLiteral("/picture-photo-book-backdrop.png")));
+    EXPECT_GT(Count(screen, QRect(25, 25, 70, 70), Red), 4000);
+    EXPECT_GT(Count(screen, QRect(105, 25, 70, 70), Blue), 4000);
+    EXPECT_EQ(Count(paper, paper.rect(), [](const QColor& c) { return !White(c); }), 0);
 }
