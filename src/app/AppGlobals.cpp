@@ -6,6 +6,7 @@
 #include "document/CDrawGroup.h"
 #include "document/CDrawLine.h"
 #include "document/CDrawPoly.h"
+#include "pictures/CDrawImage.h"
 #include "document/CDrawRect.h"
 #include "document/CGraphObj.h"
 #include "framework/cursor/CursorApi.h"
@@ -196,6 +197,7 @@ void RegisterSerialClasses()
         RUNTIME_CLASS(CDrawGroup),
         RUNTIME_CLASS(CDrawText),
         RUNTIME_CLASS(CDrawTable),
+        RUNTIME_CLASS(CDrawImage),
         RUNTIME_CLASS(PEffectShadow),
         RUNTIME_CLASS(PEffect3DMosic),
         RUNTIME_CLASS(PEffectRipple),

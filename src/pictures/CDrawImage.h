@@ -1,24 +1,105 @@
 #pragma once
-// The picture object. This form carries the members pages and the e-diary read and set: the
-// owned picture source, the file name, the fixed-in-place flag, the e-diary header role, the
-// crop fractions and the mask name.
+// The picture object: one picture on a page, shown through its owned picture source, with what
+// must survive saving (file name and category, flips, colour effects, crop, filter, mask, fixed
+// frame and its shape, animation record). A picture may carry its file's bytes inside the
+// document; reading such a record files the picture into the user's library.
 #include "document/CGraphObj.h"
 #include "framework/dc/EnhMetaFile.h"
+#include "pictures/CEffect.h"
 
+class CArchive;
 class CDC;
+class CDrawRect;
 class CImage;
+class PEffectBase;
+struct KitBitmap;
 
 class CDrawImage : public CGraphObj {
-    DECLARE_DYNAMIC(CDrawImage)
+    DECLARE_SERIAL(CDrawImage)
 public:
+    // Source kind bit a document record adds when the picture's bytes follow it.
+    static constexpr int kEmbeddedPictureFlag = 128;
+    // Record version written at save level 0.
+    static constexpr WORD kRecordVersion = 9;
+
     CDrawImage();
     CDrawImage(const CRect& position, BOOL bFixed, int nFrameShape);
+    // Made straight from a picture file: the colour effects are stored, and with bLoad the
+    // source is made at once (none when the file cannot be classified or loaded). The path is
+    // not kept as the file name.
+    CDrawImage(const CRect& position, const CString& path, int bWashedOut, BOOL bLoad, BOOL bFixed, int nFrameShape,
+               int nColourMode, COLORREF crTint, int nFade, int nHue, int nSaturation, int nBrightness,
+               int nContrast, int bShadow, int bBacking, int nSoftening, int nLastOption);
     ~CDrawImage() override;
 
+    void Serialize(CArchive& ar) override;
     void Draw(CDC* pDC, CDtpView* pView, int nFlag) override;
+    // Has the source render its animation bitmap at the object's size, scaled up when fScale > 1.
+    void PreRender(CDC* pDC, float fScale) override;
+    UINT GetAnimationLength() override;
+    BOOL IsLoopingAnimation() override;
     BOOL IsFixedInPlace() override { return m_bFixed; }
     BOOL IsAnimatedImage() override;
+    BOOL IsEmptyPlaceholder() override;
     void CopyFrom(CDtpObj* pOther) override;
+    CDtpObj* Clone(CDtpPage* pPage) override;
+    void Refresh(CDtpView* pView, BOOL bCommit) override;
+    void MoveHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL bKeepAspect) override;
+    // An empty picture's placeholder: a chequered ring for a border picture, else the shaded box
+    // with the picture-file or clip-art icon in its middle.
+    void DrawPlaceholder(CDC* pDC) override;
+    // The photo-book backdrop picture (Import/V8PhotoBK.jpg in the program folder) drawn into
+    // an empty picture's frame; nothing when the file is missing.
+    void DrawPhotoBookBackdrop(CDC* pDC);
+    // Direction nonzero mirrors left to right (a top-to-bottom flip plus a half turn), zero
+    // flips top to bottom; the crop follows.
+    void Flip(CPoint center, int nDirection) override;
+
+    // ---- geometry ------------------------------------------------------------------------------
+    // The rectangle of proportions n : m fitted into rect by nAlign (0 centred, 1/3 top-left,
+    // 2/4 bottom-right, 5 the whole rect); *pbWidth 1 when the result fills rect's width.
+    static CRect ComputeFitRect(const CRect& rect, int n, int m, int nAlign, int* pbWidth);
+    // The picture fitted into rect by the object's alignment (the cropped part's proportions);
+    // records the fit axis. rect itself without a source.
+    CRect FitRect(const CRect& rect);
+    // Resizes the object to the cropped picture's proportions inside its position.
+    void FitToFrame();
+    // Crops picture p so that it fills this object's frame (a portrait keeps its top).
+    void CropToFillFrame(CDrawImage* p);
+    // Makes the object fixed in a frame of the shape: solid border, no proportion fit.
+    void SetFixedFrame(int nFrameShape);
+    int GetFrameShape() const { return m_nFrameShape; }
+    // The frame shape alone; the fixed flag stays.
+    void SetFrameShape(int nFrameShape) { m_nFrameShape = nFrameShape; }
+
+    // ---- drawing outside the page --------------------------------------------------------------
+    // The picture upright, as its source holds it, into rect (previews and dialogs); an
+    // animated picture plays when bPlay. Nothing without a source.
+    void DrawPicture(CDC* pDC, const CRect& rect, BOOL bStretch, BOOL bPlay, const CRect* pDest);
+    // A thumbnail: a temporary copy drawn unturned and unmirrored into rect, stretched over it
+    // with bFill, else keeping (within limits) the object's proportions.
+    void DrawInRect(CDC* pDC, const CRect& rect, BOOL bFill) override;
+
+    // ---- effects, filter, source ---------------------------------------------------------------
+    void ClearEffects();
+    // The source's colour settings into the object's; nothing without a source.
+    void SyncEffectsFromSource();
+    // The object's colour mode and tint into the source (the colouring-book mode's outline
+    // colours instead), the source's prepared size cleared for the next draw.
+    void PrepareForDraw();
+    // A new filter object for a filter command id; null for any other id.
+    static PEffectBase* CreateFilter(int nId);
+    void DeleteFilter();
+    // A copy of a source sharing its loaded picture through the caches; null when the copy
+    // holds no picture.
+    static CImage* CloneSource(const CImage* pSource);
+    // Hands a bitmap to the source (which must exist).
+    void SetBitmap(const KitBitmap& bitmap);
+    // Replaces the source by a raster source made from the bitmap; null when it did not load.
+    CImage* ReplaceSourceWithBitmap(const KitBitmap& bitmap);
+    // The object and pSource end without colour effects; the source's softening, shadow and
+    // backing are kept and copied back (a picture replaced by another file).
+    void ResetSourceEffects(CImage* pSource);
 
     // TRUE when the point hits a visible part of the picture shown in rect; TRUE without source.
     BOOL HitTestPicture(const CRect& rect, CPoint point);
@@ -46,12 +127,68 @@ public:
     void GetCropRatio(float* pLeft, float* pTop, float* pWidth, float* pHeight) const;
     void SetCropRatio(float fLeft, float fTop, float fWidth, float fHeight);
 
+    // ---- record pieces -------------------------------------------------------------------------
+    // The picture's bytes carried in a document record (written or read).
+    void SerializePictureData(CArchive& ar);
+    // The mask bitmap block: present flag, then a PNG of the mask.
+    void SerializeMask(CArchive& ar);
+    // Writes the marker that stands for a picture whose bytes could not be carried.
+    static void SerializeMissingMarker(CArchive& ar);
+    // Loads the enhanced metafile at path into m_hEnhMetaFile; FALSE when it cannot be read.
+    BOOL LoadEnhMetaFile(const CString& path);
+
     CImage* m_pSource = nullptr;   // owned
     HENHMETAFILE m_hEnhMetaFile = nullptr;   // owned; loaded on request, not copied
-    CString m_strFileName;
-    CString m_strMaskName;
+    int m_nSourceKind = 0;         // which editor a double-click opens (1 backdrop, 3 imported file, ...)
+    int m_bPrepareAgain = 0;       // the source prepares its picture again at the next draw
+    int m_nFrameShape = 0;         // 1 rounded rectangle, 2 ellipse, else rectangle
     BOOL m_bFixed = FALSE;
-    int m_nFrameShape = 0;
+    int m_bMirrored = 0;
+    int m_bFlipped = 0;
+    CImage* m_pBackdrop = nullptr;   // owned; the photo-book backdrop of an empty picture
+    CString m_strFileName;
+    CString m_strCategory;
+    int m_nCalendarRole = 0;       // 5 a day picture, 6 an empty one draws a calendar grid
+    int m_bWashedOut = 0;
+    int m_bKeepRatio = 1;
+    POINT m_rotatedCorners[4]{};
+    CRect m_rotatedBounds;
+    CRect m_cachedRect;
+    int m_nCachedAngle = 0;
+    CEffect m_effect;
+    int m_bNameListShown = 0;
+    int m_bSubstitute = 0;
     int m_nHeaderRole = 0;   // 1 the e-diary entry's mood icon, 2 its weather icon
     float m_fCropLeft = 0.f, m_fCropTop = 0.f, m_fCropWidth = 1.f, m_fCropHeight = 1.f;
+    int m_bAsk = 1;
+    CString m_strPendingPath;
+    CString m_strMaskName;
+    CString m_strDetailCategory;
+    PEffectBase* m_pFilter = nullptr;   // owned; the source keeps a plain pointer to it
+    int m_nFilterId = 0;
+    int m_nAlign = 0;     // a fixed picture's place in its frame: 0 centred, 1/3, 2/4, 5 stretched
+    int m_bFitWidth = 0;  // the last fit filled the frame's width
+    // Colour effects.
+    int m_nColourMode = 0;
+    COLORREF m_crTint = 0;
+    int m_nFade = 0;
+    int m_nBrightness = 0;
+    int m_nContrast = 0;
+    int m_nHue = 0;
+    int m_nSaturation = 0;
+    int m_nSoftening = 0;
+    int m_bShadow = 0;
+    int m_bBacking = 0;
+
+private:
+    void InitFields();
+    // Makes the source from the file name and the stored settings (reading a record).
+    void MakeSourceFromFields();
+    // Rotated corners and bounds of r for the angle; TRUE when they were computed anew.
+    BOOL UpdateRotatedGeometry(const CRect& r);
+    // Draws src into the rotated bounds, clipped to the rotated rectangle (and the frame shape
+    // of a fixed picture).
+    void DrawSourceClipped(CDC* pDC, CImage* pSrc, const CRect& r);
+    // The temporary frame shape of a fixed picture over the position.
+    CDrawRect* MakeFrameShape() const;
 };

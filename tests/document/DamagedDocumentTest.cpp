@@ -15,6 +15,7 @@
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/storage/CStorage.h"
 #include "framework/wnd/WinMessages.h"
+#include "pictures/CDrawImage.h"
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 #include "text/CDrawTable.h"
@@ -117,6 +118,13 @@ const unsigned kTableCols = 5;
 const unsigned kTableRows = 3;
 const unsigned kTableGrid = 4;
 const COLORREF kTableColour = RGB(1, 2, 3);
+// The picture on page 2: a clip-art item missing here (carried as the missing-picture marker),
+// with a filter, an animation record and a crop the damages look for.
+const char16_t kPictureName[] = u"missing_picture.png";
+const int kPictureFilter = 33963;
+const float kPictureSeconds = 1.5f;
+const int kPictureAnimation = 3;
+const float kPictureCrop[4] = {0.125f, 0.25f, 0.5f, 0.625f};
 
 // A document of the kind with three pages; page 1 holds a plain object and a graphic object,
 // page 2 the drawing objects (a turned arrow shape, an arrowed and a wavy line, a polygon, a
@@ -252,6 +260,24 @@ struct SampleDocument {
         outer->m_members.AddTail(Shape(CRect(510, 610, 600, 700), SHAPE_STAR));
         page->AddObject(outer);
         AddTexts(page);
+        AddPicture(page);
+    }
+
+    void AddPicture(CDtpPage* page)
+    {
+        doc->m_bCarryPictures = TRUE;
+        auto* picture = new CDrawImage(CRect(300, 620, 380, 690), FALSE, 0);
+        picture->m_pDocument = doc.get();
+        picture->m_strFileName = CString(kPictureName);
+        picture->m_nSourceKind = 4;
+        picture->m_strCategory = CString(u"CTGY_001");
+        picture->m_nAngle = 20;
+        picture->SetCropRatio(kPictureCrop[0], kPictureCrop[1], kPictureCrop[2], kPictureCrop[3]);
+        picture->m_effect.m_nKind = kPictureAnimation;
+        picture->m_effect.m_fSeconds = kPictureSeconds;
+        picture->m_nFilterId = kPictureFilter;
+        picture->m_pFilter = CDrawImage::CreateFilter(kPictureFilter);
+        page->AddObject(picture);
     }
 
     void AddTexts(CDtpPage* page)
@@ -569,6 +595,42 @@ const std::vector<Damage>& Damages()
          [](const QByteArray& b) { return WithTableSize(b, kTableCols - 1, kTableRows, kTableGrid); }},
         {"table_grid_style_7FFF", 1, Twist::none,
          [](const QByteArray& b) { return WithTableSize(b, kTableCols, kTableRows, 0x7FFF); }, kOpens},
+        // The picture's record.
+        {"picture_carried_length_huge", 1, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, Le32(9) + QByteArray("NotExist"), Le32(0x7FFFFFF0) + QByteArray("NotExist"));
+         }},
+        {"picture_carried_length_negative", 1, Twist::none,
+         [](const QByteArray& b) {
+             // Block A's present flag, then a negative size.
+             return ReplaceFirst(b, Le32(0) + Le32(9) + QByteArray("NotExist"), Le32(1) + Le32(0xFFFFFFF0) + QByteArray("NotExist"));
+         }},
+        {"picture_crop_nan", 1, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, LeFloat(kPictureCrop[0]) + LeFloat(kPictureCrop[1]),
+                                 LeFloat(std::numeric_limits<float>::quiet_NaN()) + LeFloat(kPictureCrop[1]));
+         },
+         kOpenFailed, true},
+        {"picture_animation_seconds_nan", 1, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, Le32(kPictureAnimation) + LeFloat(kPictureSeconds),
+                                 Le32(kPictureAnimation) + LeFloat(std::numeric_limits<float>::quiet_NaN()));
+         },
+         kOpenFailed, true},
+        {"picture_filter_id_unknown", 1, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, Le32(kPictureFilter) + Le32(kPictureFilter), Le32(4242) + Le32(kPictureFilter));
+         },
+         kOpenFailed, true},
+        {"picture_mask_size_huge", 1, Twist::none,
+         [](const QByteArray& b) {
+             // The blur's record (id, radius) and the mask block's present flag 0 become a mask
+             // of 0x7FFFFFF0 bytes.
+             const qsizetype at = b.indexOf(Le32(kPictureFilter) + Le32(kPictureFilter));
+             EXPECT_GE(at, 0);
+             return Patch(b, at + 12, Le32(1) + Le32(0x7FFFFFF0));
+         },
+         kOpenFailed, true},
         {"version_0A00", 1, Twist::none,
          [](const QByteArray& b) {
              QByteArray d = b;
@@ -713,7 +775,7 @@ TEST_F(DamagedDocument, UndamagedSamplesOpen)
                                           EXPECT_EQ(Describe(PageObjects(doc, 1)),
                                                     QStringLiteral("CDrawRect CDrawLine CDrawLine CDrawPoly CDrawPoly "
                                                                    "CDrawGroup[CDrawGroup[CDrawRect CDrawLine] CDrawRect] "
-                                                                   "CDrawText CDrawText CDrawTable CDrawText"));
+                                                                   "CDrawText CDrawText CDrawTable CDrawText CDrawImage"));
                                           auto* grid = static_cast<CDrawText*>(PageObjects(doc, 1).GetAt(PageObjects(doc, 1).FindIndex(7)));
                                           EXPECT_EQ(grid->m_wYear, kPlannerYear);
                                           EXPECT_EQ(grid->DayText(17), CString("trip"));
@@ -891,7 +953,9 @@ TEST_F(DamagedDocument, WritesFuzzSeedsWhenAsked)
                              "group_holds_itself", "groups_nested_65_deep", "shape_kind_18", "handle_param_nan",
                              "line_type_FFFF", "text_day_mask_every_bit", "text_day_mask_one_day_more",
                              "text_day_string_length_huge", "text_year_FFFF_month_0", "text_grid_styles_7FFF",
-                             "table_rows_33", "table_mask_past_the_last_column", "table_grid_style_7FFF"}) {
+                             "table_rows_33", "table_mask_past_the_last_column", "table_grid_style_7FFF",
+                             "picture_carried_length_huge", "picture_crop_nan", "picture_filter_id_unknown",
+                             "picture_mask_size_huge"}) {
         for (const Damage& d : Damages()) {
             if (QByteArray(d.name) != name)
                 continue;
