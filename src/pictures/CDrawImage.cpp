@@ -778,23 +778,16 @@ CImage* CDrawImage::CloneSource(const CImage* pSource)
     if (!pSource)
         return nullptr;
     CImage* pCopy = nullptr;
-    if (const auto* pLead = dynamic_cast<const CLeadTool*>(pSource)) {
+    // Each kind copies itself; the copies share the loaded picture through their kind's cache.
+    if (const auto* pLead = dynamic_cast<const CLeadTool*>(pSource))
         pCopy = new CLeadTool(*pLead);
-    } else {
-        // A metafile source is made again from its file: the metafile caches share the picture.
-        CString path = pSource->m_strFileName;
-        KitFileInfo info;
-        if (path.IsEmpty() || GetPictureFileInfo(path, &info) != 1)
-            return nullptr;
-        pCopy = CreatePictureSource(path, info, pSource->m_bLighten, 1, pSource->m_nColourMode, pSource->m_crTint,
-                                    pSource->m_nFade, pSource->m_nHue, pSource->m_nSaturation,
-                                    pSource->m_nBrightness, pSource->m_nContrast, pSource->m_bShadow,
-                                    pSource->m_bBacking, pSource->m_nSoftening, 0);
-        if (!pCopy)
-            return nullptr;
-        pCopy->m_bFlip = pSource->m_bFlip;
-        pCopy->m_strMaskName = pSource->m_strMaskName;
-    }
+    else if (const auto* pMeta = dynamic_cast<const CMetaFile*>(pSource))
+        pCopy = new CMetaFile(*pMeta);
+    else if (const auto* pEmf = dynamic_cast<const CEmfFile*>(pSource))
+        pCopy = new CEmfFile(*pEmf);
+    else
+        return nullptr;
+    pCopy->m_strMaskName = pSource->m_strMaskName;
     if (!pCopy->IsLoaded()) {
         delete pCopy;
         return nullptr;

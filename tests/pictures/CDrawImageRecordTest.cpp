@@ -11,7 +11,9 @@
 #include "framework/file/CMemFile.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CLeadTool.h"
+#include "pictures/CMetaFile.h"
 #include "pictures/PEffectBase.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -525,4 +527,34 @@ TEST(CDrawImageRecord, CopyOfAPictureWithoutAFileNameHoldsNoSource)
     EXPECT_EQ(to.m_pSource, nullptr);
     EXPECT_EQ(to.m_nFade, 20);
     EXPECT_TRUE(to.m_position == CRect(0, 0, 50, 50));
+}
+
+// Clip art from the packs: the clone's metafile source is a copy sharing the metafile cache's
+// entry, for Windows and enhanced metafiles alike.
+TEST_F(PictureFolders, ClipArtCloneSharesTheMetafileCache)
+{
+    g_strLibsDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/Libs/"));
+    CDtpDocument doc;
+    auto* page = new CDtpPage(500, 700, 0, 0, FALSE);
+    page->m_pDocument = &doc;
+    doc.m_pages.AddTail(page);
+    for (const char* item : {"ANIMAL06.WMF", "DECO03.EMF"}) {
+        SCOPED_TRACE(item);
+        CDrawImage image(kPos, FALSE, 0);
+        image.m_pDocument = &doc;
+        image.m_strFileName = CString(QString::fromLatin1(item));
+        ASSERT_TRUE(image.ReloadSource());
+        auto* clone = dynamic_cast<CDrawImage*>(image.Clone(page));
+        ASSERT_NE(clone, nullptr);
+        ASSERT_NE(clone->m_pSource, nullptr);
+        EXPECT_NE(clone->m_pSource, image.m_pSource);
+        EXPECT_TRUE(clone->m_pSource->IsLoaded());
+        EXPECT_EQ(clone->m_pSource->GetRuntimeClass(), image.m_pSource->GetRuntimeClass());
+        if (auto* meta = dynamic_cast<CMetaFile*>(image.m_pSource))
+            EXPECT_EQ(CMetaFile::UseCountOf(*meta), 2);
+        page->m_objects.RemoveAt(page->m_objects.Find(clone));
+        delete clone;
+        if (auto* meta = dynamic_cast<CMetaFile*>(image.m_pSource))
+            EXPECT_EQ(CMetaFile::UseCountOf(*meta), 1);
+    }
 }
