@@ -555,7 +555,8 @@ void CDtpDocument::TakeContentsFrom(CDtpDocument& scratch)
         UpdateCdLabelCircles();
     m_bReadOnly = scratch.m_bReadOnly;
     m_bReloadProfiles = scratch.m_bReloadProfiles;
-    m_bCarryPictures = FALSE;
+    // A document whose pictures travelled inside it keeps carrying them when saved again.
+    m_bCarryPictures = scratch.m_bCarryPictures;
     m_bKeepPrintOffsets = false;
 }
 

@@ -112,6 +112,7 @@ TEST_F(PictureDocument, CarriedPictureIsFiledIntoImportWhenItsFileIsGone)
     EXPECT_EQ(QString(picture->m_strFileName), landed);
     EXPECT_EQ(FileBytes(landed), bytes);
     ASSERT_NE(picture->m_pSource, nullptr);
+    EXPECT_TRUE(reopened->m_bCarryPictures) << "a document that carried its pictures keeps carrying them";
 }
 
 TEST_F(PictureDocument, MissingPictureReopensAsAnEmptyFrame)
@@ -130,4 +131,5 @@ TEST_F(PictureDocument, MissingPictureReopensAsAnEmptyFrame)
     EXPECT_EQ(picture->m_pSource, nullptr);
     EXPECT_EQ(QString(picture->m_strFileName), file);
     EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_FALSE(reopened->m_bCarryPictures);
 }
