@@ -31,6 +31,7 @@
 #include "text/CCalendarColors.h"
 #include "text/CDrawTable.h"
 #include "text/CDrawText.h"
+#include "text/CDrawTitle.h"
 #include "view/CFillTool.h"
 #include "view/CLineTool.h"
 #include "view/CPolyTool.h"
@@ -196,6 +197,7 @@ void RegisterSerialClasses()
         RUNTIME_CLASS(CDrawGroup),
         RUNTIME_CLASS(CDrawText),
         RUNTIME_CLASS(CDrawTable),
+        RUNTIME_CLASS(CDrawTitle),
         RUNTIME_CLASS(PEffectShadow),
         RUNTIME_CLASS(PEffect3DMosic),
         RUNTIME_CLASS(PEffectRipple),
