@@ -674,8 +674,6 @@ void CDrawTitle::RenderEffects(CDC* pDC, TitlePolygonSet* pSet)
     // Behind the face: the shadow, the extrusion or the backing.
     if (fx.nShadowKind != 0) {
         Gdiplus::SolidBrush shadowBrush(crShadow);
-        Gdiplus::Pen shadowPen(&shadowBrush, 1.0f);
-        RoundPen(shadowPen);
         if (fx.nShadowKind == 1) {
             graphics.TranslateTransform(Gdiplus::REAL(s.x), Gdiplus::REAL(s.y));
             graphics.FillPath(&shadowBrush, &textPath);
@@ -683,16 +681,29 @@ void CDrawTitle::RenderEffects(CDC* pDC, TitlePolygonSet* pSet)
         } else if (fx.nShadowKind == 2) {
             if (fx.nShadowPosition == 1 || fx.nShadowPosition == 3)
                 graphics.TranslateTransform(Gdiplus::REAL(r.x), Gdiplus::REAL(r.y));
+            // Each edge sweeps the quadrilateral P[i-1], P[i], P[i] + e, P[i-1] + e (the edge from
+            // the last vertex back to the first is not swept: contours repeat their start). They
+            // are gathered into one path, every one turned the same way round, so that the
+            // winding rule fills their union in one anti-aliased pass: no seams show between
+            // neighbouring quadrilaterals, so they need no outline pen to close them, and a
+            // glyph's thousands of edges cost one fill instead of a fill and a stroke each.
+            Gdiplus::GraphicsPath extrusion(Gdiplus::FillModeWinding);
             int n = 0;
             for (POINT* P = NextPolygon(pSet, FALSE, &n); P; P = NextPolygon(pSet, TRUE, &n)) {
                 for (int i = 1; i < n; ++i) {
-                    const Gdiplus::Point quad[4] = {Gdiplus::Point(P[i - 1].x, P[i - 1].y), Gdiplus::Point(P[i].x, P[i].y),
-                                                    Gdiplus::Point(P[i].x + e.x, P[i].y + e.y),
-                                                    Gdiplus::Point(P[i - 1].x + e.x, P[i - 1].y + e.y)};
-                    graphics.FillPolygon(&shadowBrush, quad, 4, Gdiplus::FillModeAlternate);
-                    graphics.DrawPolygon(&shadowPen, quad, 4);
+                    Gdiplus::Point quad[4] = {Gdiplus::Point(P[i - 1].x, P[i - 1].y), Gdiplus::Point(P[i].x, P[i].y),
+                                              Gdiplus::Point(P[i].x + e.x, P[i].y + e.y),
+                                              Gdiplus::Point(P[i - 1].x + e.x, P[i - 1].y + e.y)};
+                    // Twice the signed area: the cross product of the edge and the sweep.
+                    const long long cross = (long long)(quad[1].X - quad[0].X) * e.y - (long long)(quad[1].Y - quad[0].Y) * e.x;
+                    if (cross == 0)
+                        continue;   // an edge along the sweep covers no area
+                    if (cross < 0)
+                        std::swap(quad[1], quad[3]);
+                    extrusion.AddPolygon(quad, 4);
                 }
             }
+            graphics.FillPath(&shadowBrush, &extrusion);
         } else if (fx.nShadowKind == 3) {
             Gdiplus::Pen backingPen(crShadow, Gdiplus::REAL(BackingPenWidth(H)));
             RoundPen(backingPen);
