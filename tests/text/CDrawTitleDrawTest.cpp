@@ -2,6 +2,7 @@
 // presets probed on pixels, the pen-width tables, colouring-book mode, the empty title, and a
 // gallery of every preset under three warps compared with golden pictures.
 #include "document/CDtpDocument.h"
+#include "document/Geometry.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/dc/GdiConst.h"
@@ -325,4 +326,79 @@ TEST(CDrawTitleDraw, GalleryOfEveryPresetUnderThreeWarps)
     if (qEnvironmentVariableIntValue("VELMET_WRITE_GOLDEN") == 1)
         image.save(docs);
     EXPECT_TRUE(velmet::test::golden::MatchesGolden(image, QStringLiteral("text"), QStringLiteral("title-gallery")));
+}
+
+namespace {
+
+// The box of everything not white.
+QRect InkBounds(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)) != Qt::white)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+}  // namespace
+
+TEST(CDrawTitleDraw, ZoomAndTurnKeepTheTitleInItsFrame)
+{
+    struct Case {
+        int zoom;    // per cent
+        int angle;
+    };
+    const CRect frame(40, 60, 340, 160);
+    for (const Case& c : {Case{100, 0}, Case{200, 0}, Case{50, 0}, Case{100, 90}, Case{150, 30}}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " angle " << c.angle);
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CDC dc(&image);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(100, 100);
+        dc.SetViewportExt(c.zoom, c.zoom);
+        CDtpDocument doc;
+        TitleSpec spec;
+        spec.preset = 1;
+        spec.angle = c.angle;
+        auto title = MakeTitle(spec, frame, &doc);
+        title->Draw(&dc, nullptr, 0);
+        // The frame turned about its centre, in pixels, with a pixel or two for the pen.
+        POINT corners[4] = {{frame.left, frame.top}, {frame.right, frame.top}, {frame.right, frame.bottom},
+                            {frame.left, frame.bottom}};
+        RotatePoints(corners, 4, frame.CenterPoint(), c.angle);
+        QRect expected;
+        for (const POINT& p : corners)
+            expected |= QRect(p.x * c.zoom / 100, p.y * c.zoom / 100, 1, 1);
+        const QRect ink = InkBounds(image);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(expected.adjusted(-3, -3, 3, 3).contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width()
+                                                                    << "x" << ink.height();
+        // The title fills most of its (turned) frame.
+        EXPECT_GT(ink.width() * ink.height(), expected.width() * expected.height() / 3);
+    }
+}
+
+TEST(CDrawTitleDraw, ThumbnailStaysInsideItsTarget)
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc(&image);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    CDtpDocument doc;
+    TitleSpec spec;
+    spec.preset = 16;
+    spec.angle = 40;
+    auto title = MakeTitle(spec, CRect(0, 0, 900, 300), &doc);
+    const CRect target(50, 40, 150, 140);
+    title->DrawInRect(&dc, target, FALSE);
+    const QRect ink = InkBounds(image);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(QRect(49, 39, 102, 102).contains(ink));
+    // Kept to its own proportion (3 : 1, limited to 2.5): wider than high.
+    EXPECT_GT(ink.width(), 2 * ink.height());
+    // The title itself is not changed by its thumbnail.
+    EXPECT_EQ(title->m_nAngle, 40);
+    EXPECT_EQ(title->m_effect.nOutline, 1);
 }
