@@ -32,6 +32,7 @@
 #include "text/CCalendarColors.h"
 #include "text/CDrawTable.h"
 #include "text/CDrawText.h"
+#include "text/CDrawTitle.h"
 #include "view/CFillTool.h"
 #include "view/CLineTool.h"
 #include "view/CPolyTool.h"
@@ -198,6 +199,7 @@ void RegisterSerialClasses()
         RUNTIME_CLASS(CDrawText),
         RUNTIME_CLASS(CDrawTable),
         RUNTIME_CLASS(CDrawImage),
+        RUNTIME_CLASS(CDrawTitle),
         RUNTIME_CLASS(PEffectShadow),
         RUNTIME_CLASS(PEffect3DMosic),
         RUNTIME_CLASS(PEffectRipple),

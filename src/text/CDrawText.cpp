@@ -36,28 +36,6 @@ constexpr int kNoFill = 1;
 // The mark an empty text box shows in its centre.
 constexpr UINT kPlaceholderBitmap = 162;
 
-void ReadExactly(CArchive& ar, void* p, UINT n)
-{
-    if (ar.Read(p, n) != n)
-        throw CArchiveException(CArchiveException::endOfFile);
-}
-
-// The font in the form the file version stores.
-void ReadFont(CArchive& ar, WORD wVersion, LOGFONTW* pFont)
-{
-    if (wVersion < 0x200) {
-        BYTE record[kLogFont16Size];
-        ReadExactly(ar, record, sizeof record);
-        LogFont16ToLogFontW(record, pFont);
-    } else if (wVersion < 0x900) {
-        LOGFONTA narrow{};
-        ReadExactly(ar, &narrow, sizeof narrow);
-        LogFontAToW(&narrow, pFont);
-    } else {
-        ReadExactly(ar, pFont, sizeof(LOGFONTW));
-    }
-}
-
 void ReadStyle(CArchive& ar, WORD wVersion, TableCellStyle* pStyle)
 {
     unsigned cr = 0;
@@ -71,7 +49,7 @@ void ReadStyle(CArchive& ar, WORD wVersion, TableCellStyle* pStyle)
     } else {
         ar >> pStyle->nVAlign >> pStyle->nHAlign;
     }
-    ReadFont(ar, wVersion, &pStyle->logFont);
+    ReadLogFontRecord(ar, wVersion, &pStyle->logFont);
 }
 
 COLORREF** NewColorArray()
@@ -309,7 +287,7 @@ void CDrawText::Serialize(CArchive& ar)
     WORD wRecord = 0;
     ar >> wRecord;
     m_strText = SerializeDocString(ar, nLevel, CString());
-    ReadFont(ar, wVersion, &m_logFont);
+    ReadLogFontRecord(ar, wVersion, &m_logFont);
     unsigned cr = 0;
     // The 16-bit fields widen without their sign.
     WORD nHAlign = 0, nVAlign = 0, nRole = 0;

@@ -1,6 +1,8 @@
 #include "text/LogFontConversion.h"
 
 #include "document/TextConversion.h"
+#include "framework/archive/CArchive.h"
+#include "framework/except/CArchiveException.h"
 
 #include <cstring>
 
@@ -72,4 +74,34 @@ void LogFontWToA(const LOGFONTW* pLogFont, LOGFONTA* pNarrow)
     std::memcpy(wide, pLogFont->lfFaceName, sizeof(WCHAR) * LF_FACESIZE);
     if (WideToAnsi(wide, pNarrow->lfFaceName, LF_FACESIZE) == 0)
         pNarrow->lfFaceName[0] = 0;
+}
+
+void ReadLogFontRecord(CArchive& ar, WORD wFileVersion, LOGFONTW* pFont)
+{
+    auto readExactly = [&ar](void* p, UINT n) {
+        if (ar.Read(p, n) != n)
+            throw CArchiveException(CArchiveException::endOfFile);
+    };
+    if (wFileVersion < 0x200) {
+        BYTE record[kLogFont16Size];
+        readExactly(record, sizeof record);
+        LogFont16ToLogFontW(record, pFont);
+    } else if (wFileVersion < 0x900) {
+        LOGFONTA narrow{};
+        readExactly(&narrow, sizeof narrow);
+        LogFontAToW(&narrow, pFont);
+    } else {
+        readExactly(pFont, sizeof(LOGFONTW));
+    }
+}
+
+void WriteLogFontRecord(CArchive& ar, int nSaveLevel, const LOGFONTW& font)
+{
+    if (nSaveLevel <= 0) {
+        ar.Write(&font, sizeof font);
+    } else {
+        LOGFONTA narrow{};
+        LogFontWToA(&font, &narrow);
+        ar.Write(&narrow, sizeof narrow);
+    }
 }

@@ -20,6 +20,7 @@
 #include "support/TestPaths.h"
 #include "text/CDrawTable.h"
 #include "text/CDrawText.h"
+#include "text/CDrawTitle.h"
 #include "view/CDtpView.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,9 @@ const int kInnerGroupAngle = 222;
 // The planner's days with texts (3 and 17) and the year its record carries.
 const quint32 kPlannerMask = 0x00020008;
 const WORD kPlannerYear = 2031;
+// The month caption title of the sample: its year and its 3-D preset.
+const WORD kTitleYear = 2033;
+constexpr int kTitlePreset = 16;
 // The table's size, grid style and colour: texts in cell 1 and the last cell.
 const unsigned kTableCols = 5;
 const unsigned kTableRows = 3;
@@ -323,6 +327,17 @@ struct SampleDocument {
         date->m_bFixed = TRUE;
         date->m_nHeaderRole = 1;
         page->AddObject(date);
+
+        auto* title = new CDrawTitle(CRect(20, 420, 380, 560));
+        title->m_strText = CString(u"十二月");
+        title->m_nPreset = kTitlePreset;
+        title->m_effect = kTitleEffectPresets[kTitlePreset];
+        title->m_nWarpStyle = 19;
+        title->m_nCalendarRole = CAL_ROLE_NEWMONTH;
+        title->m_wYear = kTitleYear;
+        title->m_wMonth = 12;
+        title->m_nAngle = 10;
+        page->AddObject(title);
     }
 
     // The "Contents" stream as the document writes it at the level.
@@ -580,6 +595,34 @@ const std::vector<Damage>& Damages()
                                  Le16(0x7FFF) + Le16(0x7FFF) + Le16(0x7FFF) + Le32(kPlannerMask));
          },
          kOpens},
+        // A title whose preset, warp, shadow kind, position and gradient mode no dialog makes,
+        // and a caption's year and month out of range: it opens and draws.
+        {"title_effect_fields_FFFF", 1, Twist::none,
+         [](const QByteArray& b) {
+             const QByteArray effect = Le32(1) + Le32(2) + Le32(1) + Le32(0xFFFF);
+             return ReplaceFirst(b, Le16(kTitlePreset) + effect,
+                                 Le16(0xFFFF) + Le32(0x7FFFFFFF) + Le32(0x80000000) + Le32(1) + Le32(0xFFFF));
+         },
+         kOpens},
+        {"title_year_FFFF_month_0", 1, Twist::none,
+         [](const QByteArray& b) { return ReplaceFirst(b, Le16(kTitleYear) + Le16(12), Le16(0xFFFF) + Le16(0)); }, kOpens},
+        // The warp style after the effect becomes 0xFFFF.
+        {"title_warp_FFFF", 1, Twist::none,
+         [](const QByteArray& b) {
+             const int at = b.indexOf(Le16(kTitlePreset) + Le32(1) + Le32(2) + Le32(1) + Le32(0xFFFF));
+             if (at < 0)
+                 return QByteArray();
+             QByteArray out = b;
+             out.replace(at + 2 + 52, 2, Le16(0xFFFF));
+             return out;
+         },
+         kOpens},
+        {"title_text_length_huge", 1, Twist::none,
+         [](const QByteArray& b) {
+             return ReplaceFirst(b, QByteArray("\xFF\xFE\xFF\x03", 4) + QByteArray("\x41\x53\x8C\x4E", 4),
+                                 QByteArray("\xFF\xFE\xFF\xFF\xFF\xFF", 6) + Le32(0x7FFFFFF0));
+         },
+         kOpenFailed, true},
         // A table's grid the row masks cannot describe, or a mask naming a column past the last.
         {"table_rows_33", 1, Twist::none, [](const QByteArray& b) { return WithTableSize(b, kTableCols, 33, kTableGrid); }},
         {"table_rows_0", 1, Twist::none, [](const QByteArray& b) { return WithTableSize(b, kTableCols, 0, kTableGrid); }},
@@ -775,7 +818,7 @@ TEST_F(DamagedDocument, UndamagedSamplesOpen)
                                           EXPECT_EQ(Describe(PageObjects(doc, 1)),
                                                     QStringLiteral("CDrawRect CDrawLine CDrawLine CDrawPoly CDrawPoly "
                                                                    "CDrawGroup[CDrawGroup[CDrawRect CDrawLine] CDrawRect] "
-                                                                   "CDrawText CDrawText CDrawTable CDrawText CDrawImage"));
+                                                                   "CDrawText CDrawText CDrawTable CDrawText CDrawTitle CDrawImage"));
                                           auto* grid = static_cast<CDrawText*>(PageObjects(doc, 1).GetAt(PageObjects(doc, 1).FindIndex(7)));
                                           EXPECT_EQ(grid->m_wYear, kPlannerYear);
                                           EXPECT_EQ(grid->DayText(17), CString("trip"));
@@ -955,7 +998,9 @@ TEST_F(DamagedDocument, WritesFuzzSeedsWhenAsked)
                              "text_day_string_length_huge", "text_year_FFFF_month_0", "text_grid_styles_7FFF",
                              "table_rows_33", "table_mask_past_the_last_column", "table_grid_style_7FFF",
                              "picture_carried_length_huge", "picture_crop_nan", "picture_filter_id_unknown",
-                             "picture_mask_size_huge"}) {
+                             "picture_mask_size_huge",
+                             "title_effect_fields_FFFF", "title_year_FFFF_month_0", "title_warp_FFFF",
+                             "title_text_length_huge"}) {
         for (const Damage& d : Damages()) {
             if (QByteArray(d.name) != name)
                 continue;

@@ -231,7 +231,10 @@ std::vector<Sample> FillPageWithEveryKind(CDtpPage& page)
     Solid(text, RGB(255, 128, 0));
     add(text, "text", CPoint(225, 120), 0xFF8000);
 
+    // A title likewise: a blank has no glyph outline, so only the box shows (an empty title
+    // shows its frame shape in a checkerboard, on screen).
     auto* title = new CDrawTitle(CRect(270, 90, 340, 150));
+    title->m_strText = CString(u" ");
     Solid(title, RGB(128, 128, 0));
     add(title, "word-art title", CPoint(305, 120), 0x808000);
 
