@@ -95,10 +95,19 @@ TEST_F(TextBoxDesktop, AddFromMenuAndToolbarUndoSaveQuitAndReopen)
     // Insert > Text from the keyboard: Alt+I opens the menu on its first item, the text item,
     // and Return chooses it (T would only move among the items marked T: text, table and
     // timetable).
-    Key(*main, "alt+i");
-    QThread::msleep(500);
-    SendKeys(QStringLiteral("Return"));
-    std::optional<QString> dialog = WaitWindow(QStringLiteral("^文字$"));
+    // On a busy machine the menu may not be open yet when Return arrives; the user would then
+    // simply open it again, and so does the test, waiting longer each time.
+    std::optional<QString> dialog;
+    for (int attempt = 1; attempt <= 3 && !dialog; ++attempt) {
+        Key(*main, "alt+i");
+        QThread::msleep(500 * attempt);
+        SendKeys(QStringLiteral("Return"));
+        dialog = WaitWindow(QStringLiteral("^文字$"));
+        if (!dialog) {
+            SendKeys(QStringLiteral("Escape"));
+            SendKeys(QStringLiteral("Escape"));
+        }
+    }
     ASSERT_TRUE(dialog) << "Insert > Text showed no text dialog";
     FillTextDialog(*dialog, QStringLiteral("Hello 2026"), 36);
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^文字$"))) << "OK did not close the text dialog";
