@@ -71,6 +71,12 @@ void RegisterMainMenu()
             M::Separator(),
             M::Command(u"設定相同大小(&Z)", 33099),
             M::Command(u"重設大小以符合頁面(&Y)", 33262),
+            M::Separator(),
+            // The document's page commands; each is enabled only where its kind allows pages
+            // to be added, inserted or deleted.
+            M::Command(u"新增頁面於尾端(&N)", 32897),
+            M::Command(u"插入頁面於本頁之後(&I)", 32941),
+            M::Command(u"刪除目前頁面(&D)", 32898),
         }),
         M::Popup(u"顯示(&V)", {
             M::Command(u"工具列(&T)", ID_VIEW_TOOLBAR),

@@ -676,6 +676,9 @@ TEST(ArrangeMenus, TheMenuBarAndThePopUpHoldTheCommands)
         {ID_SELECT_TITLES, u"標題(&C)", true, false},
         {ID_SELECT_TEXTS, u"文字(&T)", true, false},
         {ID_SELECT_CALENDAR, u"月曆(&C)", true, false},
+        {32897, u"新增頁面於尾端(&N)", true, false},
+        {32941, u"插入頁面於本頁之後(&I)", true, false},
+        {32898, u"刪除目前頁面(&D)", true, false},
     };
     for (const Item& item : items) {
         CString text;
