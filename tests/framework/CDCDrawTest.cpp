@@ -808,3 +808,20 @@ TEST(CDC, ExtremeCoordinatesAndMappingsStayInBounds)
     EXPECT_EQ(img.size(), QSize(40, 30));
     EXPECT_TRUE(dctest::alphaOpaque(img));
 }
+
+// A geometric dash along a figure hundreds of millions of pixels long (a damaged metafile's
+// ellipse) is stroked solid and cut to the window, so it neither exhausts memory nor vanishes.
+TEST(CDC, DashedPenOnAHugeFigureIsDrawnSolidNearTheWindow)
+{
+    LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+    QImage img = filledImage(100, 100);
+    CDC dc(&img);
+    CPen pen(int(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT), 3, &lb);
+    dc.SelectObject(&pen);
+    dc.SelectStockObject(NULL_BRUSH);
+    // The left edge of this circle runs down the middle of the picture.
+    dc.Ellipse(50, -100000000, 200000050, 100000000);
+    EXPECT_EQ(rgbAt(img, 50, 50), 0u);
+    EXPECT_EQ(rgbAt(img, 51, 20), 0u) << "solid: no gaps";
+    EXPECT_EQ(rgbAt(img, 20, 50), 0xFFFFFFu);
+}

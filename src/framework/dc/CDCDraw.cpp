@@ -414,6 +414,23 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
             auto segmentNear = [&near](const QPointF& a, const QPointF& b) {
                 return QRectF(a, b).normalized().adjusted(-1, -1, 1, 1).intersects(near);
             };
+            // A dash pattern over a figure millions of dashes long (a huge shape from a damaged
+            // metafile) would make an outline of millions of pieces: beyond a bound the pen is
+            // stroked solid, and so cut down to the window like any solid pen.
+            bool dashed = !pen.dashes.isEmpty();
+            if (dashed) {
+                double pattern = 0;
+                for (qreal d : pen.dashes)
+                    pattern += d;
+                pattern *= std::max<qreal>(pen.width, 1);
+                double length = 0;
+                for (const PathFigure& f : figures)
+                    for (size_t i = 1; i < f.pts.size(); ++i)
+                        length += std::hypot(f.pts[i].x() - f.pts[i - 1].x(), f.pts[i].y() - f.pts[i - 1].y());
+                constexpr double kMaxDashes = 100000;
+                if (!(pattern > 0) || !(length / pattern <= kMaxDashes))
+                    dashed = false;
+            }
             QPainterPath path;
             for (const PathFigure& f : figures) {
                 if (f.pts.empty())
@@ -426,7 +443,7 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
                     y1 = std::max(y1, p.y());
                 }
                 const QRectF box(QPointF(x0, y0), QPointF(x1, y1));
-                if (!pen.dashes.isEmpty() || near.contains(box) || f.pts.size() < 3) {
+                if (dashed || near.contains(box) || f.pts.size() < 3) {
                     path.moveTo(f.pts[0]);
                     for (size_t i = 1; i < f.pts.size(); ++i)
                         path.lineTo(f.pts[i]);
@@ -456,7 +473,7 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
             stroker.setCapStyle(pen.cap);
             stroker.setJoinStyle(pen.join);
             stroker.setMiterLimit(10.0);
-            if (!pen.dashes.isEmpty())
+            if (dashed)
                 stroker.setDashPattern(pen.dashes);
             const QPainterPath outline = stroker.createStroke(path);
             std::vector<std::vector<QPointF>> contours;
