@@ -1084,12 +1084,13 @@ void EmfPlayer::drawImage(double x, double y, double w, double h, const QImage& 
         // A DC without pixels of its own (a recording) gets the upright box around the picture.
         const QRectF box = m_T.mapRect(QRectF(x, y, w, h).normalized());
         m_dc->StretchImage(clampRound(box.left()), clampRound(box.top()), clampRound(box.width()),
-                           clampRound(box.height()), img, int(src.x()), int(src.y()), int(src.width()),
-                           int(src.height()), rop);
+                           clampRound(box.height()), img, clampRound(src.x()), clampRound(src.y()),
+                           clampRound(src.width()), clampRound(src.height()), rop);
         return;
     }
-    m_dc->StretchImage(a.x, a.y, b.x - a.x, b.y - a.y, img, int(src.x()), int(src.y()), int(src.width()),
-                       int(src.height()), rop);
+    // The source rectangle comes from the record and may be any size: rounded and clamped.
+    m_dc->StretchImage(a.x, a.y, b.x - a.x, b.y - a.y, img, clampRound(src.x()), clampRound(src.y()),
+                       clampRound(src.width()), clampRound(src.height()), rop);
 }
 
 void EmfPlayer::playBlt(const EmfRecordReader& r, DWORD type)
