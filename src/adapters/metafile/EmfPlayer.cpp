@@ -38,8 +38,10 @@ namespace {
 
 // Coordinates handed to the DC stay well inside its integer arithmetic.
 constexpr double kMaxCoord = double(1 << 24);
-// Pens, fonts and corner sizes made for the DC stay within these.
-constexpr double kMaxPenWidth = 1 << 16;
+// Pens, fonts and corner sizes made for the DC stay within these. A pen is at most 4096 device
+// pixels wide (wider than a page needs even at print resolution): stroking a long curve with a
+// wider one takes seconds, every short segment getting a round join as wide as the pen.
+constexpr double kMaxPenWidth = 1 << 12;
 constexpr double kMaxFontHeight = 20000;
 // A clip region of more rectangles than this is taken as its bounding box.
 constexpr DWORD kMaxRegionRects = 20000;
