@@ -25,7 +25,7 @@ namespace {
 const QString kMing = QStringLiteral("新細明體");
 const QString kLatin = QStringLiteral("Arial");
 
-struct TitleSpec {
+struct TitleSample {
     QString text = QStringLiteral("中文字");
     QString face = kMing;
     int preset = 0;
@@ -35,24 +35,24 @@ struct TitleSpec {
     COLORREF fill = RGB(230, 40, 40);
 };
 
-std::unique_ptr<CDrawTitle> MakeTitle(const TitleSpec& spec, const CRect& frame, CDtpDocument* pDoc)
+std::unique_ptr<CDrawTitle> MakeTitle(const TitleSample& sample, const CRect& frame, CDtpDocument* pDoc)
 {
     auto title = std::make_unique<CDrawTitle>(frame);
     title->m_pDocument = pDoc;
-    title->m_strText = spec.text;
-    CFont::SetFaceName(title->m_logFont, spec.face);
+    title->m_strText = sample.text;
+    CFont::SetFaceName(title->m_logFont, sample.face);
     title->m_logFont.lfCharSet = 136;
-    title->m_crFill = spec.fill;
-    title->m_nPreset = spec.preset;
-    title->m_effect = kTitleEffectPresets[spec.preset];
-    title->m_nWarpStyle = spec.warp;
-    title->m_nAngle = spec.angle;
+    title->m_crFill = sample.fill;
+    title->m_nPreset = sample.preset;
+    title->m_effect = kTitleEffectPresets[sample.preset];
+    title->m_nWarpStyle = sample.warp;
+    title->m_nAngle = sample.angle;
     title->m_ptCenter = frame.CenterPoint();
     return title;
 }
 
 // One title drawn on a white picture at one pixel per page unit.
-QImage Render(const TitleSpec& spec, int w = 360, int h = 160, bool printing = false)
+QImage Render(const TitleSample& sample, int w = 360, int h = 160, bool printing = false)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -60,8 +60,8 @@ QImage Render(const TitleSpec& spec, int w = 360, int h = 160, bool printing = f
     dc.m_bPrinting = printing;
     dc.SetMapMode(MM_ANISOTROPIC);
     CDtpDocument doc;
-    doc.m_bColoringMode = spec.coloring;
-    auto title = MakeTitle(spec, CRect(10, 10, w - 10, h - 10), &doc);
+    doc.m_bColoringMode = sample.coloring;
+    auto title = MakeTitle(sample, CRect(10, 10, w - 10, h - 10), &doc);
     title->Draw(&dc, nullptr, 0);
     return image;
 }
@@ -187,13 +187,13 @@ TEST(CDrawTitleDraw, PresetsOnPixels)
     EXPECT_EQ(Count(plain, [](const QColor& c) { return Near(c, 0, 0, 0, 30); }).count, 0);
 
     // "中空": the same face outlined in black.
-    TitleSpec hollow;
+    TitleSample hollow;
     hollow.preset = 1;
     const QImage outlined = Render(hollow);
     EXPECT_GT(Count(outlined, [](const QColor& c) { return Near(c, 0, 0, 0, 30); }).count, 500);
 
     // "陰影右下" and "陰影左上": the black shadow lies below right, or above left, of the face.
-    TitleSpec lowerRight;
+    TitleSample lowerRight;
     lowerRight.preset = 2;
     lowerRight.text = QStringLiteral("II");
     lowerRight.face = kLatin;
@@ -212,7 +212,7 @@ TEST(CDrawTitleDraw, PresetsOnPixels)
     EXPECT_LT(black2.y, red2.y);
 
     // "向下漸層1": the face runs from the fill colour at the top to blue at the bottom.
-    TitleSpec gradient;
+    TitleSample gradient;
     gradient.preset = 6;
     gradient.text = QStringLiteral("II");
     gradient.face = kLatin;
@@ -232,7 +232,7 @@ TEST(CDrawTitleDraw, PresetsOnPixels)
     EXPECT_LT(topBlue / topN, bottomBlue / bottomN);
 
     // "立體+漸層1": a grey extrusion behind a red-outlined face.
-    TitleSpec solid;
+    TitleSample solid;
     solid.preset = 15;
     const QImage extruded = Render(solid);
     EXPECT_GT(Count(extruded, [](const QColor& c) { return Near(c, 128, 128, 128, 16); }).count, 300);
@@ -242,10 +242,10 @@ TEST(CDrawTitleDraw, PresetsOnPixels)
 TEST(CDrawTitleDraw, ColouringBookIsWhiteWithABlackOutlineAndGreyShadow)
 {
     for (int preset : {0, 13, 16}) {
-        TitleSpec spec;
-        spec.preset = preset;
-        spec.coloring = true;
-        const QImage image = Render(spec);
+        TitleSample sample;
+        sample.preset = preset;
+        sample.coloring = true;
+        const QImage image = Render(sample);
         // Nothing coloured: every pixel is a grey.
         const Census coloured = Count(image, [](const QColor& c) {
             return std::abs(c.red() - c.green()) > 12 || std::abs(c.green() - c.blue()) > 12;
@@ -259,7 +259,7 @@ TEST(CDrawTitleDraw, ColouringBookIsWhiteWithABlackOutlineAndGreyShadow)
 
 TEST(CDrawTitleDraw, EmptyTitleShowsACheckerboardOnScreenAndNothingPrinted)
 {
-    TitleSpec empty;
+    TitleSample empty;
     empty.text.clear();
     const QImage screen = Render(empty);
     EXPECT_GT(Count(screen, [](const QColor& c) { return Near(c, 0, 0, 0, 30); }).count, 5000);
@@ -279,8 +279,8 @@ TEST(CDrawTitleDraw, GalleryOfEveryPresetUnderThreeWarps)
     dc.SetMapMode(MM_ANISOTROPIC);
     CDtpDocument doc, coloring;
     coloring.m_bColoringMode = TRUE;
-    auto place = [&](const TitleSpec& spec, const CRect& frame, CDtpDocument* pDoc) {
-        auto title = MakeTitle(spec, frame, pDoc);
+    auto place = [&](const TitleSample& sample, const CRect& frame, CDtpDocument* pDoc) {
+        auto title = MakeTitle(sample, frame, pDoc);
         title->Draw(&dc, nullptr, 0);
     };
     auto tile = [&](int row, int col, int cols = 1, int rows = 1) {
@@ -288,20 +288,20 @@ TEST(CDrawTitleDraw, GalleryOfEveryPresetUnderThreeWarps)
     };
     for (int w = 0; w < 3; ++w)
         for (int p = 0; p < 30; ++p) {
-            TitleSpec spec;
-            spec.preset = p;
-            spec.warp = warps[w];
+            TitleSample sample;
+            sample.preset = p;
+            sample.warp = warps[w];
             if (p % 2) {
-                spec.text = QStringLiteral("Title");
-                spec.face = kLatin;
+                sample.text = QStringLiteral("Title");
+                sample.face = kLatin;
             } else {
-                spec.text = QStringLiteral("標題字");
+                sample.text = QStringLiteral("標題字");
             }
-            place(spec, tile(w * rowsPerWarp + p / kCols, p % kCols), &doc);
+            place(sample, tile(w * rowsPerWarp + p / kCols, p % kCols), &doc);
         }
     const int row = 3 * rowsPerWarp;
     for (int i = 0; i < 3; ++i) {
-        TitleSpec turned;
+        TitleSample turned;
         turned.preset = 15 + i;
         turned.angle = 12 + 12 * i;
         turned.warp = warps[i];
@@ -315,7 +315,7 @@ TEST(CDrawTitleDraw, GalleryOfEveryPresetUnderThreeWarps)
     }
     const int bookPresets[6] = {1, 2, 8, 14, 15, 26};
     for (int i = 0; i < 6; ++i) {
-        TitleSpec book;
+        TitleSample book;
         book.preset = bookPresets[i];
         book.warp = warps[i % 3];
         book.text = i % 2 ? QStringLiteral("Book") : QStringLiteral("著色本");
@@ -359,10 +359,10 @@ TEST(CDrawTitleDraw, ZoomAndTurnKeepTheTitleInItsFrame)
         dc.SetWindowExt(100, 100);
         dc.SetViewportExt(c.zoom, c.zoom);
         CDtpDocument doc;
-        TitleSpec spec;
-        spec.preset = 1;
-        spec.angle = c.angle;
-        auto title = MakeTitle(spec, frame, &doc);
+        TitleSample sample;
+        sample.preset = 1;
+        sample.angle = c.angle;
+        auto title = MakeTitle(sample, frame, &doc);
         title->Draw(&dc, nullptr, 0);
         // The frame turned about its centre, in pixels, with a pixel or two for the pen.
         POINT corners[4] = {{frame.left, frame.top}, {frame.right, frame.top}, {frame.right, frame.bottom},
@@ -387,10 +387,10 @@ TEST(CDrawTitleDraw, ThumbnailStaysInsideItsTarget)
     CDC dc(&image);
     dc.SetMapMode(MM_ANISOTROPIC);
     CDtpDocument doc;
-    TitleSpec spec;
-    spec.preset = 16;
-    spec.angle = 40;
-    auto title = MakeTitle(spec, CRect(0, 0, 900, 300), &doc);
+    TitleSample sample;
+    sample.preset = 16;
+    sample.angle = 40;
+    auto title = MakeTitle(sample, CRect(0, 0, 900, 300), &doc);
     const CRect target(50, 40, 150, 140);
     title->DrawInRect(&dc, target, FALSE);
     const QRect ink = InkBounds(image);
