@@ -14,6 +14,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -27,6 +28,8 @@ constexpr COLORREF kHighlight = RGB(0, 120, 215);
 constexpr COLORREF kHighlightText = RGB(255, 255, 255);
 constexpr COLORREF kInactiveHighlight = RGB(204, 204, 204);
 constexpr COLORREF kLine = RGB(160, 160, 160);
+// How far the pressed button must move before an item is dragged (the system drag distance).
+constexpr int kDragDistance = 4;
 constexpr UINT TVHT_NOWHERE = 0x0001;
 constexpr UINT TVHT_ONITEMICON = 0x0002;
 constexpr UINT TVHT_ONITEMLABEL = 0x0004;
@@ -252,7 +255,32 @@ UINT CTreeCtrl::GetItemState(HTREEITEM h, UINT nMask) const
     const Node* n = node(h);
     if (!n)
         return 0;
-    return ((h == m_selected ? TVIS_SELECTED : 0) | (n->expanded ? TVIS_EXPANDED : 0)) & nMask;
+    return ((h == m_selected ? TVIS_SELECTED : 0) | (h == m_dropTarget ? TVIS_DROPHILITED : 0) |
+            (n->expanded ? TVIS_EXPANDED : 0)) &
+           nMask;
+}
+
+BOOL CTreeCtrl::SelectDropTarget(HTREEITEM h)
+{
+    if (h && !node(h))
+        return FALSE;
+    if (h != m_dropTarget) {
+        m_dropTarget = h;
+        Invalidate();
+    }
+    return TRUE;
+}
+
+HTREEITEM CTreeCtrl::GetDropHilightItem() const { return m_dropTarget; }
+
+void CTreeCtrl::ScrollLines(int nLines)
+{
+    const int top = std::clamp(m_top + nLines, 0, maxTop());
+    if (top == m_top)
+        return;
+    m_top = top;
+    updateScrollBar();
+    Invalidate();
 }
 BOOL CTreeCtrl::Expand(HTREEITEM h, UINT nCode) { return BOOL(SendMessage(TVM_EXPAND, nCode, LPARAM(h))); }
 BOOL CTreeCtrl::SelectItem(HTREEITEM h) { return BOOL(SendMessage(TVM_SELECTITEM, TVGN_CARET, LPARAM(h))); }
@@ -409,10 +437,13 @@ void CTreeCtrl::paint()
         }
         CRect text;
         rowRect(h, text, true);
-        const bool showSel = sel && (m_hasFocus || (style & TVS_SHOWSELALWAYS));
+        // The drop target shows as the focused selection does, and hides the selection meanwhile.
+        const bool dropMark = m_dropTarget != nullptr;
+        const bool showSel = dropMark ? h == m_dropTarget : sel && (m_hasFocus || (style & TVS_SHOWSELALWAYS));
+        const bool bright = showSel && (m_hasFocus || dropMark);
         if (showSel)
-            dc.FillSolidRect(&text, m_hasFocus ? kHighlight : kInactiveHighlight);
-        dc.SetTextColor(showSel && m_hasFocus ? kHighlightText : kText);
+            dc.FillSolidRect(&text, bright ? kHighlight : kInactiveHighlight);
+        dc.SetTextColor(bright ? kHighlightText : kText);
         TEXTMETRICW tm{};
         dc.GetTextMetrics(&tm);
         dc.TextOut(text.left + 2, y + (rh - int(tm.tmHeight)) / 2, n->text);
@@ -560,6 +591,10 @@ void CTreeCtrl::deleteTree(HTREEITEM h)
     sibs.erase(std::remove(sibs.begin(), sibs.end(), h), sibs.end());
     if (m_selected == h)
         m_selected = nullptr;
+    if (m_dropTarget == h)
+        m_dropTarget = nullptr;
+    if (m_pressedItem == h)
+        m_pressedItem = nullptr;
     m_nodes.erase(idOf(h));
 }
 
@@ -603,10 +638,34 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const HWND self = m_hWnd;
         if (notifySimple(NM_CLICK) != 0 || !IsWindow(self))
             return 0;
-        if (h && (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON | ((GetStyle() & TVS_FULLROWSELECT) ? TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT : 0))))
+        if (h && (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON | ((GetStyle() & TVS_FULLROWSELECT) ? TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT : 0)))) {
             select(h, TVC_BYMOUSE);
+            if (!IsWindow(self))
+                return 0;
+            if (!(GetStyle() & TVS_DISABLEDRAGDROP)) {
+                m_pressedItem = h;
+                m_pressPoint = pt;
+            }
+        }
         return 0;
     }
+    case WM_MOUSEMOVE: {
+        const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (!m_pressedItem || !(wParam & MK_LBUTTON)) {
+            m_pressedItem = nullptr;
+            return 0;
+        }
+        if (std::abs(pt.x - m_pressPoint.x) < kDragDistance && std::abs(pt.y - m_pressPoint.y) < kDragDistance)
+            return 0;
+        const HTREEITEM h = m_pressedItem;
+        m_pressedItem = nullptr;
+        if (node(h))
+            notify(TVN_BEGINDRAG, 0, nullptr, h, m_pressPoint);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        m_pressedItem = nullptr;
+        return 0;
     case WM_LBUTTONDBLCLK: {
         const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         UINT flags = 0;

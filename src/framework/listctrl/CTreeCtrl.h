@@ -61,6 +61,11 @@ public:
     BOOL EnsureVisible(HTREEITEM hItem);
     BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
     HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
+    // The drop-target mark (drawn like the selection); null clears it.
+    BOOL SelectDropTarget(HTREEITEM hItem);
+    HTREEITEM GetDropHilightItem() const;
+    // Scrolls the rows by nLines (negative: up), within the rows there are.
+    void ScrollLines(int nLines);
 
     CImageList* SetImageList(CImageList* pImageList, int nImageListType);
     CImageList* GetImageList(int nImageListType) const;
@@ -107,6 +112,9 @@ private:
     std::vector<HTREEITEM> m_roots;
     std::uintptr_t m_nextId = 1;
     HTREEITEM m_selected = nullptr;
+    HTREEITEM m_dropTarget = nullptr;
+    HTREEITEM m_pressedItem = nullptr; // the item the left button went down on, until it moves or is released
+    CPoint m_pressPoint;
     int m_top = 0; // first visible row
     bool m_hasFocus = false;
     bool m_syncing = false;

@@ -388,6 +388,7 @@ constexpr UINT TVGN_CHILD = 0x0004;
 constexpr UINT TVGN_FIRSTVISIBLE = 0x0005;
 constexpr UINT TVGN_NEXTVISIBLE = 0x0006;
 constexpr UINT TVGN_PREVIOUSVISIBLE = 0x0007;
+constexpr UINT TVGN_DROPHILITE = 0x0008;
 constexpr UINT TVGN_CARET = 0x0009;
 
 constexpr UINT TVIF_TEXT = 0x0001;
@@ -400,6 +401,7 @@ constexpr UINT TVIF_CHILDREN = 0x0040;
 
 constexpr UINT TVIS_SELECTED = 0x0002;
 constexpr UINT TVIS_EXPANDED = 0x0020;
+constexpr UINT TVIS_DROPHILITED = 0x0008;
 
 constexpr UINT TVC_UNKNOWN = 0x0000;
 constexpr UINT TVC_BYMOUSE = 0x0001;
@@ -414,6 +416,7 @@ constexpr int TVN_ITEMEXPANDING = TVN_FIRST - 54;
 constexpr int TVN_ITEMEXPANDED = TVN_FIRST - 55;
 constexpr int TVN_DELETEITEM = TVN_FIRST - 58;
 constexpr int TVN_KEYDOWN = TVN_FIRST - 12;
+constexpr int TVN_BEGINDRAG = TVN_FIRST - 56;
 
 struct TVITEM {
     UINT mask = 0;
