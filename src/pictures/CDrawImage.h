@@ -11,6 +11,7 @@ class CArchive;
 class CDC;
 class CDrawRect;
 class CImage;
+class CWnd;
 class PEffectBase;
 struct KitBitmap;
 
@@ -123,6 +124,16 @@ public:
     // Writes the enhanced metafile this object holds (m_hEnhMetaFile) as a PNG picture to
     // strTarget, white turned transparent when asked; FALSE when nothing was written.
     BOOL ConvertEmfToPng(const CString& strTarget, BOOL bTransparent);
+
+    // ---- picture dialogs of the view's picture commands (src/pictures/CDrawImageDialogs.cpp) ---
+    // This version offers none of these dialogs: each says so and changes nothing.
+    void OnImageEffects();
+    void OnFilters(CWnd* pView);
+    void OnRemoveBackground(CDtpView* pView);
+    void OnColorMapping();
+    void OnColorFade();
+    void OnBrightnessContrast();
+    void OnHueSaturation();
 
     void GetCropRatio(float* pLeft, float* pTop, float* pWidth, float* pHeight) const;
     void SetCropRatio(float fLeft, float fTop, float fWidth, float fHeight);

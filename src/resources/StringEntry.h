@@ -27,6 +27,7 @@ StringTableSpan MainFrameStrings(); // main window, its bars and menus
 StringTableSpan FileStrings();      // file commands and opening
 StringTableSpan ControlsStrings();  // skins and skinned controls
 StringTableSpan ClientFrameStrings(); // client frame and page tabs
+StringTableSpan ObjectPropsStrings(); // object and picture commands, the menu bar's prompts
 
 // Every table above, in lookup order.
 std::span<const StringTableSpan> AllStringTables();

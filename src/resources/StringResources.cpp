@@ -34,7 +34,8 @@ std::span<const StringTableSpan> AllStringTables()
 {
     static const StringTableSpan tables[] = {ProgramStrings(),  DocumentStrings(),  AppStrings(),
                                              ViewStrings(),     PicturesStrings(),  MainFrameStrings(),
-                                             FileStrings(),     ControlsStrings(),  ClientFrameStrings()};
+                                             FileStrings(),     ControlsStrings(),  ClientFrameStrings(),
+                                             ObjectPropsStrings()};
     return tables;
 }
 

@@ -436,6 +436,50 @@ public:
     void OnOpenObject();
     void OnUpdateOpenObject(CCmdUI* pCmdUI);
 
+    // ---- object properties and picture commands (src/view/CDtpViewObjectProps.cpp) -------------
+    // Where the picture last opened by the open command or a picture chooser came from, so a
+    // failed replacement can put it back.
+    struct RememberedPicture {
+        int nSourceKind = 0;
+        CString strFileName;
+        CString strCategory;
+        CString strDetailCategory;
+    };
+    RememberedPicture m_rememberedPicture;
+    void RememberPicture(class CDrawImage* pPicture);
+    // A comic book's layout frame leads to the page it shows: that page's index, or -1 when
+    // pObj is no such frame of the current page or the page does not exist.
+    int ComicFrameTarget(CDtpObj* pObj);
+    // The first picture of the selection, or null.
+    class CDrawImage* GetSelectedPicture();
+    // The only selected object when it is a picture, else null.
+    class CDrawImage* SingleSelectedPicture();
+    // Hyperlink (32945): the link dialog for the one selected title or picture.
+    void OnHyperlink();
+    void OnUpdateHyperlink(CCmdUI* pCmdUI);
+    // The picture commands: each hands the selected picture to its dialog.
+    void OnAnimationSettings();          // 32796
+    void OnUpdateAnimationSettings(CCmdUI* pCmdUI);
+    void OnImageEffects();               // 32893
+    void OnUpdateImageEffects(CCmdUI* pCmdUI);
+    void OnFilters();                    // 33979
+    void OnRemoveBackground();           // 33980
+    void OnUpdateRasterPicture(CCmdUI* pCmdUI);
+    void OnCropMask();                   // 33912
+    void OnUpdateCropMask(CCmdUI* pCmdUI);
+    void OnColorMapping();               // 2040 to 2043, the picture toolbar
+    void OnColorFade();
+    void OnBrightnessContrast();
+    void OnHueSaturation();
+    void OnUpdatePictureColour(CCmdUI* pCmdUI);
+    // Restore picture proportions (1008): each selected free picture fitted to its picture.
+    void OnRestoreRatio();
+    void OnUpdateRestoreRatio(CCmdUI* pCmdUI);
+    // Selection by picture kind: clip art (32785), picture files (32789), day pictures (32801).
+    void OnSelectClipArt();
+    void OnSelectPictureFiles();
+    void OnSelectDayPictures();
+
 protected:
     // Cells a sheet of the paper style holds (capped).
     static int CellsPerSheet(CDtpDocument* pDoc);

@@ -139,22 +139,3 @@ void CDtpView::OnInsertText()
     PlaceNewObject(pText);
     RemeasureTexts();
 }
-
-void CDtpView::OnOpenObject()
-{
-    if (m_selection.IsEmpty())
-        return;
-    auto* pObj = static_cast<CDtpObj*>(m_selection.GetHead());
-    pObj->OnOpen(this, 0);
-    UpdateObjectPanel(1);
-}
-
-void CDtpView::OnUpdateOpenObject(CCmdUI* pCmdUI)
-{
-    BOOL bEnable = FALSE;
-    if (!m_selection.IsEmpty()) {
-        auto* pObj = static_cast<CDtpObj*>(m_selection.GetHead());
-        bEnable = pObj->IsKindOf(RUNTIME_CLASS(CGraphObj)) && !pObj->IsKindOf(RUNTIME_CLASS(CDrawGroup));
-    }
-    pCmdUI->Enable(bEnable);
-}

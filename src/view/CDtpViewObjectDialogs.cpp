@@ -13,12 +13,17 @@
 #include "document/FillPatterns.h"
 #include "document/Geometry.h"
 #include "framework/wnd/CCmdUI.h"
+#include "framework/wnd/HandleTable.h"
+#include "framework/docview/CWinApp.h"
 #include "framework/wnd/WinMessages.h"
 #include "pictures/CDrawImage.h"
 #include "view/CCommandProcessor.h"
 #include "view/MovingCommand.h"
 #include "view/NestCommand.h"
 #include "view/PropertyCommand.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -55,6 +60,29 @@ int AlignCoordinate(int nChoice, int nLow, int nHigh)
     }
 }
 
+// An open shading dialog owned by the main window (through its owner, else its parent), or null.
+CGraphPropertyDlg* FindOpenShadingDialog()
+{
+    CWnd* pMain = AfxGetMainWnd();
+    if (!pMain)
+        return nullptr;
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        if (!pWidget->isVisible())
+            continue;
+        auto* pDlg = dynamic_cast<CGraphPropertyDlg*>(HandleTable::Permanent(HandleTable::Find(pWidget)));
+        if (!pDlg)
+            continue;
+        CWnd* pOwner = pDlg->GetOwner();
+        if (!pOwner)
+            pOwner = pDlg->GetParent();
+        for (CWnd* p = pOwner; p; p = p->GetParent()) {
+            if (p == pMain)
+                return pDlg;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int CDtpView::BorderWidthFromIndex(int nIndex)
@@ -78,6 +106,10 @@ void CDtpView::OnShadingBorder()
     auto* p = dynamic_cast<CGraphObj*>(static_cast<CObject*>(m_selection.GetHead()));
     if (!p || p->IsKindOf(RUNTIME_CLASS(CDrawGroup)))
         return;
+    if (CGraphPropertyDlg* pOpen = FindOpenShadingDialog()) {
+        pOpen->SetActiveWindow();
+        return;
+    }
     const FillBlock f = p->GetFillBlock() ? *p->GetFillBlock() : FillBlock();
     const BorderBlock b = p->GetBorderBlock() ? *p->GetBorderBlock() : BorderBlock();
 
@@ -152,8 +184,10 @@ void CDtpView::OnUpdateShadingBorder(CCmdUI* pCmdUI)
     BOOL bEnable = FALSE;
     if (!m_selection.IsEmpty()) {
         auto* p = static_cast<CDtpObj*>(m_selection.GetHead());
-        bEnable = p->IsKindOf(RUNTIME_CLASS(CGraphObj)) && !p->IsKindOf(RUNTIME_CLASS(CDrawGroup)) &&
-                  !p->IsAnimatedImage();
+        const CRuntimeClass* pOleClass = CRuntimeClass::FromName("COleObj");
+        bEnable = (p->IsKindOf(RUNTIME_CLASS(CGraphObj)) && !p->IsKindOf(RUNTIME_CLASS(CDrawGroup)) &&
+                   !p->IsAnimatedImage()) ||
+                  (pOleClass && p->IsKindOf(pOleClass));
     }
     pCmdUI->Enable(bEnable);
 }

@@ -1,0 +1,8 @@
+#include "pictures/PictureFeatureMissing.h"
+
+#include "framework/dialog/AfxMessageBox.h"
+
+void ShowFeatureMissing()
+{
+    AfxMessageBox(IDS_FEATURE_NOT_OFFERED, MB_OK | MB_ICONINFORMATION);
+}
