@@ -14,6 +14,7 @@
 #include "framework/cursor/CursorApi.h"
 #include "framework/cursor/CursorIds.h"
 #include "framework/dc/CDC.h"
+#include "framework/docview/CWinApp.h"
 #include "framework/dc/CFont.h"
 #include "framework/dc/CGdiObject.h"
 #include "framework/dc/GdiConst.h"
@@ -191,14 +192,40 @@ CString CDtpListBox::numbered(UINT nStringId, int nCounter)
     return LoadText(nStringId) + number;
 }
 
+CString CDtpListBox::LookedUpPictureName(CDrawImage* pPicture, const CString& strPrefix)
+{
+    auto* pApp = dynamic_cast<CDtpApp*>(AfxGetApp());
+    auto value = [pApp](const CString& section, const CString& key) {
+        return pApp && !section.IsEmpty() && !key.IsEmpty() ? pApp->GetCfgString(section, key) : CString();
+    };
+    const CString& category = pPicture->m_strCategory;
+    // A character part's section is the prefix and the category's first character; clip art
+    // is named in the section "CTGY".
+    const CString section = strPrefix.IsEmpty() ? CString(u"CTGY") : strPrefix + category.Left(1);
+    CString detail = value(category, pPicture->m_strDetailCategory);
+    if (detail.IsEmpty())
+        detail = CString(u"01");
+    return value(section, category) + CString(u"/") + detail;
+}
+
 CString CDtpListBox::BuildItemName(CDtpObj* pObj)
 {
     if (!pObj)
         return CString();
     if (pObj->IsKindOf(RUNTIME_CLASS(CDrawImage))) {
-        // Picture objects do not record where their picture came from (backdrop, border,
-        // clip art, character part), so every picture is named as a picture file.
-        return numbered(33867, cPicture);
+        auto* pPicture = static_cast<CDrawImage*>(pObj);
+        const int nKind = pPicture->m_nSourceKind;
+        if (nKind == 1)
+            return LoadText(33866);   // "背景"
+        if (nKind == 2)
+            return LoadText(33868);   // "花邊"
+        if (nKind == 3)
+            return numbered(33867, cPicture);
+        if (nKind >= 20 && nKind <= 25)
+            return LookedUpPictureName(pPicture, CString(u"CHARA"));
+        if (nKind >= 30 && nKind <= 37)
+            return LookedUpPictureName(pPicture, CString(u"PCHARA"));
+        return LookedUpPictureName(pPicture, CString());
     }
     if (pObj->IsKindOf(RUNTIME_CLASS(CDrawGroup)))
         return numbered(33877, cGroup);
@@ -320,8 +347,7 @@ void CDtpListBox::OnPictureEffects()
     CDtpObj* pObj = GetRowObject(m_nCurItem);
     if (!IsPicture(pObj) || pObj->IsAnimatedImage() || pObj->IsLocked())
         return;
-    // The picture-effects dialog belongs to the picture object; until it has one there is
-    // nothing to open here.
+    static_cast<CDrawImage*>(pObj)->OnImageEffects();
 }
 
 void CDtpListBox::OnHyperlink()

@@ -57,6 +57,9 @@ public:
     static bool IsProtected(CDtpObj* pObj);
     // The hyperlink command's document kinds.
     static bool KindTakesHyperlink(int nDocType);
+    // A clip-art (empty prefix) or character-part ("CHARA", "PCHARA") picture's name from the
+    // configuration profile: the category's name, "/", the detail category's name or "01".
+    static CString LookedUpPictureName(class CDrawImage* pPicture, const CString& strPrefix);
 
     // Enables the popup menu's items for a row's object (what the right-button release does
     // before tracking it).

@@ -5,6 +5,7 @@
 #include "document/CDtpPage.h"
 #include "document/DiaryNode.h"
 #include "framework/ctrl/BitmapResources.h"
+#include "framework/cursor/CWaitCursor.h"
 #include "framework/dc/CBitmap.h"
 #include "framework/dialog/DataExchange.h"
 #include "framework/dialog/DialogTemplate.h"
@@ -53,6 +54,10 @@ BEGIN_MESSAGE_MAP(CPageControlDlg, CDialog)
     ON_MESSAGE(WM_WTSSESSION_CHANGE, &CPageControlDlg::OnSessionChange)
     ON_NOTIFY(TVN_SELCHANGED, IDC_PAGE_TREE, &CPageControlDlg::OnSelChanged)
     ON_NOTIFY(NM_DBLCLK, IDC_PAGE_TREE, &CPageControlDlg::OnDblClk)
+    ON_NOTIFY(TVN_BEGINDRAG, IDC_PAGE_TREE, &CPageControlDlg::OnBeginDrag)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 CPageControlDlg::CPageControlDlg(CDtpDocument* pDocument) : CDialog(IDD_PAGE_PANEL, nullptr), m_pDoc(pDocument)
@@ -271,17 +276,20 @@ void CPageControlDlg::OnPaint()
 
 void CPageControlDlg::OnClose()
 {
+    CancelDrag();
     ShowWindow(SW_HIDE);
 }
 
 void CPageControlDlg::OnCancel()
 {
+    CancelDrag();
     // A modeless panel is hidden, not ended: the document keeps it.
     ShowWindow(SW_HIDE);
 }
 
 void CPageControlDlg::OnDestroy()
 {
+    CancelDrag();
     // Emptying the tree changes its selection; that must not turn the view's page.
     m_bUpdating = true;
     if (m_tree.GetSafeHwnd())
@@ -321,4 +329,128 @@ BOOL CPageControlDlg::PreTranslateMessage(MSG* pMsg)
     if ((GetAsyncKeyState(int(VK_PRIOR)) & 0x8000) || (GetAsyncKeyState(int(VK_NEXT)) & 0x8000))
         return FALSE;
     return CDialog::PreTranslateMessage(pMsg);
+}
+
+// ---- dragging pages --------------------------------------------------------------------------------
+
+bool CPageControlDlg::dragsPages() const
+{
+    return m_pDoc && m_pDoc->m_nDocKind == kDragKind;
+}
+
+CPoint CPageControlDlg::toTree(CPoint point) const
+{
+    if (!m_tree.GetSafeHwnd())
+        return point;
+    CRect tree;
+    m_tree.GetWindowRect(&tree);
+    ScreenToClient(&tree);
+    return CPoint(point.x - tree.left, point.y - tree.top);
+}
+
+void CPageControlDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (dragsPages())
+        m_dwPressTick = GetTickCount();
+    CDialog::OnLButtonDown(nFlags, point);
+}
+
+void CPageControlDlg::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    if (!dragsPages() || GetTickCount() - m_dwPressTick < 60)
+        return;
+    auto* pTree = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
+    if (!pTree->itemNew.hItem)
+        return;
+    // No picture of the item follows the pointer: the drop-target mark shows where the page goes.
+    m_hDragItem = pTree->itemNew.hItem;
+    m_bDragging = TRUE;
+    SetCapture();
+}
+
+void CPageControlDlg::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (!m_bDragging || !m_tree.GetSafeHwnd()) {
+        CDialog::OnMouseMove(nFlags, point);
+        return;
+    }
+    const CPoint pt = toTree(point);
+    HTREEITEM hHit = m_tree.HitTest(pt);
+    if (pt.y <= 0) {
+        // At or above the tree's top edge the rows scroll down into view.
+        if (hHit)
+            m_tree.EnsureVisible(hHit);
+        m_tree.ScrollLines(-1);
+        hHit = m_tree.HitTest(pt);
+    }
+    if (hHit) {
+        m_tree.EnsureVisible(hHit);
+        m_tree.SelectDropTarget(hHit);
+    }
+}
+
+void CPageControlDlg::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (!m_bDragging) {
+        CDialog::OnLButtonUp(nFlags, point);
+        return;
+    }
+    ReleaseCapture();
+    const HTREEITEM hDragged = m_hDragItem;
+    HTREEITEM hHit = nullptr;
+    if (m_tree.GetSafeHwnd()) {
+        m_tree.SelectDropTarget(nullptr);
+        hHit = m_tree.HitTest(toTree(point));
+    }
+    m_hDragItem = nullptr;
+    m_bDragging = FALSE;
+    if (!hHit || hHit == hDragged)
+        return;
+    auto* pDragged = reinterpret_cast<CDtpPage*>(m_tree.GetItemData(hDragged));
+    auto* pTarget = reinterpret_cast<CDtpPage*>(m_tree.GetItemData(hHit));
+    if (pDragged && pTarget && firstView())
+        MovePage(pDragged, pTarget);
+}
+
+BOOL CPageControlDlg::MovePage(CDtpPage* pDragged, CDtpPage* pTarget)
+{
+    CDtpView* pView = firstView();
+    if (!m_pDoc || !pView || pDragged == pTarget)
+        return FALSE;
+    const int nFrom = PageIndex(m_pDoc, pDragged);
+    const int nTo = PageIndex(m_pDoc, pTarget);
+    if (nFrom < 0 || nTo < 0)
+        return FALSE;
+    CWaitCursor wait;
+    m_pDoc->m_pages.RemoveAt(m_pDoc->m_pages.FindIndex(nFrom));
+    POSITION target = m_pDoc->m_pages.Find(pTarget);
+    if (nFrom >= nTo)
+        m_pDoc->m_pages.InsertBefore(target, pDragged);
+    else
+        m_pDoc->m_pages.InsertAfter(target, pDragged);
+    // The moved page is shown; the history held steps of the old order.
+    pView->m_nCurPage = PageIndex(m_pDoc, pDragged);
+    UpdateTree(0);
+    if (CCommandProcessor* pHistory = m_pDoc->GetCommandProcessor())
+        pHistory->Reset();
+    pView->m_selection.RemoveAll();
+    pView->UpdateScrollSizes();
+    if (auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); pFrame && pFrame->GetSafeHwnd())
+        pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    m_pDoc->UpdateAllViews(nullptr, 0);
+    return TRUE;
+}
+
+void CPageControlDlg::CancelDrag()
+{
+    if (!dragsPages() && !m_bDragging)
+        return;
+    if (m_bDragging && GetCapture() == this)
+        ReleaseCapture();
+    if (m_tree.GetSafeHwnd())
+        m_tree.SelectDropTarget(nullptr);
+    m_bDragging = FALSE;
+    m_hDragItem = nullptr;
+    m_dwPressTick = 0;
 }

@@ -4,6 +4,8 @@
 #include "ViewTestSupport.h"
 
 #include "app/AppGlobals.h"
+#include "app/CDtpApp.h"
+#include "app/CMProfile.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawLine.h"
 #include "document/CDrawPoly.h"
@@ -22,7 +24,9 @@
 #include "view/CDtpListBox.h"
 #include "view/CObjControlDlg.h"
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -125,7 +129,7 @@ TEST_F(ObjectPanelTest, RowsListTheTopmostObjectFirstAndCountNamesFromTheBottom)
     Add(new CDrawLine(CRect(0, 0, 100, 100)));
     auto* poly = Add(new CDrawPoly(CRect(0, 0, 100, 100)));
     poly->m_nKind = CDrawPoly::kindPolyline;
-    Add(new CDrawImage(CRect(0, 0, 100, 100), FALSE, 0));
+    Add(new CDrawImage(CRect(0, 0, 100, 100), FALSE, 0))->m_nSourceKind = 3;
     Add(new CDrawRect(CRect(0, 0, 100, 100), SHAPE_FOURPOINTSTAR, 0, 0, 0.f));
     CObjControlDlg* pPanel = Open();
     ASSERT_NE(pPanel, nullptr);
@@ -182,6 +186,56 @@ TEST_F(ObjectPanelTest, NamesOfEveryOtherKind)
         EXPECT_EQ(list.BuildItemName(c.obj).toStdString(), c.name);
         delete c.obj;
     }
+}
+
+// Pictures are named by where they came from: backdrop and border without a number, picture
+// files numbered, clip art and character parts by the names the configuration profile gives
+// their category and detail category.
+TEST_F(ObjectPanelTest, PicturesAreNamedBySourceKind)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString cfg = dir.filePath(QStringLiteral("names.cfg"));
+    QFile file(cfg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QString text = QStringLiteral("[CTGY]\r\nCTGY_001=動物\r\n[CTGY_001]\r\n03=貓\r\n"
+                                        "[CHARAC]\r\nC01=頭部\r\n[PCHARAP]\r\nP07=衣服\r\n[P07]\r\n02=外套\r\n");
+    file.write("\xFF\xFE", 2);
+    file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    file.close();
+    CDtpApp app;
+    app.m_pCfgProfile = new CMProfile(CString(cfg), FALSE);
+
+    auto picture = [](int nKind, const char16_t* category, const char16_t* detail) {
+        auto* p = new CDrawImage(CRect(0, 0, 10, 10), FALSE, 0);
+        p->m_nSourceKind = nKind;
+        p->m_strCategory = CString(category);
+        p->m_strDetailCategory = CString(detail);
+        return p;
+    };
+    struct Case {
+        CDrawImage* obj;
+        const char* name;
+    };
+    const Case cases[] = {
+        {picture(1, u"", u""), "背景"},
+        {picture(2, u"CTGY_003", u""), "花邊"},
+        {picture(3, u"", u""), "影像01"},
+        {picture(3, u"", u""), "影像02"},
+        {picture(0, u"CTGY_001", u"03"), "動物/貓"},
+        {picture(0, u"CTGY_001", u"09"), "動物/01"},
+        {picture(20, u"C01", u""), "頭部/01"},
+        {picture(33, u"P07", u"02"), "衣服/外套"},
+    };
+    CObjControlDlg* pPanel = Open();
+    ASSERT_NE(pPanel, nullptr);
+    CDtpListBox& list = pPanel->GetList();
+    for (const Case& c : cases) {
+        EXPECT_EQ(list.BuildItemName(c.obj).toStdString(), c.name);
+        delete c.obj;
+    }
+    delete app.m_pCfgProfile;
+    app.m_pCfgProfile = nullptr;
 }
 
 TEST_F(ObjectPanelTest, TheHighlightFollowsTheSelectionAndALockedRowStays)

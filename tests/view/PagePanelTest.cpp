@@ -239,4 +239,81 @@ TEST_F(PagePanelTest, LooksAsDrawn)
     EXPECT_FALSE(QImage(path).isNull());
 }
 
+// Photo books reorder pages by dragging them in the tree: a page dropped on another takes its
+// place, the view shows it, and the old order's undo steps are gone.
+TEST_F(PagePanelTest, DraggingAPhotoBookPageTakesTheTargetsPlace)
+{
+    struct Case {
+        int from, to;
+        std::vector<int> order;
+        int shown;
+    };
+    for (const Case& c : {Case{1, 4, {0, 2, 3, 4, 1}, 4}, Case{4, 1, {0, 4, 1, 2, 3}, 1}}) {
+        SCOPED_TRACE(c.from);
+        CDtpDocument scratch;
+        scratch.m_bAutoDelete = FALSE;
+        scratch.m_nDocKind = CPageControlDlg::kDragKind;
+        std::vector<CDtpPage*> pages;
+        for (int i = 0; i < 5; ++i)
+            pages.push_back(AddBlankPage(scratch, 1000, 1000));
+        auto* frame = new CFrameWnd;
+        CDtpView* pView = LoadViewFrame(frame, scratch);
+        ASSERT_NE(pView, nullptr);
+        ASSERT_TRUE(scratch.m_pPageControlDlg->Create());
+        EXPECT_TRUE(scratch.m_pPageControlDlg->MovePage(pages[size_t(c.from)], pages[size_t(c.to)]));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(scratch.GetPage(i), pages[size_t(c.order[size_t(i)])]) << i;
+        EXPECT_EQ(pView->m_nCurPage, c.shown);
+        frame->DestroyWindow();
+    }
+}
+
+TEST_F(PagePanelTest, ADragWithTheMouseMovesThePageInAPhotoBookOnly)
+{
+    for (int nKind : {CPageControlDlg::kDragKind, 1}) {
+        SCOPED_TRACE(nKind);
+        CDtpDocument scratch;
+        scratch.m_bAutoDelete = FALSE;
+        scratch.m_nDocKind = nKind;
+        g_nDocType = nKind;
+        std::vector<CDtpPage*> pages;
+        for (int i = 0; i < 5; ++i)
+            pages.push_back(AddBlankPage(scratch, 1000, 1000));
+        auto* frame = new CFrameWnd;
+        CDtpView* pView = LoadViewFrame(frame, scratch);
+        ASSERT_NE(pView, nullptr);
+        frame->MoveWindow(0, 0, 800, 600);
+        frame->ShowWindow(SW_SHOW);
+        CPageControlDlg* pPanel = scratch.m_pPageControlDlg;
+        ASSERT_TRUE(pPanel->Create());
+        pPanel->ShowWindow(SW_SHOW);
+        win::settle();
+        CTreeCtrl& tree = pPanel->m_tree;
+        HTREEITEM hSecond = tree.GetNextSiblingItem(tree.GetRootItem());
+        HTREEITEM hFifth = hSecond;
+        for (int i = 0; i < 3; ++i)
+            hFifth = tree.GetNextSiblingItem(hFifth);
+        CRect from, to;
+        ASSERT_TRUE(tree.GetItemRect(hSecond, &from, TRUE));
+        ASSERT_TRUE(tree.GetItemRect(hFifth, &to, TRUE));
+        const QPoint a(from.CenterPoint().x, from.CenterPoint().y), b(to.CenterPoint().x, to.CenterPoint().y);
+        win::press(&tree, a);
+        win::move(&tree, a + QPoint(0, 6), Qt::LeftButton);
+        win::move(&tree, b, Qt::LeftButton);
+        EXPECT_EQ(tree.GetDropHilightItem() != nullptr, nKind == CPageControlDlg::kDragKind);
+        win::release(&tree, b);
+        win::settle();
+        EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+        EXPECT_FALSE(pPanel->m_bDragging);
+        if (nKind == CPageControlDlg::kDragKind) {
+            EXPECT_EQ(scratch.GetPage(4), pages[1]);
+            EXPECT_EQ(pView->m_nCurPage, 4);
+        } else {
+            EXPECT_EQ(scratch.GetPage(1), pages[1]) << "other kinds keep their order";
+        }
+        frame->DestroyWindow();
+    }
+    g_nDocType = 0;
+}
+
 } // namespace
