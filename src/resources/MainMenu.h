@@ -1,5 +1,6 @@
 #pragma once
-// The program's menu bar (resource 128): File, Edit, View, Insert and Help; and the zoom menu.
+// The program's menu bar (resource 128): File, Edit, View, Insert, Object, Page and Help; and
+// the zoom menu.
 #include "framework/core/WinTypes.h"
 
 constexpr UINT IDR_MAINMENU = 128;

@@ -1,6 +1,6 @@
 // The arrange commands in the real program on an X server of its own, driven with xdotool as a
 // user would: two rectangles from the shape tool box dragged apart, both taken with the rubber
-// band, lined up on their left edges through Edit > 對齊 and its dialog, grouped with Ctrl+G, the
+// band, lined up on their left edges through Object > 對齊 and its dialog, grouped with Ctrl+G, the
 // document saved, the program left and started again on the file. The file holds one group of
 // the two rectangles, one above the other with equal left edges. Screenshots go to
 // build/test-output/arrange/.
@@ -91,13 +91,13 @@ TEST_F(ArrangeDesktop, RubberBandAlignGroupSaveAndReopen)
     const QImage both = SettledShot(QStringLiteral("5-both-selected"));
     EXPECT_FALSE(Changed(apart, both, view).isEmpty()) << "the rubber band selected nothing";
 
-    // Edit > 對齊(&A)... opens the alignment dialog; 靠左 and OK line the second up with the first.
-    Key(*main, "alt+e");
+    // Object > 對齊(&A)... opens the alignment dialog; 靠左 and OK line the second up with the first.
+    Key(*main, "alt+o");
     QThread::msleep(800);
-    Shot(QStringLiteral("6-edit-menu"));
+    Shot(QStringLiteral("6-object-menu"));
     SendKeys(QStringLiteral("a"));
     const std::optional<QString> dialog = WaitWindow(QStringLiteral("^物件對齊$"));
-    ASSERT_TRUE(dialog) << "Edit > 對齊 showed no alignment dialog";
+    ASSERT_TRUE(dialog) << "Object > 對齊 showed no alignment dialog";
     QThread::msleep(500);
     ClickIn(*dialog, kAlignLeftButton);
     QThread::msleep(300);

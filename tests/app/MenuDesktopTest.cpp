@@ -1,0 +1,77 @@
+// Each top menu of the menu bar opened in the real program on an X server of its own, with a
+// blank poster open: Alt and the menu's letter open it, and the screen changes. The pictures go
+// to build/test-output/menus/; with VELMET_WRITE_GOLDEN=1 also to docs/screens/menu-*.png.
+#include "resources/StringResources.h"
+#include "AppTestSupport.h"
+#include "DesktopEditor.h"
+#include "support/TestPaths.h"
+
+#include <QImage>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#ifdef VELMET_EXECUTABLE
+
+namespace {
+
+class MenuDesktop : public ::testing::Test, protected DesktopEditor {
+protected:
+    void SetUp() override
+    {
+        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
+        StringResources::Install();
+        const QString failed = StartDesktop(QStringLiteral("menus"));
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
+    void TearDown() override { Stop(m_program); }
+
+    // The shot, and a copy among the documentation's pictures when asked for.
+    void Keep(const QImage& shot, const QString& name) const
+    {
+        if (qEnvironmentVariableIntValue("VELMET_WRITE_GOLDEN") == 1)
+            shot.save(velmet::test::sourceDir() + QStringLiteral("/docs/screens/") + name + QStringLiteral(".png"));
+    }
+};
+
+} // namespace
+
+TEST_F(MenuDesktop, EachTopMenuOpensFromItsLetter)
+{
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    RestPointer();
+    const QImage closed = SettledShot(QStringLiteral("closed"));
+    const QRect screen(0, 0, closed.width(), closed.height());
+    const std::pair<const char*, const char*> menus[] = {
+        {"menu-file", "alt+f"},   {"menu-edit", "alt+e"},   {"menu-view", "alt+v"}, {"menu-insert", "alt+i"},
+        {"menu-object", "alt+o"}, {"menu-page", "alt+p"},   {"menu-help", "alt+h"},
+    };
+    for (const auto& [name, keys] : menus) {
+        Key(*main, keys);
+        QThread::msleep(800);
+        const QImage open = SettledShot(QLatin1String(name));
+        EXPECT_FALSE(Changed(closed, open, screen).isEmpty()) << keys << " opened no menu";
+        Keep(open, QLatin1String(name));
+        Key(*main, "Escape");
+        QThread::msleep(300);
+        Key(*main, "Escape");
+        QThread::msleep(300);
+    }
+
+    // The picture pop-up of the object menu: with nothing selected it is the menu's only
+    // enabled entry, so it is the one the keyboard lands on.
+    Key(*main, "alt+o");
+    QThread::msleep(600);
+    Key(*main, "Right");
+    QThread::msleep(800);
+    const QImage pictures = SettledShot(QStringLiteral("menu-object-pictures"));
+    Keep(pictures, QStringLiteral("menu-object-pictures"));
+    Key(*main, "Escape");
+    Key(*main, "Escape");
+}
+
+#endif
