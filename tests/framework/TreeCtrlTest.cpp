@@ -1,5 +1,6 @@
 // CTreeCtrl: the item structure, TVN_SELCHANGING / TVN_SELCHANGED (vetoable), expanding by the
-// user with TVN_ITEMEXPANDING (vetoable) and by Expand without notices, NM_DBLCLK, deletion.
+// user with TVN_ITEMEXPANDING (vetoable) and by Expand without notices, NM_DBLCLK, deletion,
+// TVN_BEGINDRAG and the drop-target mark.
 #include "WndTestSupport.h"
 
 #include "framework/listctrl/CTreeCtrl.h"
@@ -169,4 +170,59 @@ TEST(CTreeCtrl, DeletingRemovesTheSubtree)
     EXPECT_TRUE(f.tree.DeleteAllItems());
     EXPECT_EQ(f.tree.GetCount(), 0u);
     EXPECT_EQ(f.tree.GetRootItem(), nullptr);
+}
+
+// The left button pressed on an item and moved past the drag distance reports the drag once,
+// with the item and the press point; a short move, a press on no item and a tree whose style
+// disables dragging report nothing. The drop-target mark is an item state of its own.
+TEST(CTreeCtrl, DraggingAnItemIsReportedOnceBeyondTheDragDistance)
+{
+    TreeFixture f;
+    f.tree.Expand(f.root, TVE_EXPAND);
+    CRect rb;
+    ASSERT_TRUE(f.tree.GetItemRect(f.b, &rb, TRUE));
+    const QPoint start(rb.left + 3, rb.top + 2);
+    auto beginDrags = [&f] {
+        int n = 0;
+        for (const Notice& notice : f.parent.notices)
+            n += notice.code == TVN_BEGINDRAG;
+        return n;
+    };
+
+    win::press(&f.tree, start);
+    win::move(&f.tree, start + QPoint(2, 2), Qt::LeftButton);
+    EXPECT_EQ(beginDrags(), 0) << "within the drag distance";
+    win::move(&f.tree, start + QPoint(0, 8), Qt::LeftButton);
+    win::move(&f.tree, start + QPoint(0, 20), Qt::LeftButton);
+    win::release(&f.tree, start + QPoint(0, 20));
+    ASSERT_EQ(beginDrags(), 1);
+    EXPECT_EQ(f.parent.notices.back().code, TVN_BEGINDRAG);
+    EXPECT_EQ(f.parent.notices.back().newItem, f.b);
+
+    f.parent.notices.clear();
+    win::press(&f.tree, QPoint(190, 190));   // below the rows
+    win::move(&f.tree, QPoint(150, 150), Qt::LeftButton);
+    win::release(&f.tree, QPoint(150, 150));
+    EXPECT_EQ(beginDrags(), 0) << "no item under the press";
+
+    EXPECT_TRUE(f.tree.SelectDropTarget(f.a));
+    EXPECT_EQ(f.tree.GetDropHilightItem(), f.a);
+    EXPECT_TRUE(f.tree.GetItemState(f.a, TVIS_DROPHILITED));
+    EXPECT_FALSE(f.tree.GetItemState(f.b, TVIS_DROPHILITED));
+    f.tree.DeleteItem(f.a);
+    EXPECT_EQ(f.tree.GetDropHilightItem(), nullptr) << "a deleted item is no drop target";
+
+    TreeParent parent;
+    CTreeCtrl fixed;
+    ASSERT_TRUE(parent.CreateTop(CRect(0, 0, 300, 300)));
+    ASSERT_TRUE(fixed.Create(WS_VISIBLE | TVS_DISABLEDRAGDROP, CRect(0, 0, 200, 200), &parent, 7));
+    HTREEITEM only = fixed.InsertItem(u"頁");
+    CRect r;
+    ASSERT_TRUE(fixed.GetItemRect(only, &r, TRUE));
+    const QPoint p(r.left + 3, r.top + 2);
+    win::press(&fixed, p);
+    win::move(&fixed, p + QPoint(0, 30), Qt::LeftButton);
+    win::release(&fixed, p + QPoint(0, 30));
+    for (const Notice& notice : parent.notices)
+        EXPECT_NE(notice.code, TVN_BEGINDRAG) << "dragging disabled by the style";
 }

@@ -11,6 +11,7 @@
 #include "document/CDrawPoly.h"
 #include "document/CDrawRect.h"
 #include "framework/ctrl/CtrlConst.h"
+#include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/menu/MenuConst.h"
 #include "framework/wnd/WinMessages.h"
 #include "pictures/CDrawImage.h"
@@ -381,6 +382,29 @@ TEST_F(ObjectPanelTest, ButtonStatesFollowTheObject)
         EXPECT_EQ(Enabled(pPanel, 1369), c.link);
         EXPECT_TRUE(Enabled(pPanel, 1351));
     }
+}
+
+// The effects command of a picture row opens the picture's effects, which this version does
+// not offer: it says so and the picture stays as it was; a locked picture opens nothing.
+TEST_F(ObjectPanelTest, TheEffectsCommandOpensThePicturesEffects)
+{
+    auto* picture = Add(new CDrawImage(CRect(0, 0, 100, 100), FALSE, 0));
+    CObjControlDlg* pPanel = Open();
+    ASSERT_NE(pPanel, nullptr);
+    CDtpListBox& list = pPanel->GetList();
+    list.m_nCurItem = 0;
+    doc.SetModifiedFlag(FALSE);
+    {
+        AfxMessageBoxHook hook(IDOK);
+        list.SendMessage(WM_COMMAND, CDtpListBox::ID_EFFECTS, 0);
+        ASSERT_EQ(hook.Calls().size(), 1u);
+        EXPECT_EQ(hook.Calls()[0].text, CString(u"這個版本並不提供此項功能."));
+    }
+    EXPECT_FALSE(doc.IsModified());
+    picture->Lock();
+    AfxMessageBoxHook hook(IDOK);
+    list.SendMessage(WM_COMMAND, CDtpListBox::ID_EFFECTS, 0);
+    EXPECT_TRUE(hook.Calls().empty());
 }
 
 TEST_F(ObjectPanelTest, ThePopupMenuOffersWhatTheRowsObjectAllows)

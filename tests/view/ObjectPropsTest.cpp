@@ -269,6 +269,55 @@ TEST(ObjHyperLinkDlg, PageNamesStandForThePageLinks)
     EXPECT_EQ(CObjHyperLinkDlg::LinkForText(CString(u"https://a.example/")), CString(u"https://a.example/"));
 }
 
+// The dialog offers the page links only in a document of two pages or more, shows a stored
+// page link by its name, and stores the page link for a typed page name.
+TEST(ObjHyperLinkDlg, PageLinksAreOfferedByName)
+{
+    StringResources::Install();
+    struct Case {
+        const char16_t* link;
+        int nPages;
+        int nItems;
+        const char16_t* shown;
+    } cases[] = {
+        {u"", 1, 1, u"http://"},
+        {u"https://a.example/", 1, 1, u"https://a.example/"},
+        {u"${{DEF_PAGE_NEXT}}$", 2, 2, u"下一頁"},
+        {u"${{DEF_PAGE_PREV}}$", 3, 2, u"上一頁"},
+        {u"https://a.example/", 2, 3, u"https://a.example/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.link).toStdString());
+        CObjHyperLinkDlg dlg;
+        dlg.m_strLink = CString(c.link);
+        dlg.m_nPageCount = c.nPages;
+        ASSERT_TRUE(dlg.Create(CObjHyperLinkDlg::IDD));
+        EXPECT_EQ(dlg.m_comboLink.GetCount(), c.nItems);
+        EXPECT_EQ(dlg.m_comboLink.GetWindowText(), CString(c.shown));
+        dlg.DestroyWindow();
+    }
+    // A typed page name becomes the page link; an address that is no web or mail link is
+    // stored only when the user goes on.
+    CObjHyperLinkDlg dlg;
+    dlg.m_nPageCount = 2;
+    ASSERT_TRUE(dlg.Create(CObjHyperLinkDlg::IDD));
+    dlg.m_comboLink.SetWindowText(CString(u"上一頁"));
+    dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(dlg.m_strLink, CString(u"${{DEF_PAGE_PREV}}$"));
+    dlg.m_comboLink.SetWindowText(CString(u"ftp://files.example/"));
+    {
+        AfxMessageBoxHook no(IDNO);
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_EQ(no.Calls().size(), 1u);
+        EXPECT_EQ(no.Calls()[0].text, CString(u"網址無效，是否要繼續？"));
+        EXPECT_EQ(dlg.m_strLink, CString(u"${{DEF_PAGE_PREV}}$"));
+    }
+    AfxMessageBoxHook yes(IDYES);
+    dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(dlg.m_strLink, CString(u"ftp://files.example/"));
+    dlg.DestroyWindow();
+}
+
 // ---- picture commands -----------------------------------------------------------------------------
 
 TEST_F(ObjectPropsTest, PictureCommandsAreOfferedForTheirPictures)
