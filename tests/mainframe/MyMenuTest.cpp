@@ -141,10 +141,12 @@ TEST_F(MyMenuTest, TheBarShowsItsEntriesEdgeToEdgeAtTheirMeasuredWidths)
                         {QStringLiteral("編輯(&E)"), 54, 54},
                         {QStringLiteral("顯示(&V)"), 108, 54},
                         {QStringLiteral("加入(&I)"), 162, 54},
-                        {QStringLiteral("輔助說明(&H)"), 216, 72}};
+                        {QStringLiteral("物件(&O)"), 216, 54},
+                        {QStringLiteral("頁面(&P)"), 270, 54},
+                        {QStringLiteral("輔助說明(&H)"), 324, 72}};
     const QList<QAction*> actions = bar->actions();
-    ASSERT_EQ(actions.size(), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(actions.size(), 7);
+    for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(actions[i]->text(), rows[i].text);
         EXPECT_EQ(bar->actionGeometry(actions[i]), QRect(rows[i].x, 0, rows[i].width, CMyMenu::kBarRowHeight));
@@ -249,7 +251,7 @@ TEST_F(MyMenuTest, TheBarFollowsTheWindowAndOpensItsPopups)
 
     // The whole window, menu bar and toolbar at the top.
     win::grabPng(m_frame, QStringLiteral("mainframe"), QStringLiteral("main-window-menus"));
-    EXPECT_EQ(bar->actions().size(), 5);
+    EXPECT_EQ(bar->actions().size(), 7);
 }
 
 } // namespace
