@@ -77,6 +77,11 @@ void RegisterMainMenu()
             M::Command(u"新增頁面於尾端(&N)", 32897),
             M::Command(u"插入頁面於本頁之後(&I)", 32941),
             M::Command(u"刪除目前頁面(&D)", 32898),
+            M::Separator(),
+            // Picture edit commands (the picture-property commands join this pop-up).
+            M::Popup(u"圖像", {
+                M::Command(u"去背(&T)...\t", 33980),
+            }),
         }),
         M::Popup(u"顯示(&V)", {
             M::Command(u"工具列(&T)", ID_VIEW_TOOLBAR),

@@ -10,6 +10,9 @@ constexpr StringEntry kRows[] = {
     // a pack index that cannot be held in memory
     {33245, u"記憶體不足，無法開啟圖檔！"},
     {33246, u"記憶體不足"},
+    // Picture edit commands: the notice of a dialog not built yet, the background removal.
+    {33769, u"這個版本並不提供此項功能."},
+    {33980, u"影像去背景\n"},
     // names of the artistic filters
     {62556, u"印象派"},
     {62557, u"高斯模糊"},

@@ -320,6 +320,11 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_COMMAND(32799, &CDtpView::OnSelectNumberTexts)
     ON_COMMAND(32800, &CDtpView::OnSelectDateTexts)
     ON_UPDATE_COMMAND_UI_RANGE(32797, 32800, &CDtpView::OnUpdateSelectCalendar)
+    // Picture edit commands.
+    ON_COMMAND(33980, &CDtpView::OnRemoveBackground)
+    ON_UPDATE_COMMAND_UI(33980, &CDtpView::OnUpdateRasterPicture)
+    ON_COMMAND(2041, &CDtpView::OnColorFade)
+    ON_UPDATE_COMMAND_UI(2041, &CDtpView::OnUpdatePictureColour)
 END_MESSAGE_MAP()
 
 CDtpView::CDtpView()

@@ -436,6 +436,18 @@ public:
     void OnOpenObject();
     void OnUpdateOpenObject(CCmdUI* pCmdUI);
 
+    // ---- picture edit commands (src/view/CDtpViewPictureEdit.cpp) ------------------------------
+    // The first picture of the selection, or null.
+    class CDrawImage* GetSelectedPicture();
+    // Background removal (33980) on the selected picture; enabled for exactly one selected
+    // picture that is not animated, not an empty placeholder and has a raster source.
+    void OnRemoveBackground();
+    void OnUpdateRasterPicture(CCmdUI* pCmdUI);
+    // Colour fade (2041, picture toolbar) on the first selected picture; enabled when some
+    // selected picture has a picture source.
+    void OnColorFade();
+    void OnUpdatePictureColour(CCmdUI* pCmdUI);
+
 protected:
     // Cells a sheet of the paper style holds (capped).
     static int CellsPerSheet(CDtpDocument* pDoc);
