@@ -1190,9 +1190,11 @@ void CDrawImage::SerializeMask(CArchive& ar)
     const QByteArray png = ReadBlock(ar, nSize);
     if (!m_pSource || png.isEmpty())
         return;
+    // The mask record is reset first: bytes that are no picture leave the picture without a mask.
     KitBitmap mask;
-    if (ImageFileReader::LoadMemory(png, &mask) == ImageKitError::kSuccess && !mask.IsNull())
-        m_pSource->SetMask(&mask);
+    if (ImageFileReader::LoadMemory(png, &mask) != ImageKitError::kSuccess)
+        mask = KitBitmap();
+    m_pSource->SetMask(&mask);
 }
 
 void CDrawImage::SerializePictureData(CArchive& ar)

@@ -158,6 +158,10 @@ TEST_F(PictureData, MaskRecord)
     Load(QByteArray("\x01\x00\x00\x00\x00\x00\x00\x00", 8), [&](CArchive& ar) { reader->SerializeMask(ar); });
     EXPECT_TRUE(reader->GetSource()->HasMask());
 
+    // Bytes that are no picture reset the mask.
+    Load(QByteArray("\x01\x00\x00\x00\x04\x00\x00\x00JUNK", 12), [&](CArchive& ar) { reader->SerializeMask(ar); });
+    EXPECT_FALSE(reader->GetSource()->HasMask());
+
     // A size past the record's end is the archive's error, not an allocation.
     EXPECT_THROW(Load(QByteArray("\x01\x00\x00\x00\xFF\xFF\xFF\x7F", 8),
                           [&](CArchive& ar) { reader->SerializeMask(ar); }),
