@@ -198,6 +198,14 @@ public:
     // After a new picture: another file than previousName (ignoring case) drops both flips (a
     // mirror's half turn goes with it); the same file flips the new source again for each flag.
     void ApplyFlipsAfterNewPicture(const CString& previousName);
+    // The steps that end every new picture: no colour effects on the object or its source,
+    // the whole picture shown (crop 0, 0, 1, 1), prepared again, views updated.
+    void FinishNewPicture();
+    // Crops the picture so that it fills the frame's proportions, centred.
+    void FillFrameCrop();
+    // Records the selected pictures of pView before a picture edit named nNameId: one picture
+    // straight into the document's history, several as one nested step with a record each.
+    static void RecordSelectedPictures(CDtpView* pView, UINT nNameId);
     // Puts the picture file at path into this (new) picture: source kind 3, the position
     // given the picture's natural size, no colour effects. 1 when loaded; 0 after the kit's
     // message (the source stays as it was).

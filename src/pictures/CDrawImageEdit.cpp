@@ -21,6 +21,7 @@
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/CloneCommand.h"
+#include "view/NestCommand.h"
 #include "view/GetImageErrorText.h"
 
 #include <QFile>
@@ -29,12 +30,15 @@
 #include <QThread>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr UINT IDS_UNDO_PICTURE_EFFECT = 33198;
 constexpr UINT IDS_UNDO_CLIP_ART = 33177;
 constexpr int kTargaFormat = 4;
+// Records a nested step of a picture flow holds at first.
+constexpr int kNestedRecords = 120;
 
 CString Text(UINT nID)
 {
@@ -229,6 +233,59 @@ void CDrawImage::ApplyFlipsAfterNewPicture(const CString& previousName)
         m_pSource->Mirror();
     if (m_bMirrored)
         m_pSource->Mirror();
+}
+
+void CDrawImage::FinishNewPicture()
+{
+    ResetSourceEffects(m_pSource);
+    SetCropRatio(0.f, 0.f, 1.f, 1.f);
+    m_bPrepareAgain = 1;
+    UpdateAllViews();
+}
+
+void CDrawImage::FillFrameCrop()
+{
+    if (!m_pSource)
+        return;
+    const int W = m_pSource->GetWidth(), H = m_pSource->GetHeight();
+    CRect frame = m_position;
+    frame.NormalizeRect();
+    if (W <= 0 || H <= 0 || frame.Width() <= 0 || frame.Height() <= 0)
+        return;
+    int bWidth = 0;
+    const CRect r = ComputeFitRect(CRect(0, 0, W, H), frame.Width(), frame.Height(), 0, &bWidth);
+    SetCropRatio(float(r.left) / float(W), float(r.top) / float(H), float(r.Width()) / float(W),
+                 float(r.Height()) / float(H));
+}
+
+void CDrawImage::RecordSelectedPictures(CDtpView* pView, UINT nNameId)
+{
+    CDtpDocument* pDoc = pView ? pView->GetDocument() : nullptr;
+    CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr;
+    if (!pHistory)
+        return;
+    std::vector<CDrawImage*> pictures;
+    for (POSITION pos = pView->m_selection.GetHeadPosition(); pos;) {
+        if (auto* pImage = dynamic_cast<CDrawImage*>(pView->m_selection.GetNext(pos)))
+            pictures.push_back(pImage);
+    }
+    if (pictures.empty())
+        return;
+    if (pictures.size() == 1) {
+        RecordClone(pDoc, nNameId, pictures.front());
+        return;
+    }
+    auto* pInner = new CCommandProcessor(kNestedRecords);
+    auto* pNest = new NestCommand(Text(nNameId), pInner);
+    if (!pHistory->Submit(pNest, TRUE)) {
+        delete pNest;
+        return;
+    }
+    for (CDrawImage* pImage : pictures) {
+        auto* pCommand = new CloneCommand(CString(), pImage);
+        if (!pInner->Submit(pCommand, TRUE))
+            delete pCommand;
+    }
 }
 
 // ---- replacing the picture --------------------------------------------------------------------------

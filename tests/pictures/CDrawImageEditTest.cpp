@@ -453,3 +453,76 @@ TEST_F(PictureEdit, BusinessCardPicturesAreRestoredAndCopiedWhateverTheSettings)
               1);
     EXPECT_EQ(ReadAll(target), plain);
 }
+
+TEST_F(PictureEdit, FlipsAfterANewPicture)
+{
+    struct Case {
+        int bMirrored, bFlipped, nAngle;
+        bool bSameFile;
+        int expMirrored, expFlipped, expAngle, expSourceFlip;
+    } cases[] = {
+        // Another file drops both flips and the mirror's half turn.
+        {1, 1, 190, false, 0, 0, 10, 0},
+        {1, 0, 90, false, 0, 0, 270, 0},
+        {0, 1, 30, false, 0, 0, 30, 0},
+        // The same file (whatever the case of its name) flips the new source once per flag.
+        {1, 0, 180, true, 1, 0, 180, 1},
+        {0, 1, 0, true, 0, 1, 0, 1},
+        {1, 1, 180, true, 1, 1, 180, 0},
+        {0, 0, 45, true, 0, 0, 45, 0},
+    };
+    for (const Case& c : cases) {
+        auto picture = Picture(CRect(0, 0, 80, 40), m_wide);
+        picture->m_bMirrored = c.bMirrored;
+        picture->m_bFlipped = c.bFlipped;
+        picture->m_nAngle = c.nAngle;
+        const CString previous(c.bSameFile ? m_wide.toUpper() : m_tall);
+        picture->ApplyFlipsAfterNewPicture(previous);
+        EXPECT_EQ(picture->m_bMirrored, c.expMirrored) << c.nAngle;
+        EXPECT_EQ(picture->m_bFlipped, c.expFlipped) << c.nAngle;
+        EXPECT_EQ(picture->m_nAngle, c.expAngle) << c.nAngle;
+        EXPECT_EQ(picture->GetSource()->m_bFlip, c.expSourceFlip) << c.nAngle;
+    }
+}
+
+TEST_F(PictureEdit, FillingTheFrameCropsTheMiddle)
+{
+    struct Case {
+        CRect frame;
+        float left, top, width, height;
+    } cases[] = {
+        {CRect(0, 0, 100, 100), 0.25f, 0.f, 0.5f, 1.f},    // a square out of 80 x 40
+        {CRect(0, 0, 200, 50), 0.f, 0.25f, 1.f, 0.5f},     // 4 : 1
+        {CRect(10, 10, 170, 90), 0.f, 0.f, 1.f, 1.f},      // the picture's own 2 : 1
+        {CRect(0, 0, 0, 50), 0.f, 0.f, 1.f, 1.f},          // no frame: the crop stays
+    };
+    for (const Case& c : cases) {
+        auto picture = Picture(c.frame, m_wide);
+        picture->FillFrameCrop();
+        float l = 0, t = 0, w = 0, h = 0;
+        picture->GetCropRatio(&l, &t, &w, &h);
+        EXPECT_FLOAT_EQ(l, c.left) << c.frame.Width();
+        EXPECT_FLOAT_EQ(t, c.top) << c.frame.Width();
+        EXPECT_FLOAT_EQ(w, c.width) << c.frame.Width();
+        EXPECT_FLOAT_EQ(h, c.height) << c.frame.Width();
+        EXPECT_FLOAT_EQ(picture->GetSource()->m_fCropWidth, c.width);
+    }
+}
+
+TEST_F(PictureEdit, FinishingANewPictureShowsItWholeWithoutEffects)
+{
+    auto picture = Picture(CRect(0, 0, 80, 40), m_wide);
+    picture->m_nFade = 20;
+    picture->GetSource()->m_nFade = 20;
+    picture->m_nAlign = 5;
+    picture->SetCropRatio(0.25f, 0.25f, 0.5f, 0.5f);
+    picture->m_bPrepareAgain = 0;
+    picture->FinishNewPicture();
+    EXPECT_EQ(picture->m_nFade, 0);
+    EXPECT_EQ(picture->GetSource()->m_nFade, 0);
+    EXPECT_EQ(picture->m_nAlign, 0);
+    EXPECT_FLOAT_EQ(picture->m_fCropLeft, 0.f);
+    EXPECT_FLOAT_EQ(picture->m_fCropWidth, 1.f);
+    EXPECT_FLOAT_EQ(picture->GetSource()->m_fCropHeight, 1.f);
+    EXPECT_EQ(picture->m_bPrepareAgain, 1);
+}

@@ -17,6 +17,7 @@
 #include "resources/MainMenu.h"
 #include "resources/ObjectMenu.h"
 #include "view/CCommandProcessor.h"
+#include "view/CloneCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -219,4 +220,47 @@ TEST(PictureEditMenus, BackgroundRemovalHasItsItems)
         EXPECT_GT(pMenu->GetMenuString(ID_REMOVE_BACKGROUND, text, MF_BYCOMMAND), 0);
         EXPECT_EQ(text, CString(u"去背(&T)...\t"));
     }
+}
+
+// A picture edit of three selected pictures is one step that undoes all three; one picture is
+// recorded straight into the history.
+TEST_F(PictureEditCommands, SelectedPicturesAreRecordedAsOneStep)
+{
+    QImage image(30, 60, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 0));
+    const QString other = m_tmp.path() + QStringLiteral("/other.png");
+    ASSERT_TRUE(image.save(other, "PNG"));
+
+    std::vector<CDrawImage*> pictures;
+    for (int i = 0; i < 3; ++i) {
+        pictures.push_back(AddPicture(CRect(10 + 100 * i, 10, 90 + 100 * i, 50)));
+        view->Select(pictures.back(), i > 0);
+    }
+    view->Select(new CDrawRect(CRect(0, 300, 50, 350)), TRUE);   // not a picture: not recorded
+    page->AddObject(static_cast<CDtpObj*>(view->m_selection.GetTail()));
+    CDrawImage::RecordSelectedPictures(view, 33177);
+    for (CDrawImage* p : pictures)
+        ASSERT_EQ(p->ReplaceFromFile(view, CString(other)), 1);
+    CCommandProcessor* pHistory = doc.GetCommandProcessor();
+    ASSERT_EQ(pHistory->GetCount(), 1);
+    EXPECT_EQ(pHistory->GetCurrent()->GetName(), CString(u"圖庫選取"));
+
+    view->OnEditUndo();
+    for (CDrawImage* p : pictures) {
+        EXPECT_EQ(QString(p->m_strFileName), m_file);
+        ASSERT_NE(p->GetSource(), nullptr);
+        EXPECT_EQ(p->GetSource()->GetWidth(), 80);
+    }
+    view->OnEditRedo();
+    for (CDrawImage* p : pictures) {
+        EXPECT_EQ(QString(p->m_strFileName), other);
+        EXPECT_EQ(p->GetSource()->GetWidth(), 30);
+    }
+
+    view->OnDeselectAll();
+    view->Select(pictures[0], FALSE);
+    CDrawImage::RecordSelectedPictures(view, 33198);
+    ASSERT_EQ(pHistory->GetCount(), 2);
+    EXPECT_NE(dynamic_cast<CloneCommand*>(pHistory->GetCurrent()), nullptr);
+    EXPECT_EQ(pHistory->GetCurrent()->GetName(), CString(u"圖像效果"));
 }
