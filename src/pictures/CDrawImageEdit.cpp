@@ -16,7 +16,6 @@
 #include "document/CDtpDocument.h"
 #include "document/Geometry.h"
 #include "framework/dialog/AfxMessageBox.h"
-#include "framework/except/CInvalidArgException.h"
 #include "framework/strings/StringTable.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
@@ -177,16 +176,15 @@ BOOL CDrawImage::ReloadSource()
         }
         return FALSE;
     }
-    if (nRow < 0 || !m_pDocument->m_pChosenRows)
-        throw CInvalidArgException();
-    const int nListRow = m_pDocument->m_pChosenRows[nRow];
+    // A row that names no entry of the picture column shows nothing, like a missing picture.
     const std::vector<CString>& pictures = m_pDocument->m_nameList.m_pictureColumn;
-    if (nListRow < 0 || nListRow >= int(pictures.size()))
-        throw CInvalidArgException();
+    const int nListRow = nRow >= 0 && m_pDocument->m_pChosenRows ? m_pDocument->m_pChosenRows[nRow] : -1;
+    const bool bValid = nListRow >= 0 && nListRow < int(pictures.size());
     if (m_pSource)
         m_bNameListShown = 1;
     SetSource(nullptr);
-    SetSource(makeSource(pictures[size_t(nListRow)], true));
+    if (bValid)
+        SetSource(makeSource(pictures[size_t(nListRow)], true));
     return m_pSource != nullptr;
 }
 

@@ -5,7 +5,6 @@
 #include "document/CDtpDocument.h"
 #include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
-#include "framework/except/CInvalidArgException.h"
 #include "framework/strings/StringTable.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "pictures/CDrawImage.h"
@@ -301,9 +300,14 @@ TEST_F(PictureEdit, ReloadingFollowsTheNameListRow)
         EXPECT_EQ(picture->GetSource() ? picture->GetSource()->GetWidth() : 0, s.width) << s.row;
     }
     EXPECT_EQ(picture->m_bNameListShown, 1);
-    // A chosen row outside the picture column is an invalid argument.
-    g_nNameListRow = 2;
-    EXPECT_THROW(picture->ReloadSource(), CInvalidArgException);
+    // A chosen row outside the picture column, or a row before the first, shows nothing.
+    for (int row : {2, -1}) {
+        g_nNameListRow = 0;
+        ASSERT_TRUE(picture->ReloadSource());
+        g_nNameListRow = row;
+        EXPECT_FALSE(picture->ReloadSource()) << row;
+        EXPECT_EQ(picture->GetSource(), nullptr) << row;
+    }
 
     // Without a list the picture shows its own file again.
     m_doc.m_nChosenRowCount = 0;
