@@ -7,6 +7,7 @@
 #include "framework/gdiplus/ImageCodecInfo.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -49,12 +50,20 @@ void CDrawImage::DeleteEmfHandle()
 BOOL CDrawImage::UnscramblePictureFile(const CString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadOnly))
         return FALSE;
     QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError || !PictureScrambler::Unscramble(data))
+    const bool bRead = file.error() == QFileDevice::NoError;
+    file.close();
+    if (!bRead || !PictureScrambler::Unscramble(data))
         return FALSE;
-    if (!file.seek(0) || file.write(data) != data.size() || !file.resize(data.size()))
+    // Written beside the file and renamed over it, so a failed write leaves the file as it was.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
         return FALSE;
-    return file.flush() ? TRUE : FALSE;
+    if (out.write(data) != data.size()) {
+        out.cancelWriting();
+        return FALSE;
+    }
+    return out.commit() ? TRUE : FALSE;
 }
