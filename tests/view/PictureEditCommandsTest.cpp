@@ -5,6 +5,7 @@
 
 #include "app/AppGlobals.h"
 #include "document/CDrawRect.h"
+#include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/wnd/CCmdUI.h"
@@ -16,11 +17,13 @@
 #include "pictures/CShadingDlg.h"
 #include "resources/MainMenu.h"
 #include "resources/ObjectMenu.h"
+#include "support/TestPaths.h"
 #include "view/CCommandProcessor.h"
 #include "view/CloneCommand.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -146,6 +149,18 @@ TEST_F(PictureEditCommands, RemovingTheBackgroundIsOneUndoStep)
     CCommandProcessor* pHistory = doc.GetCommandProcessor();
     ASSERT_EQ(pHistory->GetCount(), 1);
     EXPECT_EQ(pHistory->GetCurrent()->GetName(), CString(u"圖像效果"));
+    // The masked half lets the page show through.
+    QImage drawn(100, 60, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        CDC dc(&drawn);
+        picture->Draw(&dc, nullptr, 0);
+    }
+    const QString dir = velmet::test::outputDir(QStringLiteral("view"));
+    QDir().mkpath(dir);
+    EXPECT_TRUE(drawn.save(dir + QStringLiteral("/picture-background-removed.png")));
+    EXPECT_EQ(drawn.pixel(30, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(drawn.pixel(70, 30), qRgb(0, 0, 255));
 
     view->OnEditUndo();
     ASSERT_NE(picture->GetSource(), nullptr);
