@@ -26,6 +26,7 @@
 
 #include "adapters/imaging/ImageFileReader.h"
 #include "adapters/imaging/ImageKitError.h"
+#include "adapters/metafile/EmfPlayback.h"
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "document/CDrawRect.h"
@@ -919,24 +920,6 @@ BOOL CDrawImage::HitTestPicture(const CRect& rect, CPoint point)
     return m_pSource ? m_pSource->HitTest(rect, point) : TRUE;
 }
 
-BOOL CDrawImage::ReloadSource()
-{
-    if (m_strFileName.IsEmpty())
-        return FALSE;
-    CString path = m_strFileName;
-    KitFileInfo info;
-    if (GetPictureFileInfo(path, &info) != 1)
-        return FALSE;
-    CImage* pSource = CreatePictureSource(path, info, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    if (!pSource)
-        return FALSE;
-    pSource->m_strMaskName = m_strMaskName;
-    pSource->SetCropFractions(m_fCropLeft, m_fCropTop, m_fCropWidth, m_fCropHeight);
-    pSource->SetSize(m_position);
-    SetSource(pSource);
-    return TRUE;
-}
-
 void CDrawImage::SetSource(CImage* pSource)
 {
     if (pSource == m_pSource)
@@ -965,10 +948,17 @@ void CDrawImage::SetCropRatio(float fLeft, float fTop, float fWidth, float fHeig
 
 // ---- the document record -------------------------------------------------------------------------
 
-void CDrawImage::SerializeMissingMarker(CArchive& ar)
+int CDrawImage::SerializeMissingMarker(CArchive& ar)
 {
-    ar << int(kMissingMarkerSize);
-    ar.Write(kMissingMarker, kMissingMarkerSize);
+    if (ar.IsStoring()) {
+        ar << int(kMissingMarkerSize);
+        ar.Write(kMissingMarker, kMissingMarkerSize);
+        return 0;
+    }
+    char bytes[kMissingMarkerSize] = {};
+    if (ar.Read(bytes, kMissingMarkerSize) != UINT(kMissingMarkerSize))
+        throw CArchiveException(CArchiveException::endOfFile);
+    return std::memcmp(bytes, kMissingMarker, kMissingMarkerSize) == 0 ? 1 : 0;
 }
 
 BOOL CDrawImage::LoadEnhMetaFile(const CString& path)
@@ -980,6 +970,13 @@ BOOL CDrawImage::LoadEnhMetaFile(const CString& path)
     if (path.IsEmpty())
         return FALSE;
     m_hEnhMetaFile = ::GetEnhMetaFile(path);
+    // The handle is kept only when its header can be read.
+    ENHMETAHEADER header{};
+    header.nSize = sizeof(ENHMETAHEADER);
+    if (m_hEnhMetaFile && ::GetEnhMetaFileHeader(m_hEnhMetaFile, sizeof(header), &header) == 0) {
+        ::DeleteEnhMetaFile(m_hEnhMetaFile);
+        m_hEnhMetaFile = nullptr;
+    }
     return m_hEnhMetaFile != nullptr;
 }
 
@@ -1193,9 +1190,11 @@ void CDrawImage::SerializeMask(CArchive& ar)
     const QByteArray png = ReadBlock(ar, nSize);
     if (!m_pSource || png.isEmpty())
         return;
+    // The mask record is reset first: bytes that are no picture leave the picture without a mask.
     KitBitmap mask;
-    if (ImageFileReader::LoadMemory(png, &mask) == ImageKitError::kSuccess && !mask.IsNull())
-        m_pSource->SetMask(&mask);
+    if (ImageFileReader::LoadMemory(png, &mask) != ImageKitError::kSuccess)
+        mask = KitBitmap();
+    m_pSource->SetMask(&mask);
 }
 
 void CDrawImage::SerializePictureData(CArchive& ar)

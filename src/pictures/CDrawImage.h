@@ -14,6 +14,9 @@ class CImage;
 class CWnd;
 class PEffectBase;
 struct KitBitmap;
+namespace Gdiplus {
+struct GUID;
+}
 
 class CDrawImage : public CGraphObj {
     DECLARE_SERIAL(CDrawImage)
@@ -104,7 +107,10 @@ public:
 
     // TRUE when the point hits a visible part of the picture shown in rect; TRUE without source.
     BOOL HitTestPicture(const CRect& rect, CPoint point);
-    // Makes the picture source anew from the file name; TRUE when the picture was loaded.
+    // Makes the picture source anew (src/pictures/CDrawImageEdit.cpp): an e-diary header picture
+    // reloads its file; a picture marked for substitution shows the picture of the name list's
+    // current row (none for a row past the list); any other picture loads its file name with its
+    // colour values, mask name and crop. TRUE when a new source was made.
     BOOL ReloadSource();
     // Takes ownership of a source (the previous one is deleted).
     void SetSource(CImage* pSource);
@@ -143,8 +149,10 @@ public:
     void SerializePictureData(CArchive& ar);
     // The mask bitmap block: present flag, then a PNG of the mask.
     void SerializeMask(CArchive& ar);
-    // Writes the marker that stands for a picture whose bytes could not be carried.
-    static void SerializeMissingMarker(CArchive& ar);
+    // Storing writes the marker that stands for a picture whose bytes could not be carried
+    // (length 9, then "NotExist" and a zero byte) and gives 0; loading reads the 9 bytes after
+    // the length and gives 1 when they are the marker, else 0.
+    static int SerializeMissingMarker(CArchive& ar);
     // Loads the enhanced metafile at path into m_hEnhMetaFile; FALSE when it cannot be read.
     BOOL LoadEnhMetaFile(const CString& path);
 
@@ -190,6 +198,59 @@ public:
     int m_nSoftening = 0;
     int m_bShadow = 0;
     int m_bBacking = 0;
+
+    // ---- replacing and editing the picture (src/pictures/CDrawImageEdit.cpp) --------------------
+    // r widened to the natural shape of a w x h picture: for a landscape picture the width is
+    // raised to minimum.cx and the height follows it, otherwise the height is raised to
+    // minimum.cy and the width follows it; left and top stay.
+    static void ApplyNaturalSize(CRect& r, int w, int h, const CSize& minimum);
+    // The same for the source's picture, with the view's new-object size as the minimum.
+    void ApplyNaturalSize(CDtpView* pView, CRect& r) const;
+    // After a new picture: another file than previousName (ignoring case) drops both flips (a
+    // mirror's half turn goes with it); the same file flips the new source again for each flag.
+    void ApplyFlipsAfterNewPicture(const CString& previousName);
+    // The steps that end every new picture: no colour effects on the object or its source,
+    // the whole picture shown (crop 0, 0, 1, 1), prepared again, views updated.
+    void FinishNewPicture();
+    // Crops the picture so that it fills the frame's proportions, centred.
+    void FillFrameCrop();
+    // Records the selected pictures of pView before a picture edit named nNameId: one picture
+    // straight into the document's history, several as one nested step with a record each.
+    static void RecordSelectedPictures(CDtpView* pView, UINT nNameId);
+    // Puts the picture file at path into this (new) picture: source kind 3, the position
+    // given the picture's natural size, no colour effects. 1 when loaded; 0 after the kit's
+    // message (the source stays as it was).
+    int ReplaceFromFile(CDtpView* pView, const CString& path);
+    // The category with its gender letter swapped: one beginning with "M" has every "M" made
+    // "F", any other every "F" made "M" (upper-cased first).
+    static CString OtherGenderCategory(const CString& category);
+    // Replaces a cartoon-character part by the part picture at partPath ("NoneSel.png" is the
+    // empty part) as one undo step; 1 when done, 0 after the kit's message.
+    int ReplaceWithCharacterPart(const CString& partPath);
+    // The colour-fade command (2041): the fade dialog works on a copy; OK takes the copy's
+    // source as one undo step, Cancel changes nothing.
+    void OnColorFade();
+    // Writes a processed copy of the picture file sourcePath to targetPath with the settings
+    // given (business-card pictures are restored and copied, untouched settings copy the file);
+    // the made source becomes this object's. 1 when the target was written.
+    int ExportProcessedPicture(const CString& sourcePath, const CString& targetPath, int bWashedOut, int nColourMode,
+                               COLORREF crTint, int nFade, int nHue, int nSaturation, int nBrightness, int nContrast,
+                               int bFlipped, int bMirrored, int bShadow, int bBacking, int nSoftening,
+                               const CString& maskName, float fCropLeft, float fCropTop, float fCropWidth,
+                               float fCropHeight, const CString& category);
+    // The background-removal command (33980) on the first picture of pView's selection, which
+    // must have a raster source: OK gives the source the dialog's mask as one undo step.
+    void OnRemoveBackground(CDtpView* pView);
+
+    // ---- data helpers (src/pictures/CDrawImageData.cpp) -----------------------------------------
+    // The index of the first picture encoder whose MIME type is mimeType exactly (case counts),
+    // its id in *pClsid; -1 when there is none.
+    static int GetEncoderClsid(const WCHAR* mimeType, Gdiplus::GUID* pClsid);
+    // Deletes the held enhanced metafile, if any.
+    void DeleteEmfHandle();
+    // Restores a business-card picture file kept on disk in its scrambled form, in place, and
+    // cuts its 7-byte trailer; FALSE (file untouched) when the file is not in that form.
+    static BOOL UnscramblePictureFile(const CString& path);
 
 private:
     void InitFields();

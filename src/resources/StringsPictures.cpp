@@ -10,6 +10,7 @@ constexpr StringEntry kRows[] = {
     // a pack index that cannot be held in memory
     {33245, u"記憶體不足，無法開啟圖檔！"},
     {33246, u"記憶體不足"},
+    // Picture edit commands: the notice of a dialog not built yet, the background removal.
     // names of the artistic filters
     {62556, u"印象派"},
     {62557, u"高斯模糊"},
