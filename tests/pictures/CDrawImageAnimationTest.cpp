@@ -338,6 +338,23 @@ TEST_F(PictureAnimation, RenderersFollowTheClock)
         EXPECT_GT(Count(tall, QRect(100, 150, 80, 60), Ink), 4500) << kind;
         EXPECT_EQ(Count(tall, QRect(0, 0, 300, 145), Ink), 0) << kind;
     }
+    // A quarter period on: the planar turn stands the picture up (taller than its box), the
+    // 3-D turn shows it edge-on, the zoom has shrunk it to 0.8 of its size and the see-saw
+    // tilts it by 15 degrees.
+    auto inkOf = [&](int kind, UINT t, const QRect& area) {
+        picture->m_effect.m_nKind = kind;
+        tall.fill(Qt::white);
+        picture->DrawFrame(&big, 0);
+        tall.fill(Qt::white);
+        picture->DrawFrame(&big, t);
+        return Count(tall, area, Ink);
+    };
+    EXPECT_GT(inkOf(4, 250, QRect(100, 212, 80, 6)), 200);
+    EXPECT_EQ(inkOf(4, 250, QRect(100, 150, 8, 60)), 0);
+    EXPECT_LT(inkOf(3, 250, QRect(0, 0, 300, 300)), 1000);
+    EXPECT_EQ(inkOf(5, 250, QRect(100, 150, 6, 60)), 0);
+    EXPECT_GT(inkOf(5, 250, QRect(0, 0, 300, 300)), 2500);
+    EXPECT_GT(inkOf(8, 250, QRect(100, 211, 80, 6)), 30);
     EXPECT_TRUE(tall.save(outputDir(QStringLiteral("pictures")) + QStringLiteral("/picture-animation-frame.png")));
 }
 
