@@ -3,7 +3,6 @@
 #include "pictures/CDrawImage.h"
 
 #include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
 #include "document/CDtpDocument.h"
 #include "framework/file/CFile.h"
 #include "framework/paths/DataPath.h"
@@ -97,13 +96,15 @@ QString CopyIntoPackage(const QString& path, BOOL bPackageSaved)
     return name;
 }
 
-// The colouring-book colour mode of a source: the user's outline mode for a metafile, else 1.
+// The colouring-book colour mode of a source: the user INI's outline mode for a metafile (2
+// unless set), else 1.
 int ColouringBookMode(const CImage* pSource)
 {
     if (!dynamic_cast<const CMetaFile*>(pSource))
         return 1;
-    CWinApp* pApp = AfxGetApp();
-    return pApp ? int(pApp->GetProfileInt(CString(u"Settings"), CString(u"OutlineMode"), 2)) : 2;
+    if (g_strUserIni.IsEmpty() || g_strExeName.IsEmpty())
+        return 2;
+    return int(GetPrivateProfileIntW(g_strExeName, QStringLiteral("OutlineMode"), 2, g_strUserIni));
 }
 
 void WriteRect(CFile* pFile, const char* key, const CRect& r)

@@ -183,6 +183,16 @@ TEST_F(PictureWebPrint, ColouringBookModeWritesTheOutlineColourMode)
     EXPECT_TRUE(Value(Section(*metafile, 0, 0), "EFT").startsWith("2,"));
     EXPECT_TRUE(Value(Section(*raster, 0, 0), "EFT").startsWith("1,"));
     EXPECT_EQ(metafile->m_nColourMode, 4);
+    // The outline mode is the user INI's, in the section named after the program.
+    const CString savedIni = g_strUserIni, savedExe = g_strExeName;
+    g_strUserIni = CString(m_tmp.path() + QStringLiteral("/user.ini"));
+    g_strExeName = CString(u"velmet");
+    ASSERT_TRUE(WritePrivateProfileStringW(QStringLiteral("velmet"), QStringLiteral("OutlineMode"), QStringLiteral("3"),
+                                           g_strUserIni));
+    const QByteArray eft = Value(Section(*metafile, 0, 0), "EFT");
+    g_strUserIni = savedIni;
+    g_strExeName = savedExe;
+    EXPECT_TRUE(eft.startsWith("3,")) << eft.toStdString();
 }
 
 TEST_F(PictureWebPrint, ImportedPicturesAreCopiedUnderAFreeName)
