@@ -207,6 +207,11 @@ void CDrawImage::DrawGifFrame(CDC* pDC, UINT t)
 {
     if (!m_pGifBitmap || m_nGifFrameCount < 1)
         return;
+    // A GIF of one frame loaded over a longer one keeps the index it had: it shows its frame.
+    if (m_nGifFrame >= m_nGifFrameCount) {
+        m_nGifFrame = 0;
+        m_nGifFrameTime = t;
+    }
     if (pDC) {
         Gdiplus::Graphics graphics(pDC);
         graphics.DrawImage(m_pGifBitmap, Gdiplus::Rect(m_position.left, m_position.top, m_position.Width(),

@@ -264,6 +264,15 @@ TEST_F(PictureAnimation, GifFramesAdvanceByTheirDelaysAndAskingTheLengthDoesNotR
     frameShown(300);
     EXPECT_EQ(frameShown(0), 0);
     EXPECT_EQ(picture->m_nGifFrame, 0u);
+    // The file became a one-frame GIF while frame 2 showed: its one frame shows, and stays.
+    EXPECT_EQ(frameShown(100), 0);
+    EXPECT_EQ(frameShown(300), 1);
+    EXPECT_EQ(picture->m_nGifFrame, 2u);
+    Write(QStringLiteral("three.gif"), MakeGif({10}));
+    EXPECT_EQ(frameShown(0), 0);
+    EXPECT_EQ(picture->m_nGifFrameCount, 1u);
+    EXPECT_EQ(picture->m_nGifFrame, 0u);
+    EXPECT_EQ(frameShown(500), 0);
 }
 
 TEST_F(PictureAnimation, RenderersFollowTheClock)
