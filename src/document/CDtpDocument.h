@@ -9,6 +9,7 @@
 #include "document/NameList.h"
 #include "framework/collections/CObList.h"
 #include "framework/core/CSize.h"
+#include "framework/core/GdiRecords.h"
 #include "framework/docview/COleDocument.h"
 #include "framework/strings/CString.h"
 
@@ -318,6 +319,25 @@ public:
     BOOL ExportForWebPrint(CString& path, int& value, int nPixelSize);
     // Packs the prepared pages into the package named m_strWebPrintPackage; path in and out.
     BOOL MakeWebPrintPackage(CString& path);
+
+    // ---- web-print pre-checks (src/publishing/CDtpDocumentWebPrintChecks.cpp) ------------------
+    // Distance an object keeps from the cut line: 3 mm in page units (hundredths of an inch).
+    static constexpr double kCutMargin = 11.811023622047244;
+    // TRUE when rect1 or rect2 lies more than the cut margin inside every edge of page nPage.
+    BOOL IsInsideCutMargin(const RECT& rect1, const RECT& rect2, int nPage);
+    // TRUE when the font's face (its bold, italic or bold-italic name first) is on a web-print
+    // font list.
+    BOOL IsWebPrintFont(LOGFONTW lf);
+    // The face the printing service uses for face and the list it is on (0 Latin, 1 Chinese);
+    // an empty face and -1 when no list has it.
+    static CString MapWebPrintFont(const CString& face, int* pnList);
+    // The font-list profile: "Fonts.ini" of the user data folder, else of the program folder.
+    static CString WebPrintFontListFile();
+    // Appends a problem to the web-print problem list.
+    void AddWebPrintIssue(int nPage, CDtpObj* pObject, UINT nStringId);
+    BOOL m_bWebPrintFontsOk = TRUE;       // cleared by a font or picture the printing service lacks
+    BOOL m_bWebPrintPackageSaved = FALSE; // imported pictures are copied over files of their name
+    qint64 m_nImportedBytes = 0;          // bytes of the imported picture files the pre-check saw
 
 protected:
     // The user data folder ("/"-terminated).

@@ -178,6 +178,7 @@ QString FileNameOnly(const QString& path)
 
 void CDrawImage::InitFields()
 {
+    InitAnimationState();
     m_border.pen.lopnStyle = 5;
     m_fill.nKind = 1;
     m_bKeepRatio = m_bFixed ? 0 : 1;
@@ -216,6 +217,7 @@ CDrawImage::CDrawImage(const CRect& position, const CString& path, int bWashedOu
 
 CDrawImage::~CDrawImage()
 {
+    FreeAnimationResources();
     delete m_pSource;
     delete m_pBackdrop;
     delete m_pFilter;
@@ -337,6 +339,10 @@ void CDrawImage::Draw(CDC* pDC, CDtpView* pView, int nFlag)
     PrepareForDraw();
     const CDtpDocument* pDoc = m_pDocument;
     if (!m_pSource && !m_bFixed) {
+        if (m_nCalendarRole == kCalendarBoxRole) {
+            DrawCalendarGrid(pDC);
+            return;
+        }
         if (m_nSourceKind == 1) {
             CGraphObj::Draw(pDC, pView, nFlag);
             return;
@@ -348,6 +354,7 @@ void CDrawImage::Draw(CDC* pDC, CDtpView* pView, int nFlag)
             return;
         if (pDoc && pDoc->m_nDocKind == kPhotoBookKind) {
             DrawPhotoBookBackdrop(pDC);
+            DrawInsertPhotoHint(pDC);
             return;
         }
         DrawPlaceholder(pDC);
@@ -390,7 +397,7 @@ void CDrawImage::PreRender(CDC* pDC, float fScale)
         if (w < float(kMaxRenderSide) && h < float(kMaxRenderSide))
             r = CRect(0, 0, int(w), int(h));
     }
-    m_pSource->RenderForAnimation(pDC, CRect(0, 0, r.Width(), r.Height()));
+    RenderSourceForAnimation(pDC, r.Width(), r.Height());
 }
 
 void CDrawImage::DrawPhotoBookBackdrop(CDC* pDC)
@@ -466,22 +473,16 @@ UINT CDrawImage::GetAnimationLength()
 {
     if (!m_pSource)
         return 0;
-    if (m_pSource->m_bAnimated) {
-        // The sum of the frames' delays, counted in hundredths of a second as the file holds them.
-        QList<KitBitmap> frames;
-        if (ImageFileReader::LoadFileList(m_strFileName, &frames) != ImageKitError::kSuccess)
-            return 0;
-        qint64 nHundredths = 0;
-        for (const KitBitmap& frame : frames)
-            nHundredths += frame.nDelayMs / 10;
-        return UINT(std::min<qint64>(nHundredths * 10, UINT_MAX));
-    }
+    if (m_pSource->m_bAnimated)
+        return UINT(std::max(0, AnimationFileLength()));
     const double ms = double(m_effect.m_fSeconds) * 1000.0;
     return std::isfinite(ms) && ms > 0 ? UINT(std::min(ms, double(UINT_MAX))) : 0;
 }
 
 BOOL CDrawImage::IsLoopingAnimation()
 {
+    if (!m_pSource)
+        return FALSE;
     return (m_effect.m_nRepeat == -1 && m_effect.m_nKind != 0) || (m_pSource && m_pSource->m_bAnimated);
 }
 

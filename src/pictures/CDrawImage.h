@@ -7,6 +7,8 @@
 #include "framework/dc/EnhMetaFile.h"
 #include "pictures/CEffect.h"
 
+#include <vector>
+
 class CArchive;
 class CDC;
 class CDrawRect;
@@ -16,6 +18,8 @@ class PEffectBase;
 struct KitBitmap;
 namespace Gdiplus {
 struct GUID;
+class Bitmap;
+class ImageAttributes;
 }
 
 class CDrawImage : public CGraphObj {
@@ -155,6 +159,61 @@ public:
     static int SerializeMissingMarker(CArchive& ar);
     // Loads the enhanced metafile at path into m_hEnhMetaFile; FALSE when it cannot be read.
     BOOL LoadEnhMetaFile(const CString& path);
+
+    // ---- web printing, animation and the rest of drawing -----------------------------------------
+    // (bodies in CDrawImageWebPrint.cpp and CDrawImageAnimation.cpp)
+    // Records the problems the printing service would have with the picture file; 0 when there
+    // are none, 2 when at least one was added to the document's web-print problem list.
+    int PreflightCheck(int nPage) override;
+    // The "[CLP]" section, rectangles moved by (dx, dy); an imported picture file is copied into
+    // the package's import folder.
+    void WriteWebPrint(CFile* pFile, int dx, int dy) override;
+    // The picture at nMilliseconds of its animation: a GIF file's own frames, else the renderer
+    // of its animation kind over the prepared animation bitmap; time 0 restarts.
+    void DrawFrame(CDC* pDC, UINT nMilliseconds) override;
+    // Brings the turned geometry up to date and, for an animated picture, plays it in place
+    // over a copy of what lies under it until a key or a mouse button is pressed.
+    void DrawBuffered(CDC* pDC, CDtpView* pView) override;
+    // The source renders its animation bitmap at nWidth x nHeight.
+    void RenderSourceForAnimation(CDC* pDC, int nWidth, int nHeight);
+    // Empties the animation state without freeing anything (the constructors' state).
+    void InitAnimationState();
+    // Frees the GIF bitmap, its frame delays and the fade attributes.
+    void FreeAnimationResources();
+    // Loads the GIF file's frames and delays as the playback state (only a ".gif" path); TRUE
+    // when it has more than one frame. Any other path keeps the present state.
+    BOOL LoadGifFrames(const CString& path);
+    // The sum of the GIF file's frame delays in milliseconds, 0 when it cannot be read. The
+    // file is read on its own: a picture that is playing keeps its frame.
+    int GetGifDuration(const CString& path);
+    // GetGifDuration of the file the source plays.
+    int AnimationFileLength();
+    // The fade's colour matrix back to the identity; fade attributes made anew for kind 7.
+    void ResetAnimationColours();
+    // The words of bitmap 427 OR-ed over the centre of an empty photo frame, when it fits.
+    void DrawInsertPhotoHint(CDC* pDC);
+    // The bare month grid an empty calendar box picture (role 6) shows over its position.
+    void DrawCalendarGrid(CDC* pDC);
+    static constexpr UINT kInsertPhotoBitmap = 427;
+    static constexpr int kCalendarBoxRole = 6;
+    Gdiplus::Bitmap* m_pGifBitmap = nullptr;   // owned; the GIF being played
+    std::vector<UINT> m_gifDelays;             // per frame, hundredths of a second; empty when unknown
+    UINT m_nGifFrameCount = 0;
+    UINT m_nGifFrame = 0;                      // the frame shown
+    UINT m_nGifFrameTime = 0;                  // when it was selected, in animation milliseconds
+    float m_fadeMatrix[25] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+    Gdiplus::ImageAttributes* m_pFadeAttributes = nullptr;   // owned; only for the fade kind
+private:
+    // The renderers of the animation kinds over the source's animation bitmap.
+    void DrawAnimationKind(CDC* pDC, UINT t);
+    void DrawStillFrame(CDC* pDC);
+    void DrawGifFrame(CDC* pDC, UINT t);
+    // The object's box with a rectangle and angle of the moment, then the bitmap under a world
+    // transform of rotation, scaling and translation into (-w/2, -h/2, w, h).
+    void DrawAnimatedBox(CDC* pDC, const CRect& box, int nAngle);
+    void DrawAnimatedBitmap(CDC* pDC, float fRotation, float fScale, float fX, float fY, bool bFade);
+public:
+    // ---- end of web printing, animation and the rest of drawing ---------------------------------
 
     CImage* m_pSource = nullptr;   // owned
     HENHMETAFILE m_hEnhMetaFile = nullptr;   // owned; loaded on request, not copied

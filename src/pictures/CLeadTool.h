@@ -70,6 +70,8 @@ public:
     // while dispatching events and stops on a key or a mouse button.
     using AnimationWait = std::function<bool(int nDelayMs)>;
     void SetAnimationWait(AnimationWait fnWait) { m_fnAnimationWait = std::move(fnWait); }
+    // The picture file's path as it was given.
+    const CString& GetLoadPath() const { return m_strLoadPath; }
 
     // The crop rectangle in the prepared picture's pixels: the cropped part of the unturned
     // picture, centred in the prepared (turned) one, turned like it; the bounding box.

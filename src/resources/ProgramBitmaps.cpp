@@ -4,6 +4,7 @@
 
 #include "framework/ctrl/BitmapResources.h"
 #include "resources/PanelBitmaps.h"
+#include "resources/PictureBitmaps.h"
 #include "resources/RulerDigitStrip.h"
 #include "resources/TemplateBrowserBitmaps.h"
 #include "resources/ToolBoxResources.h"
@@ -39,6 +40,11 @@ QImage ProgramBitmaps::Lookup(UINT id)
     case IDB_TREE_ENTRY:
     case IDB_TREE_PAGE:
         return PanelBitmaps::Lookup(id);
+    // The marks and the hint a picture object draws.
+    case IDB_CLIPART_MARK:
+    case IDB_PICTURE_FILE_MARK:
+    case IDB_INSERT_PHOTO_HINT:
+        return PictureBitmaps::Lookup(id);
     default:
         // The fill patterns and the line-type pictures.
         return BitmapTable::Lookup(id);

@@ -10,7 +10,12 @@ constexpr StringEntry kRows[] = {
     // a pack index that cannot be held in memory
     {33245, u"記憶體不足，無法開啟圖檔！"},
     {33246, u"記憶體不足"},
-    // Picture edit commands: the notice of a dialog not built yet, the background removal.
+    // Web-print pre-check messages.
+    {62500, u"印刷文稿製作時, 文字編排請離裁切線3mm以外, 以避免裁切時裁到字樣。\r\n"},
+    {62501, u"印刷文件必須使用本軟體所搭配的文鼎字型或系統字型。請重新確認!\r\n"},
+    {62502, u"影像圖檔解析度不足，印刷成品可能出現「馬賽克」或「模糊不清」的情形。建議圖檔大小至少為 1000x1000 Pixels 以上。"},
+    {62511, u"線上印刷不支援的圖檔格式(.ICA/*.MAC/*.MSP/*.PCT/*.RAS/*.WPG/*.CAL/*.CMP)。"},
+    {62516, u"圖形四周的空白在印刷輸出時會有不同，建議更換其他圖檔。"},
     // names of the artistic filters
     {62556, u"印象派"},
     {62557, u"高斯模糊"},

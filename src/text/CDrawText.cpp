@@ -610,11 +610,39 @@ void CDrawText::RotateBy(CPoint center, int nAngle)
     }
 }
 
-// The web-print pre-check needs the document's cut-margin test and its web-print font lists,
-// which are not built yet: no problem is recorded for a text so far.
-int CDrawText::PreflightCheck(int)
+// The box of rect's corners turned by nAngle about center.
+static CRect TurnedBounds(const CRect& rect, CPoint center, int nAngle)
 {
-    return 0;
+    POINT c[4];
+    RectToPoints(rect, c, 4);
+    RotatePoints(c, 4, center, nAngle);
+    return PointsBounds(c, 4);
+}
+
+int CDrawText::PreflightCheck(int nPage)
+{
+    if (m_nCalendarRole == CAL_ROLE_NEWBODY && m_strText.IsEmpty())
+        return 0;
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDoc)
+        return 0;
+    CRect r1 = m_position, r2 = GetContentBounds();
+    if (m_nAngle != 0) {
+        const CPoint center = RectCenter(m_position);
+        r1 = TurnedBounds(r1, center, m_nAngle);
+        r2 = TurnedBounds(r2, center, m_nAngle);
+    }
+    int nResult = 0;
+    if (!pDoc->IsInsideCutMargin(r1, r2, nPage)) {
+        pDoc->AddWebPrintIssue(nPage, this, kCutLineMessage);
+        nResult = 2;
+    }
+    if (!pDoc->IsWebPrintFont(m_logFont)) {
+        pDoc->AddWebPrintIssue(nPage, this, kWebPrintFontMessage);
+        pDoc->m_bWebPrintFontsOk = FALSE;
+        return 2;
+    }
+    return nResult;
 }
 
 namespace {

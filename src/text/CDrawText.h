@@ -90,6 +90,10 @@ public:
     void DrawInRect(CDC* pDC, const CRect& rect, BOOL bInset) override;
     // Web-print checks: cut margin and font; 0 fine, 2 a problem was recorded.
     int PreflightCheck(int nPage) override;
+    // The problems the text and title checks record: too near the cut line, a font the printing
+    // service lacks.
+    static constexpr UINT kCutLineMessage = 62500;
+    static constexpr UINT kWebPrintFontMessage = 62501;
     void RotateBy(CPoint center, int nAngle) override;
     void DrawPlaceholder(CDC* pDC) override;
     // The "[TXT]" section, shifted by (dx, dy).

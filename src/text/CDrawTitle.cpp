@@ -842,11 +842,31 @@ void CDrawTitle::Refresh(CDtpView* pView, BOOL bCommit)
 
 // ---- web printing --------------------------------------------------------------------------------
 
-int CDrawTitle::PreflightCheck(int)
+int CDrawTitle::PreflightCheck(int nPage)
 {
-    // The cut-margin and web-print font checks have no document helpers yet; like the text
-    // box, a title reports no problem.
-    return 0;
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDoc)
+        return 0;
+    // A turned title is judged by its turned outline only: the unturned outline box would let
+    // a title whose turn reaches past the cut line pass.
+    CRect r1 = m_position, r2(m_rectOutlineBounds);
+    if (m_nAngle != 0) {
+        POINT c[4];
+        RectToPoints(r2, c, 4);
+        RotatePoints(c, 4, RectCenter(m_position), m_nAngle);
+        r1 = r2 = PointsBounds(c, 4);
+    }
+    int nResult = 0;
+    if (!pDoc->IsInsideCutMargin(r1, r2, nPage)) {
+        pDoc->AddWebPrintIssue(nPage, this, CDrawText::kCutLineMessage);
+        nResult = 2;
+    }
+    if (!pDoc->IsWebPrintFont(m_logFont)) {
+        pDoc->AddWebPrintIssue(nPage, this, CDrawText::kWebPrintFontMessage);
+        pDoc->m_bWebPrintFontsOk = FALSE;
+        return 2;
+    }
+    return nResult;
 }
 
 void CDrawTitle::WriteWebPrint(CFile* pFile, int dx, int dy)

@@ -12,6 +12,8 @@
 #include "support/TestPaths.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
@@ -394,6 +396,34 @@ TEST(GdiplusBitmap, AnimatedPictureFramesAndDelays)
     EXPECT_EQ(still->GetPropertyItemSize(PropertyTagFrameDelay), 0u);
     EXPECT_EQ(still->GetPropertyItem(PropertyTagFrameDelay, 64, item), PropertyNotFound);
     EXPECT_EQ(still->GetFrameCount(&FrameDimensionPage), 1u);
+}
+
+TEST(GdiplusBitmap, ZeroFrameDelaysAreReportedAsTheFileHoldsThem)
+{
+    if (!QImageReader::supportedImageFormats().contains("gif"))
+        GTEST_SKIP() << "no GIF reader";
+    // Qt's reader turns a delay of 0 into 100 ms; the property reports the file's own values,
+    // from memory and from a file alike.
+    const QByteArray bytes = MakeGif({0, 1, 0}, {0, 7, 0});
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zero.gif"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    std::unique_ptr<Bitmap> fromStream(Bitmap::FromStream(bytes));
+    std::unique_ptr<Bitmap> fromFile(Bitmap::FromFile(path));
+    for (Bitmap* gif : {fromStream.get(), fromFile.get()}) {
+        const UINT size = gif->GetPropertyItemSize(PropertyTagFrameDelay);
+        ASSERT_EQ(size, sizeof(PropertyItem) + 3 * sizeof(ULONG));
+        std::vector<BYTE> buffer(size);
+        auto* item = reinterpret_cast<PropertyItem*>(buffer.data());
+        ASSERT_EQ(gif->GetPropertyItem(PropertyTagFrameDelay, size, item), Ok);
+        ULONG delays[3];
+        std::memcpy(delays, item->value, sizeof delays);
+        EXPECT_EQ(std::vector<ULONG>(delays, delays + 3), (std::vector<ULONG>{0, 7, 0}));
+    }
 }
 
 TEST(GdiplusBitmap, DamagedPictureBytesGiveAStatusOrAPicture)

@@ -8,6 +8,7 @@
 #include <QImageWriter>
 
 #include <cstring>
+#include <vector>
 
 namespace Gdiplus {
 
@@ -16,8 +17,66 @@ namespace {
 // Bounds on what one picture file may make us hold.
 constexpr size_t kMaxFrames = 4096;
 constexpr qint64 kMaxTotalPixels = qint64(1) << 28;
+// Largest GIF file whose frame delays are read from its blocks.
+constexpr qint64 kMaxGifBytes = qint64(256) * 1024 * 1024;
 
 QString fromWide(const WCHAR* s) { return s ? QString::fromUtf16(s) : QString(); }
+
+// The delay of every image of a GIF file in hundredths of a second, as its graphic control
+// extensions give them (0 for an image without one). Qt's reader reports a delay of 0 as
+// 100 ms; the platform API reports what the file holds. Empty when the data is cut short.
+std::vector<UINT> gifFrameDelays(const QByteArray& data)
+{
+    std::vector<UINT> delays;
+    const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
+    const qsizetype n = data.size();
+    qsizetype at = 13;
+    if (n < at || std::memcmp(p, "GIF", 3) != 0)
+        return {};
+    if (p[10] & 0x80)
+        at += 3 * (qsizetype(1) << ((p[10] & 7) + 1));
+    auto skipSubBlocks = [&]() {
+        while (at < n) {
+            const int len = p[at++];
+            if (len == 0)
+                return true;
+            at += len;
+        }
+        return false;
+    };
+    UINT pending = 0;
+    while (at < n) {
+        const unsigned char tag = p[at++];
+        if (tag == 0x3B)
+            return delays;
+        if (tag == 0x21) {
+            if (at >= n)
+                return {};
+            const unsigned char label = p[at++];
+            if (label == 0xF9 && at + 5 <= n && p[at] >= 4)
+                pending = UINT(p[at + 2]) | (UINT(p[at + 3]) << 8);
+            if (!skipSubBlocks())
+                return {};
+        } else if (tag == 0x2C) {
+            if (at + 9 > n)
+                return {};
+            const unsigned char packed = p[at + 8];
+            at += 9;
+            if (packed & 0x80)
+                at += 3 * (qsizetype(1) << ((packed & 7) + 1));
+            at += 1; // LZW minimum code size
+            if (at > n || !skipSubBlocks())
+                return {};
+            delays.push_back(pending);
+            pending = 0;
+            if (delays.size() > kMaxFrames)
+                return {};
+        } else {
+            return delays;
+        }
+    }
+    return delays;
+}
 
 } // namespace
 
@@ -153,6 +212,11 @@ Status Image::LoadFrom(QImageReader& reader)
         return SetStatus(reader.error() == QImageReader::InvalidDataError ? OutOfMemory : UnknownImageFormat);
     if (!delays || (m_frames.size() == 1 && format != "gif"))
         m_delays.clear();
+    if (format == "gif" && reader.device() && reader.device()->size() <= kMaxGifBytes && reader.device()->seek(0)) {
+        const std::vector<UINT> raw = gifFrameDelays(reader.device()->readAll());
+        if (raw.size() >= m_frames.size())
+            m_delays.assign(raw.begin(), raw.begin() + qsizetype(m_frames.size()));
+    }
     const int loops = reader.loopCount();
     m_loopCount = m_frames.size() > 1 ? (loops < 0 ? 0 : loops) : -1;
     m_rawFormat = detail::RawFormatForQtFormat(format);

@@ -1,0 +1,212 @@
+// The picture object's part in web printing: the pre-check of its picture file and its "[CLP]"
+// section of the package's description file, with the copy of an imported picture file.
+#include "pictures/CDrawImage.h"
+
+#include "app/AppGlobals.h"
+#include "document/CDtpDocument.h"
+#include "framework/file/CFile.h"
+#include "framework/paths/DataPath.h"
+#include "framework/profile/ProfileFile.h"
+#include "pictures/CImage.h"
+#include "pictures/CLeadTool.h"
+#include "pictures/CMetaFile.h"
+#include "text/CDrawText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+namespace {
+
+constexpr UINT IDS_LOW_RESOLUTION = 62502;
+constexpr UINT IDS_UNSUPPORTED_FORMAT = 62511;
+constexpr UINT IDS_DIFFERENT_MARGINS = 62516;
+// Pictures narrower or lower than this print blurred.
+constexpr int kMinPrintPixels = 1000;
+
+// Picture formats the printing service cannot read.
+const char* const kUnsupportedExtensions[] = {".ICA", ".MAC", ".MSP", ".PCT", ".RAS", ".WPG", ".CAL", ".CMP"};
+
+// The part of a path after its last folder separator ("/" or "\\").
+QString BareName(const QString& path)
+{
+    const int cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(cut + 1);
+}
+
+bool IsImportedPicture(int nKind, const CString& category)
+{
+    return nKind == 3 || QString(category).compare(QLatin1String("import"), Qt::CaseInsensitive) == 0;
+}
+
+// Copies source over target through a file beside the target, so that a failed copy leaves a
+// file of that name as it was.
+void CopyReplacing(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.copy-XXXXXX"));
+    if (!out.open())
+        return;
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0)
+            return;
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n)
+            return;
+    }
+    if (!out.flush())
+        return;
+    out.setAutoRemove(false);
+    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        QFile::remove(out.fileName());
+}
+
+// The name the imported picture takes in the package's import folder (copied there when the
+// folder exists or can be made); the file's own name when there is no package folder.
+QString CopyIntoPackage(const QString& path, BOOL bPackageSaved)
+{
+    QString name = BareName(path);
+    const QString work = QString(g_strWebPrintDir);
+    const int cut = std::max(work.lastIndexOf(u'/'), work.lastIndexOf(u'\\'));
+    if (cut < 0 || name.isEmpty() || !DataPath::IsBareFileName(name))
+        return name;
+    const QString package = work.left(cut);
+    if (package.isEmpty() || !QFileInfo(package).isDir())
+        return name;
+    const QString import = package + QStringLiteral("/import");
+    if (!QFileInfo(import).isDir() && !QDir().mkdir(import))
+        return name;
+    const int dot = name.lastIndexOf(u'.');
+    if (!bPackageSaved && dot >= 0) {
+        const QString stem = name.left(dot), ext = name.mid(dot);
+        for (int n = 1; QFileInfo::exists(import + u'/' + name) && n < INT_MAX; ++n)
+            name = stem + QString::number(n) + ext;
+    }
+    CopyReplacing(path, import + u'/' + name);
+    return name;
+}
+
+// The colouring-book colour mode of a source: the user INI's outline mode for a metafile (2
+// unless set), else 1.
+int ColouringBookMode(const CImage* pSource)
+{
+    if (!dynamic_cast<const CMetaFile*>(pSource))
+        return 1;
+    if (g_strUserIni.IsEmpty() || g_strExeName.IsEmpty())
+        return 2;
+    return int(GetPrivateProfileIntW(g_strExeName, QStringLiteral("OutlineMode"), 2, g_strUserIni));
+}
+
+void WriteRect(CFile* pFile, const char* key, const CRect& r)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "%s=%d,%d,%d,%d", key, int(r.left), int(r.top), int(r.right), int(r.bottom));
+    CGraphObj::WriteWebPrintLine(pFile, line);
+}
+
+} // namespace
+
+int CDrawImage::PreflightCheck(int nPage)
+{
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDoc)
+        return 0;
+    int nResult = 0;
+    const QString name = m_strFileName;
+    if (!name.isEmpty() && name.contains(u'.')) {
+        const QString ext = name.mid(name.lastIndexOf(u'.'));
+        for (const char* bad : kUnsupportedExtensions) {
+            if (ext.compare(QLatin1String(bad), Qt::CaseInsensitive) == 0) {
+                pDoc->AddWebPrintIssue(nPage, this, IDS_UNSUPPORTED_FORMAT);
+                pDoc->m_bWebPrintFontsOk = FALSE;
+                nResult = 2;
+                break;
+            }
+        }
+        if (!g_strProgDir.IsEmpty()) {
+            const QString ini = DataPath::Join(g_strProgDir, QStringLiteral("Different.ini"));
+            if (!GetPrivateProfileStringW(QStringLiteral("Different"), name, QString(), ini).isEmpty()) {
+                pDoc->AddWebPrintIssue(nPage, this, IDS_DIFFERENT_MARGINS);
+                nResult = 2;
+            }
+        }
+    }
+    if (m_pSource) {
+        if (dynamic_cast<CLeadTool*>(m_pSource)
+            && (m_pSource->GetWidth() < kMinPrintPixels || m_pSource->GetHeight() < kMinPrintPixels)) {
+            pDoc->AddWebPrintIssue(nPage, this, IDS_LOW_RESOLUTION);
+            nResult = 2;
+        }
+        if (m_nSourceKind == 3) {
+            QFile file(name);
+            if (file.open(QIODevice::ReadOnly))
+                pDoc->m_nImportedBytes += file.size();
+        }
+    }
+    return nResult;
+}
+
+void CDrawImage::WriteWebPrint(CFile* pFile, int dx, int dy)
+{
+    if (!pFile)
+        return;
+    const CDtpDocument* pDoc = GetDocument();
+    const bool bImported = IsImportedPicture(m_nSourceKind, m_strCategory);
+    const QString fileName = bImported ? CopyIntoPackage(m_strFileName, pDoc && pDoc->m_bWebPrintPackageSaved)
+                                       : BareName(m_strFileName);
+    char line[256];
+    auto number = [&](const char* key, int n) {
+        std::snprintf(line, sizeof line, "%s=%d", key, n);
+        WriteWebPrintLine(pFile, line);
+    };
+    WriteWebPrintLine(pFile, "[CLP]");
+    number("KND", bImported ? 1 : 0);
+    number("REP", m_bSubstitute);
+    CDrawText::WriteWebPrintAnsiLine(pFile, "FNM=", CString(fileName));
+
+    const CRect frame = CDrawText::WebPrintRect(this, m_position, dx, dy);
+    if (m_bFixed) {
+        number("OLT", m_nFrameShape);
+        WriteRect(pFile, "OLP", frame);
+        CRect place;
+        if (m_pSource) {
+            int bWidth = 0;
+            place = ComputeFitRect(m_position, m_pSource->GetWidth(), m_pSource->GetHeight(), m_nAlign, &bWidth);
+        }
+        place.OffsetRect(dx, dy);
+        WriteRect(pFile, "POS", place);
+    } else {
+        number("OLT", 0);
+        WriteRect(pFile, "OLP", frame);
+        WriteRect(pFile, "POS", frame);
+    }
+    number("ROT", m_bMirrored ? m_nAngle - 180 : m_nAngle);
+    std::snprintf(line, sizeof line, "FLP=%d,%d", m_bMirrored ? 1 : 0, m_bFlipped ? 1 : 0);
+    WriteWebPrintLine(pFile, line);
+
+    const int nColourMode = pDoc && pDoc->m_bColoringMode ? ColouringBookMode(m_pSource) : m_nColourMode;
+    std::snprintf(line, sizeof line, "EFT=%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", nColourMode, m_nFade, m_nBrightness,
+                  m_nContrast, m_nSaturation, m_nHue, GetRValue(m_crTint), GetGValue(m_crTint), GetBValue(m_crTint),
+                  m_bShadow, m_bBacking, m_nSoftening);
+    WriteWebPrintLine(pFile, line);
+    CDrawText::WriteWebPrintAnsiLine(pFile, "MKP=", CString(BareName(m_strMaskName)));
+    // Fixed six decimals whatever the process locale says.
+    const QString ratios = QStringLiteral("RAT=%1,%2,%3,%4")
+                               .arg(double(m_fCropLeft), 0, 'f', 6)
+                               .arg(double(m_fCropTop), 0, 'f', 6)
+                               .arg(double(m_fCropWidth), 0, 'f', 6)
+                               .arg(double(m_fCropHeight), 0, 'f', 6);
+    WriteWebPrintLine(pFile, ratios.toLatin1().constData());
+    WriteWebPrintLine(pFile, "SPE=COMMON");
+    WriteWebPrintCommon(pFile);
+}
