@@ -143,7 +143,7 @@ TEST_F(ClipboardDesktop, CopyInOneProgramPasteInAnother)
     // The picture's corner is the page point (100, 100).
     EXPECT_EQ(picture.pixel(50, 50) & 0xFFFFFF, 0xDC0000u) << "the red shape";
     EXPECT_EQ(picture.pixel(240, 100) & 0xFFFFFF, 0x0000DCu) << "the blue shape";
-    for (const QPoint p : {QPoint(0, 0), QPoint(150, 20), QPoint(281, 161), QPoint(20, 150)})
+    for (const QPoint p : {QPoint(281, 0), QPoint(150, 20), QPoint(281, 161), QPoint(20, 150)})
         EXPECT_EQ(picture.pixel(p) & 0xFFFFFF, 0xFFFFFFu) << "white at " << p.x() << "," << p.y();
 
     // The second program, with user folders of its own, pastes twice.
@@ -174,13 +174,18 @@ TEST_F(ClipboardDesktop, CopyInOneProgramPasteInAnother)
     SettledShot(QStringLiteral("5-page-pasted"));
 
     // Text from another program, pasted with the mouse over the page.
+    const QString text = QStringLiteral("別的程式的文字");
+    const QString textFile = m_root.filePath(QStringLiteral("text.txt"));
+    {
+        QFile f(textFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    // xclip keeps the clipboard (in the foreground) until it is ended.
     m_xclip.setProcessEnvironment(m_childEnv);
     m_xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-quiet"),
-                                            QStringLiteral("-i")});
+                                            QStringLiteral("-i"), textFile});
     ASSERT_TRUE(m_xclip.waitForStarted(10000));
-    const QString text = QStringLiteral("別的程式的文字");
-    m_xclip.write(text.toUtf8());
-    m_xclip.closeWriteChannel();
     ASSERT_TRUE(WaitFor([&] {
         const std::optional<QByteArray> now = ReadClipboard(QStringLiteral("UTF8_STRING"));
         return now && *now == text.toUtf8();
