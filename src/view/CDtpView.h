@@ -313,13 +313,15 @@ public:
     void OnUnlockAll();
     void OnUpdateUnlockAll(CCmdUI* pCmdUI);
     // The selection to the clipboard in the program's object format (placeholders left out,
-    // fixed pictures copied free), with the text of a single text object beside it.
+    // fixed pictures copied free), with the text of a single text box or title, or else a
+    // picture of the selection, beside it for other programs.
     void OnEditCopy();
     void OnUpdateEditCopy(CCmdUI* pCmdUI);
     // Something is selected that is not a fixed, empty picture placeholder.
     BOOL HasEditableSelection();
     // The clipboard's objects onto the current page as one undo step, offset by 10 units (100
-    // after a page copy) when the first would land exactly on an object of the page.
+    // after a page copy) when the first would land exactly on an object of the page; else text
+    // or a picture from another program as a new text box or picture.
     void OnEditPaste();
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
     // Copies the whole current page (32878): unlock all, select all, copy, then a click at (2, 2).
