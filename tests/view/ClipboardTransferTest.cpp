@@ -20,6 +20,7 @@
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WinMessages.h"
+#include "adapters/imaging/GifWriter.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawTable.h"
 #include "text/CDrawText.h"
@@ -27,6 +28,7 @@
 #include "view/CCommand.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpTool.h"
+#include "view/NestCommand.h"
 
 #include "support/MixedPage.h"
 #include "support/TestPaths.h"
@@ -412,6 +414,102 @@ TEST_F(ClipboardTransfer, PasteIsOfferedForObjectsTextAndPicturesOnly)
     doc.m_pages.RemoveAll();
     EXPECT_FALSE(PasteEnabled());
     doc.m_pages.AddTail(page);
+}
+
+// ---- pictures the document kind refuses, fixed pictures ------------------------------------------
+
+// An animated picture pasted into a kind that refuses GIF pictures is left out and said so once;
+// the history gets one step holding exactly what went onto the page, or none at all.
+TEST_F(ClipboardTransfer, RefusedGifPicturesLeaveNoHalfStep)
+{
+    QImage frame(8, 6, QImage::Format_RGB32);
+    frame.fill(qRgb(0, 0, 0));
+    const QString gif = library.filePath(QStringLiteral("anim.gif"));
+    {
+        QFile f(gif);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(GifWriter::Encode(frame));
+    }
+    CDrawRect* box = AddBox(CRect(100, 100, 200, 200), RGB(200, 0, 0));
+    auto* pAnimated = Add(new CDrawImage(CRect(300, 300, 380, 360), FALSE, 0));
+    pAnimated->m_strFileName = CString(gif);
+    ASSERT_TRUE(pAnimated->ReloadSource());
+    ASSERT_TRUE(pAnimated->IsAnimatedImage());
+    auto* pAnimated2 = Add(new CDrawImage(CRect(500, 300, 580, 360), FALSE, 0));
+    pAnimated2->m_strFileName = CString(gif);
+    ASSERT_TRUE(pAnimated2->ReloadSource());
+    CDtpPage* other = AddBlankPage(doc, 827, 1169);
+
+    struct Case {
+        const char* name;
+        int nKind;                  // 7 refuses GIF pictures, 1 takes them
+        int nCopied;                // 0 the box and a picture, 1 a picture, 2 two pictures
+        int nInserted;
+        bool bRecorded;
+        bool bNested;               // several objects: one nested step
+        bool bMessage;
+        bool bSelectionEmptied;     // the last pasted object is animated
+    };
+    const Case cases[] = {
+        {"box and picture, refused", 7, 0, 1, true, false, true, false},
+        {"picture alone, refused", 7, 1, 0, false, false, true, false},
+        {"two pictures, refused", 7, 2, 0, false, false, true, false},
+        {"box and picture, taken", 1, 0, 2, true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.m_nDocKind = c.nKind;
+        view->OnPageTabChanged(0);
+        if (c.nCopied == 0)
+            SelectOnly({box, pAnimated});
+        else if (c.nCopied == 1)
+            SelectOnly({pAnimated});
+        else
+            SelectOnly({pAnimated, pAnimated2});
+        Command(ID_EDIT_COPY);
+        view->OnPageTabChanged(1);
+        CDtpObj::DeleteObjects(other->m_objects);
+        doc.GetCommandProcessor()->ClearAll();
+        AfxMessageBoxHook hook(IDOK);
+        Command(ID_EDIT_PASTE);
+        EXPECT_EQ(other->m_objects.GetCount(), c.nInserted);
+        EXPECT_EQ(Records(), c.bRecorded ? 1 : 0);
+        if (c.bRecorded)
+            EXPECT_EQ(LastRecordName(), CString(u"貼上"));
+        if (c.bRecorded) {
+            auto* pNest = dynamic_cast<NestCommand*>(doc.GetCommandProcessor()->GetCurrent());
+            EXPECT_EQ(pNest != nullptr, c.bNested);
+        }
+        ASSERT_EQ(hook.Calls().size(), c.bMessage ? 1u : 0u);
+        if (c.bMessage)
+            EXPECT_EQ(hook.Calls()[0].text, CString(u"本範本類型不支援 GIF 影像！ "));
+        EXPECT_EQ(view->m_selection.IsEmpty(), c.bSelectionEmptied || c.nInserted == 0);
+        if (c.bRecorded) {
+            view->OnEditUndo();
+            EXPECT_TRUE(other->m_objects.IsEmpty()) << "one undo takes the whole paste back";
+        }
+    }
+    doc.m_nDocKind = 1;
+}
+
+// A picture fixed in a frame travels free: the clipboard's copy can be moved.
+TEST_F(ClipboardTransfer, FixedPictureIsCopiedFree)
+{
+    auto* pFixed = Add(new CDrawImage(CRect(100, 100, 300, 250), TRUE, 1));
+    pFixed->m_strFileName = CString(u"missing.png");
+    SelectOnly({pFixed});
+    Command(ID_EDIT_COPY);
+    COleDataObject data;
+    ASSERT_TRUE(data.AttachClipboard());
+    CObList read;
+    ASSERT_TRUE(CDtpView::ReadObjectsFromData(&data, &doc, read));
+    ASSERT_EQ(read.GetCount(), 1);
+    auto* pCopy = dynamic_cast<CDrawImage*>(static_cast<CDtpObj*>(read.GetHead()));
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_FALSE(pCopy->m_bFixed);
+    EXPECT_FALSE(pCopy->IsFixedInPlace());
+    EXPECT_TRUE(pFixed->m_bFixed) << "the page's picture stays fixed";
+    CDtpObj::DeleteObjects(read);
 }
 
 // ---- blocks that do not read ---------------------------------------------------------------------
