@@ -30,6 +30,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -37,6 +38,8 @@ constexpr UINT IDS_PASTE = 33188;
 // A text pasted from another program lands in a box of this size at the mouse.
 constexpr int kPastedTextWidth = 150;
 constexpr int kPastedTextHeight = 100;
+// The largest picture of the selection offered to other programs (64 MiB at 32 bits a pixel).
+constexpr long long kMaxPicturePixels = 16LL * 1024 * 1024;
 
 // The bounds of an object as the copy group counts them: a line's end points, a graphic
 // object's turned rectangle, any other object's position.
@@ -128,7 +131,12 @@ QImage CDtpView::RenderSelectionPicture(CDtpObj* pObj)
     if (!pObj || !pPage)
         return {};
     const CRect& pos = pObj->m_position;
-    const CPoint c((pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2);
+    // An object larger than any page would be gets no picture (nor do its turned corners need
+    // working out).
+    if (std::llabs((long long)pos.right - pos.left) > CDtpDocument::kMaxPageSide ||
+        std::llabs((long long)pos.bottom - pos.top) > CDtpDocument::kMaxPageSide)
+        return {};
+    const CPoint c(int(((long long)pos.left + pos.right) / 2), int(((long long)pos.top + pos.bottom) / 2));
     auto* pGraph = dynamic_cast<CGraphObj*>(pObj);
     POINT corners[4] = {{pos.left, pos.top}, {pos.right, pos.top}, {pos.right, pos.bottom}, {pos.left, pos.bottom}};
     RotatePoints(corners, 4, c, pGraph ? pGraph->m_nAngle : 0);
@@ -145,9 +153,9 @@ QImage CDtpView::RenderSelectionPicture(CDtpObj* pObj)
         W += grow;
         H += grow;
     }
-    // A picture larger than any page would be is not offered.
+    // Nor does a picture larger than other programs would sensibly take.
     if (W + 2 > CDtpDocument::kMaxPageSide || H + 2 > CDtpDocument::kMaxPageSide ||
-        (W + 2) * (H + 2) > CDtpDocument::kMaxPageArea)
+        (W + 2) * (H + 2) > kMaxPicturePixels)
         return {};
     const int w = int(W), h = int(H);
     const CPoint origin(c.x - w / 2, c.y - h / 2);

@@ -186,7 +186,8 @@ TEST_F(ClipboardTransfer, SingleObjectSendsTextOrPicture)
 {
     struct Case {
         const char* name;
-        int kind;               // 0 text box, 1 calendar text box, 2 title, 3 shape, 4 line, 5 table
+        int kind;               // 0 text box, 1 calendar text box, 2 title, 3 shape, 4 line, 5 table,
+                                // 6 a shape wider than any page
         const char16_t* text;   // expected plain text, or null for a picture
         QSize picture;          // expected picture size when there is one
     };
@@ -198,6 +199,8 @@ TEST_F(ClipboardTransfer, SingleObjectSendsTextOrPicture)
         // A line of border width 3 grows by 4 x 3 + 6 on both axes.
         {"line", 4, nullptr, {100 + 18 + 2, 50 + 18 + 2}},
         {"table", 5, nullptr, {102, 52}},
+        // Too large for a picture: the objects go alone.
+        {"shape wider than a page", 6, nullptr, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,7 +229,8 @@ TEST_F(ClipboardTransfer, SingleObjectSendsTextOrPicture)
             pObj = pLine;
             break;
         }
-        default: pObj = Add(new CDrawTable(&rect, 2, 2)); break;
+        case 5: pObj = Add(new CDrawTable(&rect, 2, 2)); break;
+        default: pObj = AddBox(CRect(0, 300, 30000, 350), RGB(0, 128, 0)); break;
         }
         SelectOnly({pObj});
         Command(ID_EDIT_COPY);
