@@ -41,6 +41,10 @@ void RegisterMainMenu()
             M::Command(u"復原(&U)\tCtrl+Z", ID_EDIT_UNDO),
             M::Command(u"重做(&R)\tCtrl+Y", ID_EDIT_REDO),
             M::Separator(),
+            // Cut, copy and paste of objects through the clipboard.
+            M::Command(u"剪下(&T)\tCtrl+X", ID_EDIT_CUT),
+            M::Command(u"複製(&C)\tCtrl+C", ID_EDIT_COPY),
+            M::Command(u"貼上(&P)\tCtrl+V", ID_EDIT_PASTE),
             M::Command(u"刪除(&D)\tDel", ID_EDIT_CLEAR),
             M::Popup(u"選擇(&S)", {
                 M::Command(u"全部(&A)\tCtrl+A", ID_EDIT_SELECT_ALL),

@@ -33,6 +33,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -360,8 +362,9 @@ void CDrawTitle::BuildOutline(CDC* pDC)
     ++m_nOutlineBuilds;
     LOGFONTW lf = m_logFont;
     const int nStyle = m_nWarpStyle >= 0 && m_nWarpStyle < kWarpStyleCount ? m_nWarpStyle : 0;
-    const int cx = std::abs(int(m_position.Width()));
-    const int cy = std::abs(int(m_position.Height()));
+    // Sides of any stored rectangle, however far apart its edges (a record read from outside).
+    const int cx = int(std::min<long long>(std::llabs((long long)m_position.right - m_position.left), INT_MAX));
+    const int cy = int(std::min<long long>(std::llabs((long long)m_position.bottom - m_position.top), INT_MAX));
     SIZE extent{};
     int nPolygons = 0, nPoints = 0;
     HMETAFILE hmf = nullptr;
@@ -442,19 +445,19 @@ void CDrawTitle::ComputeOutlineBounds()
     }
     if (bFirst)
         return;
-    const double sx = double(m_position.Width() - 6) / double(m_sizeOutline.cx);
-    const double sy = double(m_position.Height() - 6) / double(m_sizeOutline.cy);
+    const double sx = (double(m_position.right) - double(m_position.left) - 6) / double(m_sizeOutline.cx);
+    const double sy = (double(m_position.bottom) - double(m_position.top) - 6) / double(m_sizeOutline.cy);
     // Rounded half away from zero.
     auto round = [](double v) { return std::isfinite(v) ? LONG(std::clamp(std::round(v), -1e9, 1e9)) : LONG(0); };
-    CRect box(round(x0 * sx), round(y0 * sy), round(x1 * sx), round(y1 * sy));
-    box.OffsetRect(m_position.left + 4, m_position.top + 4);
-    m_rectOutlineBounds = box;
+    auto place = [&](double v, LONG origin) { return round(v + double(origin) + 4); };
+    m_rectOutlineBounds = CRect(place(x0 * sx, m_position.left), place(y0 * sy, m_position.top),
+                                place(x1 * sx, m_position.left), place(y1 * sy, m_position.top));
 }
 
 void CDrawTitle::FitOutlineToFrame(TitlePolygonSet* pSet, int nAngle, const CRect& frame)
 {
-    const double w = std::abs(double(frame.Width()));
-    const double h = std::abs(double(frame.Height()));
+    const double w = std::abs(double(frame.right) - double(frame.left));
+    const double h = std::abs(double(frame.bottom) - double(frame.top));
     m_fScaleX = m_fScaleY = 1.0;
     if (!pSet || m_sizeWorking.cx <= 0 || m_sizeWorking.cy <= 0 || w <= 0 || h <= 0)
         return;

@@ -274,6 +274,9 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_COMMAND(ID_EDIT_PASTE, &CDtpView::OnEditPaste)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CDtpView::OnUpdateEditPaste)
     ON_COMMAND(ID_COPY_PAGE, &CDtpView::OnCopyPage)
+    // Cut (CDtpViewClipboard.cpp).
+    ON_COMMAND(ID_EDIT_CUT, &CDtpView::OnEditCut)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CDtpView::OnUpdateEditCut)
     // Edit and arrange commands (CDtpViewArrange.cpp).
     ON_COMMAND(ID_EDIT_CLEAR, &CDtpView::OnEditClear)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, &CDtpView::OnUpdateEditCopy) // the copy command's rule

@@ -313,13 +313,15 @@ public:
     void OnUnlockAll();
     void OnUpdateUnlockAll(CCmdUI* pCmdUI);
     // The selection to the clipboard in the program's object format (placeholders left out,
-    // fixed pictures copied free), with the text of a single text object beside it.
+    // fixed pictures copied free), with the text of a single text box or title, or else a
+    // picture of the selection, beside it for other programs.
     void OnEditCopy();
     void OnUpdateEditCopy(CCmdUI* pCmdUI);
     // Something is selected that is not a fixed, empty picture placeholder.
     BOOL HasEditableSelection();
     // The clipboard's objects onto the current page as one undo step, offset by 10 units (100
-    // after a page copy) when the first would land exactly on an object of the page.
+    // after a page copy) when the first would land exactly on an object of the page; else text
+    // or a picture from another program as a new text box or picture.
     void OnEditPaste();
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
     // Copies the whole current page (32878): unlock all, select all, copy, then a click at (2, 2).
@@ -334,6 +336,33 @@ public:
     // Replaces pPicture's source with a drawing of pPage at one pixel per page unit; nothing
     // when either is missing.
     void RenderPageToImage(class CDrawImage* pPicture, CDtpPage* pPage);
+    // ---- clipboard: cut, the selection's picture, pastes from other programs -------------------
+    // Reads the program's object format from pData into objects (appended; they belong to pDoc
+    // and to no page). FALSE when the format is not there or is empty. A block that does not
+    // hold exactly one list of objects raises the archive exception, with nothing appended.
+    static BOOL ReadObjectsFromData(class COleDataObject* pData, CDtpDocument* pDoc, CObList& objects);
+    // Copy, then Delete as one undo step.
+    void OnEditCut();
+    // At least one object is selected and may be moved.
+    void OnUpdateEditCut(CCmdUI* pCmdUI);
+    // A picture of pObj at one pixel per page unit on white, its turned bounds plus 2 pixels
+    // (lines grow by their border); null when pObj is missing or too large to draw.
+    class QImage RenderSelectionPicture(CDtpObj* pObj);
+    // A group (off the page) of the selected objects that are not fixed in place, in stacking
+    // order, over their joint bounds; null when there are none. The members stay the page's:
+    // give the group back with ReleaseCopyGroup.
+    class CDrawGroup* MakeCopyGroup(const CObList& selection);
+    static void ReleaseCopyGroup(class CDrawGroup* pGroup);
+    // The selection read from the clipboard onto the current page (see OnEditPaste).
+    void PasteObjects();
+    // Takes the animated pictures the document kind refuses out of the selection and deletes
+    // them; TRUE when there were any.
+    BOOL DropRefusedPictures();
+    // Plain text from another program: a 150 x 100 text box at the mouse holding it.
+    void PasteText(const CString& text);
+    // A picture from another program: filed as an imported picture and placed on the default
+    // rectangle as one undo step; FALSE (nothing inserted) when it cannot be filed or loaded.
+    BOOL PastePicture(const class QImage& image);
     // ---- object dialogs: shading and border (32788), alignment (32867) ------------------------
     // Runs the properties dialog on the first selected graphic object and applies its values
     // to every selected object as one undo step.

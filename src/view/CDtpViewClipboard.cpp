@@ -6,13 +6,17 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
+#include "document/CDrawGroup.h"
 #include "document/CGraphObj.h"
 #include "document/ViewHints.h"
 #include "framework/archive/CArchive.h"
 #include "framework/clipboard/COleDataObject.h"
+#include "framework/clipboard/ClipboardApi.h"
 #include "framework/clipboard/COleDataSource.h"
 #include "framework/clipboard/ClipboardFormats.h"
+#include "framework/clipboard/ClipboardWatcher.h"
 #include "framework/dialog/AfxMessageBox.h"
+#include "framework/except/CArchiveException.h"
 #include "framework/except/CException.h"
 #include "framework/file/CFile.h"
 #include "framework/file/CMemFile.h"
@@ -21,9 +25,12 @@
 #include "framework/wnd/WinMessages.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
+#include "text/CDrawTitle.h"
 #include "view/CCommandProcessor.h"
 #include "view/InsDelCommand.h"
 #include "view/NestCommand.h"
+
+#include <QImage>
 
 #include <memory>
 
@@ -32,8 +39,8 @@ namespace {
 constexpr UINT IDS_PASTE = 33188;
 constexpr UINT IDS_GIF_REFUSED = 59403;
 constexpr UINT IDS_BAD_FORMAT = 33108;
+constexpr UINT IDS_PICTURE_NOT_FILED = 33104;
 constexpr LPARAM VIEWHINT_OBJECTS_CHANGED = 5;
-// Default side of a new object in page units.
 // How far a paste moves objects that would land exactly on an object of the page.
 constexpr int kPasteOffset = 10;
 constexpr int kPageCopyOffset = 100;
@@ -76,6 +83,7 @@ void CDtpView::OnUpdateUnlockAll(CCmdUI* pCmdUI)
 void CDtpView::OnEditCopy()
 {
     m_bPageCopied = FALSE;
+    EmptyClipboard();
     CDtpPage* pPage = GetCurrentPage();
     if (!pPage || m_selection.IsEmpty())
         return;
@@ -116,15 +124,31 @@ void CDtpView::OnEditCopy()
     }
     CDtpObj::DeleteObjects(copies);
 
-    COleDataSource source;
-    source.CacheGlobalData(g_cfObjects, bytes);
-    // A single text box (not a calendar part) also goes as plain text for other programs.
-    if (m_selection.GetCount() == 1) {
-        auto* pText = dynamic_cast<CDrawText*>(static_cast<CObject*>(m_selection.GetHead()));
+    // Several movable objects go out as one picture: a group of them, made only for it.
+    CDrawGroup* pCopyGroup = nullptr;
+    if (m_selection.GetCount() > 1)
+        pCopyGroup = MakeCopyGroup(m_selection);
+
+    try {
+        COleDataSource source;
+        source.CacheGlobalData(g_cfObjects, bytes);
+        // Beside the objects, a plain form for other programs: the text of a text box (not a
+        // calendar part) or title, else a picture.
+        CDtpObj* pFirst = pCopyGroup ? pCopyGroup : static_cast<CDtpObj*>(m_selection.GetHead());
+        auto* pText = dynamic_cast<CDrawText*>(pFirst);
+        auto* pTitle = dynamic_cast<CDrawTitle*>(pFirst);
         if (pText && pText->m_nCalendarRole == 0)
             source.CacheText(pText->m_strText);
+        else if (pTitle)
+            source.CacheText(pTitle->m_strText);
+        else
+            source.CacheImage(RenderSelectionPicture(pFirst));
+        source.SetClipboard();
+    } catch (...) {
+        ReleaseCopyGroup(pCopyGroup);
+        throw;
     }
-    source.SetClipboard();
+    ReleaseCopyGroup(pCopyGroup);
 }
 
 BOOL CDtpView::HasEditableSelection()
@@ -139,29 +163,46 @@ BOOL CDtpView::HasEditableSelection()
 
 void CDtpView::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(HasEditableSelection()); }
 
+// ---- cut ------------------------------------------------------------------------------------------
+
+void CDtpView::OnEditCut()
+{
+    OnEditCopy();
+    OnEditClear();
+}
+
+void CDtpView::OnUpdateEditCut(CCmdUI* pCmdUI) { pCmdUI->Enable(CanArrangeSelection(0)); }
+
 // ---- paste ----------------------------------------------------------------------------------------
 
-BOOL CDtpView::ReadSelectionFromData(COleDataObject* pData)
+BOOL CDtpView::ReadObjectsFromData(COleDataObject* pData, CDtpDocument* pDoc, CObList& objects)
 {
     if (!pData)
         return FALSE;
     std::unique_ptr<CFile> pFile(pData->GetFileData(g_cfObjects));
     if (!pFile)
         return FALSE;
-    CDtpDocument* pDoc = GetDocument();
     CObList read;
     CArchive ar(pFile.get(), CArchive::load, kArchiveBuffer);
     ar.m_pDocument = pDoc;
     try {
         CDtpObj::ReadOwnedObjects(ar, read, pDoc, nullptr);
+        // The block holds one list and nothing after it.
+        if (ar.GetBytesLeft() != 0)
+            throw CArchiveException(CArchiveException::genericException);
         ar.Close();
     } catch (...) {
         ar.Abort();
         CDtpObj::DeleteObjects(read);
         throw;
     }
-    m_selection.AddTail(&read);
+    objects.AddTail(&read);
     return TRUE;
+}
+
+BOOL CDtpView::ReadSelectionFromData(COleDataObject* pData)
+{
+    return ReadObjectsFromData(pData, GetDocument(), m_selection);
 }
 
 void CDtpView::OnEditPaste()
@@ -177,65 +218,108 @@ void CDtpView::OnEditPaste()
     m_selection.RemoveAll();
 
     if (data.IsDataAvailable(g_cfObjects)) {
+        BOOL bRead = FALSE;
         try {
-            ReadSelectionFromData(&data);
+            bRead = ReadSelectionFromData(&data);
         } catch (const CException&) {
-            // Data that does not read as objects: said so, and nothing is inserted.
             m_selection.RemoveAll();
+        }
+        if (!bRead) {
+            // Data under our name that does not read as objects (damaged, or from a program
+            // that writes them otherwise): said so, and nothing is inserted.
             AfxMessageBox(IDS_BAD_FORMAT, MB_OK);
             return;
         }
-        if (!m_selection.IsEmpty()) {
-            // Objects that would cover their originals exactly move off them.
-            auto* pFirst = static_cast<CDtpObj*>(m_selection.GetHead());
-            BOOL bOffset = FALSE;
-            for (POSITION pos = pPage->m_objects.GetHeadPosition(); pos && !bOffset;) {
-                auto* pObj = static_cast<CDtpObj*>(pPage->m_objects.GetNext(pos));
-                bOffset = pObj->m_position.left == pFirst->m_position.left &&
-                          pObj->m_position.top == pFirst->m_position.top;
-            }
-            CString name;
-            name.LoadString(IDS_PASTE);
-            CCommandProcessor* pHistory = pDoc->GetCommandProcessor();
-            CCommandProcessor* pTarget = pHistory;
-            CString recordName = name;
-            if (m_selection.GetCount() > 1) {
-                pTarget = new CCommandProcessor(0);
-                pHistory->Submit(new NestCommand(name, pTarget), TRUE);
-                recordName.Empty();
-            }
-            const int d = m_bPageCopied ? kPageCopyOffset : kPasteOffset;
-            BOOL bGifRefused = FALSE;
-            for (POSITION pos = m_selection.GetHeadPosition(); pos;) {
-                const POSITION at = pos;
-                auto* pObj = static_cast<CDtpObj*>(m_selection.GetNext(pos));
-                if (pObj->IsAnimatedImage() && !pDoc->SupportsGifImages()) {
-                    m_selection.RemoveAt(at);
-                    pObj->FreeMembers();
-                    delete pObj;
-                    bGifRefused = TRUE;
-                    continue;
-                }
-                if (bOffset) {
-                    pObj->Offset(d, d);
-                    if (auto* pGraph = dynamic_cast<CGraphObj*>(pObj))
-                        pGraph->m_ptCenter = CPoint((pObj->m_position.left + pObj->m_position.right) / 2,
-                                                    (pObj->m_position.top + pObj->m_position.bottom) / 2);
-                }
-                pTarget->Submit(new InsDelCommand(recordName, &pPage->m_objects, pObj, -1, FALSE, 0), TRUE);
-                pPage->AddObject(pObj);
-                InvalidateObject(pObj);
-            }
-            RemeasureTexts();
-            if (bGifRefused)
-                AfxMessageBox(IDS_GIF_REFUSED, MB_OK);
-            OnEditCopy();
-            if (!m_selection.IsEmpty() && static_cast<CDtpObj*>(m_selection.GetTail())->IsAnimatedImage())
-                m_selection.RemoveAll();
+        PasteObjects();
+    } else if (ClipboardWatcher::Examine(data) == ClipboardWatcher::TextState::HasText) {
+        PasteText(CString(data.GetText()));
+    } else if (data.IsDataAvailable(CF_DIB)) {
+        const QImage image = data.GetImage();
+        if (image.isNull() || !PastePicture(image)) {
+            AfxMessageBox(image.isNull() ? IDS_BAD_FORMAT : IDS_PICTURE_NOT_FILED, MB_OK);
+            return;
         }
+    } else {
+        return;
     }
     OnUpdate(nullptr, VIEWHINT_OBJECTS_CHANGED, nullptr);
     pDoc->SetModifiedFlag();
+}
+
+void CDtpView::PasteObjects()
+{
+    CDtpDocument* pDoc = GetDocument();
+    CDtpPage* pPage = GetCurrentPage();
+    if (m_selection.IsEmpty() || !pDoc || !pPage)
+        return;
+
+    // Objects that would cover their originals exactly move off them.
+    auto* pFirst = static_cast<CDtpObj*>(m_selection.GetHead());
+    BOOL bOffset = FALSE;
+    for (POSITION pos = pPage->m_objects.GetHeadPosition(); pos && !bOffset;) {
+        auto* pObj = static_cast<CDtpObj*>(pPage->m_objects.GetNext(pos));
+        bOffset = pObj->m_position.left == pFirst->m_position.left && pObj->m_position.top == pFirst->m_position.top;
+    }
+
+    // Animated pictures the document kind refuses are dropped first, so that the history gets
+    // exactly the objects that go onto the page.
+    const BOOL bGifRefused = DropRefusedPictures();
+    const BOOL bLastAnimated =
+        !m_selection.IsEmpty() && static_cast<CDtpObj*>(m_selection.GetTail())->IsAnimatedImage();
+
+    if (!m_selection.IsEmpty()) {
+        CString name;
+        name.LoadString(IDS_PASTE);
+        CCommandProcessor* pHistory = pDoc->GetCommandProcessor();
+        CCommandProcessor* pTarget = pHistory;
+        CString recordName = name;
+        if (m_selection.GetCount() > 1) {
+            pTarget = new CCommandProcessor(0);
+            pHistory->Submit(new NestCommand(name, pTarget), TRUE);
+            recordName.Empty();
+        }
+        const int d = m_bPageCopied ? kPageCopyOffset : kPasteOffset;
+        for (POSITION pos = m_selection.GetHeadPosition(); pos;) {
+            auto* pObj = static_cast<CDtpObj*>(m_selection.GetNext(pos));
+            if (bOffset) {
+                pObj->Offset(d, d);
+                if (auto* pGraph = dynamic_cast<CGraphObj*>(pObj))
+                    pGraph->m_ptCenter = CPoint((pObj->m_position.left + pObj->m_position.right) / 2,
+                                                (pObj->m_position.top + pObj->m_position.bottom) / 2);
+            }
+            pTarget->Submit(new InsDelCommand(recordName, &pPage->m_objects, pObj, -1, FALSE, 0), TRUE);
+            pPage->AddObject(pObj);
+            InvalidateObject(pObj);
+        }
+        RemeasureTexts();
+    }
+    if (bGifRefused)
+        AfxMessageBox(IDS_GIF_REFUSED, MB_OK);
+    // The clipboard now holds the pasted objects where they landed: the next paste lands
+    // further on.
+    if (!m_selection.IsEmpty())
+        OnEditCopy();
+    if (bLastAnimated)
+        m_selection.RemoveAll();
+}
+
+BOOL CDtpView::DropRefusedPictures()
+{
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDoc || pDoc->SupportsGifImages())
+        return FALSE;
+    BOOL bDropped = FALSE;
+    for (POSITION pos = m_selection.GetHeadPosition(); pos;) {
+        const POSITION at = pos;
+        auto* pObj = static_cast<CDtpObj*>(m_selection.GetNext(pos));
+        if (!pObj->IsAnimatedImage())
+            continue;
+        m_selection.RemoveAt(at);
+        pObj->FreeMembers();
+        delete pObj;
+        bDropped = TRUE;
+    }
+    return bDropped;
 }
 
 void CDtpView::OnUpdateEditPaste(CCmdUI* pCmdUI)
@@ -243,7 +327,10 @@ void CDtpView::OnUpdateEditPaste(CCmdUI* pCmdUI)
     BOOL bEnable = FALSE;
     if (GetCurrentPage()) {
         COleDataObject data;
-        bEnable = data.AttachClipboard() && data.IsDataAvailable(g_cfObjects);
+        // The program's objects, text that is not empty, or a picture.
+        bEnable = data.AttachClipboard() &&
+                  (data.IsDataAvailable(g_cfObjects) || data.IsDataAvailable(CF_DIB) ||
+                   ClipboardWatcher::Examine(data) == ClipboardWatcher::TextState::HasText);
     }
     CDtpDocument* pDoc = GetDocument();
     if (bEnable && pDoc && pDoc->m_nDocKind == CDtpDocument::kindComicBook) {

@@ -183,7 +183,7 @@ TEST_F(MainFrameKeys, EveryKeyOfTheTableReachesItsCommand)
         {{"Ctrl+V", 'V', kCtrl, QStringLiteral("\x16")}, 57637},
         {{"Shift+Insert", VK_INSERT, kShift, {}}, 57637},
     };
-    // Copy and paste are the view's own: they change the clipboard and the page instead of
+    // Copy, cut and paste are the view's own: they change the clipboard and the page instead of
     // reaching the application.
     m_view->Select(m_first, FALSE);
     auto clipboardHoldsObjects = [] {
@@ -192,10 +192,23 @@ TEST_F(MainFrameKeys, EveryKeyOfTheTableReachesItsCommand)
     };
     for (const Case& c : cases) {
         m_spy->commands.clear();
-        const bool bCopy = c.command == 57634, bPaste = c.command == 57637;
+        const bool bCopy = c.command == 57634, bPaste = c.command == 57637, bCut = c.command == 57635;
         if (bCopy)
             QApplication::clipboard()->clear();
         const int nObjects = Page(0)->m_objects.GetCount();
+        if (bCut) {
+            // A box of its own is cut, so that the page keeps the two the other keys use.
+            auto* pSpare = new CDrawRect(CRect(600, 600, 650, 650));
+            Page(0)->AddObject(pSpare);
+            m_view->Select(pSpare, FALSE);
+            QApplication::clipboard()->clear();
+            Press(c.key);
+            EXPECT_TRUE(m_spy->commands.empty()) << c.key.name;
+            EXPECT_TRUE(clipboardHoldsObjects()) << c.key.name;
+            EXPECT_EQ(Page(0)->m_objects.GetCount(), nObjects) << c.key.name;
+            m_view->Select(m_first, FALSE);
+            continue;
+        }
         Press(c.key);
         if (bCopy || bPaste) {
             EXPECT_TRUE(m_spy->commands.empty()) << c.key.name;
