@@ -136,12 +136,11 @@ public:
     BOOL ConvertEmfToPng(const CString& strTarget, BOOL bTransparent);
 
     // ---- picture dialogs of the view's picture commands (src/pictures/CDrawImageDialogs.cpp) ---
-    // This version offers none of these dialogs: each says so and changes nothing.
+    // This version offers none of these dialogs yet: each says so and changes nothing. The
+    // colour fade and background removal are the picture edit commands below.
     void OnImageEffects();
     void OnFilters(CWnd* pView);
-    void OnRemoveBackground(CDtpView* pView);
     void OnColorMapping();
-    void OnColorFade();
     void OnBrightnessContrast();
     void OnHueSaturation();
 
