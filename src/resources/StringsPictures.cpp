@@ -10,6 +10,9 @@ constexpr StringEntry kRows[] = {
     // a pack index that cannot be held in memory
     {33245, u"記憶體不足，無法開啟圖檔！"},
     {33246, u"記憶體不足"},
+    {62458, u"請輸入用戶資訊"},
+    {62459, u"建立 QR Code 條碼失敗!"},
+    {62483, u"手機："},
     // names of the artistic filters
     {62556, u"印象派"},
     {62557, u"高斯模糊"},
