@@ -451,11 +451,13 @@ public:
     // makes the picture file, which becomes a picture object. Business cards (kind 6) only.
     void OnInsertMeCard();
     void OnInsertVCard();
+    // The card dialog of the mode; its saved picture file becomes a new picture object on the
+    // default rectangle, fitted to the picture (nothing stays on the page when it cannot open).
     void InsertQrCard(int nMode);
-    // Inserts the picture file at path as a new picture object on the default rectangle,
-    // fitted to the picture; FALSE (and nothing left on the page) when it cannot be opened.
-    BOOL InsertPictureFile(const CString& path);
     void OnUpdateQrCard(CCmdUI* pCmdUI);
+    // The object's position in the current page's list from 0 at the head; the list's length
+    // when the object is not in it (or 0 without a page).
+    int GetObjectIndex(const CDtpObj* pObj);
     // A just-inserted object whose editor was cancelled leaves the page by undoing its
     // insertion; the step stays for Redo.
     void CancelNewObject(CDtpObj* pObj);

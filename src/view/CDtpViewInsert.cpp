@@ -111,6 +111,19 @@ CDtpObj* CDtpView::CreateNewObject(const CRuntimeClass* pClass, BOOL bRecord)
     return pObj;
 }
 
+int CDtpView::GetObjectIndex(const CDtpObj* pObj)
+{
+    CDtpPage* pPage = GetCurrentPage();
+    if (!pPage)
+        return 0;
+    int n = 0;
+    for (POSITION pos = pPage->m_objects.GetHeadPosition(); pos; ++n) {
+        if (pPage->m_objects.GetNext(pos) == pObj)
+            break;
+    }
+    return n;
+}
+
 void CDtpView::PlaceNewObject(CDtpObj* pObj)
 {
     CSize size;
@@ -261,16 +274,12 @@ void CDtpView::InsertQrCard(int nMode)
     CCreateQRCode dlg(nMode, this);
     if (RunDialog(dlg) != IDOK)
         return;
-    InsertPictureFile(dlg.m_strPngPath);
-}
-
-BOOL CDtpView::InsertPictureFile(const CString& path)
-{
+    const CString path = dlg.m_strPngPath;
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        return FALSE;
+        return;
     auto* pImage = dynamic_cast<CDrawImage*>(CreateNewObject(RUNTIME_CLASS(CDrawImage), TRUE));
     if (!pImage)
-        return FALSE;
+        return;
     pImage->m_nSourceKind = 3;   // an imported file
     // Opening loads the given file instead of asking for one.
     pImage->m_bAsk = 0;
@@ -280,15 +289,14 @@ BOOL CDtpView::InsertPictureFile(const CString& path)
     pImage->m_strPendingPath.Empty();
     if (!bOpened) {
         CancelNewObject(pImage);
-        return FALSE;
+        return;
     }
     PlaceNewObject(pImage);
     pImage->FitToFrame();
     pImage->Refresh(this, TRUE);
     Select(pImage, FALSE);
     UpdateObjectPanel(0);
-    GetDocument()->SetModifiedFlag();
-    return TRUE;
+    pDoc->SetModifiedFlag();
 }
 
 void CDtpView::OnUpdateQrCard(CCmdUI* pCmdUI)

@@ -200,6 +200,18 @@ TEST_F(InsertCommandsTest, ShapeCommandsMakeTheirKindAndOnlyTheStarMovesItsHandl
     EXPECT_EQ(Records(), 18);
 }
 
+TEST_F(InsertCommandsTest, ObjectIndexCountsFromTheHead)
+{
+    Command(kRectangle);
+    CDtpObj* pFirst = Top();
+    Command(kRectangle);
+    CDtpObj* pSecond = Top();
+    EXPECT_EQ(view->GetObjectIndex(pFirst), 0);
+    EXPECT_EQ(view->GetObjectIndex(pSecond), 1);
+    CDrawRect stranger;
+    EXPECT_EQ(view->GetObjectIndex(&stranger), 2);   // not on the page: the list's length
+}
+
 TEST_F(InsertCommandsTest, TableCoversTwoThirdsOfThePage)
 {
     for (UINT nId : {kTable, kTimetable}) {
