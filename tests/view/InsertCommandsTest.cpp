@@ -13,10 +13,14 @@
 #include "framework/dialog/CDialog.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/file/CMemFile.h"
+#include "framework/menu/CMenu.h"
+#include "framework/menu/MenuConst.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/WinMessages.h"
 #include "pictures/CCreateQRCode.h"
 #include "pictures/CDrawImage.h"
+#include "resources/MainMenu.h"
+#include "resources/ObjectMenu.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 #include "text/CDrawTable.h"
@@ -444,4 +448,68 @@ TEST_F(InsertCommandsTest, QrCardBecomesAPictureOfTheSavedFile)
     Command(kVCard);
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(Records(), nRecords);
+}
+
+TEST_F(InsertCommandsTest, InsertMenusHoldTheCommandsWithTheirPrompts)
+{
+    RegisterMainMenu();
+    struct Item {
+        UINT nId;
+        const char16_t* text;
+        bool bMainMenuOnly;
+    };
+    const Item items[] = {
+        {32850, u"矩形(&R)", false},          {32851, u"圓角矩形(&U)", false},   {32852, u"橢圓形(&E)", false},
+        {32860, u"弧線(&A)", false},          {32916, u"三角形(&T)", false},     {32917, u"梯形(&Z)", false},
+        {32918, u"平行四邊形(&P)", false},    {32919, u"菱形(&D)", false},       {32920, u"六邊形(&H)", false},
+        {32921, u"八邊形(&O)", false},        {32922, u"十字形(&C)", false},     {32923, u"立體形(&B)", false},
+        {32925, u"五邊形(&N)", false},        {32948, u"箭號(&W)", false},       {32924, u"汽球形(&L)", false},
+        {32936, u"星形(&S)", false},          {32932, u"心形(&I)", false},       {32933, u"四角星形(&F)", false},
+        {32771, u"文字(&T)...", false},       {32773, u"標題(&C)...", false},    {32825, u"表格(&T)...", true},
+        {32875, u"課表(&T)...", true},        {32819, u"一般月曆(&C)...", true}, {32820, u"計畫型月曆(&P)...", true},
+        {57856, u"OLE物件(&O)...", false},    {33278, u"名片 MeCard(&M)", true}, {33279, u"名片 VCard(&V)", true},
+    };
+    CMenu bar;
+    ASSERT_TRUE(bar.LoadMenu(IDR_MAINMENU));
+    CMenu* pInsert = nullptr;
+    for (int i = 0; i < bar.GetMenuItemCount(); ++i) {
+        CString s;
+        bar.GetMenuString(UINT(i), s, MF_BYPOSITION);
+        if (s == CString(u"加入(&I)"))
+            pInsert = bar.GetSubMenu(i);
+    }
+    ASSERT_NE(pInsert, nullptr);
+    CMenu context;
+    ASSERT_TRUE(context.LoadMenu(IDR_OBJECT_MENU));
+    CMenu* pNone = context.GetSubMenu(kObjectMenuNoSelection);
+    ASSERT_NE(pNone, nullptr);
+    CMenu* pNoneInsert = nullptr;
+    for (int i = 0; i < pNone->GetMenuItemCount(); ++i) {
+        CString s;
+        pNone->GetMenuString(UINT(i), s, MF_BYPOSITION);
+        if (s == CString(u"加入(&I)"))
+            pNoneInsert = pNone->GetSubMenu(i);
+    }
+    ASSERT_NE(pNoneInsert, nullptr);
+    // The main menu's items stand first, in this order.
+    int nPosition = 0;
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.nId);
+        CString text;
+        pInsert->GetMenuString(item.nId, text, MF_BYCOMMAND);
+        EXPECT_EQ(QString(text), QString::fromUtf16(item.text));
+        while (nPosition < pInsert->GetMenuItemCount() && pInsert->GetMenuItemID(nPosition) != item.nId)
+            ++nPosition;
+        EXPECT_LT(nPosition, pInsert->GetMenuItemCount());
+        if (item.bMainMenuOnly) {
+            EXPECT_EQ(pNoneInsert->GetMenuState(item.nId, MF_BYCOMMAND), kMenuNoItem);
+        } else {
+            pNoneInsert->GetMenuString(item.nId, text, MF_BYCOMMAND);
+            EXPECT_EQ(QString(text), QString::fromUtf16(item.text));
+        }
+        // Each has a status-bar prompt.
+        CString prompt;
+        EXPECT_TRUE(prompt.LoadString(item.nId));
+        EXPECT_FALSE(prompt.isEmpty());
+    }
 }
