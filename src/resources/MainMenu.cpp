@@ -100,7 +100,11 @@ void RegisterMainMenu()
             M::Command(u"更換主畫面(&C)...", 32950),
         }),
         M::Popup(u"加入(&I)", {
-            // The shapes, texts, tables, month grids, OLE objects and QR cards.
+            // Texts first (Alt+I lands on the text item), then the shapes, tables, month grids,
+            // OLE objects and QR cards.
+            M::Command(u"文字(&T)...", 32771),
+            M::Command(u"標題(&C)...", 32773),
+            M::Separator(),
             M::Command(u"矩形(&R)", 32850),
             M::Command(u"圓角矩形(&U)", 32851),
             M::Command(u"橢圓形(&E)", 32852),
@@ -119,9 +123,6 @@ void RegisterMainMenu()
             M::Command(u"星形(&S)", 32936),
             M::Command(u"心形(&I)", 32932),
             M::Command(u"四角星形(&F)", 32933),
-            M::Separator(),
-            M::Command(u"文字(&T)...", 32771),
-            M::Command(u"標題(&C)...", 32773),
             M::Separator(),
             M::Command(u"表格(&T)...", 32825),
             M::Command(u"課表(&T)...", 32875),

@@ -459,13 +459,14 @@ TEST_F(InsertCommandsTest, InsertMenusHoldTheCommandsWithTheirPrompts)
         bool bMainMenuOnly;
     };
     const Item items[] = {
+        {32771, u"文字(&T)...", false},       {32773, u"標題(&C)...", false},
         {32850, u"矩形(&R)", false},          {32851, u"圓角矩形(&U)", false},   {32852, u"橢圓形(&E)", false},
         {32860, u"弧線(&A)", false},          {32916, u"三角形(&T)", false},     {32917, u"梯形(&Z)", false},
         {32918, u"平行四邊形(&P)", false},    {32919, u"菱形(&D)", false},       {32920, u"六邊形(&H)", false},
         {32921, u"八邊形(&O)", false},        {32922, u"十字形(&C)", false},     {32923, u"立體形(&B)", false},
         {32925, u"五邊形(&N)", false},        {32948, u"箭號(&W)", false},       {32924, u"汽球形(&L)", false},
         {32936, u"星形(&S)", false},          {32932, u"心形(&I)", false},       {32933, u"四角星形(&F)", false},
-        {32771, u"文字(&T)...", false},       {32773, u"標題(&C)...", false},    {32825, u"表格(&T)...", true},
+        {32825, u"表格(&T)...", true},
         {32875, u"課表(&T)...", true},        {32819, u"一般月曆(&C)...", true}, {32820, u"計畫型月曆(&P)...", true},
         {57856, u"OLE物件(&O)...", false},    {33278, u"名片 MeCard(&M)", true}, {33279, u"名片 VCard(&V)", true},
     };
@@ -491,7 +492,8 @@ TEST_F(InsertCommandsTest, InsertMenusHoldTheCommandsWithTheirPrompts)
             pNoneInsert = pNone->GetSubMenu(i);
     }
     ASSERT_NE(pNoneInsert, nullptr);
-    // The main menu's items stand first, in this order.
+    // The main menu's items stand in this order; the first is the text item.
+    EXPECT_EQ(pInsert->GetMenuItemID(0), 32771u);
     int nPosition = 0;
     for (const Item& item : items) {
         SCOPED_TRACE(item.nId);
