@@ -32,6 +32,7 @@ namespace {
 constexpr int kNameChars = 44;
 constexpr int kPhoneChars = 24;
 constexpr int kLongChars = 256;
+constexpr int kCardButtonWidth = 60;   // pixels
 
 // Each line break (CR LF, CR or LF) of value replaced by replacement.
 QString ReplaceLineBreaks(const QString& value, const QString& replacement)
@@ -232,8 +233,15 @@ BOOL CCreateQRCode::OnInitDialog()
 {
     CBaseDlg::OnInitDialog();
     m_groupPreview.SubclassDlgItem(IDC_QR_PREVIEW_GROUP, this);
-    MakeOKButton(GetDlgItem(IDOK));
-    MakeCancelButton(GetDlgItem(IDCANCEL));
+    // OK and Cancel: 60 by 22 pixels at their placeholders' corners.
+    if (MakeOKButton(GetDlgItem(IDOK))) {
+        m_rectOK.right = m_rectOK.left + kCardButtonWidth;
+        m_btnOK.MoveWindow(&m_rectOK);
+    }
+    if (MakeCancelButton(GetDlgItem(IDCANCEL))) {
+        m_rectCancel.right = m_rectCancel.left + kCardButtonWidth;
+        m_btnCancel.MoveWindow(&m_rectCancel);
+    }
     if (CWnd* pPlaceholder = GetDlgItem(IDC_QR_PREVIEW)) {
         pPlaceholder->GetWindowRect(&m_rectPreviewButton);
         ScreenToClient(&m_rectPreviewButton);

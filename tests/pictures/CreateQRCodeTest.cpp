@@ -207,6 +207,8 @@ TEST_F(CreateQRCodeTest, MeCardFormHidesTheVCardRows)
         dlg.GetDlgItem(int(IDC_QR_BIRTH_LABEL))->GetWindowRect(&birth);
         EXPECT_EQ(address.top, birth.top);   // the address row took the birthday row's place
         EXPECT_EQ(QString(win::text(&dlg, int(IDC_QR_PHONE1_LABEL))), QStringLiteral("*電話："));
+        win::settle();
+        win::grabPng(&dlg, QStringLiteral("pictures"), QStringLiteral("qrcode-dialog-mecard"));
         dlg.EndDialog(IDCANCEL);
     });
 }
@@ -218,6 +220,11 @@ TEST_F(CreateQRCodeTest, VCardFormPreviewsAndSavesWhereTheUserChose)
     AfxMessageBoxHook hook(IDOK);
     const INT_PTR result = RunWith(dlg, [&] {
         EXPECT_EQ(QString(win::text(&dlg, int(IDC_QR_PHONE1_LABEL))), QStringLiteral("*手機："));
+        for (CWnd* pButton : {static_cast<CWnd*>(&dlg.m_btnOK), static_cast<CWnd*>(&dlg.m_btnCancel)}) {
+            CRect rc;
+            pButton->GetClientRect(&rc);
+            EXPECT_EQ(rc.Size(), CSize(60, 22));
+        }
         EXPECT_EQ(dlg.m_comboYear.GetCount(), 202);   // an empty item, 1900 to 2100
         EXPECT_EQ(dlg.m_comboMonth.GetCount(), 13);
         EXPECT_EQ(dlg.m_comboDay.GetCount(), 32);
