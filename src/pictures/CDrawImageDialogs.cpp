@@ -14,17 +14,7 @@ void CDrawImage::OnFilters(CWnd* /*pView*/)
     ShowFeatureMissing();
 }
 
-void CDrawImage::OnRemoveBackground(CDtpView* /*pView*/)
-{
-    ShowFeatureMissing();
-}
-
 void CDrawImage::OnColorMapping()
-{
-    ShowFeatureMissing();
-}
-
-void CDrawImage::OnColorFade()
 {
     ShowFeatureMissing();
 }

@@ -10,6 +10,9 @@ constexpr StringEntry kRows[] = {
     // a pack index that cannot be held in memory
     {33245, u"記憶體不足，無法開啟圖檔！"},
     {33246, u"記憶體不足"},
+    {62458, u"請輸入用戶資訊"},
+    {62459, u"建立 QR Code 條碼失敗!"},
+    {62483, u"手機："},
     // Web-print pre-check messages.
     {62500, u"印刷文稿製作時, 文字編排請離裁切線3mm以外, 以避免裁切時裁到字樣。\r\n"},
     {62501, u"印刷文件必須使用本軟體所搭配的文鼎字型或系統字型。請重新確認!\r\n"},

@@ -60,9 +60,10 @@ std::vector<CString> NameListFieldTokens(const CDtpDocument* pDoc)
 
 BOOL CDrawText::OnOpen(CDtpView* pView, int nFlag)
 {
-    // A month grid opens the calendar dialogs, which are not built yet: nothing opens.
+    // A month grid opens the calendar dialogs, which are not built yet: nothing opens. A grid
+    // just inserted keeps the year and month its inserter chose.
     if (m_nCalendarRole == CAL_ROLE_NEWBODY)
-        return FALSE;
+        return nFlag == 1 ? TRUE : FALSE;
     CDtpDocument* pDoc = pView ? pView->GetDocument() : m_pDocument;
 
     CTextDlg dlg(pView);

@@ -464,6 +464,32 @@ public:
     // Open (32795, Enter, a double click): the first selected object's editor.
     void OnOpenObject();
     void OnUpdateOpenObject(CCmdUI* pCmdUI);
+    // ---- titles, month grids, OLE objects and QR cards (src/view/CDtpViewInsert.cpp) -----------
+    // Insert > Title (32773): a word-art title through its dialog; Cancel takes it out again.
+    void OnInsertTitle();
+    // Insert > month grid (32819) and planner grid (32820): a month grid of the chosen year and
+    // month through its properties dialog; Cancel takes it out again.
+    void OnInsertMonthGrid();
+    void OnInsertPlannerGrid();
+    void InsertMonthGrid(UINT nFlags);
+    // Insert > OLE object (57856): there is no OLE on this platform, so the command is always
+    // disabled and the handler only says so.
+    void OnInsertOleObject();
+    void OnUpdateInsertOleObject(CCmdUI* pCmdUI);
+    // Insert > business card as a QR code, MECARD (33278) or vCard (33279): the card dialog
+    // makes the picture file, which becomes a picture object. Business cards (kind 6) only.
+    void OnInsertMeCard();
+    void OnInsertVCard();
+    // The card dialog of the mode; its saved picture file becomes a new picture object on the
+    // default rectangle, fitted to the picture (nothing stays on the page when it cannot open).
+    void InsertQrCard(int nMode);
+    void OnUpdateQrCard(CCmdUI* pCmdUI);
+    // The object's position in the current page's list from 0 at the head; the list's length
+    // when the object is not in it (or 0 without a page).
+    int GetObjectIndex(const CDtpObj* pObj);
+    // A just-inserted object whose editor was cancelled leaves the page by undoing its
+    // insertion; the step stays for Redo.
+    void CancelNewObject(CDtpObj* pObj);
 
     // ---- object properties and picture commands (src/view/CDtpViewObjectProps.cpp) -------------
     // Where the picture last opened by the open command or a picture chooser came from, so a

@@ -406,14 +406,17 @@ TEST_F(ZoomFixture, PageDependentCommandsFollowTheShownPage)
 {
     const UINT ids[] = {32771, 32772, 32773, 32774, 32776, 32783, 32819, 32820, 32825, 32875, 32850,
                         32851, 32852, 32860, 32916, 32917, 32918, 32919, 32920, 32921, 32922, 32923,
-                        32924, 32925, 32932, 32933, 32936, 32948, 57856, 32802, 32804, 57607, 57609,
+                        32924, 32925, 32932, 32933, 32936, 32948, 32802, 32804, 57607, 57609,
                         1010,  1011,  1013,  1018,  1019,  1020,  1021,  1024,  1026};
-    ASSERT_EQ(std::size(ids), 42u);
+    ASSERT_EQ(std::size(ids), 41u);
     for (UINT id : ids)
         EXPECT_EQ(Update(view, id).enabled, TRUE) << id;
+    // Inserting an OLE object is not available on this platform, page or not.
+    EXPECT_EQ(Update(view, 57856).enabled, FALSE);
     view->m_nCurPage = 3; // beyond the document
     for (UINT id : ids)
         EXPECT_EQ(Update(view, id).enabled, FALSE) << id;
+    EXPECT_EQ(Update(view, 57856).enabled, FALSE);
     view->m_nCurPage = 0;
 }
 
