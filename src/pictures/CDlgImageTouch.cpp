@@ -1,10 +1,6 @@
 #include "pictures/CDlgImageTouch.h"
 
-#include "framework/dialog/AfxMessageBox.h"
-
-namespace {
-constexpr UINT IDS_NOT_IN_THIS_VERSION = 33769;
-}
+#include "pictures/PictureFeatureMissing.h"
 
 CDlgImageTouch::CDlgImageTouch(CWnd* pParent, CLeadTool* pSource) : CDialog(0, pParent), m_pSource(pSource) {}
 
@@ -12,6 +8,6 @@ CDlgImageTouch::~CDlgImageTouch() = default;
 
 INT_PTR CDlgImageTouch::DoModal()
 {
-    AfxMessageBox(IDS_NOT_IN_THIS_VERSION, MB_OK);
+    ShowFeatureMissing();
     return IDCANCEL;
 }

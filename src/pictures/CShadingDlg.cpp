@@ -1,11 +1,7 @@
 #include "pictures/CShadingDlg.h"
 
-#include "framework/dialog/AfxMessageBox.h"
+#include "pictures/PictureFeatureMissing.h"
 #include "pictures/CDrawImage.h"
-
-namespace {
-constexpr UINT IDS_NOT_IN_THIS_VERSION = 33769;
-}
 
 CShadingDlg::CShadingDlg(CWnd* pParent) : CDialog(0, pParent) {}
 
@@ -16,7 +12,7 @@ CShadingDlg::~CShadingDlg()
 
 INT_PTR CShadingDlg::DoModal()
 {
-    AfxMessageBox(IDS_NOT_IN_THIS_VERSION, MB_OK);
+    ShowFeatureMissing();
     return IDCANCEL;
 }
 
