@@ -34,7 +34,6 @@ const DialogTemplate& TitleDialogTemplate()
         t.Add(IDC_TITLE_TEXT, CString(u"Edit"), CString(), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 7, 346, 14);
 
         // Left: font, sample, shapes.
-        t.Add(IDC_TITLE_FONT_GROUP, button, CString(u"字型"), BS_GROUPBOX, 7, 26, 180, 50);
         t.Add(IDC_TITLE_FACE, combo, CString(),
               CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 14, 37,
               166, 120);
@@ -42,23 +41,19 @@ const DialogTemplate& TitleDialogTemplate()
         t.Add(IDC_TITLE_FONT_COLOR, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 56, 55, 52, 14);
         AddHidden(t, IDC_TITLE_SIZE, combo, CString(), CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 120, 55, 40, 80);
 
-        t.Add(IDC_TITLE_SAMPLE_GROUP, button, CString(u"範例"), BS_GROUPBOX, 7, 80, 180, 80);
         t.Add(IDC_TITLE_SAMPLE, stat, CString(), SS_LEFT, 14, 92, 166, 62);
 
-        t.Add(IDC_TITLE_SHAPE_GROUP, button, CString(u"形狀"), BS_GROUPBOX, 7, 164, 180, 68);
         t.Add(IDC_TITLE_SHAPE, list, CString(),
               LBS_NOTIFY | LBS_MULTICOLUMN | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_BORDER |
                   WS_TABSTOP,
               14, 178, 166, 44);
 
         // Right: named effects, shadow, gradient.
-        t.Add(IDC_TITLE_PRESET_GROUP, button, CString(u"預設效果"), BS_GROUPBOX, 194, 26, 159, 86);
         t.Add(IDC_TITLE_PRESET, list, CString(), LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
               201, 37, 145, 54);
         t.Add(IDC_TITLE_OUTLINE, button, CString(u"邊線顏色"), BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 201, 96, 50, 10);
         t.Add(IDC_TITLE_OUTLINE_COLOR, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 254, 94, 52, 14);
 
-        t.Add(IDC_TITLE_SHADOW_GROUP, button, CString(u"陰影設定"), BS_GROUPBOX, 194, 116, 159, 48);
         const struct {
             UINT id;
             const char16_t* text;
@@ -79,7 +74,6 @@ const DialogTemplate& TitleDialogTemplate()
 
         // The gradient modes in the order of their values: none, top to bottom, left to right,
         // inside out.
-        t.Add(IDC_TITLE_GRADIENT_GROUP, button, CString(u"漸層設定"), BS_GROUPBOX, 194, 168, 159, 64);
         const struct {
             UINT id;
             const char16_t* text;
@@ -97,6 +91,14 @@ const DialogTemplate& TitleDialogTemplate()
         t.Add(IDC_TITLE_THREE_COLOUR, button, CString(u"三色漸層"), BS_AUTOCHECKBOX | WS_TABSTOP, 201, 214, 50, 10);
         t.Add(IDC_TITLE_GRADIENT_COLOR2, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 254, 212, 52, 14);
 
+        // The group boxes come after what they surround: a child made later lies under the
+        // ones made before it, and the boxes draw only their frame and title.
+        t.Add(IDC_TITLE_FONT_GROUP, button, CString(u"字型"), BS_GROUPBOX, 7, 26, 180, 50);
+        t.Add(IDC_TITLE_SAMPLE_GROUP, button, CString(u"範例"), BS_GROUPBOX, 7, 80, 180, 80);
+        t.Add(IDC_TITLE_SHAPE_GROUP, button, CString(u"形狀"), BS_GROUPBOX, 7, 164, 180, 68);
+        t.Add(IDC_TITLE_PRESET_GROUP, button, CString(u"預設效果"), BS_GROUPBOX, 194, 26, 159, 86);
+        t.Add(IDC_TITLE_SHADOW_GROUP, button, CString(u"陰影設定"), BS_GROUPBOX, 194, 116, 159, 48);
+        t.Add(IDC_TITLE_GRADIENT_GROUP, button, CString(u"漸層設定"), BS_GROUPBOX, 194, 168, 159, 64);
         for (UINT id : IDC_TITLE_HIDDEN_LISTS)
             AddHidden(t, id, list, CString(), LBS_NOTIFY | WS_VSCROLL | WS_GROUP, 7, 238, 20, 14);
         AddHidden(t, IDC_TITLE_ATTRIBUTE, button, CString(u"Calen &Attribute"), BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 7,

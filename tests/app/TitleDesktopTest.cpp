@@ -29,10 +29,11 @@ constexpr QRgb kRed = 0xFF0000;
 constexpr QRgb kGrey = 0x808080;
 
 // The title dialog's size in dialog units, the middle of its "立體" radio button and of the
-// second shape of its shape list.
+// second shape of its shape list (the list runs down its columns: the second shape stands
+// under the first).
 constexpr QSize kDialogUnits(360, 258);
 constexpr QPoint kExtrusionButton(286, 133);
-constexpr QPoint kSecondShape(49, 185);
+constexpr QPoint kSecondShape(26, 199);
 
 bool SaveTitlePoster(const QString& path)
 {
@@ -45,7 +46,7 @@ bool SaveTitlePoster(const QString& path)
     const CRect rc(200, 260, 620, 440);
     auto* pTitle = new CDrawTitle(rc);
     pTitle->m_strText = CString(u"Hello");
-    CFont::SetFaceName(pTitle->m_logFont, QStringLiteral("Liberation Sans"));
+    CFont::SetFaceName(pTitle->m_logFont, QStringLiteral("Arial"));
     pTitle->m_logFont.lfWeight = 700;
     pTitle->m_crFill = RGB(255, 0, 0);
     pTitle->m_nPreset = 0;

@@ -344,6 +344,9 @@ TEST_F(TitleExtDlgTest, AFaceChosenGoesToTheFontAndAMissingFaceStaysTyped)
     ASSERT_TRUE(dlg.Create(IDD_TITLE, &owner));
     EXPECT_EQ(dlg.m_comboFace.GetCurSel(), CB_ERR);
     EXPECT_EQ(QString(dlg.m_comboFace.GetWindowText()), QStringLiteral("Missing Face"));
+    dlg.ShowWindow(SW_SHOW);
+    win::settle();
+    win::grabPng(&dlg, QStringLiteral("text"), QStringLiteral("title-dialog-missing-face"));
     const int kai = dlg.m_comboFace.FindStringExact(-1, CString(u"標楷體").GetString());
     ASSERT_GE(kai, 0);
     dlg.m_comboFace.SetCurSel(kai);
