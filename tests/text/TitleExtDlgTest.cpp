@@ -12,12 +12,15 @@
 #include "resources/TitleDialogs.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
+#include "resources/TextDialogs.h"
+#include "text/CCalenAttrDlg.h"
 #include "text/CTitleExtDlg.h"
 #include "text/TextWarp.h"
 #include "text/TitleEffect.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -400,6 +403,41 @@ TEST_F(TitleExtDlgTest, TheAttributeButtonShowsInDesignModeOnly)
         Fill(dlg);
         ASSERT_TRUE(dlg.Create(IDD_TITLE, &owner));
         EXPECT_EQ((dlg.GetDlgItem(IDC_TITLE_ATTRIBUTE)->GetStyle() & WS_VISIBLE) != 0, design != 0);
+        dlg.DestroyWindow();
+    }
+}
+
+TEST_F(TitleExtDlgTest, TheAttributeDialogGivesBackTheRoleAfterOkOnly)
+{
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        m_app.m_nDesignMode = 1;
+        CTitleExtDlg dlg(&owner);
+        Fill(dlg);
+        dlg.m_nCalendarRole = 7;
+        dlg.m_wCalendarYear = 2027;
+        dlg.m_wCalendarMonth = 3;
+        ASSERT_TRUE(dlg.Create(IDD_TITLE, &owner));
+        dlg.ShowWindow(SW_SHOW);
+        bool shown = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* pAttr = dynamic_cast<CCalenAttrDlg*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+            if (shown || !pAttr || !pAttr->IsWindowVisible())
+                return;
+            shown = true;
+            EXPECT_EQ(pAttr->IsDlgButtonChecked(int(IDC_CALATTR_ROLES[7])), UINT(BST_CHECKED));
+            win::clickItem(pAttr, int(IDC_CALATTR_ROLES[8]));
+            ClickButton(ok ? static_cast<CWnd&>(pAttr->m_btnOK) : static_cast<CWnd&>(pAttr->m_btnCancel));
+        });
+        timer.start();
+        win::clickItem(&dlg, IDC_TITLE_ATTRIBUTE);
+        timer.stop();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(dlg.m_nCalendarRole, ok ? 8 : 7);
+        EXPECT_EQ(dlg.m_wCalendarYear, 2027);
+        EXPECT_EQ(dlg.m_wCalendarMonth, 3);
         dlg.DestroyWindow();
     }
 }
