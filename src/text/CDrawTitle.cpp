@@ -682,15 +682,16 @@ void CDrawTitle::RenderEffects(CDC* pDC, TitlePolygonSet* pSet)
             if (fx.nShadowPosition == 1 || fx.nShadowPosition == 3)
                 graphics.TranslateTransform(Gdiplus::REAL(r.x), Gdiplus::REAL(r.y));
             // Each edge sweeps the quadrilateral P[i-1], P[i], P[i] + e, P[i-1] + e (the edge from
-            // the last vertex back to the first is not swept: contours repeat their start). The
-            // sweeps are gathered into one path, every one turned the same way round, so that the
-            // winding rule fills their union in one anti-aliased pass with no seams between
-            // neighbours. A run of edges that all cross the sweep the same way moves steadily
-            // across it, so their quadrilaterals tile the band between the run and its copy moved
-            // by e without overlapping: the run goes in as that one band, which covers exactly the
-            // same pixels and spares the rasteriser the long sweep edges between neighbours.
-            // Each glyph's extrusion is filled on its own: the rasteriser slows down sharply once a
-            // path's edges outgrow its working memory, and glyphs seldom overlap.
+            // the last vertex back to the first is not swept: contours repeat their start). A
+            // glyph's sweeps are gathered into one path, every one turned the same way round, so
+            // that the winding rule fills their union in one anti-aliased pass with no seams
+            // between neighbours. A run of edges that all cross the sweep the same way moves
+            // steadily across it, so their quadrilaterals tile the band between the run and its
+            // copy moved by e without overlapping: the run goes in as that one band, which covers
+            // the same pixels and spares the rasteriser the long sweep edges between neighbours.
+            // Each glyph is filled on its own: the rasteriser slows down sharply once a path's
+            // edges outgrow its working memory, and neighbouring glyphs meet at a few edge pixels
+            // at most.
             std::vector<Gdiplus::Point> band;
             for (const TitlePolygonRecord& record : pSet->records) {
                 Gdiplus::GraphicsPath extrusion(Gdiplus::FillModeWinding);
@@ -757,8 +758,8 @@ void CDrawTitle::RenderEffects(CDC* pDC, TitlePolygonSet* pSet)
         graphics.FillPath(pB1.get(), &textPath);
     }
 
-    // The outline on top.
-    // The outline on top, glyph by glyph (as the extrusion, for the rasteriser's sake).
+    // The outline on top, glyph by glyph (as the extrusion, for the rasteriser's sake; a glyph's
+    // own polygons may cross, so their strokes blend as one).
     if (fx.nOutline != 0 || bColoring) {
         for (const auto& pGlyph : glyphPaths)
             graphics.DrawPath(&outlinePen, pGlyph.get());
