@@ -1,5 +1,6 @@
-// A word-art title of ten Chinese characters, warped (a pennant) with the 3-D extrusion preset:
-// building its outline (glyph outlines, warp, polygon collection) and drawing it at 96 dpi.
+// A word-art title of ten Chinese characters, warped (a pennant): building its outline (glyph
+// outlines, warp, polygon collection) and drawing it at 96 dpi with the 3-D extrusion preset and,
+// for comparison, the plain one.
 #include "document/CDtpDocument.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
