@@ -654,8 +654,11 @@ void CDrawTitle::RenderEffects(CDC* pDC, TitlePolygonSet* pSet)
 
     // The text path: every polygon of every glyph.
     Gdiplus::GraphicsPath textPath(Gdiplus::FillModeWinding);
+    // And each glyph's polygons on their own, for the outline pen.
+    std::vector<std::unique_ptr<Gdiplus::GraphicsPath>> glyphPaths;
     std::vector<Gdiplus::Point> gp;
     for (const TitlePolygonRecord& record : pSet->records) {
+        auto pGlyph = std::make_unique<Gdiplus::GraphicsPath>(Gdiplus::FillModeWinding);
         size_t at = 0;
         for (const INT n : record.vertexCounts) {
             if (n <= 0 || at + size_t(n) > record.points.size())
@@ -664,8 +667,11 @@ void CDrawTitle::RenderEffects(CDC* pDC, TitlePolygonSet* pSet)
             for (int i = 0; i < n; ++i)
                 gp[size_t(i)] = Gdiplus::Point(record.points[at + size_t(i)].x, record.points[at + size_t(i)].y);
             textPath.AddPolygon(gp.data(), n);
+            pGlyph->AddPolygon(gp.data(), n);
             at += size_t(n);
         }
+        if (pGlyph->GetPointCount() > 0)
+            glyphPaths.push_back(std::move(pGlyph));
     }
 
     // Behind the face: the shadow, the extrusion or the backing.
@@ -679,28 +685,56 @@ void CDrawTitle::RenderEffects(CDC* pDC, TitlePolygonSet* pSet)
             if (fx.nShadowPosition == 1 || fx.nShadowPosition == 3)
                 graphics.TranslateTransform(Gdiplus::REAL(r.x), Gdiplus::REAL(r.y));
             // Each edge sweeps the quadrilateral P[i-1], P[i], P[i] + e, P[i-1] + e (the edge from
-            // the last vertex back to the first is not swept: contours repeat their start). They
-            // are gathered into one path, every one turned the same way round, so that the
-            // winding rule fills their union in one anti-aliased pass: no seams show between
-            // neighbouring quadrilaterals, so they need no outline pen to close them, and a
-            // glyph's thousands of edges cost one fill instead of a fill and a stroke each.
-            Gdiplus::GraphicsPath extrusion(Gdiplus::FillModeWinding);
-            int n = 0;
-            for (POINT* P = NextPolygon(pSet, FALSE, &n); P; P = NextPolygon(pSet, TRUE, &n)) {
-                for (int i = 1; i < n; ++i) {
-                    Gdiplus::Point quad[4] = {Gdiplus::Point(P[i - 1].x, P[i - 1].y), Gdiplus::Point(P[i].x, P[i].y),
-                                              Gdiplus::Point(P[i].x + e.x, P[i].y + e.y),
-                                              Gdiplus::Point(P[i - 1].x + e.x, P[i - 1].y + e.y)};
-                    // Twice the signed area: the cross product of the edge and the sweep.
-                    const long long cross = (long long)(quad[1].X - quad[0].X) * e.y - (long long)(quad[1].Y - quad[0].Y) * e.x;
-                    if (cross == 0)
-                        continue;   // an edge along the sweep covers no area
-                    if (cross < 0)
-                        std::swap(quad[1], quad[3]);
-                    extrusion.AddPolygon(quad, 4);
+            // the last vertex back to the first is not swept: contours repeat their start). A
+            // glyph's sweeps are gathered into one path, every one turned the same way round, so
+            // that the winding rule fills their union in one anti-aliased pass with no seams
+            // between neighbours. A run of edges that all cross the sweep the same way moves
+            // steadily across it, so their quadrilaterals tile the band between the run and its
+            // copy moved by e without overlapping: the run goes in as that one band, which covers
+            // the same pixels and spares the rasteriser the long sweep edges between neighbours.
+            // Each glyph is filled on its own: the rasteriser slows down sharply once a path's
+            // edges outgrow its working memory, and neighbouring glyphs meet at a few edge pixels
+            // at most.
+            std::vector<Gdiplus::Point> band;
+            for (const TitlePolygonRecord& record : pSet->records) {
+                Gdiplus::GraphicsPath extrusion(Gdiplus::FillModeWinding);
+                auto addBand = [&](const POINT* P, int first, int last, bool forward) {
+                    band.clear();
+                    for (int i = first; i <= last; ++i)
+                        band.emplace_back(P[i].x, P[i].y);
+                    for (int i = last; i >= first; --i)
+                        band.emplace_back(P[i].x + e.x, P[i].y + e.y);
+                    if (!forward)
+                        std::reverse(band.begin(), band.end());
+                    extrusion.AddPolygon(band.data(), INT(band.size()));
+                };
+                size_t at = 0;
+                for (const INT n : record.vertexCounts) {
+                    if (n <= 0 || at + size_t(n) > record.points.size())
+                        break;
+                    const POINT* P = record.points.data() + at;
+                    at += size_t(n);
+                    int runStart = -1;  // the first vertex of the run, -1 without one
+                    int runSign = 0;
+                    for (int i = 1; i < n; ++i) {
+                        // Twice the signed area of the sweep: the cross product of the edge and e.
+                        const long long cross =
+                            (long long)(P[i].x - P[i - 1].x) * e.y - (long long)(P[i].y - P[i - 1].y) * e.x;
+                        const int sign = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+                        if (sign != runSign && runStart >= 0) {
+                            addBand(P, runStart, i - 1, runSign > 0);
+                            runStart = -1;
+                        }
+                        runSign = sign;
+                        if (sign != 0 && runStart < 0)
+                            runStart = i - 1;   // an edge along the sweep covers no area
+                    }
+                    if (runStart >= 0)
+                        addBand(P, runStart, n - 1, runSign > 0);
                 }
+                if (extrusion.GetPointCount() > 0)
+                    graphics.FillPath(&shadowBrush, &extrusion);
             }
-            graphics.FillPath(&shadowBrush, &extrusion);
         } else if (fx.nShadowKind == 3) {
             Gdiplus::Pen backingPen(crShadow, Gdiplus::REAL(BackingPenWidth(H)));
             RoundPen(backingPen);
@@ -727,9 +761,12 @@ void CDrawTitle::RenderEffects(CDC* pDC, TitlePolygonSet* pSet)
         graphics.FillPath(pB1.get(), &textPath);
     }
 
-    // The outline on top.
-    if (fx.nOutline != 0 || bColoring)
-        graphics.DrawPath(&outlinePen, &textPath);
+    // The outline on top, glyph by glyph (as the extrusion, for the rasteriser's sake; a glyph's
+    // own polygons may cross, so their strokes blend as one).
+    if (fx.nOutline != 0 || bColoring) {
+        for (const auto& pGlyph : glyphPaths)
+            graphics.DrawPath(&outlinePen, pGlyph.get());
+    }
 }
 
 void CDrawTitle::DrawPlaceholder(CDC* pDC)

@@ -29,6 +29,9 @@ public:
     void Serialize(CArchive& ar) override;
     void Draw(CDC* pDC, CDtpView* pView, int nFlag) override;
     void DrawFrame(CDC* pDC, UINT nMilliseconds) override;
+    // The title dialog on this title; after OK every selected title takes the values the user
+    // changed, as one undo step (none for a title just inserted, nFlag 1). FALSE on Cancel.
+    BOOL OnOpen(CDtpView* pView, int nFlag) override;
     // Everything stored but the position; the outline is not rebuilt.
     void CopyFrom(CDtpObj* pOther) override;
     // A new title on the same position with the same settings and outline bounds; it builds
