@@ -103,6 +103,12 @@ void RegisterMainMenu()
             M::Command(u"文字(&T)...", 32771),
             M::Command(u"表格(&T)...", 32825),
             M::Command(u"課表(&T)...", 32875),
+            // Pictures: clip art, picture files, the page's background and border.
+            M::Separator(),
+            M::Command(u"插畫(&I)...", 32772),
+            M::Command(u"影像檔(&I)...", 32776),
+            M::Command(u"背景(&B)...", 32783),
+            M::Command(u"花邊(&B)...", 32774),
         }),
         M::Popup(u"輔助說明(&H)", {
             M::Command(u"說明主題(&H)", ID_HELP_FINDER),

@@ -101,6 +101,8 @@ constexpr StringEntry kRows[] = {
     {33198, u"圖像效果"},
     {33217, u"中文字"},
     {33240, u"標楷體"},
+    // Picture inserts: the photo-load prompt, also the photo dialog's title.
+    {33264, u"載入相片"},
     {33275, u"物件上鎖"},
     {33276, u"物件解鎖"},
     {33277, u"圖像效果..."},
