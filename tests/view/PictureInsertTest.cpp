@@ -10,6 +10,7 @@
 #include "document/CDrawRect.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/docview/CFrameWnd.h"
+#include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CCmdUI.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CImage.h"
@@ -410,6 +411,129 @@ TEST_F(PictureInsertTest, SelectedFixedFrameTakesTheNewPictureInstead)
     Send(ID_INSERT_CLIP_ART);
     EXPECT_EQ(Objects().size(), 2u);
     EXPECT_EQ(view->m_selection.GetHead(), Objects().back());
+}
+
+TEST_F(PictureInsertTest, FrameTakesAPictureFileOrABackdropThroughItsChooser)
+{
+    const CString photo = MakePicture(QStringLiteral("photo.png"), 90, 30);
+    auto* pFrameObj = Add(new CDrawImage(CRect(100, 100, 400, 400), TRUE, 0));
+    pFrameObj->m_nSourceKind = 0;
+    pFrameObj->m_strFileName = CString(u"OLD.WMF");
+    view->Select(pFrameObj, FALSE);
+
+    // A GIF is refused by the sticker kind: the frame stays as it was.
+    doc.m_nDocKind = CDtpDocument::kindSticker;
+    ChooseFiles({MakePicture(QStringLiteral("anim.gif"))});
+    {
+        AfxMessageBoxHook box(IDOK);
+        Send(ID_INSERT_PICTURE_FILES);
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].text, Text(59403));
+    }
+    EXPECT_EQ(pFrameObj->m_nSourceKind, 0);
+    EXPECT_EQ(pFrameObj->m_strFileName, CString(u"OLD.WMF"));
+    EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 0);
+
+    // A picture file: one step named "讀入影像檔", the frame keeps its place.
+    std::vector<BOOL> multi;
+    ChooseFiles({photo}, &multi);
+    Send(ID_INSERT_PICTURE_FILES);
+    ASSERT_EQ(multi.size(), 1u);
+    EXPECT_FALSE(multi[0]);
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(pFrameObj->m_nSourceKind, 3);
+    EXPECT_EQ(pFrameObj->m_strFileName, photo);
+    EXPECT_NE(pFrameObj->GetSource(), nullptr);
+    EXPECT_EQ(pFrameObj->m_position, CRect(100, 100, 400, 400));
+    EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 1);
+    EXPECT_EQ(CurrentUndoName(), Text(33175));
+    EXPECT_EQ(g_strLastPictureDir, CString(m_tmp.path() + u'/'));
+
+    // A backdrop: the frame stretches it over its whole rectangle.
+    const CString sky = MakePicture(QStringLiteral("sky.png"), 50, 50);
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto* dlg = dynamic_cast<CBackdropDlg*>(&d);
+        if (!dlg)
+            return IDCANCEL;
+        dlg->m_strPicture = sky;
+        return IDOK;
+    });
+    view->Select(pFrameObj, FALSE);
+    Send(ID_INSERT_BACKGROUND);
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(pFrameObj->m_nSourceKind, 1);
+    EXPECT_EQ(pFrameObj->m_strFileName, sky);
+    EXPECT_EQ(pFrameObj->m_nAlign, 5);
+
+    // Undo gives the frame its picture file back, then its first picture's names.
+    view->OnEditUndo();
+    EXPECT_EQ(pFrameObj->m_strFileName, photo);
+    view->OnEditUndo();
+    EXPECT_EQ(pFrameObj->m_strFileName, CString(u"OLD.WMF"));
+}
+
+TEST_F(PictureInsertTest, ClipArtPickerStartsFromTheLastCategoryAndRemembersTheChosenOne)
+{
+    const CString savedExe = g_strExeName;
+    g_strExeName = CString(u"velmet");
+    const QString ini = QString(g_strUserIni);
+    WritePrivateProfileStringW(QStringLiteral("velmet"), QStringLiteral("LastSelKind"), QStringLiteral("CTGY_005"), ini);
+    WritePrivateProfileStringW(QStringLiteral("velmet"), QStringLiteral("LastSelDetailKind"), QStringLiteral("D_07"), ini);
+    const CString art = MakePicture(QStringLiteral("Cat.png"), 30, 60);
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto* pick = dynamic_cast<CImageDlg*>(&d);
+        if (!pick)
+            return IDCANCEL;
+        EXPECT_EQ(g_pImageDlg, pick);
+        EXPECT_EQ(pick->m_strCategory, CString(u"CTGY_005"));
+        EXPECT_EQ(pick->m_strDetail, CString(u"D_07"));
+        pick->m_strPicture = art;
+        pick->m_strCategory = CString(u"CTGY_006");
+        pick->m_strDetail = CString(u"D_09");
+        return IDOK;
+    });
+    Send(ID_INSERT_CLIP_ART);
+    g_strExeName = savedExe;
+    ASSERT_EQ(Objects().size(), 1u);
+    CDrawImage* p = PictureAt(0);
+    EXPECT_EQ(p->m_nSourceKind, 0);
+    // The name as chosen (not upper-cased), so the file is found where case counts.
+    EXPECT_EQ(p->m_strFileName, art);
+    EXPECT_EQ(p->m_strCategory, CString(u"CTGY_006"));
+    EXPECT_EQ(p->m_strDetailCategory, CString(u"D_09"));
+    EXPECT_NE(p->GetSource(), nullptr);
+    EXPECT_EQ(p->m_bAsk, 1);
+    EXPECT_NEAR(double(p->m_position.Height()) / p->m_position.Width(), 2.0, 0.05);
+    EXPECT_EQ(GetPrivateProfileStringW(QStringLiteral("velmet"), QStringLiteral("LastSelKind"), QString(), ini),
+              QStringLiteral("CTGY_006"));
+    EXPECT_EQ(GetPrivateProfileStringW(QStringLiteral("velmet"), QStringLiteral("LastSelDetailKind"), QString(), ini),
+              QStringLiteral("D_09"));
+    EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 1);
+    EXPECT_EQ(CurrentUndoName(), Text(33195));
+}
+
+// ---- scanned pages -----------------------------------------------------------------------------
+
+TEST_F(PictureInsertTest, ScannedPageLandsSelectedAndAnUnreadableOneLeavesAnEmptyPicture)
+{
+    const CString scan = MakePicture(QStringLiteral("scan.png"), 100, 50);
+    view->InsertScannedImage(scan);
+    ASSERT_EQ(Objects().size(), 1u);
+    CDrawImage* p = PictureAt(0);
+    EXPECT_EQ(p->m_nSourceKind, 3);
+    EXPECT_EQ(p->m_strFileName, scan);
+    ASSERT_NE(p->GetSource(), nullptr);
+    EXPECT_NEAR(double(p->m_position.Width()) / p->m_position.Height(), 2.0, 0.05);
+    EXPECT_EQ(view->m_selection.GetHead(), p);
+    EXPECT_EQ(CurrentUndoName(), Text(33195));
+
+    view->InsertScannedImage(CString(m_tmp.filePath(QStringLiteral("gone.png"))));
+    ASSERT_EQ(Objects().size(), 2u);
+    CDrawImage* pEmpty = PictureAt(1);
+    EXPECT_EQ(pEmpty->GetSource(), nullptr);
+    EXPECT_TRUE(pEmpty->m_strFileName.IsEmpty());
+    EXPECT_EQ(view->m_selection.GetHead(), pEmpty);
+    EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 2);
 }
 
 // ---- photo books -------------------------------------------------------------------------------
