@@ -512,6 +512,27 @@ TEST_F(PictureInsertTest, ClipArtPickerStartsFromTheLastCategoryAndRemembersTheC
     EXPECT_EQ(CurrentUndoName(), Text(33195));
 }
 
+TEST_F(PictureInsertTest, GifClipArtIsRefusedWhereTheKindTakesNoGif)
+{
+    const CString gif = MakePicture(QStringLiteral("dance.gif"));
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto* pick = dynamic_cast<CImageDlg*>(&d);
+        if (!pick)
+            return IDCANCEL;
+        pick->m_strPicture = gif;
+        return IDOK;
+    });
+    for (int nKind : {7, 10, 16, 20, 26}) {
+        doc.m_nDocKind = nKind;
+        AfxMessageBoxHook box(IDOK);
+        Send(ID_INSERT_CLIP_ART);
+        ASSERT_EQ(box.Calls().size(), 1u) << nKind;
+        EXPECT_EQ(box.Calls()[0].text, Text(59403));
+        EXPECT_TRUE(Objects().empty()) << nKind;
+        EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 0);
+    }
+}
+
 // ---- scanned pages -----------------------------------------------------------------------------
 
 TEST_F(PictureInsertTest, ScannedPageLandsSelectedAndAnUnreadableOneLeavesAnEmptyPicture)
