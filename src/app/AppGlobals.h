@@ -47,6 +47,11 @@ extern CString g_strMailListDir;
 extern CString g_strImportDir;
 extern CString g_strWallPaperDir;
 extern CString g_strWebPrintDir;       // set by the web-printing export
+// ---- Picture files ----
+// The folder of the last picture file chosen; where the picture-file dialogs start.
+extern CString g_strLastPictureDir;
+// The type list of every picture-file dialog, in the file dialog's '|'-separated form.
+extern const CString g_szPictureFilter;
 
 // ---- Undo labels (LoadUndoNames fills them from the string table) ----
 extern CString g_strUndoZOrder;

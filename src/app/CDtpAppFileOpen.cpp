@@ -16,7 +16,6 @@
 #include "framework/wnd/AfxIds.h"
 #include "mainframe/CMainFrame.h"
 #include "view/CDtpView.h"
-#include "view/InsertPictureFile.h"
 
 namespace {
 
@@ -123,7 +122,7 @@ CDocument* CDtpApp::OpenDocumentFile(const CString& pathName)
             if (pView->GetCurrentPage()) {
                 if (ext.compare(u".GIF", Qt::CaseInsensitive) == 0 && RefusesGifPictures(pCurrent->m_nDocKind)) {
                     AfxMessageBox(IDS_NO_GIF_PICTURES, MB_OK);
-                } else if (InsertPictureFile(pView, CString(path))) {
+                } else if (pView->InsertPictureFile(CString(path))) {
                     pCurrent->m_strListCode.Empty();
                 }
             }

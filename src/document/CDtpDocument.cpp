@@ -469,6 +469,7 @@ BOOL CDtpDocument::OnNewDocument()
 {
     m_wFileVersion = kCurrentVersion;
     m_bReadOnly = FALSE;
+    m_bBannerFramesImported = FALSE;
     m_bPaperStyleInUse = FALSE;
     m_nPageWidth = 827;
     m_nPageHeight = 1169;

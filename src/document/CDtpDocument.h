@@ -292,6 +292,8 @@ public:
     BOOL m_bReloadProfiles = FALSE;
     BOOL m_bCarryPictures = FALSE;
     int m_nKindOption = 0;
+    // Animated banners: picture files were imported as frames (the next import appends).
+    BOOL m_bBannerFramesImported = FALSE;
     int m_nCoverPages = 0;
     // web-print state
     struct WebPrintIssue {

@@ -12,6 +12,7 @@
 #include "adapters/scanner/ScanParam.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/strings/StringTable.h"
+#include "view/CDtpView.h"
 #include "view/GetImageErrorText.h"
 
 #include <QImage>
@@ -172,12 +173,14 @@ void CMainFrame::SaveScannedPage(const QImage* pImage)
                 AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK);
                 return;
             }
-            // The view places the saved picture (CDtpView::InsertScannedImage) once it has that
-            // command; the file is kept either way. A failed page is reported and the next
-            // one is still offered.
+            // The saved picture goes onto the active editing view's page before the next page
+            // is offered; a failed page is reported and the next one is still offered.
             const int code = ImageFileWriter::KitError(ImageFileWriter::Save(QString(path), picture, nFormat));
-            if (code != ImageKitError::kSuccess)
+            if (code != ImageKitError::kSuccess) {
                 AfxMessageBox(GetImageErrorText(code), MB_OK);
+            } else if (auto* pView = dynamic_cast<CDtpView*>(GetActiveView())) {
+                pView->InsertScannedImage(path);
+            }
         }
     }
 }

@@ -213,6 +213,19 @@ private:
     void DrawAnimatedBitmap(CDC* pDC, float fRotation, float fScale, float fX, float fY, bool bFade);
 public:
     // ---- end of web printing, animation and the rest of drawing ---------------------------------
+    // ---- choosing the picture (src/pictures/CDrawImageOpen.cpp) -----------------------------
+    // The chooser of the picture's source kind (1 backdrop picker, 3 picture-file dialog, 0, 2,
+    // 4 and 5 clip-art picker; other kinds open nothing) or, with the chooser flag (m_bAsk)
+    // clear, the picture named by the fields or the pending file (m_strPendingPath), taken
+    // without asking. The chosen picture goes to every selected picture; an existing picture's
+    // change (nFlag 0) is one undo step, a new one's (nFlag 1) none. FALSE when the user
+    // cancelled or the picture cannot be read (the names are as on entry).
+    BOOL OnOpen(CDtpView* pView, int nFlag) override;
+    // The three flows of OnOpen; bNew as nFlag, the kept values those on entry.
+    BOOL OpenBackdrop(CDtpView* pView, BOOL bNew, const CString& keptFile, const CString& keptCategory);
+    BOOL OpenPictureFile(CDtpView* pView, BOOL bNew, const CString& keptFile);
+    BOOL OpenClipArt(CDtpView* pView, BOOL bNew, int nKind, const CString& keptFile, const CString& keptCategory,
+                     const CString& keptDetail);
 
     CImage* m_pSource = nullptr;   // owned
     HENHMETAFILE m_hEnhMetaFile = nullptr;   // owned; loaded on request, not copied

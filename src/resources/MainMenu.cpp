@@ -82,10 +82,16 @@ void RegisterMainMenu()
             M::Command(u"更換主畫面(&C)...", 32950),
         }),
         M::Popup(u"加入(&I)", {
-            // Texts first (Alt+I lands on the text item), then the shapes, tables, month grids,
+            // Texts first (Alt+I lands on the text item), then pictures, shapes, tables, month grids,
             // OLE objects and QR cards.
             M::Command(u"文字(&T)...", 32771),
             M::Command(u"標題(&C)...", 32773),
+            M::Separator(),
+            // Pictures: clip art, picture files, the page's background and border.
+            M::Command(u"插畫(&I)...", 32772),
+            M::Command(u"影像檔(&I)...", 32776),
+            M::Command(u"背景(&B)...", 32783),
+            M::Command(u"花邊(&B)...", 32774),
             M::Separator(),
             M::Command(u"矩形(&R)", 32850),
             M::Command(u"圓角矩形(&U)", 32851),

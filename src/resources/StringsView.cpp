@@ -171,6 +171,8 @@ constexpr StringEntry kRows[] = {
     // The title dialog's custom effect.
     {33234, u"自定效果"},
     {33240, u"標楷體"},
+    // Picture inserts: the photo-load prompt, also the photo dialog's title.
+    {33264, u"載入相片"},
     {33275, u"物件上鎖"},
     {33276, u"物件解鎖"},
     {33277, u"圖像效果..."},

@@ -535,6 +535,39 @@ public:
     void OnSelectPictureFiles();
     void OnSelectDayPictures();
 
+    // ---- picture insert commands (src/view/CDtpViewPictureInsert.cpp) ---------------------------
+    // Clip art (32772), picture files (32776, bar button 1026), page background (32783) and
+    // border (32774): a selected fixed picture frame gets the new picture instead, else a new
+    // picture is added as one undo step.
+    void OnInsertClipArt();
+    void OnInsertPictureFiles();
+    void OnInsertBackground();
+    void OnInsertBorder();
+    // Starts a scan (32802); each scanned file comes back through InsertScannedImage.
+    void OnScanImage();
+    // Photo books (33264): the chosen photos fill the pages' photo slots bottom up, page after
+    // page, pages appended while photos remain.
+    void OnLoadPhotos();
+    void OnUpdateLoadPhotos(CCmdUI* pCmdUI);
+    // Animated banners (33994): each chosen file becomes the picture of a frame of its own.
+    void OnImportBannerFrames();
+    // Gives the selected fixed picture frame a new picture of source kind nSourceKind through
+    // its chooser: 1 when the command was handled so, 0 when the caller adds a new picture.
+    int ReplaceFramePicture(int nSourceKind);
+    // The file as a new picture on the default rectangle, selected; FALSE without a page or
+    // when the file cannot be loaded (nothing is left on the page).
+    BOOL InsertPictureFile(const CString& path);
+    // A scanned page saved as a file: a new picture, selected, showing the file when it loads.
+    void InsertScannedImage(const CString& path);
+    // TRUE when the document refuses GIF pictures and name is one.
+    BOOL RefusesGifPicture(const CString& name);
+    // Runs the picture-file dialog (the title's string id, 0 for the usual title); IDOK with
+    // the chosen paths in the order chosen.
+    std::intptr_t ChoosePictureFiles(UINT nTitleID, BOOL bMultiSelect, std::vector<CString>& paths);
+    // Test hook standing in for the picture-file dialog (empty: the real one).
+    using PictureFileChooserFn = std::function<std::intptr_t(UINT nTitleID, BOOL bMultiSelect, std::vector<CString>& paths)>;
+    static void SetPictureFileChooserForTesting(PictureFileChooserFn fn);
+
 protected:
     // Cells a sheet of the paper style holds (capped).
     static int CellsPerSheet(CDtpDocument* pDoc);

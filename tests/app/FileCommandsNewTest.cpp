@@ -429,8 +429,17 @@ TEST_F(FileCommandsTest, EachKindGetsItsFollowUpAfterATemplate)
     // The banner's size dialog that the follow-up opens is cancelled at once.
     int sizeDialogs = 0;
     CSetPageSize::SetRunForTesting([&](CSetPageSize&) -> INT_PTR { return ++sizeDialogs, IDCANCEL; });
+    // The picture-file and photo dialogs the follow-ups open are cancelled at once.
+    int pictureDialogs = 0;
+    CDtpView::SetPictureFileChooserForTesting([&](UINT, BOOL, std::vector<CString>&) -> std::intptr_t {
+        return ++pictureDialogs, IDCANCEL;
+    });
     struct ResetRun {
-        ~ResetRun() { CSetPageSize::SetRunForTesting({}); }
+        ~ResetRun()
+        {
+            CSetPageSize::SetRunForTesting({});
+            CDtpView::SetPictureFileChooserForTesting({});
+        }
     } resetRun;
     CDtpDocument* pDoc = NewDocWithView();
     ASSERT_NE(pDoc, nullptr);
@@ -469,6 +478,8 @@ TEST_F(FileCommandsTest, EachKindGetsItsFollowUpAfterATemplate)
     }
     // Once, for the banner.
     EXPECT_EQ(sizeDialogs, 1);
+    // The three picture-file follow-ups and the photo book's.
+    EXPECT_EQ(pictureDialogs, 4);
 }
 
 TEST_F(FileCommandsTest, ABusinessCardTemplateTakesItsCellSize)

@@ -1,0 +1,420 @@
+// The picture object's open step: the chooser that belongs to its source kind (backdrop picker,
+// picture-file dialog or clip-art picker), or, with the chooser flag clear, the picture already
+// named by its own fields or its pending file, taken without asking. The chosen picture goes to
+// every selected picture; an edited picture's change is one undo step.
+#include "pictures/CDrawImage.h"
+
+#include "app/AppGlobals.h"
+#include "catalogue/CBackdropDlg.h"
+#include "catalogue/CImageDlg.h"
+#include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
+#include "framework/dialog/AfxMessageBox.h"
+#include "framework/profile/ProfileFile.h"
+#include "pictures/CImage.h"
+#include "pictures/CreatePictureSource.h"
+#include "pictures/PictureFileInfo.h"
+#include "view/CCommandProcessor.h"
+#include "view/CDtpView.h"
+#include "view/CloneCommand.h"
+#include "view/GetImageErrorText.h"
+#include "view/NestCommand.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+constexpr UINT IDS_GIF_REFUSED = 59403;
+constexpr UINT IDS_UNDO_PICTURE_FILE = 33175;   // "讀入影像檔"
+constexpr UINT IDS_UNDO_BACKDROP = 33176;       // "背景"
+constexpr UINT IDS_UNDO_CLIP_ART = 33177;       // "圖庫選取"
+constexpr int kNestedRecords = 120;
+
+bool IsGifName(const CString& name)
+{
+    return QFileInfo(QString(name)).suffix().compare(u"gif", Qt::CaseInsensitive) == 0;
+}
+
+// The pictures the chosen picture goes to: the view's selected pictures, or the picture alone
+// when there is no view or it is not selected.
+std::vector<CDrawImage*> TargetPictures(CDrawImage* pSelf, CDtpView* pView)
+{
+    std::vector<CDrawImage*> targets;
+    if (pView) {
+        for (POSITION pos = pView->m_selection.GetHeadPosition(); pos;) {
+            if (auto* p = dynamic_cast<CDrawImage*>(pView->m_selection.GetNext(pos)))
+                targets.push_back(p);
+        }
+    }
+    if (targets.empty())
+        targets.push_back(pSelf);
+    return targets;
+}
+
+// Where the records of an edit go: straight into the document's history for one picture, into
+// a nested history submitted under the name for several. None for a new picture.
+CCommandProcessor* BeginRecording(CDtpDocument* pDoc, UINT nNameID, size_t nCount, CString& name)
+{
+    if (!pDoc)
+        return nullptr;
+    name.LoadString(nNameID);
+    CCommandProcessor* pHistory = pDoc->GetCommandProcessor();
+    if (nCount <= 1)
+        return pHistory;
+    auto* pNested = new CCommandProcessor(kNestedRecords);
+    pHistory->Submit(new NestCommand(name, pNested), TRUE);
+    return pNested;
+}
+
+void Record(CCommandProcessor* pTarget, CDrawImage* p, size_t nCount, const CString& name)
+{
+    if (pTarget)
+        pTarget->Submit(new CloneCommand(nCount <= 1 ? name : CString(), p), TRUE);
+}
+
+// The rectangle r given a picture's proportions: the longer side is at least the view's new
+// object size, the other follows the picture; left and top stay.
+void GiveNaturalSize(CRect& r, const CImage* pSource, CDtpView* pView)
+{
+    const int w = pSource->GetWidth();
+    const int h = pSource->GetHeight();
+    if (w <= 0 || h <= 0)
+        return;
+    CSize minSize(150, 150);
+    if (pView)
+        pView->GetNewObjectSize(minSize);
+    if (h < w) {
+        if (r.Width() < minSize.cx)
+            r.right = r.left + minSize.cx;
+        r.bottom = r.top + MulDiv(r.Width(), h, w);
+    } else {
+        if (r.Height() < minSize.cy)
+            r.bottom = r.top + minSize.cy;
+        r.right = r.left + MulDiv(r.Height(), w, h);
+    }
+}
+
+// A new picture file clears the flips (a mirror gives back its half turn); the same file again
+// keeps them, flipping the new source once for each.
+void ApplyFlips(CDrawImage* p, CImage* pSource, const CString& chosen, const CString& previous)
+{
+    if (chosen.CompareNoCase(previous) != 0) {
+        if (p->m_bMirrored) {
+            p->m_bMirrored = 0;
+            p->m_nAngle = ((p->m_nAngle - 180) % 360 + 360) % 360;
+        }
+        p->m_bFlipped = 0;
+        return;
+    }
+    if (p->m_bMirrored)
+        pSource->Mirror();
+    if (p->m_bFlipped)
+        pSource->Mirror();
+}
+
+void FinishNewPicture(CDrawImage* p)
+{
+    p->ResetSourceEffects(p->GetSource());
+    p->SetCropRatio(0.f, 0.f, 1.f, 1.f);
+    p->m_bPrepareAgain = 1;
+    p->UpdateAllViews();
+}
+
+// The 59403 refusal of a GIF picture; FALSE when the document takes it.
+BOOL RefuseGif(CDtpDocument* pDoc)
+{
+    if (pDoc && !pDoc->SupportsGifImages()) {
+        AfxMessageBox(IDS_GIF_REFUSED, MB_OK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// The probe of a picture; its error text in an OK box when it fails.
+BOOL ProbePicture(CString& path, KitFileInfo& info)
+{
+    const int nCode = GetPictureFileInfo(path, &info);
+    if (nCode == 1)
+        return TRUE;
+    AfxMessageBox(GetImageErrorText(nCode), MB_OK);
+    return FALSE;
+}
+
+} // namespace
+
+BOOL CDrawImage::OnOpen(CDtpView* pView, int nFlag)
+{
+    const BOOL bNew = nFlag != 0;
+    m_nCachedAngle = 0;
+    m_cachedRect.SetRectEmpty();
+    if (m_pSource && !(m_pDocument && m_pDocument->m_bColoringMode))
+        SyncEffectsFromSource();
+    const int nKind = m_nSourceKind;
+    const CString keptCategory = m_strCategory;
+    const CString keptDetail = m_strDetailCategory;
+    const CString keptFile = m_strFileName;
+    if (!bNew && pView) {
+        m_nSourceKind = pView->m_rememberedPicture.nSourceKind;
+        m_strCategory = pView->m_rememberedPicture.strCategory;
+        m_strDetailCategory = pView->m_rememberedPicture.strDetailCategory;
+        m_strFileName = pView->m_rememberedPicture.strFileName;
+    }
+    BOOL bDone = TRUE;
+    switch (nKind) {
+    case 1:
+        bDone = OpenBackdrop(pView, bNew, keptFile, keptCategory);
+        break;
+    case 3:
+        bDone = OpenPictureFile(pView, bNew, keptFile);
+        break;
+    case 0:
+    case 2:
+    case 4:
+    case 5:
+        bDone = OpenClipArt(pView, bNew, nKind, keptFile, keptCategory, keptDetail);
+        break;
+    default:
+        break;
+    }
+    if (!bDone) {
+        // Nothing was chosen: the picture keeps what it named on entry.
+        m_nSourceKind = nKind;
+        m_strCategory = keptCategory;
+        m_strDetailCategory = keptDetail;
+        m_strFileName = keptFile;
+        return FALSE;
+    }
+    // Only a substituted or diary picture loads again from its names; any other already shows
+    // the source made above.
+    if (m_bSubstitute || m_nHeaderRole)
+        ReloadSource();
+    m_nSourceKind = nKind;
+    return TRUE;
+}
+
+BOOL CDrawImage::OpenBackdrop(CDtpView* pView, BOOL bNew, const CString& keptFile, const CString& keptCategory)
+{
+    CBackdropDlg dlg(pView);
+    dlg.m_strPicture = keptFile;
+    if (!keptCategory.IsEmpty())
+        dlg.m_strCategory = keptCategory;
+    g_pBackdropDlg = &dlg;
+    const std::intptr_t result = CDtpView::RunDialog(dlg);
+    g_pBackdropDlg = nullptr;
+    if (result != IDOK)
+        return FALSE;
+    if (!bNew && m_pDocument) {
+        CString name;
+        name.LoadString(IDS_UNDO_BACKDROP);
+        m_pDocument->GetCommandProcessor()->Submit(new CloneCommand(name, this), TRUE);
+    }
+    if (dlg.m_strPicture.IsEmpty()) {
+        // "空白": an empty backdrop.
+        SetSource(nullptr);
+        m_strFileName.Empty();
+        if (m_pDocument)
+            m_pDocument->SetModifiedFlag();
+        UpdateAllViews();
+        return TRUE;
+    }
+    CString path = dlg.m_strPicture;
+    KitFileInfo info;
+    if (!ProbePicture(path, info))
+        return FALSE;
+    CImage* pSource = CreatePictureSource(path, info, m_bWashedOut, 1, m_nColourMode, m_crTint, m_nFade, m_nHue,
+                                          m_nSaturation, m_nBrightness, m_nContrast, 0, 0, 0, 0);
+    if (!pSource)
+        return TRUE;
+    SetSource(pSource);
+    m_strFileName = dlg.m_strPicture;
+    m_strCategory = dlg.m_strCategory;
+    if (m_pDocument)
+        m_pDocument->SetModifiedFlag();
+    pSource->SetSize(m_bFixed ? FitRect(m_position) : m_position);
+    ApplyFlips(this, pSource, m_strFileName, keptFile);
+    FinishNewPicture(this);
+    return TRUE;
+}
+
+BOOL CDrawImage::OpenPictureFile(CDtpView* pView, BOOL bNew, const CString& keptFile)
+{
+    CString path;
+    if (m_bAsk) {
+        std::vector<CString> paths;
+        if (!pView || pView->ChoosePictureFiles(0, FALSE, paths) != IDOK || paths.empty())
+            return FALSE;
+        path = paths.front();
+        g_strLastPictureDir = CString(QFileInfo(QString(path)).absolutePath() + u'/');
+        if (IsGifName(path)) {
+            if (RefuseGif(m_pDocument))
+                return FALSE;
+            // An animated picture is drawn above the others.
+            if (!pView->m_selection.IsEmpty()) {
+                auto* pFirst = static_cast<CDtpObj*>(pView->m_selection.GetHead());
+                if (CDtpPage* pPage = pView->GetCurrentPage()) {
+                    if (POSITION pos = pPage->m_objects.Find(pFirst)) {
+                        pPage->m_objects.RemoveAt(pos);
+                        pPage->m_objects.AddTail(pFirst);
+                    }
+                }
+                pView->InvalidateObject(pFirst);
+            }
+        }
+    } else {
+        path = m_strPendingPath;
+        g_strLastPictureDir = CString(QFileInfo(QString(path)).absolutePath() + u'/');
+    }
+    KitFileInfo info;
+    CString probed = path;
+    if (!ProbePicture(probed, info))
+        return FALSE;
+
+    const std::vector<CDrawImage*> targets = TargetPictures(this, pView);
+    CString name;
+    CCommandProcessor* pRecord = bNew ? nullptr : BeginRecording(m_pDocument, IDS_UNDO_PICTURE_FILE, targets.size(), name);
+    const int nKind = m_pDocument ? m_pDocument->m_nDocKind : 0;
+    const BOOL bRepeat = m_pDocument && m_pDocument->m_nKindOption == 1;
+    for (CDrawImage* p : targets) {
+        Record(pRecord, p, targets.size(), name);
+        p->m_nCalendarRole = m_nCalendarRole;
+        p->m_bWashedOut = 0;
+        CImage* pSource = CreatePictureSource(probed, info, 0, 1, m_nColourMode, m_crTint, m_nFade, m_nHue,
+                                              m_nSaturation, m_nBrightness, m_nContrast, 0, 0, 0, 0);
+        if (pSource) {
+            p->UpdateAllViews();
+            p->SetSource(pSource);
+            CRect r = p->m_position;
+            if (path.CompareNoCase(keptFile) != 0)
+                GiveNaturalSize(r, pSource, pView);
+            if (!m_bFixed) {
+                if (nKind == 16 || nKind == 26 || nKind == 29 || (nKind == 7 && bRepeat)) {
+                    CDtpPage* pFirst = m_pDocument ? m_pDocument->GetPage(0) : nullptr;
+                    const CRect page = pFirst ? CRect(0, 0, pFirst->m_nWidth, pFirst->m_nHeight) : r;
+                    r = p->FitRect(page);
+                    p->m_position = r;
+                    p->m_rectTracking = r;
+                } else if (nKind == 19) {
+                    r = p->FitRect(r);
+                } else {
+                    p->m_position = r;
+                    p->m_rectTracking = r;
+                }
+            } else {
+                r = p->FitRect(p->m_position);
+            }
+            p->m_ptCenter = r.CenterPoint();
+            pSource->SetSize(m_bFixed ? r : p->m_position);
+            p->m_strFileName = path;
+            p->m_cachedRect.SetRectEmpty();
+            ApplyFlips(p, pSource, path, keptFile);
+            p->ResetSourceEffects(pSource);
+        } else {
+            // The file did not load: the picture becomes an empty frame.
+            p->SetSource(nullptr);
+        }
+        if (nKind == 19 && !bNew)
+            p->CropToFillFrame(p);
+        else
+            p->SetCropRatio(0.f, 0.f, 1.f, 1.f);
+        p->m_bPrepareAgain = 1;
+        p->UpdateAllViews();
+    }
+    if (m_pDocument)
+        m_pDocument->SetModifiedFlag();
+    return TRUE;
+}
+
+BOOL CDrawImage::OpenClipArt(CDtpView* pView, BOOL bNew, int nKind, const CString& keptFile,
+                             const CString& keptCategory, const CString& keptDetail)
+{
+    CImageDlg dlg(pView);
+    dlg.m_strPicture = keptFile;
+    dlg.m_strCategory = keptCategory;
+    dlg.m_strDetail = keptDetail;
+    // The picker's "調成原比例" box starts from the keep-proportions flag; without the picker it
+    // counts as set.
+    int bNaturalSize = 1;
+    CString chosen = keptFile;
+    CString category = keptCategory;
+    CString detail = keptDetail;
+    if (m_bAsk) {
+        bNaturalSize = m_bKeepRatio;
+        g_pImageDlg = &dlg;
+        const std::intptr_t result = CDtpView::RunDialog(dlg);
+        g_pImageDlg = nullptr;
+        if (result != IDOK)
+            return FALSE;
+        chosen = dlg.m_strPicture;
+        category = dlg.m_strCategory;
+        detail = dlg.m_strDetail;
+        if (IsGifName(chosen)) {
+            if (RefuseGif(m_pDocument))
+                return FALSE;
+            if (pView && !pView->m_selection.IsEmpty()) {
+                auto* pFirst = static_cast<CDtpObj*>(pView->m_selection.GetHead());
+                if (auto* pGraph = dynamic_cast<CGraphObj*>(pFirst))
+                    pGraph->m_nAngle = 0;
+                pView->Select(pFirst, FALSE);
+            }
+        }
+    }
+    g_pImageDlg = nullptr;
+    m_bKeepRatio = 0;
+    if (nKind != 2 && !g_strUserIni.IsEmpty()) {
+        WritePrivateProfileStringW(QString(g_strExeName), QStringLiteral("LastSelKind"), QString(category),
+                                   QString(g_strUserIni));
+        WritePrivateProfileStringW(QString(g_strExeName), QStringLiteral("LastSelDetailKind"), QString(detail),
+                                   QString(g_strUserIni));
+    }
+    KitFileInfo info;
+    CString probed = chosen;
+    if (!ProbePicture(probed, info))
+        return FALSE;
+
+    const std::vector<CDrawImage*> targets = TargetPictures(this, pView);
+    CString name;
+    CCommandProcessor* pRecord = bNew ? nullptr : BeginRecording(m_pDocument, IDS_UNDO_CLIP_ART, targets.size(), name);
+    for (CDrawImage* p : targets) {
+        Record(pRecord, p, targets.size(), name);
+        // One picture, or a picture that changes, takes the chosen file; the others of several
+        // selected pictures made anew from their own names.
+        CString file = probed;
+        KitFileInfo fileInfo = info;
+        if (targets.size() > 1 && chosen.CompareNoCase(keptFile) == 0) {
+            file = p->m_strFileName;
+            if (GetPictureFileInfo(file, &fileInfo) != 1)
+                continue;
+        }
+        CImage* pSource = CreatePictureSource(file, fileInfo, 0, 1, m_nColourMode, m_crTint, m_nFade, m_nHue,
+                                              m_nSaturation, m_nBrightness, m_nContrast, 0, 0, 0, 0);
+        if (!pSource)
+            continue;
+        p->UpdateAllViews();
+        const CString previous = p->m_strFileName;
+        p->SetSource(pSource);
+        CRect r = p->m_position;
+        if (nKind != 2 && bNaturalSize == 1)
+            GiveNaturalSize(r, pSource, pView);
+        if (m_bFixed) {
+            r = p->FitRect(p->m_position);
+        } else {
+            p->m_position = r;
+            p->m_rectTracking = r;
+        }
+        p->m_ptCenter = r.CenterPoint();
+        pSource->SetSize(r);
+        p->m_strFileName = chosen;
+        p->m_strCategory = category;
+        p->m_strDetailCategory = detail;
+        p->m_bWashedOut = 0;
+        ApplyFlips(p, pSource, chosen, p == this ? keptFile : previous);
+        FinishNewPicture(p);
+    }
+    if (m_pDocument)
+        m_pDocument->SetModifiedFlag();
+    if (category.CompareNoCase(CString(u"CTGY_001")) == 0 || category.CompareNoCase(g_strCtgy003) == 0)
+        m_nAlign = 5;
+    return TRUE;
+}

@@ -1,0 +1,178 @@
+// Inserting a picture file in the real program on an X server of its own, driven with xdotool as
+// a user would: Insert > 影像檔 and the picture-file dialog put a picture on a blank poster, the
+// picture is dragged elsewhere, the document saved, the program left and started again on the
+// file. The reopened window shows the picture where it was dragged, and the file holds it as a
+// picture file. Screenshots go to build/test-output/picture-insert/.
+#include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
+#include "pictures/CDrawImage.h"
+#include "resources/StringResources.h"
+#include "AppTestSupport.h"
+#include "DesktopEditor.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#ifdef VELMET_EXECUTABLE
+
+namespace {
+
+constexpr int kWait = 60000;
+
+// Dark blue: every pixel of the picture counts as dark, the page around it does not.
+bool Navy(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) > 90 && qBlue(c) < 170; }
+
+int NavyPixels(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += Navy(image.pixel(x, y)) ? 1 : 0;
+    }
+    return n;
+}
+
+// The box around the navy pixels within area.
+QRect NavyBox(const QImage& image, const QRect& area)
+{
+    QRect box;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (Navy(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+class PictureInsertDesktop : public ::testing::Test, protected DesktopEditor {
+protected:
+    void SetUp() override
+    {
+        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
+        StringResources::Install();
+        const QString failed = StartDesktop(QStringLiteral("picture-insert"));
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
+    void TearDown() override { Stop(m_program); }
+};
+
+} // namespace
+
+TEST_F(PictureInsertDesktop, InsertPictureFileMoveSaveAndReopen)
+{
+    // A navy picture twice as wide as high, with a white cross to tell it is the file's.
+    const QString picture = m_root.filePath(QStringLiteral("navy.png"));
+    QImage navy(240, 120, QImage::Format_RGB32);
+    navy.fill(QColor(0, 0, 128));
+    for (int i = 0; i < 240; ++i)
+        navy.setPixel(i, 60, qRgb(255, 255, 255));
+    for (int i = 0; i < 120; ++i)
+        navy.setPixel(120, i, qRgb(255, 255, 255));
+    ASSERT_TRUE(navy.save(picture, "PNG"));
+
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    RestPointer();
+    const QRect view(100, 100, 1080, 850);
+    const QImage blank = SettledShot(QStringLiteral("1-blank"));
+    ASSERT_EQ(NavyPixels(blank, view), 0);
+
+    // Insert > 影像檔(&I)...: the second item with the letter I in the pop-up.
+    Key(*main, "alt+i");
+    QThread::msleep(800);
+    SendKeys(QStringLiteral("i"));
+    QThread::msleep(300);
+    SendKeys(QStringLiteral("i"));
+    QThread::msleep(300);
+    Shot(QStringLiteral("2-insert-menu"));
+    SendKeys(QStringLiteral("Return"));
+    const std::optional<QString> dialog = WaitWindow(QStringLiteral("^開啟舊檔$"));
+    ASSERT_TRUE(dialog) << "Insert > 影像檔 showed no picture-file dialog";
+    QThread::msleep(500);
+    ActivateWindow(*dialog);
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), picture});
+    Shot(QStringLiteral("3-file-dialog"));
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^開啟舊檔$"))) << "the picture-file dialog did not close";
+    RestPointer();
+
+    QImage inserted;
+    QRect placed;
+    ASSERT_TRUE(WaitFor([&] {
+        inserted = SettledShot(QStringLiteral("4-inserted"));
+        placed = NavyBox(inserted, view);
+        return NavyPixels(inserted, view) > 2000;
+    })) << "no picture appeared on the page";
+    // In the file's proportions (the selection handles may add a few pixels).
+    EXPECT_NEAR(double(placed.width()) / placed.height(), 2.0, 0.25);
+
+    // Dragged down and right by its middle.
+    const QPoint by(180, 140);
+    Drag(placed.center() + QPoint(placed.width() / 4, placed.height() / 4),
+         placed.center() + QPoint(placed.width() / 4, placed.height() / 4) + by);
+    RestPointer();
+    const QRect moved = placed.translated(by);
+    QImage after;
+    EXPECT_TRUE(WaitFor([&] {
+        after = SettledShot(QStringLiteral("5-moved"));
+        return NavyPixels(after, moved.adjusted(4, 4, -4, -4)) > 2000 &&
+               NavyPixels(after, placed.adjusted(4, 4, -4, -4)) < NavyPixels(inserted, placed) / 2;
+    })) << "the picture did not follow the drag";
+
+    const QString saved = m_root.filePath(QStringLiteral("picture.kvsx"));
+    Key(*main, "ctrl+s");
+    const std::optional<QString> saveDialog = WaitWindow(QStringLiteral("^另存新檔$"));
+    ASSERT_TRUE(saveDialog) << "Ctrl+S showed no save dialog";
+    QThread::msleep(500);
+    ActivateWindow(*saveDialog);
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), saved});
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(saved).size() > 0; })) << "the document was not saved";
+    ASSERT_TRUE(WaitWindow(QStringLiteral("^picture\\.kvsx - "))) << "the title does not name the saved file";
+
+    Key(*main, "alt+f");
+    QThread::msleep(500);
+    SendKeys(QStringLiteral("x"));
+    ASSERT_TRUE(m_program.waitForFinished(kWait)) << "File > Exit did not end the program";
+
+    // Started again on the file, the picture stands where it was dragged.
+    ASSERT_TRUE(StartProgram(m_program, {saved}, m_childEnv));
+    ASSERT_TRUE(WaitWindow(QStringLiteral("^picture\\.kvsx - "))) << "the program did not open the saved file";
+    RestPointer();
+    QImage again;
+    EXPECT_TRUE(WaitFor([&] {
+        again = SettledShot(QStringLiteral("6-reopened"));
+        return NavyPixels(again, moved.adjusted(4, 4, -4, -4)) > 2000;
+    })) << "the reopened window does not show the picture where it was moved";
+    EXPECT_LT(NavyPixels(again, placed.adjusted(4, 4, -4, -4)), NavyPixels(inserted, placed) / 2);
+    Stop(m_program);
+
+    // The file: one picture of the file, a picture file in the file's proportions.
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc.OnOpenDocument(CString(saved)));
+    ASSERT_EQ(doc.GetPageCount(), 1);
+    CDtpPage* page = doc.GetPage(0);
+    ASSERT_EQ(page->m_objects.GetCount(), 1);
+    auto* pPicture = dynamic_cast<CDrawImage*>(static_cast<CDtpObj*>(page->m_objects.GetHead()));
+    ASSERT_NE(pPicture, nullptr) << "the page does not hold a picture";
+    EXPECT_EQ(pPicture->m_nSourceKind, 3);
+    EXPECT_EQ(QString(pPicture->m_strFileName), picture);
+    EXPECT_NE(pPicture->GetSource(), nullptr);
+    CRect r = pPicture->m_position;
+    r.NormalizeRect();
+    EXPECT_NEAR(double(r.Width()) / r.Height(), 2.0, 0.05);
+}
+
+#endif

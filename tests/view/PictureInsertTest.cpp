@@ -1,0 +1,685 @@
+// The view's picture insert commands: picture files with GIF pictures refused by the kind, the
+// page background and border and where they lie in the stacking order, photo-book slots filled
+// bottom up and pages appended, banner frames, fixed frames given a new picture, and each
+// insertion one undo step.
+#include "ViewTestSupport.h"
+
+#include "app/AppGlobals.h"
+#include "catalogue/CBackdropDlg.h"
+#include "catalogue/CImageDlg.h"
+#include "document/CDrawRect.h"
+#include "framework/dialog/AfxMessageBoxHook.h"
+#include "framework/docview/CFrameWnd.h"
+#include "framework/profile/ProfileFile.h"
+#include "framework/wnd/CCmdUI.h"
+#include "pictures/CDrawImage.h"
+#include "pictures/CImage.h"
+#include "view/CCommand.h"
+#include "view/CCommandProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <vector>
+
+using namespace viewtest;
+
+namespace {
+
+constexpr UINT ID_INSERT_CLIP_ART = 32772;
+constexpr UINT ID_INSERT_PICTURE_FILES = 32776;
+constexpr UINT ID_INSERT_BACKGROUND = 32783;
+constexpr UINT ID_INSERT_BORDER = 32774;
+constexpr UINT ID_LOAD_PHOTOS = 33264;
+constexpr UINT ID_IMPORT_BANNER_FRAMES = 33994;
+constexpr UINT ID_PICTURE_BAR_BUTTON = 1026;
+
+const CRect kParking(-10000, -10000, -9999, -9999);
+
+class PictureInsertTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        InstallStrings();
+        LoadUndoNames();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tmp.isValid());
+        doc.m_bAutoDelete = FALSE;
+        page = AddBlankPage(doc, 827, 1169);
+        pFrame = new CFrameWnd;
+        view = LoadViewFrame(pFrame, doc);
+        ASSERT_NE(view, nullptr);
+        pFrame->MoveWindow(0, 0, 800, 600);
+        pFrame->ShowWindow(SW_SHOW);
+        m_savedUserIni = g_strUserIni;
+        g_strUserIni = CString(m_tmp.filePath(QStringLiteral("user.ini")));
+    }
+    void TearDown() override
+    {
+        CDtpView::SetModalRunnerForTesting(nullptr);
+        CDtpView::SetPictureFileChooserForTesting(nullptr);
+        g_strUserIni = m_savedUserIni;
+        if (pFrame)
+            pFrame->DestroyWindow();
+    }
+
+    // A picture file of w x h in the test folder (a PNG; a name ending in ".gif" gets bytes
+    // that only need to exist, since GIF pictures are refused before they are read).
+    CString MakePicture(const QString& name, int w = 40, int h = 20)
+    {
+        const QString path = m_tmp.filePath(name);
+        if (name.endsWith(QStringLiteral(".gif"))) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("GIF89a");
+        } else {
+            QImage image(w, h, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            EXPECT_TRUE(image.save(path, "PNG"));
+        }
+        return CString(path);
+    }
+    // The picture-file dialog answers with these paths.
+    void ChooseFiles(const std::vector<CString>& paths, std::vector<BOOL>* pMultiSeen = nullptr,
+                     std::vector<UINT>* pTitles = nullptr)
+    {
+        CDtpView::SetPictureFileChooserForTesting([=](UINT nTitle, BOOL bMulti, std::vector<CString>& out) {
+            if (pMultiSeen)
+                pMultiSeen->push_back(bMulti);
+            if (pTitles)
+                pTitles->push_back(nTitle);
+            out = paths;
+            return std::intptr_t(IDOK);
+        });
+    }
+    bool Enabled(UINT nID)
+    {
+        CTestCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(view, FALSE);
+        return ui.m_bEnabled;
+    }
+    void Send(UINT nID) { view->SendMessage(WM_COMMAND, nID, 0); }
+    std::vector<CDtpObj*> Objects(CDtpPage* p = nullptr)
+    {
+        std::vector<CDtpObj*> out;
+        CDtpPage* pPage = p ? p : page;
+        for (POSITION pos = pPage->m_objects.GetHeadPosition(); pos;)
+            out.push_back(static_cast<CDtpObj*>(pPage->m_objects.GetNext(pos)));
+        return out;
+    }
+    CDrawImage* PictureAt(int nIndex, CDtpPage* p = nullptr)
+    {
+        std::vector<CDtpObj*> objs = Objects(p);
+        return nIndex < int(objs.size()) ? dynamic_cast<CDrawImage*>(objs[nIndex]) : nullptr;
+    }
+    CString CurrentUndoName()
+    {
+        CCommand* pCurrent = doc.GetCommandProcessor()->GetCurrent();
+        return pCurrent ? pCurrent->GetName() : CString();
+    }
+    static CString Text(UINT nID)
+    {
+        CString s;
+        s.LoadString(nID);
+        return s;
+    }
+    template <class T>
+    T* Add(T* pObj)
+    {
+        page->AddObject(pObj);
+        return pObj;
+    }
+
+    QTemporaryDir m_tmp;
+    CString m_savedUserIni;
+    CDtpDocument doc;
+    CDtpPage* page = nullptr;
+    CFrameWnd* pFrame = nullptr;
+    CDtpView* view = nullptr;
+};
+
+// ---- picture files -----------------------------------------------------------------------------
+
+TEST_F(PictureInsertTest, GifFilesInAKindWithoutGifAreRefusedOnceAndTheOthersInserted)
+{
+    doc.m_nDocKind = CDtpDocument::kindSticker;
+    ASSERT_FALSE(doc.SupportsGifImages());
+    const std::vector<CString> chosen = {MakePicture(QStringLiteral("one.gif")), MakePicture(QStringLiteral("two.png")),
+                                         MakePicture(QStringLiteral("three.GIF")),
+                                         MakePicture(QStringLiteral("four.png"), 20, 60),
+                                         MakePicture(QStringLiteral("five.gif"))};
+    ChooseFiles(chosen);
+    AfxMessageBoxHook box(IDOK);
+    Send(ID_INSERT_PICTURE_FILES);
+
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].text, Text(59403));
+    ASSERT_EQ(Objects().size(), 2u);
+    CDrawImage* pFirst = PictureAt(0);
+    CDrawImage* pSecond = PictureAt(1);
+    ASSERT_TRUE(pFirst && pSecond);
+    EXPECT_EQ(pFirst->m_strFileName, chosen[1]);
+    EXPECT_EQ(pSecond->m_strFileName, chosen[3]);
+    for (CDrawImage* p : {pFirst, pSecond}) {
+        EXPECT_EQ(p->m_nSourceKind, 3);
+        ASSERT_NE(p->GetSource(), nullptr);
+        EXPECT_EQ(p->m_bAsk, 1);
+        EXPECT_TRUE(p->m_strPendingPath.IsEmpty());
+        // On the page, in the picture's proportions.
+        EXPECT_NE(p->m_position, kParking);
+        EXPECT_FALSE(p->m_position.IsRectEmpty());
+    }
+    EXPECT_NEAR(double(pFirst->m_position.Width()) / pFirst->m_position.Height(), 2.0, 0.05);
+    EXPECT_NEAR(double(pSecond->m_position.Height()) / pSecond->m_position.Width(), 3.0, 0.1);
+    // The last one stays selected.
+    ASSERT_EQ(view->m_selection.GetCount(), 1);
+    EXPECT_EQ(view->m_selection.GetHead(), pSecond);
+
+    // Each picture is one undo step.
+    EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 2);
+    EXPECT_EQ(CurrentUndoName(), Text(33195));
+    view->OnEditUndo();
+    EXPECT_EQ(Objects().size(), 1u);
+    view->OnEditUndo();
+    EXPECT_TRUE(Objects().empty());
+    view->OnEditRedo();
+    view->OnEditRedo();
+    EXPECT_EQ(Objects().size(), 2u);
+    EXPECT_EQ(box.Calls().size(), 1u);
+}
+
+TEST_F(PictureInsertTest, PictureFileCommandsAndTheirDialog)
+{
+    const CString png = MakePicture(QStringLiteral("a.png"));
+    struct Case {
+        int nKind;
+        int nOption;
+        BOOL bMultiExpected;
+    };
+    // The sticker and photo-retouch kinds take one file while every cell repeats page 0.
+    const Case cases[] = {{0, 0, TRUE}, {7, 0, TRUE}, {7, 1, FALSE}, {29, 1, FALSE}, {29, 0, TRUE}, {19, 1, TRUE}};
+    for (const Case& c : cases) {
+        doc.m_nDocKind = c.nKind;
+        doc.m_nKindOption = c.nOption;
+        std::vector<BOOL> multi;
+        ChooseFiles({png}, &multi);
+        Send(ID_INSERT_PICTURE_FILES);
+        ASSERT_EQ(multi.size(), 1u) << c.nKind;
+        EXPECT_EQ(multi[0], c.bMultiExpected) << c.nKind << " " << c.nOption;
+    }
+    // The bar button sends the same command.
+    doc.m_nDocKind = 0;
+    doc.m_nKindOption = 0;
+    const size_t before = Objects().size();
+    ChooseFiles({png});
+    Send(ID_PICTURE_BAR_BUTTON);
+    EXPECT_EQ(Objects().size(), before + 1);
+    // Cancel adds nothing.
+    CDtpView::SetPictureFileChooserForTesting([](UINT, BOOL, std::vector<CString>&) { return std::intptr_t(IDCANCEL); });
+    Send(ID_INSERT_PICTURE_FILES);
+    EXPECT_EQ(Objects().size(), before + 1);
+}
+
+TEST_F(PictureInsertTest, AFileThatDoesNotLoadIsTakenOutAgainWithItsStepLeftForRedo)
+{
+    const CString bad = CString(m_tmp.filePath(QStringLiteral("broken.png")));
+    QFile f{QString(bad)};
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture at all");
+    f.close();
+    ChooseFiles({bad, MakePicture(QStringLiteral("good.png"))});
+    AfxMessageBoxHook box(IDOK);
+    Send(ID_INSERT_PICTURE_FILES);
+    // The program's message for the damaged file; the good one is still inserted.
+    EXPECT_EQ(box.Calls().size(), 1u);
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_NE(PictureAt(0)->GetSource(), nullptr);
+}
+
+TEST_F(PictureInsertTest, InsertPictureFileGivesTrueOnlyForALoadedPicture)
+{
+    AfxMessageBoxHook box(IDOK);
+    EXPECT_TRUE(view->InsertPictureFile(MakePicture(QStringLiteral("x.png"), 30, 30)));
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(PictureAt(0)->m_nSourceKind, 3);
+    EXPECT_EQ(view->m_selection.GetHead(), PictureAt(0));
+    EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 1);
+
+    EXPECT_FALSE(view->InsertPictureFile(CString(m_tmp.filePath(QStringLiteral("missing.png")))));
+    EXPECT_EQ(Objects().size(), 1u);
+
+    view->m_nCurPage = 5;   // no such page
+    EXPECT_FALSE(view->InsertPictureFile(MakePicture(QStringLiteral("y.png"))));
+    view->m_nCurPage = 0;
+    EXPECT_EQ(Objects().size(), 1u);
+}
+
+// ---- background and border ---------------------------------------------------------------------
+
+TEST_F(PictureInsertTest, BackgroundGoesToTheBottomAndIsOpenedAgainRatherThanAddedTwice)
+{
+    const CString backdrop = MakePicture(QStringLiteral("sky.png"), 80, 120);
+    auto* pShape = Add(new CDrawRect(CRect(10, 10, 100, 100)));
+    int nRuns = 0;
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto* dlg = dynamic_cast<CBackdropDlg*>(&d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return IDCANCEL;
+        EXPECT_EQ(g_pBackdropDlg, dlg);
+        ++nRuns;
+        dlg->m_strPicture = backdrop;
+        return IDOK;
+    });
+    Send(ID_INSERT_BACKGROUND);
+    ASSERT_EQ(Objects().size(), 2u);
+    CDrawImage* pBackground = PictureAt(0);
+    ASSERT_NE(pBackground, nullptr);
+    EXPECT_EQ(Objects()[1], pShape);
+    EXPECT_EQ(pBackground->m_nSourceKind, 1);
+    EXPECT_EQ(pBackground->m_position, CRect(0, 0, 826, 1168));
+    EXPECT_EQ(pBackground->m_strFileName, backdrop);
+    EXPECT_NE(pBackground->GetSource(), nullptr);
+    EXPECT_EQ(CurrentUndoName(), Text(33189));
+    EXPECT_EQ(g_pBackdropDlg, nullptr);
+
+    // A second background command opens the one there (an undoable change of it).
+    Send(ID_INSERT_BACKGROUND);
+    EXPECT_EQ(nRuns, 2);
+    EXPECT_EQ(Objects().size(), 2u);
+    EXPECT_EQ(CurrentUndoName(), Text(33176));
+
+    // Undo twice: the background's change, then the background itself.
+    view->OnEditUndo();
+    view->OnEditUndo();
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(Objects()[0], pShape);
+}
+
+TEST_F(PictureInsertTest, BorderLiesAboveTheBackgroundOrAtTheBottomAndWaitsOffThePage)
+{
+    const CString border = MakePicture(QStringLiteral("frame.png"), 60, 90);
+    struct Case {
+        bool bBackground;
+        int nExpectedIndex;
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
+        view->OnDeselectAll();
+        doc.GetCommandProcessor()->ClearAll();
+        page->RemoveAllObjects();
+        auto* pShape = Add(new CDrawRect(CRect(10, 10, 100, 100)));
+        if (c.bBackground) {
+            auto* pBack = new CDrawImage(CRect(0, 0, 826, 1168), FALSE, 0);
+            pBack->m_nSourceKind = 1;
+            page->m_objects.AddHead(pBack);
+            pBack->m_pDocument = &doc;
+        }
+        CRect rcWhileOpen;
+        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+            auto* dlg = dynamic_cast<CBackdropDlg*>(&d);
+            if (!dlg) {
+                // The border's chooser is the clip-art picker preset to the border category.
+                auto* pick = dynamic_cast<CImageDlg*>(&d);
+                EXPECT_NE(pick, nullptr);
+                if (!pick)
+                    return IDCANCEL;
+                EXPECT_EQ(pick->m_strCategory, g_strCtgy003);
+                auto* pNew = dynamic_cast<CDrawImage*>(view->m_selection.GetHead());
+                rcWhileOpen = pNew ? pNew->m_position : CRect();
+                pick->m_strPicture = border;
+                return IDOK;
+            }
+            return IDCANCEL;
+        });
+        Send(ID_INSERT_BORDER);
+        EXPECT_EQ(rcWhileOpen, kParking);
+        CDrawImage* pBorder = PictureAt(c.nExpectedIndex);
+        ASSERT_NE(pBorder, nullptr) << c.bBackground;
+        EXPECT_EQ(pBorder->m_nSourceKind, 2);
+        EXPECT_EQ(pBorder->m_strCategory, g_strCtgy003);
+        EXPECT_EQ(pBorder->m_position, CRect(0, 0, 827, 1169));
+        EXPECT_EQ(pBorder->m_strFileName, border);
+        EXPECT_EQ(Objects().back(), pShape);
+        EXPECT_EQ(CurrentUndoName(), Text(33190));
+        // The border command again reopens that border: still one.
+        const size_t n = Objects().size();
+        Send(ID_INSERT_BORDER);
+        EXPECT_EQ(Objects().size(), n);
+    }
+}
+
+TEST_F(PictureInsertTest, CancelledBorderIsTakenOutAndCanBeRedone)
+{
+    CDtpView::SetModalRunnerForTesting([](CDialog&) -> std::intptr_t { return IDCANCEL; });
+    Send(ID_INSERT_BORDER);
+    EXPECT_TRUE(Objects().empty());
+    EXPECT_TRUE(doc.GetCommandProcessor()->CanRedo());
+    Send(ID_INSERT_BACKGROUND);
+    EXPECT_TRUE(Objects().empty());
+    Send(ID_INSERT_CLIP_ART);
+    EXPECT_TRUE(Objects().empty());
+}
+
+// ---- frames ------------------------------------------------------------------------------------
+
+TEST_F(PictureInsertTest, SelectedFixedFrameTakesTheNewPictureInstead)
+{
+    const CString art = MakePicture(QStringLiteral("art.png"), 50, 50);
+    auto* pFrameObj = Add(new CDrawImage(CRect(100, 100, 300, 250), TRUE, 0));
+    pFrameObj->m_nSourceKind = 3;
+    pFrameObj->m_strFileName = CString(u"OLD.PNG");
+    pFrameObj->m_strCategory = CString(u"CAT");
+    pFrameObj->m_strDetailCategory = CString(u"DETAIL");
+    view->Select(pFrameObj, FALSE);
+
+    // Cancelled: the frame keeps its kind and names.
+    CDtpView::SetModalRunnerForTesting([](CDialog&) -> std::intptr_t { return IDCANCEL; });
+    Send(ID_INSERT_CLIP_ART);
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(pFrameObj->m_nSourceKind, 3);
+    EXPECT_EQ(pFrameObj->m_strFileName, CString(u"OLD.PNG"));
+    EXPECT_EQ(pFrameObj->m_strCategory, CString(u"CAT"));
+    EXPECT_EQ(pFrameObj->m_strDetailCategory, CString(u"DETAIL"));
+
+    // Chosen: the same frame, now clip art, one undo step that gives the old frame back.
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto* pick = dynamic_cast<CImageDlg*>(&d);
+        if (!pick)
+            return IDCANCEL;
+        pick->m_strPicture = art;
+        pick->m_strCategory = CString(u"CTGY_002");
+        return IDOK;
+    });
+    Send(ID_INSERT_CLIP_ART);
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(pFrameObj->m_nSourceKind, 0);
+    EXPECT_EQ(pFrameObj->m_strFileName, art);
+    EXPECT_NE(pFrameObj->GetSource(), nullptr);
+    EXPECT_EQ(pFrameObj->m_position, CRect(100, 100, 300, 250));
+    EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 1);
+    EXPECT_EQ(CurrentUndoName(), Text(33177));
+
+    // In a comic book the frame is let go and a free picture added.
+    doc.m_nDocKind = 17;
+    view->Select(pFrameObj, FALSE);
+    Send(ID_INSERT_CLIP_ART);
+    EXPECT_EQ(Objects().size(), 2u);
+    EXPECT_EQ(view->m_selection.GetHead(), Objects().back());
+}
+
+TEST_F(PictureInsertTest, FrameTakesAPictureFileOrABackdropThroughItsChooser)
+{
+    const CString photo = MakePicture(QStringLiteral("photo.png"), 90, 30);
+    auto* pFrameObj = Add(new CDrawImage(CRect(100, 100, 400, 400), TRUE, 0));
+    pFrameObj->m_nSourceKind = 0;
+    pFrameObj->m_strFileName = CString(u"OLD.WMF");
+    view->Select(pFrameObj, FALSE);
+
+    // A GIF is refused by the sticker kind: the frame stays as it was.
+    doc.m_nDocKind = CDtpDocument::kindSticker;
+    ChooseFiles({MakePicture(QStringLiteral("anim.gif"))});
+    {
+        AfxMessageBoxHook box(IDOK);
+        Send(ID_INSERT_PICTURE_FILES);
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].text, Text(59403));
+    }
+    EXPECT_EQ(pFrameObj->m_nSourceKind, 0);
+    EXPECT_EQ(pFrameObj->m_strFileName, CString(u"OLD.WMF"));
+    EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 0);
+
+    // A picture file: one step named "讀入影像檔", the frame keeps its place.
+    std::vector<BOOL> multi;
+    ChooseFiles({photo}, &multi);
+    Send(ID_INSERT_PICTURE_FILES);
+    ASSERT_EQ(multi.size(), 1u);
+    EXPECT_FALSE(multi[0]);
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(pFrameObj->m_nSourceKind, 3);
+    EXPECT_EQ(pFrameObj->m_strFileName, photo);
+    EXPECT_NE(pFrameObj->GetSource(), nullptr);
+    EXPECT_EQ(pFrameObj->m_position, CRect(100, 100, 400, 400));
+    EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 1);
+    EXPECT_EQ(CurrentUndoName(), Text(33175));
+    EXPECT_EQ(g_strLastPictureDir, CString(m_tmp.path() + u'/'));
+
+    // A backdrop: the frame stretches it over its whole rectangle.
+    const CString sky = MakePicture(QStringLiteral("sky.png"), 50, 50);
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto* dlg = dynamic_cast<CBackdropDlg*>(&d);
+        if (!dlg)
+            return IDCANCEL;
+        dlg->m_strPicture = sky;
+        return IDOK;
+    });
+    view->Select(pFrameObj, FALSE);
+    Send(ID_INSERT_BACKGROUND);
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(pFrameObj->m_nSourceKind, 1);
+    EXPECT_EQ(pFrameObj->m_strFileName, sky);
+    EXPECT_EQ(pFrameObj->m_nAlign, 5);
+
+    // Undo gives the frame its picture file back, then its first picture's names.
+    view->OnEditUndo();
+    EXPECT_EQ(pFrameObj->m_strFileName, photo);
+    view->OnEditUndo();
+    EXPECT_EQ(pFrameObj->m_strFileName, CString(u"OLD.WMF"));
+}
+
+TEST_F(PictureInsertTest, ClipArtPickerStartsFromTheLastCategoryAndRemembersTheChosenOne)
+{
+    const CString savedExe = g_strExeName;
+    g_strExeName = CString(u"velmet");
+    const QString ini = QString(g_strUserIni);
+    WritePrivateProfileStringW(QStringLiteral("velmet"), QStringLiteral("LastSelKind"), QStringLiteral("CTGY_005"), ini);
+    WritePrivateProfileStringW(QStringLiteral("velmet"), QStringLiteral("LastSelDetailKind"), QStringLiteral("D_07"), ini);
+    const CString art = MakePicture(QStringLiteral("Cat.png"), 30, 60);
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto* pick = dynamic_cast<CImageDlg*>(&d);
+        if (!pick)
+            return IDCANCEL;
+        EXPECT_EQ(g_pImageDlg, pick);
+        EXPECT_EQ(pick->m_strCategory, CString(u"CTGY_005"));
+        EXPECT_EQ(pick->m_strDetail, CString(u"D_07"));
+        pick->m_strPicture = art;
+        pick->m_strCategory = CString(u"CTGY_006");
+        pick->m_strDetail = CString(u"D_09");
+        return IDOK;
+    });
+    Send(ID_INSERT_CLIP_ART);
+    g_strExeName = savedExe;
+    ASSERT_EQ(Objects().size(), 1u);
+    CDrawImage* p = PictureAt(0);
+    EXPECT_EQ(p->m_nSourceKind, 0);
+    // The name as chosen (not upper-cased), so the file is found where case counts.
+    EXPECT_EQ(p->m_strFileName, art);
+    EXPECT_EQ(p->m_strCategory, CString(u"CTGY_006"));
+    EXPECT_EQ(p->m_strDetailCategory, CString(u"D_09"));
+    EXPECT_NE(p->GetSource(), nullptr);
+    EXPECT_EQ(p->m_bAsk, 1);
+    EXPECT_NEAR(double(p->m_position.Height()) / p->m_position.Width(), 2.0, 0.05);
+    EXPECT_EQ(GetPrivateProfileStringW(QStringLiteral("velmet"), QStringLiteral("LastSelKind"), QString(), ini),
+              QStringLiteral("CTGY_006"));
+    EXPECT_EQ(GetPrivateProfileStringW(QStringLiteral("velmet"), QStringLiteral("LastSelDetailKind"), QString(), ini),
+              QStringLiteral("D_09"));
+    EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 1);
+    EXPECT_EQ(CurrentUndoName(), Text(33195));
+}
+
+TEST_F(PictureInsertTest, GifClipArtIsRefusedWhereTheKindTakesNoGif)
+{
+    const CString gif = MakePicture(QStringLiteral("dance.gif"));
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto* pick = dynamic_cast<CImageDlg*>(&d);
+        if (!pick)
+            return IDCANCEL;
+        pick->m_strPicture = gif;
+        return IDOK;
+    });
+    for (int nKind : {7, 10, 16, 20, 26}) {
+        doc.m_nDocKind = nKind;
+        AfxMessageBoxHook box(IDOK);
+        Send(ID_INSERT_CLIP_ART);
+        ASSERT_EQ(box.Calls().size(), 1u) << nKind;
+        EXPECT_EQ(box.Calls()[0].text, Text(59403));
+        EXPECT_TRUE(Objects().empty()) << nKind;
+        EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 0);
+    }
+}
+
+// ---- scanned pages -----------------------------------------------------------------------------
+
+TEST_F(PictureInsertTest, ScannedPageLandsSelectedAndAnUnreadableOneLeavesAnEmptyPicture)
+{
+    const CString scan = MakePicture(QStringLiteral("scan.png"), 100, 50);
+    view->InsertScannedImage(scan);
+    ASSERT_EQ(Objects().size(), 1u);
+    CDrawImage* p = PictureAt(0);
+    EXPECT_EQ(p->m_nSourceKind, 3);
+    EXPECT_EQ(p->m_strFileName, scan);
+    ASSERT_NE(p->GetSource(), nullptr);
+    EXPECT_NEAR(double(p->m_position.Width()) / p->m_position.Height(), 2.0, 0.05);
+    EXPECT_EQ(view->m_selection.GetHead(), p);
+    EXPECT_EQ(CurrentUndoName(), Text(33195));
+
+    view->InsertScannedImage(CString(m_tmp.filePath(QStringLiteral("gone.png"))));
+    ASSERT_EQ(Objects().size(), 2u);
+    CDrawImage* pEmpty = PictureAt(1);
+    EXPECT_EQ(pEmpty->GetSource(), nullptr);
+    EXPECT_TRUE(pEmpty->m_strFileName.IsEmpty());
+    EXPECT_EQ(view->m_selection.GetHead(), pEmpty);
+    EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 2);
+}
+
+// ---- photo books -------------------------------------------------------------------------------
+
+TEST_F(PictureInsertTest, PhotosFillTheSlotsBottomUpThenAPageWithoutSlotsGetsOneFullPagePhoto)
+{
+    doc.m_nDocKind = 19;
+    EXPECT_TRUE(Enabled(ID_LOAD_PHOTOS));
+    CDtpPage* page1 = AddBlankPage(doc, 827, 1169);
+    std::vector<CDrawImage*> photoSlots;
+    for (int i = 0; i < 3; ++i) {
+        auto* pSlot = Add(new CDrawImage(CRect(50, 50 + 300 * i, 400, 300 + 300 * i), TRUE, 0));
+        pSlot->m_nSourceKind = 3;
+        photoSlots.push_back(pSlot);
+    }
+    // Something else on the page is not a slot.
+    Add(new CDrawRect(CRect(500, 500, 600, 600)));
+    std::vector<CString> photos;
+    for (int i = 0; i < 4; ++i)
+        photos.push_back(MakePicture(QStringLiteral("photo%1.png").arg(i), 30 + 10 * i, 40));
+    std::vector<UINT> titles;
+    ChooseFiles(photos, nullptr, &titles);
+    Send(ID_LOAD_PHOTOS);
+
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0], 33264u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(photoSlots[i]->m_strFileName, photos[i]) << i;
+        EXPECT_NE(photoSlots[i]->GetSource(), nullptr) << i;
+        EXPECT_EQ(photoSlots[i]->m_bAsk, 1);
+        EXPECT_EQ(photoSlots[i]->m_nSourceKind, 3);
+    }
+    ASSERT_EQ(Objects(page1).size(), 1u);
+    CDrawImage* pFull = PictureAt(0, page1);
+    ASSERT_NE(pFull, nullptr);
+    EXPECT_EQ(pFull->m_strFileName, photos[3]);
+    EXPECT_EQ(pFull->m_nSourceKind, 3);
+    // Fitted inside the whole page.
+    EXPECT_GE(pFull->m_position.left, 0);
+    EXPECT_GE(pFull->m_position.top, 0);
+    EXPECT_LE(pFull->m_position.right, 827);
+    EXPECT_LE(pFull->m_position.bottom, 1169);
+    EXPECT_TRUE(pFull->m_position.Width() == 827 || pFull->m_position.Height() == 1169);
+    EXPECT_EQ(doc.GetPageCount(), 2);
+    EXPECT_EQ(view->m_nCurPage, 0);
+    EXPECT_TRUE(view->m_selection.IsEmpty());
+}
+
+TEST_F(PictureInsertTest, FewerPhotosThanSlotsEmptyTheRestAndMoreAppendPages)
+{
+    doc.m_nDocKind = 19;
+    std::vector<CDrawImage*> photoSlots;
+    const CString old = MakePicture(QStringLiteral("old.png"));
+    for (int i = 0; i < 3; ++i) {
+        auto* pSlot = Add(new CDrawImage(CRect(50, 50 + 300 * i, 400, 300 + 300 * i), TRUE, 0));
+        pSlot->m_nSourceKind = 3;
+        pSlot->m_strFileName = old;
+        ASSERT_TRUE(pSlot->ReloadSource());
+        photoSlots.push_back(pSlot);
+    }
+    const std::vector<CString> two = {MakePicture(QStringLiteral("p1.png")), MakePicture(QStringLiteral("p2.png"))};
+    ChooseFiles(two);
+    Send(ID_LOAD_PHOTOS);
+    EXPECT_EQ(photoSlots[0]->m_strFileName, two[0]);
+    EXPECT_EQ(photoSlots[1]->m_strFileName, two[1]);
+    EXPECT_NE(photoSlots[1]->GetSource(), nullptr);
+    EXPECT_EQ(photoSlots[2]->GetSource(), nullptr);
+    EXPECT_TRUE(photoSlots[2]->m_strFileName.IsEmpty());
+    EXPECT_EQ(doc.GetPageCount(), 1);
+
+    // Five photos: three photoSlots, then two appended pages with one photo each.
+    std::vector<CString> five;
+    for (int i = 0; i < 5; ++i)
+        five.push_back(MakePicture(QStringLiteral("q%1.png").arg(i)));
+    ChooseFiles(five);
+    Send(ID_LOAD_PHOTOS);
+    EXPECT_EQ(photoSlots[2]->m_strFileName, five[2]);
+    ASSERT_EQ(doc.GetPageCount(), 3);
+    for (int i = 1; i < 3; ++i) {
+        CDtpPage* p = doc.GetPage(i);
+        ASSERT_EQ(Objects(p).size(), 1u) << i;
+        EXPECT_EQ(PictureAt(0, p)->m_strFileName, five[2 + i]);
+    }
+}
+
+TEST_F(PictureInsertTest, LoadPhotosOnlyInPhotoBooks)
+{
+    for (int nKind : {0, 7, 17, 26, 29}) {
+        doc.m_nDocKind = nKind;
+        EXPECT_FALSE(Enabled(ID_LOAD_PHOTOS)) << nKind;
+    }
+    doc.m_nDocKind = 19;
+    EXPECT_TRUE(Enabled(ID_LOAD_PHOTOS));
+    for (UINT nID : {ID_INSERT_CLIP_ART, ID_INSERT_PICTURE_FILES, ID_INSERT_BACKGROUND, ID_INSERT_BORDER})
+        EXPECT_TRUE(Enabled(nID)) << nID;
+    view->m_nCurPage = 3;
+    for (UINT nID : {ID_INSERT_CLIP_ART, ID_INSERT_PICTURE_FILES, ID_INSERT_BACKGROUND, ID_INSERT_BORDER})
+        EXPECT_FALSE(Enabled(nID)) << nID;
+    view->m_nCurPage = 0;
+}
+
+// ---- banner frames -----------------------------------------------------------------------------
+
+TEST_F(PictureInsertTest, BannerFramesStartAtFrameZeroThenAppend)
+{
+    doc.m_nDocKind = CDtpDocument::kindGifBanner;
+    const std::vector<CString> first = {MakePicture(QStringLiteral("f0.png")), MakePicture(QStringLiteral("f1.gif")),
+                                        MakePicture(QStringLiteral("f2.png"))};
+    ChooseFiles(first);
+    AfxMessageBoxHook box(IDOK);
+    Send(ID_IMPORT_BANNER_FRAMES);
+    EXPECT_TRUE(doc.m_bBannerFramesImported);
+    // The GIF is refused after the others are in, once.
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].text, Text(59403));
+    ASSERT_EQ(doc.GetPageCount(), 2);
+    EXPECT_EQ(PictureAt(0, doc.GetPage(0))->m_strFileName, first[0]);
+    EXPECT_EQ(PictureAt(0, doc.GetPage(1))->m_strFileName, first[2]);
+    EXPECT_EQ(view->m_nCurPage, 1);
+
+    ChooseFiles({MakePicture(QStringLiteral("f3.png"))});
+    Send(ID_IMPORT_BANNER_FRAMES);
+    ASSERT_EQ(doc.GetPageCount(), 3);
+    ASSERT_EQ(Objects(doc.GetPage(2)).size(), 1u);
+    EXPECT_EQ(view->m_nCurPage, 2);
+}
+
+} // namespace
