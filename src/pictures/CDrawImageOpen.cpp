@@ -74,54 +74,6 @@ void Record(CCommandProcessor* pTarget, CDrawImage* p, size_t nCount, const CStr
         pTarget->Submit(new CloneCommand(nCount <= 1 ? name : CString(), p), TRUE);
 }
 
-// The rectangle r given a picture's proportions: the longer side is at least the view's new
-// object size, the other follows the picture; left and top stay.
-void GiveNaturalSize(CRect& r, const CImage* pSource, CDtpView* pView)
-{
-    const int w = pSource->GetWidth();
-    const int h = pSource->GetHeight();
-    if (w <= 0 || h <= 0)
-        return;
-    CSize minSize(150, 150);
-    if (pView)
-        pView->GetNewObjectSize(minSize);
-    if (h < w) {
-        if (r.Width() < minSize.cx)
-            r.right = r.left + minSize.cx;
-        r.bottom = r.top + MulDiv(r.Width(), h, w);
-    } else {
-        if (r.Height() < minSize.cy)
-            r.bottom = r.top + minSize.cy;
-        r.right = r.left + MulDiv(r.Height(), w, h);
-    }
-}
-
-// A new picture file clears the flips (a mirror gives back its half turn); the same file again
-// keeps them, flipping the new source once for each.
-void ApplyFlips(CDrawImage* p, CImage* pSource, const CString& chosen, const CString& previous)
-{
-    if (chosen.CompareNoCase(previous) != 0) {
-        if (p->m_bMirrored) {
-            p->m_bMirrored = 0;
-            p->m_nAngle = ((p->m_nAngle - 180) % 360 + 360) % 360;
-        }
-        p->m_bFlipped = 0;
-        return;
-    }
-    if (p->m_bMirrored)
-        pSource->Mirror();
-    if (p->m_bFlipped)
-        pSource->Mirror();
-}
-
-void FinishNewPicture(CDrawImage* p)
-{
-    p->ResetSourceEffects(p->GetSource());
-    p->SetCropRatio(0.f, 0.f, 1.f, 1.f);
-    p->m_bPrepareAgain = 1;
-    p->UpdateAllViews();
-}
-
 // The 59403 refusal of a GIF picture; FALSE when the document takes it.
 BOOL RefuseGif(CDtpDocument* pDoc)
 {
@@ -233,8 +185,8 @@ BOOL CDrawImage::OpenBackdrop(CDtpView* pView, BOOL bNew, const CString& keptFil
     if (m_pDocument)
         m_pDocument->SetModifiedFlag();
     pSource->SetSize(m_bFixed ? FitRect(m_position) : m_position);
-    ApplyFlips(this, pSource, m_strFileName, keptFile);
-    FinishNewPicture(this);
+    ApplyFlipsAfterNewPicture(keptFile);
+    FinishNewPicture();
     return TRUE;
 }
 
@@ -287,7 +239,7 @@ BOOL CDrawImage::OpenPictureFile(CDtpView* pView, BOOL bNew, const CString& kept
             p->SetSource(pSource);
             CRect r = p->m_position;
             if (path.CompareNoCase(keptFile) != 0)
-                GiveNaturalSize(r, pSource, pView);
+                p->ApplyNaturalSize(pView, r);
             if (!m_bFixed) {
                 if (nKind == 16 || nKind == 26 || nKind == 29 || (nKind == 7 && bRepeat)) {
                     CDtpPage* pFirst = m_pDocument ? m_pDocument->GetPage(0) : nullptr;
@@ -308,7 +260,7 @@ BOOL CDrawImage::OpenPictureFile(CDtpView* pView, BOOL bNew, const CString& kept
             pSource->SetSize(m_bFixed ? r : p->m_position);
             p->m_strFileName = path;
             p->m_cachedRect.SetRectEmpty();
-            ApplyFlips(p, pSource, path, keptFile);
+            p->ApplyFlipsAfterNewPicture(keptFile);
             p->ResetSourceEffects(pSource);
         } else {
             // The file did not load: the picture becomes an empty frame.
@@ -396,7 +348,7 @@ BOOL CDrawImage::OpenClipArt(CDtpView* pView, BOOL bNew, int nKind, const CStrin
         p->SetSource(pSource);
         CRect r = p->m_position;
         if (nKind != 2 && bNaturalSize == 1)
-            GiveNaturalSize(r, pSource, pView);
+            p->ApplyNaturalSize(pView, r);
         if (m_bFixed) {
             r = p->FitRect(p->m_position);
         } else {
@@ -409,8 +361,8 @@ BOOL CDrawImage::OpenClipArt(CDtpView* pView, BOOL bNew, int nKind, const CStrin
         p->m_strCategory = category;
         p->m_strDetailCategory = detail;
         p->m_bWashedOut = 0;
-        ApplyFlips(p, pSource, chosen, p == this ? keptFile : previous);
-        FinishNewPicture(p);
+        p->ApplyFlipsAfterNewPicture(p == this ? keptFile : previous);
+        p->FinishNewPicture();
     }
     if (m_pDocument)
         m_pDocument->SetModifiedFlag();
