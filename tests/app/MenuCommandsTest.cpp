@@ -64,6 +64,9 @@ const std::map<UINT, const char*> kWithoutItem = {
     {2041, "colour fade, a button of the picture toolbar"},
     {2042, "brightness and contrast, a button of the picture toolbar"},
     {2043, "hue and saturation, a button of the picture toolbar"},
+    {1026, "the picture toolbar's picture-file button, the Insert menu's picture files"},
+    // Importing banner frames: the banner frame panel offers it (not built yet).
+    {33994, "import the frames of an animated banner"},
 };
 
 // Items and buttons whose commands come with parts of the program not built yet (or that
@@ -71,25 +74,17 @@ const std::map<UINT, const char*> kWithoutItem = {
 // the framework, until their commands arrive; then the other checks hold for them too.
 const std::map<UINT, const char*> kAwaitingCommand = {
     {32947, "File: save as a phone picture"},
-    {33264, "File: load photos"},
     {32817, "File: print options"},
     {57612, "File: send the document"},
     {32959, "File: web printing (removed when the main window is made)"},
     {33938, "File: my web-print list (removed when the main window is made)"},
     {32960, "File: parse a web-print document (removed when the main window is made)"},
-    {57635, "the object menu's cut"},
     {32891, "the object menu's sticker grid alignment"},
     {32899, "the page menu's desktop picture, centred"},
     {32900, "the page menu's desktop picture, tiled"},
     {32901, "the page menu's desktop picture, stretched"},
     {32943, "the page menu's desktop picture restored"},
-    {32802, "the toolbar's picture capture"},
     {33266, "the toolbar's mail"},
-    {32772, "the toolbar's clip art"},
-    {32773, "the toolbar's title"},
-    {32774, "the toolbar's border"},
-    {32776, "the toolbar's picture file"},
-    {32783, "the toolbar's backdrop"},
     {33950, "the toolbar's presentation"},
 };
 

@@ -161,9 +161,12 @@ TEST_F(ObjectPropsTest, OpeningAPictureRemembersWhereItCameFrom)
     p->m_strCategory = CString(u"CTGY_003");
     p->m_strDetailCategory = CString(u"02");
     SelectOnly({p});
-    // The picture's own editor is the shading dialog until pictures have their chooser.
+    // The picture's editor is its picture-file chooser; the user cancels it.
     CDtpView::SetModalRunnerForTesting([](CDialog&) -> std::intptr_t { return IDCANCEL; });
+    CDtpView::SetPictureFileChooserForTesting(
+        [](UINT, BOOL, std::vector<CString>&) -> std::intptr_t { return IDCANCEL; });
     Run(ID_OPEN);
+    CDtpView::SetPictureFileChooserForTesting(nullptr);
     EXPECT_EQ(view->m_rememberedPicture.nSourceKind, 3);
     EXPECT_EQ(view->m_rememberedPicture.strFileName, CString(u"/tmp/photo.png"));
     EXPECT_EQ(view->m_rememberedPicture.strCategory, CString(u"CTGY_003"));

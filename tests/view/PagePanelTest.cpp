@@ -12,6 +12,8 @@
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 #include "text/CDrawText.h"
+
+#include <QThread>
 #include "view/CCommandProcessor.h"
 #include "view/CPageControlDlg.h"
 
@@ -298,6 +300,8 @@ TEST_F(PagePanelTest, ADragWithTheMouseMovesThePageInAPhotoBookOnly)
         ASSERT_TRUE(tree.GetItemRect(hFifth, &to, TRUE));
         const QPoint a(from.CenterPoint().x, from.CenterPoint().y), b(to.CenterPoint().x, to.CenterPoint().y);
         win::press(&tree, a);
+        // A drag starts only once the button has been held a moment.
+        QThread::msleep(100);
         win::move(&tree, a + QPoint(0, 6), Qt::LeftButton);
         win::move(&tree, b, Qt::LeftButton);
         EXPECT_EQ(tree.GetDropHilightItem() != nullptr, nKind == CPageControlDlg::kDragKind);
