@@ -33,9 +33,7 @@ def term_moment(year, lon):
     """The moment (ephem date, UT) when the sun reaches the longitude in the Gregorian year."""
     # Rough day from the mean motion: 0 degrees near 20 March.
     day0 = ephem.Date(datetime.date(year, 3, 20)) + ((lon % 360.0) / 360.0) * 365.2422
-    if lon >= 270.0 + 1e-9 or lon < 0:
-        pass
-    if ((lon % 360.0) >= 285.0):
+    if (lon % 360.0) >= 285.0:
         day0 -= 365.2422  # 小寒 and 大寒 fall in January of the same year
     d = day0
     for _ in range(50):
