@@ -384,10 +384,14 @@ TEST(LunarCalendar, MonthModelCases)
     EXPECT_EQ(lm.m_cells[31].bDayOff, 1);
     lm.FillMonth(2006, 2);
     EXPECT_EQ(lm.m_cells[1].bDayOff, 0);
-    // A Spring Festival on 30 January marks the 30th and 31st only.
-    lm.FillMonth(2033, 1);
-    EXPECT_EQ(Name(lm, 31), u"春節");
-    EXPECT_EQ(lm.m_cells[31].bDayOff, 1);
+    // A Spring Festival on 30 January (1968) marks the 30th and 31st only.
+    lm.FillMonth(1968, 1);
+    EXPECT_EQ(Name(lm, 29), u"除夕");
+    EXPECT_EQ(Name(lm, 30), u"春節");
+    for (int d = 28; d <= 31; ++d)
+        EXPECT_EQ(lm.m_cells[d].bDayOff, d >= 29 ? 1 : 0) << d;
+    lm.FillMonth(1968, 2);
+    EXPECT_EQ(lm.m_cells[1].bDayOff, 0);
     // The peace memorial day is marked from 1997 on.
     lm.FillMonth(1996, 2);
     EXPECT_NE(Name(lm, 28), u"和平紀念日");
