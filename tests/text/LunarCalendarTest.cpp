@@ -298,12 +298,30 @@ TEST(LunarCalendar, LeapMonthsAndMonthSequence)
     EXPECT_EQ(LunarMonthDays(2013, 0), 0);
     EXPECT_EQ(LunarMonthDays(2013, 13), 0);
     EXPECT_EQ(LunarMonthDays(2101, 1), 0);
-    // Every month of every year is 29 or 30 days, and the months chain from 1900 to 2100.
+    // The months chain from 1900 to 2100: each month's first day converts to a Gregorian date
+    // and back, and the next month begins its length later.
     int cy = 1900, cm = 1, count = 1;
-    while (NextLunarMonth(cy, cm) != 0)
+    long long previousStart = 0;
+    int previousLength = 0;
+    for (;;) {
+        const int length = LunarMonthDays(cy, cm);
+        ASSERT_TRUE(length == 29 || length == 30) << Show(cy, cm, 1);
+        int gy = cy, gm = cm, gd = 1;
+        ASSERT_EQ(LunarToSolar(gy, gm, gd), 0) << Show(cy, cm, 1);
+        const long long start = DaysFromEpoch(gy, gm, gd);
+        if (previousLength != 0)
+            ASSERT_EQ(start, previousStart + previousLength) << Show(cy, cm, 1);
+        int by = gy, bm = gm, bd = gd;
+        ASSERT_EQ(SolarToLunar(by, bm, bd), length) << Show(gy, gm, gd);
+        ASSERT_EQ(Show(by, bm, bd), Show(cy, cm, 1));
+        previousStart = start;
+        previousLength = length;
+        if (NextLunarMonth(cy, cm) == 0)
+            break;
         ++count;
+    }
     EXPECT_EQ(Show(cy, cm, 0), Show(2100, 12, 0));
-    EXPECT_GT(count, 201 * 12);
+    EXPECT_EQ(count, 201 * 12 + 74);  // 74 leap months from 1900 to 2100
 }
 
 TEST(LunarCalendar, HolidaysOf2013)
