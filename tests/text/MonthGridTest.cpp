@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "document/CDtpDocument.h"
+#include "document/Geometry.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/file/CMemFile.h"
@@ -42,6 +43,9 @@ struct DrawnText {
     COLORREF bkColor = 0;
     int bkMode = 0;
     LONG height = 0;
+    LONG escapement = 0;
+    BYTE charSet = 0;
+    QString face;
     UINT align = 0;
 };
 
@@ -111,6 +115,9 @@ private:
         if (CFont* pFont = GetCurrentFont())
             pFont->GetLogFont(&lf);
         t.height = lf.lfHeight;
+        t.escapement = lf.lfEscapement;
+        t.charSet = lf.lfCharSet;
+        t.face = CFont::FaceName(lf);
         texts.push_back(t);
     }
     POINT m_at{0, 0};
@@ -468,6 +475,139 @@ TEST(MonthGrid, HitTestAtTheEdges)
     EXPECT_EQ(august->HitTestDay(20 + 6 * C + 50, T + 1), 1);
     EXPECT_EQ(august->HitTestDay(20 + 1 * C + 50, T + 5 * F + 1), 31);
     EXPECT_EQ(august->HitTestDay(20 + 2 * C + 50, T + 5 * F + 1), 0);
+}
+
+TEST(MonthGrid, WeekdayLabelFonts)
+{
+    // Three capitals too wide for a narrow column: a smaller Ming face whose baseline stays.
+    Drawing d;
+    auto narrow = MakeGrid(CRect(20, 20, 230, 580), 2015, 2, 0x03);
+    narrow->m_nWeekdayLabelStyle = 1;
+    narrow->DrawMonthGrid(d.dc.get(), nullptr, 0, 0, EmptyMonth(2015, 2));
+    const DrawnText sun = d.dc->Find(QStringLiteral("SUN")).at(0);
+    const LONG day = narrow->m_nDayNumberHeight;
+    EXPECT_LT(std::labs(long(sun.height)), std::labs(long(day)));
+    EXPECT_EQ(sun.face, QStringLiteral("細明體"));
+    EXPECT_EQ(sun.y, 20 + std::labs(long(day)) - std::labs(long(sun.height)));
+    // Chinese labels in a Latin font: the Ming face in Big5.
+    Drawing c;
+    auto chinese = MakeGrid(kFrame, 2015, 2, 0x03);
+    chinese->m_nWeekdayLabelStyle = 2;
+    CFont::SetFaceName(chinese->m_logFont, QStringLiteral("Arial"));
+    chinese->DrawMonthGrid(c.dc.get(), nullptr, 0, 0, EmptyMonth(2015, 2));
+    const DrawnText one = c.dc->Find(QStringLiteral("一")).at(0);
+    EXPECT_EQ(one.charSet, 136);
+    EXPECT_EQ(one.face, QStringLiteral("細明體"));
+    EXPECT_EQ(c.dc->Day(2, 100).face, QStringLiteral("Arial"));
+}
+
+TEST(MonthGrid, PlannerMonthNameOnlyWhereItFits)
+{
+    for (int width : {700, 90}) {
+        SCOPED_TRACE(width);
+        Drawing d;
+        auto grid = MakeGrid(CRect(20, 20, 20 + width, 580), 2015, 9, 0x100B);
+        grid->DrawMonthGrid(d.dc.get(), nullptr, 0, 0, EmptyMonth(2015, 9));
+        const std::vector<DrawnText> name = d.dc->Find(QStringLiteral("September"));
+        if (width == 700) {
+            ASSERT_EQ(name.size(), 1u);
+            EXPECT_EQ(name[0].height, grid->m_nMonthCaptionHeight);
+            EXPECT_EQ(name[0].y, 20);
+        } else {
+            EXPECT_TRUE(name.empty());
+        }
+    }
+}
+
+TEST(MonthGrid, TurnedGridTurnsEveryAnchorAboutItsCentre)
+{
+    const CLunarMonth month = February2015();
+    Drawing flat, turned;
+    auto a = MakeGrid(kFrame, 2015, 2, 0x0F);
+    auto b = MakeGrid(kFrame, 2015, 2, 0x0F);
+    const CPoint center(300, 260);
+    a->m_ptCenter = b->m_ptCenter = center;
+    b->m_nAngle = 30;
+    a->DrawMonthGrid(flat.dc.get(), nullptr, 0, 0, month);
+    b->DrawMonthGrid(turned.dc.get(), nullptr, 0, 0, month);
+    ASSERT_EQ(flat.dc->texts.size(), turned.dc->texts.size());
+    for (std::size_t i = 0; i < flat.dc->texts.size(); ++i) {
+        POINT p{flat.dc->texts[i].x, flat.dc->texts[i].y};
+        RotatePoints(&p, 1, center, 30);
+        EXPECT_EQ(turned.dc->texts[i].x, p.x) << flat.dc->texts[i].text.toStdString();
+        EXPECT_EQ(turned.dc->texts[i].y, p.y);
+        EXPECT_EQ(turned.dc->texts[i].escapement, 300);
+    }
+    ASSERT_EQ(flat.dc->lines.size(), turned.dc->lines.size());
+    POINT e = flat.dc->lines.back().b;
+    RotatePoints(&e, 1, center, 30);
+    EXPECT_EQ(turned.dc->lines.back().b.x, e.x);
+    EXPECT_EQ(turned.dc->lines.back().b.y, e.y);
+}
+
+TEST(MonthGrid, PrintedLikeOnScreenThroughTheTextBox)
+{
+    // The text box's own drawing draws the grid; a printer context gets the same output.
+    const CLunarMonth month = February2015();
+    Drawing screen, paper;
+    paper.dc->m_bPrinting = TRUE;
+    auto grid = MakeGrid(kFrame, 2015, 2, 0x1007);
+    grid->CreateDayTextArrays();
+    grid->DayText(5) = CString(u"備忘");
+    grid->Draw(screen.dc.get(), nullptr, 0);
+    grid->Draw(paper.dc.get(), nullptr, 0);
+    ASSERT_GT(screen.dc->texts.size(), 28u);
+    ASSERT_EQ(screen.dc->texts.size(), paper.dc->texts.size());
+    for (std::size_t i = 0; i < screen.dc->texts.size(); ++i) {
+        EXPECT_EQ(screen.dc->texts[i].text, paper.dc->texts[i].text);
+        EXPECT_EQ(screen.dc->texts[i].x, paper.dc->texts[i].x);
+        EXPECT_EQ(screen.dc->texts[i].color, paper.dc->texts[i].color);
+    }
+    EXPECT_EQ(screen.image, paper.image);
+    EXPECT_EQ(screen.dc->Find(QStringLiteral("備忘")).size(), 1u);
+}
+
+TEST(MonthGrid, OddGridsDrawWhatTheyCan)
+{
+    struct Case {
+        CRect frame;
+        int year, month;
+        int days;   // day numbers drawn
+        const char* what;
+    };
+    const Case cases[] = {
+        {CRect(20, 20, 20, 20), 2015, 2, 28, "empty frame"},
+        {CRect(720, 580, 20, 20), 2015, 2, 28, "frame given back to front"},
+        {kFrame, 2015, 0, 0, "month 0"},
+        {kFrame, 2015, 13, 0, "month 13"},
+        {kFrame, 0, 5, 0, "year 0"},
+        {kFrame, 3000, 5, 31, "year beyond the lunar tables"},
+        {kFrame, 1899, 12, 31, "the year before the lunar tables"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drawing d;
+        auto grid = MakeGrid(c.frame, c.year, c.month, 0x102F);
+        grid->m_wCalendarFlags = 0x2F;
+        grid->Draw(d.dc.get(), nullptr, 0);
+        int numbers = 0;
+        for (const DrawnText& t : d.dc->texts) {
+            bool ok = false;
+            const int n = t.text.toInt(&ok);
+            if (!ok)
+                continue;
+            ++numbers;
+            // A grid with room for its days finds each where it was drawn.
+            if (c.frame.Height() != 0)
+                EXPECT_EQ(grid->HitTestDay(t.x, t.y + 2), n);
+        }
+        EXPECT_EQ(numbers, c.days);
+        if (c.days == 0)
+            EXPECT_EQ(grid->HitTestDay(kFrame.left + 150, kFrame.top + 300), 0);
+        CMemFile file;
+        grid->WriteWebPrint(&file, 0, 0);
+        EXPECT_TRUE(file.Detach().startsWith("[TBL]"));
+    }
 }
 
 namespace {
