@@ -298,8 +298,9 @@ void CDrawText::DrawMonthGrid(CDC* pDC, CDtpView* pView, int nFlag, int nHighlig
             const int nHAlign = pStyle ? pStyle->nHAlign : m_nAlign;
             const int nVAlign = pStyle ? pStyle->nVAlign : m_nVAlign;
             if (nAngle != 0) {
+                // The scratch box stays outside the document: its colour is already black in
+                // colouring-book mode, and it must not get a colouring-book outline.
                 auto pText = std::make_unique<CDrawText>(area);
-                pText->m_pDocument = m_pDocument;
                 pText->m_bCellDrawing = TRUE;
                 pText->m_border.pen.lopnStyle = kPenNone;
                 pText->m_logFont = lf;

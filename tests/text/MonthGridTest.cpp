@@ -758,12 +758,13 @@ void DressThinLines(CDrawText& grid) { grid.m_nGridStyle = 3; }
 }  // namespace
 
 // February 2015 (lunar new year on the 19th) and May 2020 (the leap fourth lunar month begins on
-// the 23rd) as month calendars and planners, a turned colouring-book grid and a narrow one.
+// the 23rd) as month calendars and planners, a turned colouring-book grid, a narrow one, and
+// turned planners (one in colouring-book mode).
 TEST(MonthGridGallery, CalendarsAndPlanners)
 {
     CDtpApp app;
     app.SetSaturdayOff(1);
-    QImage image(1290, 920, QImage::Format_RGB32);
+    QImage image(1290, 1420, QImage::Format_RGB32);
     image.fill(Qt::white);
     CDtpDocument doc, coloring;
     coloring.m_bColoringMode = TRUE;
@@ -775,6 +776,9 @@ TEST(MonthGridGallery, CalendarsAndPlanners)
         DrawTile(dc, &doc, CRect(10, 470, 500, 910), 2020, 5, 0x0F, 0, u"標楷體", DressThinLines);
         DrawTile(dc, &doc, CRect(510, 470, 1000, 910), 2020, 5, 0x1007, 0, u"新細明體", DressPlanner);
         DrawTile(dc, &doc, CRect(1040, 470, 1160, 700), 2020, 5, 0x0F, 0, u"新細明體", nullptr);
+        // Turned planners: their day texts are laid out in turned text boxes.
+        DrawTile(dc, &doc, CRect(60, 980, 560, 1370), 2015, 2, 0x1007, 10, u"新細明體", DressPlanner);
+        DrawTile(dc, &coloring, CRect(700, 980, 1200, 1370), 2020, 5, 0x100F, -8, u"新細明體", DressPlanner);
     }
     const QString docs = velmet::test::sourceDir() + QStringLiteral("/docs/screens/month-grids.png");
     if (qEnvironmentVariableIntValue("VELMET_WRITE_GOLDEN") == 1)
