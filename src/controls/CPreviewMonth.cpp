@@ -79,8 +79,7 @@ void CPreviewMonth::DrawGrid(CDC* pDC)
             if (COLORREF* pColour = m_pMonth->DayNumberColor(day))
                 *pColour = m_pDayNumberColors[day];
     }
-    // The grid marks the selected day once its drawing takes one.
-    m_pMonth->DrawMonthGrid(pDC, nullptr, 0);
+    m_pMonth->DrawMonthGrid(pDC, nullptr, 0, m_nSelectedDay);
 }
 
 void CPreviewMonth::OnLButtonDown(UINT, CPoint point)

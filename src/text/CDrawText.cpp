@@ -721,9 +721,10 @@ void CDrawText::WriteWebPrint(CFile* pFile, int dx, int dy)
 {
     if (!pFile)
         return;
-    // A month grid's section belongs to the calendar drawing, which is not built yet.
-    if (m_nCalendarRole == CAL_ROLE_NEWBODY)
+    if (m_nCalendarRole == CAL_ROLE_NEWBODY) {
+        WriteMonthGridWebPrint(pFile, dx, dy, MakeLunarMonth());
         return;
+    }
     char line[160];
     WriteWebPrintLine(pFile, "[TXT]");
     std::snprintf(line, sizeof line, "LCT=%d", int(m_lines.size()));

@@ -8,6 +8,7 @@
 #include "framework/core/GdiRecords.h"
 #include "text/CCalendarColors.h"
 #include "text/CLineRange.h"
+#include "text/CLunarMonth.h"
 #include "text/TableCellStyle.h"
 
 #include <optional>
@@ -137,8 +138,21 @@ public:
     void SetCalendarYear();
     // Rewrites a month label's stored text for its calendar month (labels without placeholders).
     void SetCalendarMonth();
-    // Draws a whole month (role 9); so far only its frame and a planner's day backgrounds.
-    void DrawMonthGrid(CDC* pDC, CDtpView* pView, int nFlag);
+    // Draws the whole month (role 9) in page units; nHighlightDay 1..31 marks a day in white on
+    // its colour (the month preview), 0 none. Restores the context's font, colours and alignment.
+    void DrawMonthGrid(CDC* pDC, CDtpView* pView, int nFlag, int nHighlightDay = 0);
+    // The same with the lunar names and days off of an already filled month model.
+    void DrawMonthGrid(CDC* pDC, CDtpView* pView, int nFlag, int nHighlightDay, const CLunarMonth& month);
+    // The day (1..31) whose cell holds the unrotated page point, 0 outside the days.
+    int HitTestDay(int x, int y) const;
+    // The "[TBL]" section of a month grid, with the lunar names of the filled month model.
+    void WriteMonthGridWebPrint(CFile* pFile, int dx, int dy, const CLunarMonth& month);
+    // The month model of the grid's year and month, with its lunar names and days off.
+    CLunarMonth MakeLunarMonth() const;
+    // Colour of a day number (bNumber) or of a lunar name or unstyled planner text in day row
+    // nRow and column nColumn under the Saturday mode; black in colouring-book mode.
+    COLORREF GridDayColor(int nDay, int nRow, int nColumn, const CLunarMonth& month, bool bNumber,
+                          int nSaturdayMode) const;
     // Paints the day background colours of the grid's day cells; returns the x where it stopped.
     int FillDayBackgrounds(CDC* pDC, const CRect& frame, int nRows, int nCellWidth, int nRowHeight, int nIgnored,
                            int nFirstColumn, int nDaysInMonth, int nDayRowsTop);
@@ -188,7 +202,7 @@ public:
     SHORT m_nWeekdayLabelStyle = 0;    // 0 one letter, 1 three capitals, 2 Chinese
     SHORT m_nGridStyle = 0;            // TableGridStyle
     int m_nInternalLeading = 0;        // tmInternalLeading of the font, set by Layout
-    int m_nLunarTextHeight = 1;        // font heights last used by DrawMonthGrid
+    int m_nLunarTextHeight = 1;        // font heights last used by DrawMonthGrid (page units)
     int m_nMonthCaptionHeight = 1;
     int m_nDayNumberHeight = 1;
 

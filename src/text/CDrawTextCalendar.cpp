@@ -1,6 +1,6 @@
 // The calendar side of the text box: year and month formats, the display text built from the
 // stored text (calendar placeholders or name-list fields), year and month labels following the
-// calendar, and the day backgrounds of a month grid.
+// calendar, and the day backgrounds of a planner grid.
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/Geometry.h"
@@ -262,7 +262,7 @@ int CDrawText::FillDayBackgrounds(CDC* pDC, const CRect& frame, int nRows, int n
     int x = frame.left;
     if (!pDC)
         return x;
-    const CPoint center = RectCenter(frame);
+    const CPoint center = m_ptCenter;
     const bool bColoring = IsColoringMode();
     CGdiObject* pOldPen = pDC->SelectStockObject(NULL_PEN);
     int nDay = 1;
@@ -297,13 +297,4 @@ int CDrawText::FillDayBackgrounds(CDC* pDC, const CRect& frame, int nRows, int n
     if (pOldPen)
         pDC->SelectObject(pOldPen);
     return x;
-}
-
-// A month grid is drawn by the calendar drawing, which is not built yet: its frame and the day
-// backgrounds of a planner are all it shows so far.
-void CDrawText::DrawMonthGrid(CDC* pDC, CDtpView* pView, int nFlag)
-{
-    if (!pDC)
-        return;
-    CGraphObj::Draw(pDC, pView, nFlag);
 }

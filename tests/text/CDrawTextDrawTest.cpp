@@ -300,9 +300,9 @@ TEST(CDrawTextWebPrint, NumbersOfTheSection)
     EXPECT_TRUE(card.contains("\r\nFIT=0\r\n"));
     EXPECT_TRUE(wedding.contains("\r\nPOS=101,202,401,322\r\n"));
     EXPECT_TRUE(wedding.contains("\r\nWED=1\r\n"));
-    // A month grid writes no text section.
+    // A month grid writes its grid section instead of a text section.
     text->m_nCalendarRole = 9;
-    EXPECT_TRUE(WebPrintOf(*text, 0, 0).isEmpty());
+    EXPECT_TRUE(WebPrintOf(*text, 0, 0).startsWith("[TBL]\r\n"));
 }
 
 TEST(CDrawTextDraw, PrintedTextShowsItsLettersAndNoPlaceholder)
