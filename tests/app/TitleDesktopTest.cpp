@@ -3,6 +3,8 @@
 // title opens the title dialog, where a new text is typed, the 3-D effect and the upper-arch
 // shape are chosen and OK is pressed; the page shows the changed title with its grey extrusion;
 // Ctrl+S saves and the file read back holds the changes; Ctrl+Z brings the first title back.
+// A title is also inserted on a blank page from Insert > Title and from the main toolbar's title
+// button, written in the dialog and seen on the page.
 // Screenshots go to build/test-output/title/.
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
@@ -34,6 +36,15 @@ constexpr QRgb kGrey = 0x808080;
 constexpr QSize kDialogUnits(360, 258);
 constexpr QPoint kExtrusionButton(286, 133);
 constexpr QPoint kSecondShape(26, 199);
+
+// The main toolbar's title button: the 13th of 38-pixel buttons from x 3, 5 pixels under the
+// bar's top, which lies under the menu bar.
+constexpr int kTitleButton = 12;
+constexpr int kBarTop = 25;
+QPoint ToolbarButton(int i, int barTop)
+{
+    return QPoint(3 + 38 * i + 19, barTop + 5 + 19);
+}
 
 bool SaveTitlePoster(const QString& path)
 {
@@ -188,6 +199,64 @@ TEST_F(TitleDesktop, DoubleClickEditInTheDialogSeeItDrawnSaveAndUndo)
         ColourBox(undone, kGrey, around, &undoneGrey);
         return ColourBox(undone, kRed, around) == title && undoneGrey <= firstGrey + 20;
     })) << "Ctrl+Z did not bring the first title back";
+}
+
+TEST_F(TitleDesktop, InsertFromMenuAndToolbarAndSeeItOnThePage)
+{
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    ASSERT_TRUE(WaitWindow(QStringLiteral("^工具盒$"))) << "the tool box did not show";
+    RestPointer();
+    const QRect view(100, 100, 1080, 850);
+    const QImage blank = SettledShot(QStringLiteral("m1-blank"));
+
+    // Insert > Title from the keyboard: Alt+I opens the menu on its text item, Down moves to
+    // the title item. The menu is opened again when a busy machine swallowed the keys.
+    std::optional<QString> dialog;
+    for (int attempt = 1; attempt <= 3 && !dialog; ++attempt) {
+        Key(*main, "alt+i");
+        QThread::msleep(500 * attempt);
+        SendKeys(QStringLiteral("Down"));
+        SendKeys(QStringLiteral("Return"));
+        dialog = WaitWindow(QStringLiteral("^標題$"));
+        if (!dialog) {
+            SendKeys(QStringLiteral("Escape"));
+            SendKeys(QStringLiteral("Escape"));
+        }
+    }
+    ASSERT_TRUE(dialog) << "Insert > Title showed no title dialog";
+    ActivateWindow(*dialog);
+    QThread::msleep(500);
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(QStringLiteral("Happy"));
+    Shot(QStringLiteral("m2-dialog"));
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^標題$"))) << "OK did not close the title dialog";
+    RestPointer();
+    QImage first;
+    QRect firstBox;
+    EXPECT_TRUE(WaitFor([&] {
+        first = SettledShot(QStringLiteral("m3-first-title"));
+        firstBox = Changed(blank, first, view);
+        return !firstBox.isEmpty();
+    })) << "the title from the menu is not on the page";
+    EXPECT_GT(firstBox.width(), 60) << "the inserted title is too small to be its text";
+
+    // The toolbar's title button: a second title with other words shows on the page too.
+    ClickIn(*main, ToolbarButton(kTitleButton, kBarTop));
+    dialog = WaitWindow(QStringLiteral("^標題$"));
+    ASSERT_TRUE(dialog) << "the toolbar's title button showed no title dialog";
+    ActivateWindow(*dialog);
+    QThread::msleep(500);
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(QStringLiteral("2027"));
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^標題$"))) << "OK did not close the second title dialog";
+    RestPointer();
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage second = SettledShot(QStringLiteral("m4-second-title"));
+        return !Changed(first, second, view).isEmpty();
+    })) << "the title from the toolbar is not on the page";
 }
 
 #endif
