@@ -296,8 +296,9 @@ public:
     // "F", any other every "F" made "M" (upper-cased first).
     static CString OtherGenderCategory(const CString& category);
     // Replaces a cartoon-character part by the part picture at partPath ("NoneSel.png" is the
-    // empty part) as one undo step; 1 when done, 0 after the kit's message.
-    int ReplaceWithCharacterPart(const CString& partPath);
+    // empty part) as one undo step (none with bRecord clear: the caller records the step);
+    // 1 when done, 0 after the kit's message.
+    int ReplaceWithCharacterPart(const CString& partPath, BOOL bRecord = TRUE);
     // The colour-fade command (2041): the fade dialog works on a copy; OK takes the copy's
     // source as one undo step, Cancel changes nothing.
     void OnColorFade();

@@ -340,7 +340,7 @@ CString CDrawImage::OtherGenderCategory(const CString& category)
     return CString(text);
 }
 
-int CDrawImage::ReplaceWithCharacterPart(const CString& partPath)
+int CDrawImage::ReplaceWithCharacterPart(const CString& partPath, BOOL bRecord)
 {
     const bool bEmptyPart = BareName(partPath).compare(QLatin1String("NoneSel.png"), Qt::CaseInsensitive) == 0;
     CString probe = partPath;
@@ -355,7 +355,8 @@ int CDrawImage::ReplaceWithCharacterPart(const CString& partPath)
     }
     // The step is recorded before anything changes, so that undoing brings back the part's
     // name and category with its picture.
-    RecordClone(m_pDocument, IDS_UNDO_CLIP_ART, this);
+    if (bRecord)
+        RecordClone(m_pDocument, IDS_UNDO_CLIP_ART, this);
 
     CDtpApp* pApp = CDtpApp::GetApp();
     if (!pApp || pApp->GetCfgString(m_strCategory, partPath).IsEmpty())

@@ -369,6 +369,8 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_UPDATE_COMMAND_UI(32789, &CDtpView::OnUpdateSelectByKind)
     ON_COMMAND(32801, &CDtpView::OnSelectDayPictures)
     ON_UPDATE_COMMAND_UI(32801, &CDtpView::OnUpdateSelectCalendar)
+    // Character parts picked in the character-parts bar.
+    ON_MESSAGE(CDtpView::WM_INSERT_CARTOON_PART, &CDtpView::OnInsertCartoonPart)
 END_MESSAGE_MAP()
 
 CDtpView::CDtpView()

@@ -568,6 +568,19 @@ public:
     using PictureFileChooserFn = std::function<std::intptr_t(UINT nTitleID, BOOL bMultiSelect, std::vector<CString>& paths)>;
     static void SetPictureFileChooserForTesting(PictureFileChooserFn fn);
 
+    // ---- character parts (src/view/CDtpViewPictureInsert.cpp) ----------------------------------
+    // Sent by the character-parts bar when the user picks a part: wParam points to the part's
+    // record, lParam to the part picture's path (a CString). Both live only during the send.
+    static constexpr UINT WM_INSERT_CARTOON_PART = 1134;
+    struct CartoonPartRecord {
+        CString strCategory;  // the part's category key in the main profile
+        int nPartType = -1;   // the part type: the source kind (20 to 49) of its pictures
+    };
+    // The picked part replaces the first picture of the current page (bottom up) of the same
+    // part type, or is added as a new picture where there is none or the document repeats
+    // its sheet; one undo step either way. 1 when handled, 0 without a document or a page.
+    LRESULT OnInsertCartoonPart(WPARAM wParam, LPARAM lParam);
+
 protected:
     // Cells a sheet of the paper style holds (capped).
     static int CellsPerSheet(CDtpDocument* pDoc);

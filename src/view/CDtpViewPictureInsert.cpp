@@ -1,7 +1,8 @@
 // The editing view's commands that put pictures on the current page: clip art, picture files,
 // the page background and border, scanned pages, photos loaded into a photo book and picture
-// files imported as the frames of an animated banner. A selected fixed picture frame takes the
-// new picture instead where the command allows it.
+// files imported as the frames of an animated banner, and the character parts picked in the
+// character-parts bar. A selected fixed picture frame takes the new picture instead where the
+// command allows it.
 #include "view/CDtpView.h"
 
 #include "app/AppGlobals.h"
@@ -21,6 +22,7 @@
 #include "pictures/CDrawImage.h"
 #include "pictures/CLeadTool.h"
 #include "view/CCommandProcessor.h"
+#include "view/CloneCommand.h"
 #include "view/InsDelCommand.h"
 
 #include <QFileInfo>
@@ -31,6 +33,8 @@ constexpr UINT IDS_GIF_REFUSED = 59403;      // "本範本類型不支援 GIF �
 constexpr UINT IDS_ADD_BACKGROUND = 33189;   // "加入背景"
 constexpr UINT IDS_ADD_BORDER = 33190;       // "加入花邊"
 constexpr UINT IDS_LOAD_PHOTOS = 33264;      // "載入相片", the photo dialog's title
+constexpr UINT IDS_ADD_OBJECT = 33195;       // "加入物件"
+constexpr UINT IDS_CLIP_ART_PICKED = 33177;  // "圖庫選取", a character part replaced
 constexpr UINT kPictureFileTemplate = 1537;
 constexpr int kMaxPhotos = 1000;
 
@@ -240,15 +244,9 @@ BOOL CDtpView::InsertPictureFile(const CString& path)
     auto* pPicture = static_cast<CDrawImage*>(CreateNewObject(RUNTIME_CLASS(CDrawImage), TRUE));
     if (!pPicture)
         return FALSE;
-    // The picture's own open step loads the file as a picture file of its own (source kind 3,
-    // natural size, no colour effects) without asking.
-    pPicture->m_nSourceKind = 3;
-    pPicture->m_bAsk = 0;
-    pPicture->m_strPendingPath = path;
-    const BOOL bLoaded = pPicture->OnOpen(this, 1) && pPicture->GetSource();
-    pPicture->m_bAsk = 1;
-    pPicture->m_strPendingPath.Empty();
-    if (!bLoaded) {
+    // The file becomes the new picture's own (source kind 3, natural size, no colour effects);
+    // one that cannot be read has had the kit's message.
+    if (!pPicture->ReplaceFromFile(this, path)) {
         OnUpdate(nullptr, VIEWHINT_OBJECT, pPicture);
         OnEditUndo();
         return FALSE;
@@ -543,4 +541,78 @@ void CDtpView::OnImportBannerFrames()
     }
     if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetSafeHwnd())
         pMain->SendMessage(WM_GIFFRAMES_REBUILD);
+}
+
+// ---- character parts ---------------------------------------------------------------------------
+
+LRESULT CDtpView::OnInsertCartoonPart(WPARAM wParam, LPARAM lParam)
+{
+    CDtpDocument* pDoc = GetDocument();
+    CDtpPage* pPage = GetCurrentPage();
+    if (!pDoc || m_nCurPage < 0 || !pPage)
+        return 0;
+    const auto* pRecord = reinterpret_cast<const CartoonPartRecord*>(wParam);
+    const auto* pPath = reinterpret_cast<const CString*>(lParam);
+    if (!pRecord || !pPath)
+        return 0;
+    const int nType = pRecord->nPartType;
+    CCommandProcessor* pHistory = pDoc->GetCommandProcessor();
+
+    // A figure drawn once per sheet has one picture per part type: the pick replaces it.
+    CDrawImage* pPart = nullptr;
+    if (pDoc->m_nKindOption == 0 && nType >= 20 && nType <= 49) {
+        for (POSITION pos = pPage->m_objects.GetHeadPosition(); pos && !pPart;) {
+            CDrawImage* pPicture = AsPicture(pPage->m_objects.GetNext(pos));
+            if (pPicture && pPicture->m_nSourceKind == nType)
+                pPart = pPicture;
+        }
+    }
+    if (pPart) {
+        // The copy is taken before the part's category changes and kept only when the part
+        // was read, so that one Undo brings back the old part whole and a failure leaves none.
+        CString name;
+        name.LoadString(IDS_CLIP_ART_PICKED);
+        auto* pStep = new CloneCommand(name, pPart);
+        const CString oldCategory = pPart->m_strCategory;
+        const int nOldKind = pPart->m_nSourceKind;
+        pPart->m_strCategory = pRecord->strCategory;
+        pPart->m_nSourceKind = nType;
+        if (!pPart->ReplaceWithCharacterPart(*pPath, FALSE)) {
+            pPart->m_strCategory = oldCategory;
+            pPart->m_nSourceKind = nOldKind;
+            delete pStep;
+            return 1;
+        }
+        if (!pHistory || !pHistory->Submit(pStep, TRUE))
+            delete pStep;
+        Select(pPart, FALSE);
+        InvalidateObject(pPart);
+        return 1;
+    }
+
+    // A new part: its insertion is recorded only once the part was read, so that a part that
+    // cannot be read leaves the page, the history and the modified mark as they were.
+    const BOOL bWasModified = pDoc->IsModified();
+    auto* pPicture = static_cast<CDrawImage*>(CreateNewObject(RUNTIME_CLASS(CDrawImage), FALSE));
+    if (!pPicture)
+        return 1;
+    PlaceNewObject(pPicture);
+    pPicture->m_strCategory = pRecord->strCategory;
+    pPicture->m_nSourceKind = nType;
+    if (!pPicture->ReplaceWithCharacterPart(*pPath, FALSE)) {
+        InvalidateObject(pPicture);
+        pPage->RemoveObject(pPicture);
+        delete pPicture;
+        pDoc->SetModifiedFlag(bWasModified);
+        return 1;
+    }
+    pPicture->FitToFrame();
+    if (pHistory) {
+        CString name;
+        name.LoadString(IDS_ADD_OBJECT);
+        pHistory->Submit(new InsDelCommand(name, &pPage->m_objects, pPicture, -1, FALSE, 0), TRUE);
+    }
+    Select(pPicture, FALSE);
+    InvalidateObject(pPicture);
+    return 1;
 }
