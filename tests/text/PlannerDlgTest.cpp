@@ -10,6 +10,7 @@
 #include "framework/docview/CFrameWnd.h"
 #include "resources/CalendarDialogs.h"
 #include "support/WinTestKit.h"
+#include "text/CCalendarStyleDlg.h"
 #include "text/CDrawText.h"
 #include "text/CMonthStyle.h"
 #include "view/CCommand.h"
@@ -30,6 +31,25 @@ namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// act runs on the calendar properties dialog that open() shows, and must close it.
+bool WithCalendarStyle(const std::function<void()>& open, const std::function<void(CCalendarStyleDlg&)>& act)
+{
+    bool shown = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* pDlg = dynamic_cast<CCalendarStyleDlg*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+        if (shown || !pDlg || !pDlg->IsWindowVisible())
+            return;
+        shown = true;
+        act(*pDlg);
+    });
+    timer.start();
+    open();
+    timer.stop();
+    return shown;
+}
 
 class PlannerDlgTest : public ::testing::Test {
 protected:
@@ -200,4 +220,30 @@ TEST_F(PlannerDlgTest, CancelAfterEditingSeveralDaysLeavesTheGridAsItWas)
     EXPECT_FALSE(result);
     EXPECT_EQ(doctest::store(*grid, &doc), before);
     EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(PlannerDlgTest, TheCalendarPropertiesKeepThePlannerAndAutomaticRows)
+{
+    grid->m_wCalendarFlags = CAL_FLAG_PLANNER | CAL_FLAG_WEEK | CAL_FLAG_HIDE_WEEK;
+    ASSERT_TRUE(Open([](CMonthStyle& dlg) {
+        dlg.SelectDay(12);
+        const bool shown = WithCalendarStyle([&] { Click(dlg.m_btnCalendar); },
+                                             [](CCalendarStyleDlg& style) {
+                                                 EXPECT_EQ(style.m_nSelectedDay, 12);
+                                                 EXPECT_TRUE(style.m_bPlanner);
+                                                 EXPECT_TRUE(style.m_bDynamicRow);
+                                                 EXPECT_FALSE(style.GetDlgItem(IDC_CALSTYLE_DYNAMICROW)->IsWindowEnabled());
+                                                 EXPECT_FALSE(style.m_btnYearMonth.GetSafeHwnd())
+                                                     << "no change-year-and-month button";
+                                                 win::clickItem(&style, IDC_CALSTYLE_GRID_VERTICAL);
+                                                 win::clickItem(&style, IDC_CALSTYLE_MONTH);
+                                                 Click(style.m_btnOK);
+                                             });
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(dlg.m_nGridStyle, 2);
+        Click(dlg.m_btnOK);
+    }));
+    EXPECT_EQ(grid->m_nGridStyle, 2);
+    EXPECT_EQ(grid->m_wCalendarFlags,
+              WORD(CAL_FLAG_PLANNER | CAL_FLAG_DYNAMIC_ROW | CAL_FLAG_WEEK | CAL_FLAG_MONTH));
 }
