@@ -80,3 +80,9 @@ BOOL CBaseDlg::MakeHelpButton(CWnd* pPlaceholder)
 {
     return MakeButton(pPlaceholder, m_btnHelp, m_rectHelp, IDS_HELP);
 }
+
+BOOL CBaseDlg::MakeSkinButton(CWnd* pPlaceholder, CDtpButton1& button, UINT nCaptionID)
+{
+    CRect rect;
+    return MakeButton(pPlaceholder, button, rect, nCaptionID);
+}

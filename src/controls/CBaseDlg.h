@@ -34,6 +34,8 @@ public:
     BOOL MakeOKButton(CWnd* pPlaceholder);
     BOOL MakeCancelButton(CWnd* pPlaceholder);
     BOOL MakeHelpButton(CWnd* pPlaceholder);
+    // Another skinned button the same way, captioned from string nCaptionID.
+    BOOL MakeSkinButton(CWnd* pPlaceholder, CDtpButton1& button, UINT nCaptionID);
 
     CRect m_rectOK, m_rectCancel, m_rectHelp;
     CDtpButton1 m_btnOK, m_btnCancel, m_btnHelp, m_btnExtra;

@@ -2,9 +2,16 @@
 
 #include "framework/dialog/DataExchange.h"
 #include "framework/dialog/DialogTemplate.h"
+#include "framework/wnd/MessageMap.h"
+#include "framework/wnd/WinMessages.h"
 #include "resources/TextDialogs.h"
+#include "text/CDtpCalendarDlg.h"
 
 IMPLEMENT_DYNAMIC(CCalenAttrDlg, CBaseDlg)
+
+BEGIN_MESSAGE_MAP(CCalenAttrDlg, CBaseDlg)
+    ON_BN_CLICKED(IDC_CALATTR_YEARMONTH, &CCalenAttrDlg::OnYearMonth)
+END_MESSAGE_MAP()
 
 namespace {
 // The boxes' ids in kFlagBits order.
@@ -47,8 +54,23 @@ BOOL CCalenAttrDlg::OnInitDialog()
 {
     CBaseDlg::OnInitDialog();
     m_group.SubclassDlgItem(IDC_CALATTR_GROUP, this);
+    if (CWnd* pButton = GetDlgItem(int(IDC_CALATTR_YEARMONTH))) {
+        pButton->EnableWindow(TRUE);
+        pButton->ShowWindow(SW_SHOW);
+    }
     MakeOKButton(GetDlgItem(IDOK));
     MakeCancelButton(GetDlgItem(IDCANCEL));
     CenterWindow();
     return TRUE;
+}
+
+void CCalenAttrDlg::OnYearMonth()
+{
+    CDtpCalendarDlg dlg(0, this);
+    dlg.m_nRequestedYear = m_wYear;
+    dlg.m_nRequestedMonth = m_wMonth >= 1 && m_wMonth <= 12 ? m_wMonth - 1 : -1;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_wYear = WORD(dlg.m_nYear);
+    m_wMonth = WORD(dlg.m_nStartMonth + 1);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The template designer's calendar attribute dialog (176): a text's or title's calendar role,
 // the seven calendar flag boxes and the calendar year and month. The caller sets the values,
-// runs it and reads them back after OK. The year-and-month button stays hidden until the
-// year-and-month dialog it opens exists.
+// runs it and reads them back after OK. The year-and-month button changes the year and month
+// through the year-and-month dialog.
 #include "controls/CBaseDlg.h"
 #include "controls/CGroupBox.h"
 
@@ -27,7 +27,11 @@ public:
 
     CGroupBox m_group;
 
+    // Button "Year/Month...": the year-and-month dialog on the year and month; its OK takes them.
+    void OnYearMonth();
+
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    DECLARE_MESSAGE_MAP()
 };

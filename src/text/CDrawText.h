@@ -81,6 +81,14 @@ public:
     void DrawFrame(CDC* pDC, UINT nMilliseconds) override;
     // The text dialog (or the calendar dialogs of a month grid); 1 when applied.
     BOOL OnOpen(CDtpView* pView, int nFlag) override;
+    // ---- the calendar dialogs of a month grid (src/text/CDrawTextOpen.cpp) ----
+    // The calendar properties dialog on this grid; on OK every selected text takes the values
+    // the user changed, as one undo step unless nFlag is set. TRUE on OK.
+    BOOL OpenCalendarStyleDialog(CDtpView* pView, int nFlag);
+    // The planner dialog on this planner grid at its selected day (day 1 when none); on OK
+    // every selected text takes the values the user changed, as one undo step unless nFlag is
+    // set. TRUE on OK.
+    BOOL OpenPlannerDialog(CDtpView* pView, int nFlag);
     // Everything stored but the position; the display text and the lines are not copied.
     void CopyFrom(CDtpObj* pOther) override;
     // A new text on the same position; on a page, an e-diary header text becomes the page's.

@@ -27,6 +27,9 @@
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
 #include "text/CDtpCalendarDlg.h"
+// The calendar properties and planner dialogs that follow a month grid's insertion.
+#include "text/CCalendarStyleDlg.h"
+#include "text/CMonthStyle.h"
 #include "view/CCommandProcessor.h"
 
 #include <QApplication>
@@ -293,6 +296,17 @@ TEST_F(InsertCommandsTest, MonthGridsTakeTheChosenYearAndMonth)
         CSize size;
     };
     const Case cases[] = {{kMonthGrid, 0x27, {450, 330}}, {kPlannerGrid, 0x1003, {450, 450}}};
+    // The grid's own dialog follows (calendar properties, or the planner dialog); it is
+    // confirmed unchanged.
+    int nStyled = 0, nPlanned = 0;
+    CCalendarStyleDlg::SetRunForTesting([&](CCalendarStyleDlg&) -> INT_PTR {
+        ++nStyled;
+        return IDOK;
+    });
+    CMonthStyle::SetRunForTesting([&](CMonthStyle&) -> INT_PTR {
+        ++nPlanned;
+        return IDOK;
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nId);
         int nAsked = 0;
@@ -328,6 +342,10 @@ TEST_F(InsertCommandsTest, MonthGridsTakeTheChosenYearAndMonth)
     ASSERT_NE(pGrid, nullptr);
     EXPECT_EQ(pGrid->m_wYear, QDate::currentDate().year());
     EXPECT_EQ(pGrid->m_wMonth, QDate::currentDate().month());
+    EXPECT_EQ(nStyled, 2);
+    EXPECT_EQ(nPlanned, 1);
+    CCalendarStyleDlg::SetRunForTesting({});
+    CMonthStyle::SetRunForTesting({});
     view->OnDeselectAll();
     view->Invalidate();
     win::settle();
