@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -665,4 +666,72 @@ TEST(GdiplusGraphicsPath, BadStringArgumentsLeaveThePathAlone)
     StringFormat format;
     EXPECT_EQ(format.SetAlignment(StringAlignment(7)), InvalidParameter);
     EXPECT_EQ(format.GetAlignment(), StringAlignmentNear);
+}
+
+namespace {
+
+double DistanceToSegment(const PointF& p, const PointF& a, const PointF& b)
+{
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.X - (a.X + t * dx), p.Y - (a.Y + t * dy));
+}
+
+} // namespace
+
+// A pen with round joins and caps covers exactly the points within half its width of the line:
+// checked on a grid round lines that bend gently, sharply, turn back on themselves, run along
+// sides shorter than the pen is wide, and on closed figures whose holes the pen half fills or
+// closes up.
+TEST(GdiplusGraphicsPath, RoundPenCoversThePointsWithinHalfItsWidth)
+{
+    struct Case {
+        const char* name;
+        std::vector<PointF> points;
+        bool closed;
+        REAL width;
+    };
+    std::vector<PointF> arc;
+    for (int i = 0; i <= 40; ++i)
+        arc.emplace_back(REAL(40 + 30 * std::cos(i * 0.08)), REAL(40 + 30 * std::sin(i * 0.08)));
+    const std::vector<Case> cases = {
+        {"gentle arc", arc, false, 6},
+        {"zigzag", {{0, 0}, {20, 30}, {40, 0}, {45, 30}, {47, 0}, {80, 10}}, false, 5},
+        {"turns back", {{0, 10}, {40, 10}, {10, 10}}, false, 4},
+        {"short sides", {{10, 10}, {11, 12}, {13, 11}, {12, 14}, {30, 20}, {31, 19}}, false, 8},
+        {"triangle", {{0, 0}, {60, 0}, {30, 50}}, true, 6},
+        {"small square, hole closed", {{0, 0}, {6, 0}, {6, 6}, {0, 6}}, true, 8},
+        {"star", {{30, 0}, {37, 22}, {60, 22}, {41, 36}, {48, 58}, {30, 44}, {12, 58}, {19, 36}, {0, 22}, {23, 22}},
+         true, 5},
+        {"circle", std::vector<PointF>(arc.begin(), arc.end()), true, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphicsPath path;
+        path.AddLines(c.points.data(), INT(c.points.size()));
+        if (c.closed)
+            path.CloseFigure();
+        Pen pen(Color(0xFF000000), c.width);
+        pen.SetLineJoin(LineJoinRound);
+        pen.SetLineCap(LineCapRound, LineCapRound, DashCapRound);
+        const double half = c.width / 2;
+        int checked = 0;
+        for (double y = -8; y <= 80; y += 0.7)
+            for (double x = -8; x <= 90; x += 0.7) {
+                const PointF p{REAL(x), REAL(y)};
+                double d = std::numeric_limits<double>::max();
+                const size_t n = c.points.size();
+                for (size_t i = 0; i + 1 < n + (c.closed ? 1 : 0); ++i)
+                    d = std::min(d, DistanceToSegment(p, c.points[i], c.points[(i + 1) % n]));
+                // The round parts are polygons within a tenth of a unit of the circle.
+                if (std::fabs(d - half) < 0.15)
+                    continue;
+                ++checked;
+                ASSERT_EQ(path.IsOutlineVisible(p.X, p.Y, &pen) != FALSE, d < half)
+                    << "at (" << x << ", " << y << "), " << d << " from the line";
+            }
+        EXPECT_GT(checked, 5000);
+    }
 }

@@ -79,74 +79,70 @@ void StrokeBuilder::AddPiece(QPolygonF poly)
     m_pieces.push_back(std::move(poly));
 }
 
-void StrokeBuilder::AddSegment(const QPointF& a, const QPointF& b)
+StrokeBuilder::Join StrokeBuilder::MakeJoin(const QPointF& p, const QPointF& dIn, const QPointF& dOut) const
 {
-    const QPointF n = normal(unit(b - a)) * m_half;
-    AddPiece(QPolygonF({a + n, b + n, b - n, a - n}));
-}
-
-void StrokeBuilder::AddJoin(const QPointF& p, const QPointF& dIn, const QPointF& dOut)
-{
+    Join join;
     const double cr = cross(dIn, dOut);
     const double dt = dot(dIn, dOut);
     if (std::fabs(cr) < 1e-9 && dt > 0)
-        return;
+        return join;
     const double h = m_half;
     // A slight bend (the many short sides of a curve's outline) leaves a wedge between the two
     // sides' bands that is narrower than a hundredth of a device pixel: nothing to fill.
     if (dt > 0 && std::fabs(cr) * h * m_deviceScale < 0.01)
-        return;
+        return join;
     const QPointF n0 = normal(dIn), n1 = normal(dOut);
     if (std::fabs(cr) < 1e-9) {
         // The line turns back on itself.
+        join.bend = true;
         if (m_style.join == LineJoinRound) {
-            QPolygonF poly;
-            AddArc(poly, p, h, std::atan2(n0.y(), n0.x()), -M_PI);
-            AddPiece(poly);
+            AddArc(join.own, p, h, std::atan2(n0.y(), n0.x()), -M_PI);
         } else if (m_style.join == LineJoinMiter) {
             const QPointF e = dIn * (m_style.miterLimit * h);
-            AddPiece(QPolygonF({p + n0 * h, p + n0 * h + e, p - n0 * h + e, p - n0 * h}));
+            join.own = QPolygonF({p + n0 * h, p + n0 * h + e, p - n0 * h + e, p - n0 * h});
         }
-        return;
+        return join;
     }
+    join.bend = true;
     const double s = cr > 0 ? -1 : 1; // outer side of the turn
+    join.side = int(s);
     const QPointF a = p + n0 * (s * h);
     const QPointF b = p + n1 * (s * h);
     switch (m_style.join) {
     case LineJoinBevel:
-        AddPiece(QPolygonF({p, a, b}));
-        return;
+        join.rim = QPolygonF({a, b});
+        break;
     case LineJoinRound: {
         const QPointF u0 = n0 * s, u1 = n1 * s;
-        QPolygonF poly;
-        poly << p;
-        AddArc(poly, p, h, std::atan2(u0.y(), u0.x()), std::atan2(cross(u0, u1), dot(u0, u1)));
-        AddPiece(poly);
-        return;
+        AddArc(join.rim, p, h, std::atan2(u0.y(), u0.x()), std::atan2(cross(u0, u1), dot(u0, u1)));
+        break;
     }
     case LineJoinMiter:
     case LineJoinMiterClipped:
     default: {
         const QPointF sum = n0 + n1;
         const double cosHalf = len(sum) / 2;
-        if (cosHalf < 1e-9)
-            return;
+        if (cosHalf < 1e-9) {
+            join.side = 0;
+            break;
+        }
         const double miterDist = h / cosHalf;
         const QPointF u = sum / len(sum) * s;
         const QPointF m = p + u * miterDist;
         if (1 / cosHalf <= m_style.miterLimit) {
-            AddPiece(QPolygonF({p, a, m, b}));
+            join.rim = QPolygonF({a, m, b});
         } else if (m_style.join == LineJoinMiterClipped) {
-            AddPiece(QPolygonF({p, a, b}));
+            join.rim = QPolygonF({a, b});
         } else {
             // Cut the point off at the miter limit.
             const double d = m_style.miterLimit * h;
             const double t = (d - h * cosHalf) / (miterDist - h * cosHalf);
-            AddPiece(QPolygonF({p, a, a + (m - a) * t, b + (m - b) * t, b}));
+            join.rim = QPolygonF({a, a + (m - a) * t, b + (m - b) * t, b});
         }
-        return;
+        break;
     }
     }
+    return join;
 }
 
 void StrokeBuilder::AddLineCap(const QPointF& e, const QPointF& d, LineCap cap)
@@ -209,6 +205,71 @@ void StrokeBuilder::AddCap(const QPointF& e, const QPointF& dir, EndKind kind)
     }
 }
 
+// The segments' bands and the joins' wedges go in as one outline per side rather than one
+// piece each. Every band is the quadrilateral a + n, b + n, b - n, a - n; adding up their
+// boundaries and the wedges', the edges shared by neighbours cancel, leaving the left sides
+// walked forwards, the right sides walked backwards, each wedge's rim on the outer side of its
+// bend and, on the inner side, a detour through the join's point. That outline winds round every
+// point as often as the pieces together do, so the rasteriser covers the same pixels, with far
+// fewer edges crossing the pen than the pieces have. (At a slight bend the detour is left out:
+// it would enclose less than a hundredth of a pixel.)
+void StrokeBuilder::EmitBand(const std::vector<QPointF>& pts, bool closed, EndKind startKind, EndKind endKind)
+{
+    if (!(m_half > 0))
+        return; // no width, nothing covered
+    const size_t n = pts.size();
+    const size_t segments = closed ? n : n - 1;
+    std::vector<QPointF> dirs(segments);
+    for (size_t k = 0; k < segments; ++k)
+        dirs[k] = unit(pts[(k + 1) % n] - pts[k]);
+    QPolygonF left, right;  // right in the order of the points; reversed at the end
+    left.reserve(qsizetype(3 * n));
+    right.reserve(qsizetype(3 * n));
+    for (size_t k = 0; k < segments; ++k) {
+        const QPointF& a = pts[k];
+        const QPointF& b = pts[(k + 1) % n];
+        const QPointF nk = normal(dirs[k]) * m_half;
+        left << a + nk << b + nk;
+        right << a - nk << b - nk;
+        if (!closed && k + 1 == segments)
+            break;
+        const Join join = MakeJoin(b, dirs[k], dirs[(k + 1) % segments]);
+        if (join.own.size() >= 3)
+            AddPiece(join.own);
+        if (!join.bend)
+            continue;
+        QPolygonF& outer = join.side > 0 ? left : right;
+        QPolygonF& inner = join.side > 0 ? right : left;
+        // The rim's ends are the two bands' corners, already in the outline.
+        if (join.side != 0)
+            for (qsizetype i = 1; i + 1 < join.rim.size(); ++i)
+                outer << join.rim[i];
+        inner << b;
+        if (join.side == 0)
+            outer << b;
+    }
+    if (closed) {
+        // The last join, at the first point, ends the outlines; closed, they need it nowhere
+        // else.
+        std::reverse(left.begin(), left.end()); // turned the way the pieces turn
+        AddOutline(std::move(left));
+        AddOutline(std::move(right));
+    } else {
+        std::reverse(right.begin(), right.end());
+        left << right;
+        std::reverse(left.begin(), left.end());
+        AddOutline(std::move(left));
+        AddCap(pts.front(), unit(pts[0] - pts[1]), startKind);
+        AddCap(pts.back(), unit(pts.back() - pts[n - 2]), endKind);
+    }
+}
+
+void StrokeBuilder::AddOutline(QPolygonF poly)
+{
+    if (poly.size() >= 3)
+        m_pieces.push_back(std::move(poly));
+}
+
 void StrokeBuilder::EmitPolyline(const std::vector<QPointF>& in, EndKind startKind, EndKind endKind)
 {
     std::vector<QPointF> pts;
@@ -218,26 +279,10 @@ void StrokeBuilder::EmitPolyline(const std::vector<QPointF>& in, EndKind startKi
             pts.push_back(p);
     if (pts.size() < 2)
         return;
-    for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        AddSegment(pts[i], pts[i + 1]);
-        if (i > 0)
-            AddJoin(pts[i], unit(pts[i] - pts[i - 1]), unit(pts[i + 1] - pts[i]));
-    }
-    AddCap(pts.front(), unit(pts[0] - pts[1]), startKind);
-    AddCap(pts.back(), unit(pts.back() - pts[pts.size() - 2]), endKind);
+    EmitBand(pts, false, startKind, endKind);
 }
 
-void StrokeBuilder::EmitRing(const std::vector<QPointF>& pts)
-{
-    const size_t n = pts.size();
-    for (size_t i = 0; i < n; ++i) {
-        const QPointF& a = pts[i];
-        const QPointF& b = pts[(i + 1) % n];
-        const QPointF& prev = pts[(i + n - 1) % n];
-        AddSegment(a, b);
-        AddJoin(a, unit(a - prev), unit(b - a));
-    }
-}
+void StrokeBuilder::EmitRing(const std::vector<QPointF>& pts) { EmitBand(pts, true, EndKind::Flat, EndKind::Flat); }
 
 bool StrokeBuilder::VisibleRange(const QPointF& a, const QPointF& b, double& t0, double& t1) const
 {
@@ -457,10 +502,29 @@ QPainterPath StrokeBuilder::ToPath(const QTransform& t) const
 
 bool StrokeBuilder::Contains(const QPointF& p) const
 {
-    for (const QPolygonF& piece : m_pieces)
-        if (piece.containsPoint(p, Qt::WindingFill))
-            return true;
-    return false;
+    // The pieces' winding numbers add up: the point is covered when the sum is not zero. An
+    // edge counts when p's row crosses it (its lower end in, the upper out) left of p;
+    // horizontal edges do not count.
+    int winding = 0;
+    for (const QPolygonF& piece : m_pieces) {
+        const qsizetype count = piece.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            QPointF e0 = piece[i], e1 = piece[(i + 1) % count];
+            int dir = 1;
+            if (qFuzzyCompare(e0.y(), e1.y()))
+                continue;
+            if (e1.y() < e0.y()) {
+                std::swap(e0, e1);
+                dir = -1;
+            }
+            if (p.y() >= e0.y() && p.y() < e1.y()) {
+                const double x = e0.x() + (e1.x() - e0.x()) / (e1.y() - e0.y()) * (p.y() - e0.y());
+                if (x <= p.x())
+                    winding += dir;
+            }
+        }
+    }
+    return winding != 0;
 }
 
 } // namespace Gdiplus::detail

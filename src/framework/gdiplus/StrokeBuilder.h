@@ -1,7 +1,8 @@
 #pragma once
-// Widens polylines into the area a pen covers: one convex, positively turning
-// polygon per segment, join, cap and dash end, so that filling them all with
-// the winding rule gives their union in one pass (no seams, no double blending).
+// Widens polylines into the area a pen covers: outlines of the bands along the
+// lines (joins included) and convex, positively turning caps and dash ends, so
+// that filling them all with the winding rule gives their union in one pass (no
+// seams, no double blending).
 #include "framework/gdiplus/GdiplusTypes.h"
 
 #include <QPainterPath>
@@ -41,14 +42,27 @@ public:
 private:
     enum class EndKind { Flat, Start, End, Dash };
 
+    // What a bend adds: a wedge on its outer side (side +1 the normal's side, -1 the other),
+    // given by its rim from the incoming band's corner to the outgoing one's, the centre being
+    // the bend's point; or, where the line turns back, a shape of its own. bend is false where
+    // the two bands meet (nearly) straight.
+    struct Join {
+        bool bend = false;
+        int side = 0;
+        QPolygonF rim;
+        QPolygonF own;
+    };
+
     void EmitPolyline(const std::vector<QPointF>& pts, EndKind startKind, EndKind endKind);
     void EmitRing(const std::vector<QPointF>& pts);
-    void AddSegment(const QPointF& a, const QPointF& b);
-    void AddJoin(const QPointF& p, const QPointF& dirIn, const QPointF& dirOut);
+    void EmitBand(const std::vector<QPointF>& pts, bool closed, EndKind startKind, EndKind endKind);
+    Join MakeJoin(const QPointF& p, const QPointF& dirIn, const QPointF& dirOut) const;
     void AddCap(const QPointF& e, const QPointF& dir, EndKind kind);
     void AddLineCap(const QPointF& e, const QPointF& dir, LineCap cap);
     void AddArc(QPolygonF& poly, const QPointF& c, double r, double a0, double sweep) const;
     void AddPiece(QPolygonF poly);
+    // A whole side's outline, kept the way it turns (a ring's inner side turns against the outer).
+    void AddOutline(QPolygonF poly);
     int CircleSegments(double radius) const;
 
     void AddSolid(const std::vector<QPointF>& pts, bool closed);
