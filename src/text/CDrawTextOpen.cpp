@@ -3,7 +3,9 @@
 #include "text/CDrawText.h"
 
 #include "document/CDtpDocument.h"
+#include "document/Geometry.h"
 #include "framework/strings/CString.h"
+#include "framework/wnd/WinApi.h"
 #include "text/CCalendarStyleDlg.h"
 #include "text/CMonthStyle.h"
 #include "text/CTextDlg.h"
@@ -12,6 +14,7 @@
 #include "view/CloneCommand.h"
 #include "view/NestCommand.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -118,6 +121,26 @@ std::vector<CString> NameListFieldTokens(const CDtpDocument* pDoc)
     if (pDoc->m_nameList.GetRowCount() < 1)
         return {};
     return pDoc->m_nameList.m_columnTokens;
+}
+
+// The day of the grid under the mouse: the cursor in page units, turned back about the
+// grid's centre; 0 when it is on no day or there is no view window.
+int DayUnderCursor(const CDrawText& grid, CDtpView* pView)
+{
+    if (!pView || !pView->GetSafeHwnd())
+        return 0;
+    POINT cursor{};
+    if (!GetCursorPos(&cursor))
+        return 0;
+    pView->ScreenToClient(&cursor);
+    CPoint point(cursor);
+    pView->ClientToDoc(point);
+    if (grid.m_nAngle % 360 != 0) {
+        POINT p = point;
+        RotatePoints(&p, 1, grid.m_ptCenter, -grid.m_nAngle);
+        point = CPoint(p);
+    }
+    return grid.HitTestDay(point.x, point.y);
 }
 
 } // namespace
@@ -338,7 +361,8 @@ BOOL CDrawText::OpenPlannerDialog(CDtpView* pView, int nFlag)
     dlg.m_nVAlign = m_nVAlign;
     dlg.m_nGridStyle = m_nGridStyle;
     dlg.m_nWeekdayLabelStyle = m_nWeekdayLabelStyle;
-    const int nDay = (m_nSelectedDay >= 1 && m_nSelectedDay <= 31) ? m_nSelectedDay : 1;
+    // The dialog opens at the day under the mouse (a double click on the grid), at least day 1.
+    const int nDay = std::max(1, DayUnderCursor(*this, pView));
     m_nSelectedDay = SHORT(nDay);
     dlg.m_nDay = nDay;
     if (m_pDayTexts) {

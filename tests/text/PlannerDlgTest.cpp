@@ -8,6 +8,7 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/docview/CFrameWnd.h"
+#include "framework/wnd/WinApi.h"
 #include "resources/CalendarDialogs.h"
 #include "support/WinTestKit.h"
 #include "text/CCalendarStyleDlg.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 using namespace viewtest;
 namespace win = velmet::test::win;
@@ -246,4 +248,34 @@ TEST_F(PlannerDlgTest, TheCalendarPropertiesKeepThePlannerAndAutomaticRows)
     EXPECT_EQ(grid->m_nGridStyle, 2);
     EXPECT_EQ(grid->m_wCalendarFlags,
               WORD(CAL_FLAG_PLANNER | CAL_FLAG_DYNAMIC_ROW | CAL_FLAG_WEEK | CAL_FLAG_MONTH));
+}
+
+TEST_F(PlannerDlgTest, OpensAtTheDayUnderTheMouse)
+{
+    // A page point of the grid on day 15, and one on its weekday row (no day: day 1).
+    CPoint onDay15(-1, -1), onWeekdays(-1, -1);
+    for (int y = grid->m_position.top; y < grid->m_position.bottom && onDay15.x < 0; y += 2)
+        for (int x = grid->m_position.left; x < grid->m_position.right; x += 2)
+            if (grid->HitTestDay(x, y) == 15) {
+                onDay15 = CPoint(x + 4, y + 4);
+                break;
+            }
+    ASSERT_GE(onDay15.x, 0);
+    ASSERT_EQ(grid->HitTestDay(onDay15.x, onDay15.y), 15);
+    onWeekdays = CPoint(grid->m_position.CenterPoint().x, grid->m_position.top + 2);
+    ASSERT_EQ(grid->HitTestDay(onWeekdays.x, onWeekdays.y), 0);
+
+    for (const auto& [point, nDay] : {std::pair{onDay15, 15}, std::pair{onWeekdays, 1}}) {
+        CPoint client = point;
+        view->DocToClient(client);
+        POINT screen = client;
+        view->ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        int nShown = 0;
+        ASSERT_TRUE(Open([&](CMonthStyle& dlg) {
+            nShown = dlg.m_nDay;
+            dlg.EndDialog(IDCANCEL);
+        }));
+        EXPECT_EQ(nShown, nDay);
+    }
 }
