@@ -271,11 +271,12 @@ void CDtpDocument::OnUpdateChangeYearMonth(CCmdUI* pCmdUI)
     pCmdUI->Enable(GetPageCount() > 0 && g_nDocType == kindCalendar);
 }
 
+// The year-and-month change offering the current date.
 void CDtpDocument::OnRefreshCalendar()
 {
-    m_bCalendarTemplateApplied = TRUE;
+    m_bOfferCurrentDate = TRUE;
     OnChangeYearMonth();
-    m_bCalendarTemplateApplied = FALSE;
+    m_bOfferCurrentDate = FALSE;
 }
 
 void CDtpDocument::OnUpdateRefreshCalendar(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
