@@ -271,12 +271,15 @@ void CDtpDocument::OnUpdateChangeYearMonth(CCmdUI* pCmdUI)
     pCmdUI->Enable(GetPageCount() > 0 && g_nDocType == kindCalendar);
 }
 
-// The year-and-month change offering the current date.
+// The year-and-month change offering the current date. The all-pages request that comes with
+// it (after a template was applied) ends with it, so a cancelled dialog leaves no request behind
+// for a later change from the menu.
 void CDtpDocument::OnRefreshCalendar()
 {
     m_bOfferCurrentDate = TRUE;
     OnChangeYearMonth();
     m_bOfferCurrentDate = FALSE;
+    m_bCalendarTemplateApplied = FALSE;
 }
 
 void CDtpDocument::OnUpdateRefreshCalendar(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }

@@ -10,12 +10,14 @@
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 #include "text/CDrawText.h"
+#include "text/CDrawTitle.h"
 #include "text/CDtpCalendar.h"
 #include "text/CDtpCalendarDlg.h"
 #include "view/CCommandProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QImage>
 
 #include <map>
@@ -272,6 +274,28 @@ TEST_F(CalendarPage, YearlyCalendarMovesYearsOnly)
         EXPECT_EQ(m_pGrid->m_wMonth, 1);
         EXPECT_EQ(m_pMonth->m_wMonth, 1);
     }
+}
+
+TEST_F(CalendarPage, YearAndMonthTitlesOfferTodayAndTakeTheNewMonth)
+{
+    auto* pYearTitle = new CDrawTitle(CRect(50, 130, 300, 200));
+    pYearTitle->m_nCalendarRole = CAL_ROLE_YEAR;
+    m_pPage->AddObject(pYearTitle);
+    auto* pMonthTitle = new CDrawTitle(CRect(320, 130, 600, 200));
+    pMonthTitle->m_nCalendarRole = CAL_ROLE_MONTH;
+    m_pPage->AddObject(pMonthTitle);
+    const QString yearBefore = pYearTitle->m_strText, monthBefore = pMonthTitle->m_strText;
+    Choose(2015, 2);
+    EXPECT_EQ(m_nOfferedYear, QDate::currentDate().year());
+    EXPECT_EQ(m_nOfferedMonth, QDate::currentDate().month() - 1);
+    EXPECT_EQ(QString(pYearTitle->m_strText), QStringLiteral("2015"));
+    EXPECT_EQ(QString(pMonthTitle->m_strText), QString::fromUtf16(u"三月"));
+    EXPECT_EQ(m_pGrid->m_wMonth, 3);
+    // Undo gives the titles their texts back.
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(QString(pYearTitle->m_strText), yearBefore);
+    EXPECT_EQ(QString(pMonthTitle->m_strText), monthBefore);
+    EXPECT_EQ(m_pGrid->m_wMonth, 1);
 }
 
 TEST_F(CalendarPage, CancelChangesNothingAndRecordsNothing)
