@@ -162,6 +162,7 @@ CDtpDocument::CDtpDocument(Scratch) : CDtpDocument()
 
 CDtpDocument::~CDtpDocument()
 {
+    ReleaseCalendarChanges(true);
     DeletePages();
     delete[] m_pChosenRows;
     m_pChosenRows = nullptr;
@@ -233,9 +234,22 @@ CString CDtpDocument::ExtensionForKind(int nKind)
 
 CCommandProcessor* CDtpDocument::GetCommandProcessor() { return m_pCommandProcessor; }
 
-BOOL CDtpDocument::Undo() { return m_pCommandProcessor && m_pCommandProcessor->Undo(); }
+// The step is marked so that a calendar record being undone or redone finds its page change.
+BOOL CDtpDocument::Undo()
+{
+    m_nHistoryStep = -1;
+    const BOOL bDone = m_pCommandProcessor && m_pCommandProcessor->Undo();
+    m_nHistoryStep = 0;
+    return bDone;
+}
 
-BOOL CDtpDocument::Redo() { return m_pCommandProcessor && m_pCommandProcessor->Redo(); }
+BOOL CDtpDocument::Redo()
+{
+    m_nHistoryStep = 1;
+    const BOOL bDone = m_pCommandProcessor && m_pCommandProcessor->Redo();
+    m_nHistoryStep = 0;
+    return bDone;
+}
 
 // ---- CD-label circles -------------------------------------------------------------------------------
 
@@ -456,6 +470,7 @@ void CDtpDocument::DeleteContents()
             pDtpView->m_nCurPage = 0;
         }
     }
+    ReleaseCalendarChanges(true);
     DeletePages();
     if (CDtpView* pView = GetFirstDtpView())
         pView->UpdateObjectPanel(0);

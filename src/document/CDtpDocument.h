@@ -16,12 +16,17 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QImage;
 
 class CCmdUI;
+class CCalendarChange;
+class CCommand;
+class CDtpCalendarDlg;
 class CCommandProcessor;
 class CDC;
 class CDrawRect;
@@ -285,6 +290,26 @@ public:
     CPageControlDlg* m_pPageControlDlg = nullptr;
     BOOL m_bApplyingYearMonth = FALSE;
     int m_nChosenYear = 0, m_nChosenMonth = 0, m_nAppliedYear = 0, m_nAppliedMonth = 0;
+    // ---- calendar page rebuild (src/text/CDtpDocumentYearMonth.cpp) ----------------------------
+    // Offer the current date in the year-and-month dialog (command 32951).
+    BOOL m_bOfferCurrentDate = FALSE;
+    // -1 while the undo history undoes a record, +1 while it redoes one, else 0.
+    int m_nHistoryStep = 0;
+    // The page changes of the year-and-month records in the undo history, by record.
+    std::vector<std::pair<const CCommand*, CCalendarChange*>> m_calendarChanges;
+    // Lets kept page changes go (with bAll every one, else those whose records have left the
+    // undo history, and those covering pLeaving), deleting the objects they kept that no page
+    // and no other change holds.
+    void ReleaseCalendarChanges(bool bAll, const CDtpPage* pLeaving = nullptr);
+    // Rebuilds the calendar area of pages (grids, labels and titles moved by dY years and dM
+    // months, the day objects made anew for nYear and nMonth from 0). Removed objects go to
+    // pRemoved when given, else they are deleted.
+    void RebuildCalendarPages(const std::vector<CDtpPage*>& pages, int nYear, int nMonth, int dY, int dM,
+                              bool bYearly, CObList* pRemoved);
+    // Test hook standing in for the year-and-month dialog: gets the dialog with its requested
+    // year, month and yearly check set and returns IDOK or IDCANCEL (empty: the dialog).
+    using YearMonthPromptFn = std::function<std::intptr_t(CDtpCalendarDlg& dlg)>;
+    static void SetYearMonthPromptForTesting(YearMonthPromptFn fn);
     BOOL m_bAskForName = FALSE;
     bool m_bKeepPrintOffsets = false;
     // Print to the sheet's edge: the printer mapping scales the item to the whole physical page.

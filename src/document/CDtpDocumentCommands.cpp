@@ -271,10 +271,14 @@ void CDtpDocument::OnUpdateChangeYearMonth(CCmdUI* pCmdUI)
     pCmdUI->Enable(GetPageCount() > 0 && g_nDocType == kindCalendar);
 }
 
+// The year-and-month change offering the current date. The all-pages request that comes with
+// it (after a template was applied) ends with it, so a cancelled dialog leaves no request behind
+// for a later change from the menu.
 void CDtpDocument::OnRefreshCalendar()
 {
-    m_bCalendarTemplateApplied = TRUE;
+    m_bOfferCurrentDate = TRUE;
     OnChangeYearMonth();
+    m_bOfferCurrentDate = FALSE;
     m_bCalendarTemplateApplied = FALSE;
 }
 

@@ -180,6 +180,8 @@ BOOL CDtpDocument::DeletePage(CDtpPage* pPage)
     }
     // The selection may hold objects of the page; they go with it.
     pView->m_selection.RemoveAll();
+    // Calendar changes kept for undo no longer restore a page that is gone.
+    ReleaseCalendarChanges(false, pPage);
     pPage->RemoveAllObjects();
     m_pages.RemoveAt(pos);
     delete pPage;

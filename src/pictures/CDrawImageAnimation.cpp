@@ -15,7 +15,7 @@
 #include "framework/gdiplus/Matrix.h"
 #include "pictures/CImage.h"
 #include "pictures/CLeadTool.h"
-#include "text/CDrawText.h"
+#include "text/CDtpCalendar.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -462,7 +462,5 @@ void CDrawImage::DrawCalendarGrid(CDC* pDC)
 {
     CRect r(m_position);
     r.NormalizeRect();
-    CDrawText grid(&r, TRUE, 0);
-    grid.m_pDocument = m_pDocument;
-    grid.DrawMonthGrid(pDC, nullptr, 0);
+    CDtpCalendar().DrawGrid(pDC, r);
 }

@@ -13,7 +13,7 @@
 #include "resources/ProgramBitmaps.h"
 #include "support/GoldenImage.h"
 #include "support/TestPaths.h"
-#include "text/CDrawText.h"
+#include "text/CDtpCalendar.h"
 
 #include <gtest/gtest.h>
 
@@ -416,7 +416,7 @@ TEST_F(PictureAnimation, BufferedPlaybackPlaysOverWhatLiesBelow)
 TEST_F(PictureAnimation, CalendarBoxPhotoHintAndMarks)
 {
     ProgramBitmaps::Install();
-    // An empty calendar box picture draws the month grid instead of the shaded placeholder.
+    // An empty calendar box picture draws the bare calendar grid instead of the shaded placeholder.
     const CRect r(10, 10, 290, 190);
     QImage box(300, 200, QImage::Format_RGB32), grid(300, 200, QImage::Format_RGB32);
     box.fill(Qt::white);
@@ -426,12 +426,11 @@ TEST_F(PictureAnimation, CalendarBoxPhotoHintAndMarks)
         picture->m_nCalendarRole = CDrawImage::kCalendarBoxRole;
         CDC dc(&box);
         picture->Draw(&dc, nullptr, 0);
-        CDrawText text(&r, TRUE, 0);
-        text.m_pDocument = &m_doc;
         CDC gridDC(&grid);
-        text.DrawMonthGrid(&gridDC, nullptr, 0);
+        CDtpCalendar().DrawGrid(&gridDC, r);
     }
     EXPECT_EQ(box, grid);
+    EXPECT_EQ(box.pixelColor(150, 10), QColor(Qt::black));   // the grid's top edge
 
     // The photo hint: white words OR-ed over the frame's centre, only when the frame holds it.
     m_doc.m_nDocKind = 19;

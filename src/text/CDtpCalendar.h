@@ -1,0 +1,73 @@
+#pragma once
+// The calendar page builder: lays the calendar area of one page out for a month (weekday
+// labels, and one day number, one note box and one picture per day) from one template object
+// of each kind, writes the year and month titles, and draws the bare grid of an empty calendar
+// box picture. A working object of one command run; it is never put on a page.
+#include "document/CDtpObj.h"
+
+class CDC;
+class CDrawImage;
+class CDrawText;
+class CDrawTitle;
+class CDtpPage;
+
+// The layout of the calendar area, in page units; every division truncates.
+struct CalendarGridMetrics {
+    int nWidth = 0;          // W: right - left
+    int nGridHeight = 0;     // 18 header units
+    int nColumnWidth = 0;    // W / 7 (weekday labels, header verticals)
+    int nRowHeight = 0;      // grid height / 6
+    int nInnerWidth = 0;     // IW: column width less both x margins
+    int nTwoThirds = 0;      // 2T
+    int nMarginX = 0;        // MX: column width / 10
+    int nMarginY = 0;        // MY: row height / 10
+    int nHeaderUnit = 0;     // U: frame height / 19
+    int nOneThird = 0;       // T: (row height - 2 MY) / 3
+};
+
+class CDtpCalendar : public CDtpObj {
+    DECLARE_DYNAMIC(CDtpCalendar)
+public:
+    CDtpCalendar();
+    // nMonth counts from 0 (January 0).
+    CDtpCalendar(int nYear, int nMonth);
+
+    void SetFrame(CDtpPage* pPage, int nLeft, int nTop, int nRight, int nBottom);
+
+    // Each adds its objects on top of the target page in creation order; nothing without a
+    // template. The templates stay the caller's.
+    void AddWeekdayLabels(CDrawText* pTemplate);
+    void AddDayPictures(CDrawImage* pTemplate);
+    void AddDayNumbers(CDrawText* pTemplate);
+    void AddDayNoteBoxes(CDrawText* pTemplate);
+
+    // The year in digits, the month as "一月" .. "十二月"; nothing for a null title.
+    void SetYearTitle(CDrawTitle* pTitle);
+    void SetMonthTitle(CDrawTitle* pTitle);
+
+    // The days of the month less one and the weekday (0 Sunday) of its 1st; nMonth from 0.
+    static void GetMonthStart(int nYear, int nMonth, int& nLastDayIndex, int& nFirstWeekday);
+    void GetGridMetrics(CalendarGridMetrics& m) const;
+
+    // Takes rect as the frame and draws the bare grid with the stock black pen.
+    void DrawGrid(CDC* pDC, const CRect& rect);
+
+    // Where the builder puts the objects of the cell in column nColumn, row nRow.
+    CRect DayNumberRect(int nColumn, int nRow) const;
+    CRect DayPictureRect(int nColumn, int nRow) const;
+    CRect NoteBoxRect(int nColumn, int nRow) const;
+    CRect WeekdayLabelRect(int nWeekday) const;
+
+    CDtpPage* m_pPage = nullptr;   // not owned
+    int m_nYear = 0;
+    int m_nMonth = 0;              // from 0
+    int m_nLeft = 0, m_nTop = 0, m_nRight = 0, m_nBottom = 0;
+
+private:
+    // Calls fn(column, row, day) for every day of the month, row by row, at most six rows.
+    template <typename Fn>
+    void ForEachDay(Fn fn) const;
+    // The cell's left and top edges.
+    int CellLeft(const CalendarGridMetrics& m, int nColumn) const;
+    int CellTop(const CalendarGridMetrics& m, int nRow) const;
+};
