@@ -214,6 +214,7 @@ BOOL CDtpApp::InitInstance()
 
     LocateFolders();
     m_bUserIniKnown = TRUE;
+    SetProgramIcon();
 
     if (ScreenWidth() < 800) {
         AfxMessageBox(IDS_SCREEN_TOO_SMALL, MB_OK);
@@ -259,6 +260,7 @@ BOOL CDtpApp::InitInstance()
         return TRUE;
 
     RegisterDocTemplate();
+    RegisterShellFileTypes();
 
     // The command line: a document to open, or the start screen.
     const CString path = CommandLinePath(m_arguments);

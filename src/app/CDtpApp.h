@@ -151,6 +151,18 @@ public:
     // Registers the single-document template (resource 128: the document, the main window and
     // the editing view) with the program's menu.
     void RegisterDocTemplate();
+    // ---- the desktop's document types (CDtpAppShellTypes.cpp) ------------------------------------
+    // Makes the program, its document types and icons known to the desktop, in the user's XDG
+    // data folder, when missing or out of date; files opened from the desktop then reach us.
+    void RegisterShellFileTypes();
+    // The program icon from the program folder's "icons" folder, for every window.
+    void SetProgramIcon();
+    // One document extension family: the current and the older extension (no dot) and the
+    // label of the family's first file-type row without its pattern.
+    struct DocFamily {
+        CString ext, oldExt, label;
+    };
+    static std::vector<DocFamily> DocumentFamilies();
     // The document path of the command line's words: the first word when it names a file;
     // otherwise, in the words joined by blanks, the text between the first double quote and the
     // next (the rest without a second one), else the text before the first blank once leading

@@ -97,6 +97,25 @@ QWidget* MainWidget()
 
 // ---- tables ----------------------------------------------------------------------------------------
 
+std::vector<CDtpApp::DocFamily> CDtpApp::DocumentFamilies()
+{
+    std::vector<DocFamily> families;
+    for (const CString& dotted : g_aNewDocExt) {
+        const QString ext = QString(dotted).mid(1);
+        for (const DocFileType& row : kDocFileTypes) {
+            if (QString::fromUtf16(row.ext).compare(ext, Qt::CaseInsensitive) != 0)
+                continue;
+            QString label = Text(row.nLabelID);
+            const qsizetype open = label.indexOf(u'(');
+            if (open >= 0)
+                label = label.left(open);
+            families.push_back({CString(ext), CString(QString::fromUtf16(row.oldExt)), CString(label.trimmed())});
+            break;
+        }
+    }
+    return families;
+}
+
 int CDtpApp::GetFileTypeIndex(int nKind)
 {
     if (nKind >= 1 && nKind <= 13)

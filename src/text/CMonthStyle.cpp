@@ -1,6 +1,7 @@
 #include "text/CMonthStyle.h"
 
 #include "controls/FontList.h"
+#include "document/Geometry.h"
 #include "framework/dc/CFont.h"
 #include "framework/dialog/DataExchange.h"
 #include "framework/dialog/DialogTemplate.h"
@@ -132,6 +133,12 @@ BOOL CMonthStyle::OnInitDialog()
     m_chkItalic.SubclassDlgItem(IDC_PLANNER_ITALIC, this);
     m_chkUnderline.SubclassDlgItem(IDC_PLANNER_UNDERLINE, this);
     m_chkStrikeOut.SubclassDlgItem(IDC_PLANNER_STRIKEOUT, this);
+    m_comboPalette.SubclassDlgItem(IDC_PLANNER_PALETTE, this);
+    m_comboPalette2.SubclassDlgItem(IDC_PLANNER_PALETTE2, this);
+    m_comboPalette3.SubclassDlgItem(IDC_PLANNER_PALETTE3, this);
+    for (CComboBox* pCombo : {&m_comboPalette, &m_comboPalette2, &m_comboPalette3})
+        for (int i = 0; i < 17; ++i)
+            pCombo->AddString(CString(QString::number(i)));
     CBaseDlg::OnInitDialog();
 
     m_groupH.SubclassDlgItem(IDC_PLANNER_HGROUP, this);
@@ -210,6 +217,20 @@ void CMonthStyle::ShowWorkingStyle()
     m_chkItalic.SetCheck(m_logFont.lfItalic ? BST_CHECKED : BST_UNCHECKED);
     m_chkUnderline.SetCheck(m_logFont.lfUnderline ? BST_CHECKED : BST_UNCHECKED);
     m_chkStrikeOut.SetCheck(m_logFont.lfStrikeOut ? BST_CHECKED : BST_UNCHECKED);
+    ShowCarriers();
+}
+
+void CMonthStyle::ShowCarriers()
+{
+    if (!GetSafeHwnd())
+        return;
+    SetDlgItemText(IDC_PLANNER_DAY_NUMBER, CString(QString::number(m_nDay)));
+    if (m_comboPalette.GetSafeHwnd())
+        m_comboPalette.SetCurSel(PaletteIndexOfColor(g_BasicColorTable, m_crText));
+    if (m_comboPalette2.GetSafeHwnd())
+        m_comboPalette2.SetCurSel(PaletteIndexOfColor(g_BasicColorTable, m_btnBackColor.GetColor()));
+    if (m_comboPalette3.GetSafeHwnd())
+        m_comboPalette3.SetCurSel(PaletteIndexOfColor(g_BasicColorTable, m_crGrid));
 }
 
 void CMonthStyle::RefreshPreview()
@@ -270,6 +291,7 @@ void CMonthStyle::SelectDay(int nDay)
         }
     }
     m_strLoaded = EditText();
+    ShowCarriers();
     RefreshPreview();
 }
 
@@ -334,6 +356,7 @@ LRESULT CMonthStyle::OnColorChosen(WPARAM wParam, LPARAM lParam)
     } else if (UINT(wParam) == IDC_PLANNER_BACK_COLOR) {
         m_btnBackColor.SetColor(cr);
     }
+    ShowCarriers();
     return 0;
 }
 

@@ -78,6 +78,9 @@ public:
     CButton m_chkBold, m_chkItalic, m_chkUnderline, m_chkStrikeOut;
     CGroupBox m_groupH, m_groupV, m_groupEffects, m_groupFace, m_groupColor;
     CDtpButton1 m_btnYearMonth, m_btnCalendar;
+    // Hidden carriers: the current day's number and the palette indexes of its text colour, its
+    // background and the grid's text colour.
+    CComboBox m_comboPalette, m_comboPalette2, m_comboPalette3;
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -107,6 +110,8 @@ private:
     void ShowCurrentSize();
     void TakeSize(const CString& text);
     void RefreshPreview();
+    // The current day and its colours into the hidden carriers.
+    void ShowCarriers();
     CString EditText() const;
 
     CString m_strLoaded;   // the text the current day had when it was shown

@@ -18,6 +18,8 @@
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
 
+#include "document/Geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -130,6 +132,9 @@ TEST_F(PlannerDlgTest, TextsTypedDayAfterDayAreKeptAndTheFirstIsBlack)
         EXPECT_FALSE(dlg.m_pDayTexts) << "the grid has no texts yet";
         dlg.SelectDay(3);
         Choose(dlg, IDC_PLANNER_TEXT_COLOR, kRed);
+        EXPECT_EQ(QString(dlg.GetDlgItem(IDC_PLANNER_DAY_NUMBER)->GetWindowText()), QStringLiteral("3"));
+        EXPECT_EQ(dlg.m_comboPalette.GetCurSel(), PaletteIndexOfColor(g_BasicColorTable, kRed));
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_PLANNER_PALETTE)->IsWindowVisible()) << "the carriers stay hidden";
         Type(dlg, u"開會");
         dlg.SelectDay(4);
         EXPECT_EQ(dlg.m_btnTextColor.GetColor(), COLORREF(0)) << "day 4's new record shows";
