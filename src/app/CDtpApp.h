@@ -68,6 +68,9 @@ public:
     CString GetGifTemplateKeys(CString section);
     void WriteGifTemplateString(CString section, CString key, CString value);
     void DeleteGifTemplateKeyAndFile(CString section, CString key);
+    // Remove only the key (its value names no file); each profile is written back at once.
+    BOOL DeleteCfgKey(CString section, CString key);
+    BOOL DeleteGifTemplateKey(CString section, CString key);
     CString GetFrameKeys(CString section);
     CString GetDetailCatyKeys(CString section);
     CString GetDetailCatyString(CString section, CString key);

@@ -1,6 +1,8 @@
 // File > New (the start screen), File > Samples, the template browser and applying a template.
 #include "app/CDtpApp.h"
 
+#include "catalogue/TemplateCatalogue.h"
+
 #include "app/AppGlobals.h"
 #include "catalogue/CDocNewDlg.h"
 #include "catalogue/CDocReadyDlg1.h"
@@ -97,19 +99,6 @@ CDocTemplate* FirstTemplate(const CWinApp& app)
 {
     POSITION pos = app.GetFirstDocTemplatePosition();
     return pos ? app.GetNextDocTemplate(pos) : nullptr;
-}
-
-// The template file of a catalogue entry: a bare file name in the template folder, else in the
-// add-in template folder. Empty when the name is no bare file name.
-QString TemplatePath(const QString& file)
-{
-    if (!DataPath::IsBareFileName(file))
-        return QString();
-    QString path = DataPath::FindBareFile(g_strReadyDir, file);
-    if (path.isEmpty() && !g_strAddInReadyDir.isEmpty())
-        path = DataPath::FindBareFile(g_strAddInReadyDir, file);
-    return path.isEmpty() ? DataPath::Join(g_strAddInReadyDir.isEmpty() ? QString(g_strReadyDir) : QString(g_strAddInReadyDir), file)
-                          : path;
 }
 
 // Millimetres to hundredths of an inch, rounded.
@@ -301,7 +290,8 @@ void CDtpApp::ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser)
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CDtpDocument* pTemplateDoc = new CDtpDocument(CDtpDocument::Scratch{});
-    const QString path = TemplatePath(file);
+    // The browser has reported a missing template already: the new document stays as it was made.
+    const QString path = ResolveTemplatePath(CString(file), FALSE);
     const bool bRead = !path.isEmpty() && pTemplateDoc->OnOpenDocument(CString(path));
     QApplication::restoreOverrideCursor();
     if (!bRead) {

@@ -123,6 +123,16 @@ void CDtpApp::DeleteGifTemplateKeyAndFile(CString section, CString key)
     DeleteFrom(m_pGifTemplateProfile, section, key);
 }
 
+BOOL CDtpApp::DeleteCfgKey(CString section, CString key)
+{
+    return m_pCfgProfile && m_pCfgProfile->DeleteKey(section, key);
+}
+
+BOOL CDtpApp::DeleteGifTemplateKey(CString section, CString key)
+{
+    return m_pGifTemplateProfile && m_pGifTemplateProfile->DeleteKey(section, key);
+}
+
 CString CDtpApp::GetFrameKeys(CString section)
 {
     return KeysOf(m_pFrameProfile, section);

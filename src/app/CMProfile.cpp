@@ -477,3 +477,22 @@ CString CMProfile::DeletableDataFile(const CString& path)
     }
     return CString();
 }
+
+int CMProfile::DeleteKey(const CString& section, const CString& key)
+{
+    if (section.isEmpty() || !LoadForWriting())
+        return 0;
+    const auto it = m_pSections->find(Upper(section));
+    if (it == m_pSections->end())
+        return 0;
+    QStringList& lines = *it;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        qsizetype eq = 0;
+        if (KeyEquals(lines[i], key, &eq)) {
+            lines.removeAt(i);
+            m_bModified = 1;
+            return Save();
+        }
+    }
+    return 0;
+}

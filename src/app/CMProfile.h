@@ -54,6 +54,9 @@ public:
     // file lies inside the user's own data folders (Import, AddIn/Ready, AddIn/Libs) or the
     // template folders; any other file stays. 1 when loaded and a section name was given.
     int DeleteKeyAndFile(const CString& section, const CString& key);
+    // Removes the first key of that name and saves; no file is touched. 1 when the key was
+    // there and the profile was written back, else 0.
+    int DeleteKey(const CString& section, const CString& key);
 
     // The path a profile file name stands for.
     static CString ResolveFileName(const CString& fileName);

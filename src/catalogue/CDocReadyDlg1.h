@@ -28,6 +28,12 @@ public:
 
     // Reads the template list of the current sub-kind again (the catalogue changed on disk).
     void RefreshTemplates();
+    // Deletes the user's own template fileName listed in [section] (CDocReadyDlg1Delete.cpp):
+    // its file, thumbnail and animation picture from the add-in template folder, its keys from
+    // the animated-template and main profiles, the list's display numbers made 1 to n again,
+    // the profiles reloaded. FALSE, with the system's reason shown and nothing changed, when
+    // the template file cannot be deleted.
+    static BOOL DeleteUserTemplate(const CString& section, const CString& fileName);
 
     // The templates of the list read last: file names and display names.
     const QStringList& GetTemplateNames() const { return m_list.Keys(); }

@@ -4,7 +4,11 @@
 
 QStringList CatalogueList::SplitKeys(const CString& keys)
 {
-    return QString(keys).split(QChar(0), Qt::SkipEmptyParts);
+    // Codes and file names are handed on in upper case, as the profile key lists give them.
+    QStringList items = QString(keys).split(QChar(0), Qt::SkipEmptyParts);
+    for (QString& item : items)
+        item = item.toUpper();
+    return items;
 }
 
 void CatalogueList::ReadGroups(CDtpApp* pApp, const CString& code)

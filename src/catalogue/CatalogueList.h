@@ -38,7 +38,8 @@ public:
     const QStringList& Keys() const { return m_keys; }
     const QStringList& Captions() const { return m_captions; }
 
-    // The keys of a section as the profiles hand them: each ended by a zero character.
+    // The keys of a section as the profiles hand them (each ended by a zero character), in
+    // upper case.
     static QStringList SplitKeys(const CString& keys);
 
 private:

@@ -8,6 +8,7 @@ namespace {
 
 // Sorted by id.
 constexpr StringEntry kRows[] = {
+    {33085, u"範例檔案找不到！\n\n請將彩箋坊9光碟片放入光碟機中"},
     {33105, u"檔案不存在！"},
     {33108, u"檔案格式不正確！"},
     {33153, u"所有Vellumetry檔案"},

@@ -206,10 +206,10 @@ TEST(CDocReadyDlg1, AThirdLevelFillsTheGroupListAndEachGroupReadsItsSection)
         const char16_t* listAfter;
     };
     const Case cases[] = {
-        {u"RDMC_002", u"d_2", true, 2, {QStringLiteral("d2.kvcx"), QStringLiteral("d3.kvcx")}, u"D_2"},
-        {u"RDMC_002", u"RDMC_002", true, 0, {QStringLiteral("a.kvcx"), QStringLiteral("b.kvcx")}, u"RDMC_002"},
-        {u"RDMC_002", u"ELSE", true, 0, {QStringLiteral("a.kvcx"), QStringLiteral("b.kvcx")}, u"RDMC_002"},
-        {u"RDMC_003", u"D_1", false, -1, {QStringLiteral("z.kvcx")}, u"RDMC_003"},
+        {u"RDMC_002", u"d_2", true, 2, {QStringLiteral("D2.KVCX"), QStringLiteral("D3.KVCX")}, u"D_2"},
+        {u"RDMC_002", u"RDMC_002", true, 0, {QStringLiteral("A.KVCX"), QStringLiteral("B.KVCX")}, u"RDMC_002"},
+        {u"RDMC_002", u"ELSE", true, 0, {QStringLiteral("A.KVCX"), QStringLiteral("B.KVCX")}, u"RDMC_002"},
+        {u"RDMC_003", u"D_1", false, -1, {QStringLiteral("Z.KVCX")}, u"RDMC_003"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.listCode).toStdString());
@@ -220,7 +220,7 @@ TEST(CDocReadyDlg1, AThirdLevelFillsTheGroupListAndEachGroupReadsItsSection)
         EXPECT_EQ(bool(dlg.m_comboGroup.GetStyle() & WS_VISIBLE), c.groups);
         EXPECT_EQ(dlg.m_comboGroup.GetCurSel(), c.group);
         EXPECT_EQ(dlg.GetTemplateNames(), c.names);
-        // Codes are compared without regard to case (the profiles hand keys back in their own case).
+        // Codes and names come back in upper case, as the profile key lists give them.
         EXPECT_EQ(QString(dlg.m_strListCode).toUpper(), QString::fromUtf16(c.listAfter));
         if (c.groups) {
             ASSERT_EQ(dlg.m_comboGroup.GetCount(), 3);
@@ -233,7 +233,7 @@ TEST(CDocReadyDlg1, AThirdLevelFillsTheGroupListAndEachGroupReadsItsSection)
             dlg.m_comboGroup.SetCurSel(1);
             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CDocReadyDlg1::kIdGroupCombo, CBN_SELCHANGE),
                             LPARAM(dlg.m_comboGroup.GetSafeHwnd().toParam()));
-            EXPECT_EQ(dlg.GetTemplateNames(), QStringList{QStringLiteral("d1.kvcx")});
+            EXPECT_EQ(dlg.GetTemplateNames(), QStringList{QStringLiteral("D1.KVCX")});
             EXPECT_EQ(dlg.GetTemplateCaptions(), QStringList{QStringLiteral("生日一")});
             EXPECT_EQ(QString(dlg.m_strListCode).toUpper(), QStringLiteral("D_1"));
             if (c.group == 2) {
