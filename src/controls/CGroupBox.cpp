@@ -4,6 +4,7 @@
 #include "framework/dc/CPen.h"
 #include "framework/dc/GdiConst.h"
 #include "controls/PaintParentBackground.h"
+#include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/MessageMap.h"
 
@@ -16,7 +17,46 @@ IMPLEMENT_DYNAMIC(CGroupBox, CButton)
 
 BEGIN_MESSAGE_MAP(CGroupBox, CButton)
     ON_WM_PAINT()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
+
+void CGroupBox::PreSubclassWindow()
+{
+    CButton::PreSubclassWindow();
+    CClientDC dc(this);
+    UpdateShape(&dc);
+}
+
+void CGroupBox::OnSize(UINT nType, int cx, int cy)
+{
+    CButton::OnSize(nType, cx, cy);
+    CClientDC dc(this);
+    UpdateShape(&dc);
+}
+
+void CGroupBox::UpdateShape(CDC* pDC)
+{
+    QWidget* pWidget = GetWidget();
+    if (!pWidget || !pDC)
+        return;
+    CFont* pOldFont = nullptr;
+    if (CFont* pFont = GetFont())
+        pOldFont = pDC->SelectObject(pFont);
+    const CSize extent = pDC->GetTextExtent(GetWindowText());
+    if (pOldFont)
+        pDC->SelectObject(pOldFont);
+    CRect rc;
+    GetClientRect(&rc);
+    const int h = extent.cy / 2;
+    const QRect whole(rc.left, rc.top, rc.Width(), rc.Height());
+    const int top = std::max<int>(extent.cy, h + 2);
+    const QRect inner(QPoint(rc.left + 2, rc.top + top), QPoint(rc.right - 3, rc.bottom - 3));
+    QRegion shape(whole);
+    if (inner.isValid())
+        shape -= QRegion(inner);
+    if (pWidget->mask() != shape)
+        pWidget->setMask(shape);
+}
 
 void CGroupBox::OnPaint()
 {
@@ -60,14 +100,5 @@ void CGroupBox::OnPaint()
 
     // Only the frame band and the title belong to the box: the controls it surrounds, and the
     // dialog under them, show through its middle.
-    if (QWidget* pWidget = GetWidget()) {
-        const QRect whole(L, T, R - L, B - T);
-        const int top = std::max<int>(extent.cy, h + 2);
-        const QRect inner(QPoint(L + 2, T + top), QPoint(R - 3, B - 3));
-        QRegion shape(whole);
-        if (inner.isValid())
-            shape -= QRegion(inner);
-        if (pWidget->mask() != shape)
-            pWidget->setMask(shape);
-    }
+    UpdateShape(&dc);
 }

@@ -11,6 +11,13 @@ public:
 
 protected:
     void OnPaint() override;
+    // The shape is taken before the first paint, so the box never covers what it surrounds.
+    void PreSubclassWindow() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+
+private:
+    // Makes the window the frame band and the title's strip.
+    void UpdateShape(CDC* pDC);
 
     DECLARE_MESSAGE_MAP()
 };
