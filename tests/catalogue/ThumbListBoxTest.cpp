@@ -196,6 +196,13 @@ TEST(CThumbListBox, AddItemRefusesEmptyRecordsAndOwnsWhatItCopies)
     EXPECT_EQ(g.list.GetItemImage(1), mine);
     EXPECT_EQ(taken->bOwnImage, 0);
 
+    // The display picture is a copy held and freed with the entry; painting uses the picture.
+    EXPECT_EQ(g.list.SetItemDisplayImage(0, mine, 0, FALSE), 1);
+    ASSERT_NE(g.list.GetItemRecord(0)->pDisplayImage, nullptr);
+    EXPECT_NE(g.list.GetItemRecord(0)->pDisplayImage, mine);
+    EXPECT_EQ(g.list.GetItemDisplayImage(0), held);
+    EXPECT_EQ(g.list.SetItemDisplayImage(9, mine, 0, FALSE), -1);
+
     // Inserting in front shifts the rest.
     THUMBITEMDATA first = record(QStringLiteral("首"), QStringLiteral("/p/a.png"));
     ASSERT_EQ(g.list.InsertItem(0, &first, TRUE, TRUE), 0);
@@ -269,6 +276,30 @@ TEST(CThumbListBox, LoadOnDemandAsksOneVisibleEntryPerCall)
     CRect rc;
     ASSERT_EQ(g.list.GetItemPartRect(2, &rc, CThumbListBox::kItemImage), 1);
     EXPECT_EQ(g.list.GetSurfaceImage()->pixel(rc.CenterPoint().x, rc.CenterPoint().y) & 0xFFFFFF, QRgb(0x3070C0));
+
+    // A picture larger than the area comes in reduced keeping its proportions; painted again
+    // with the cell it fills the area (zoom 1 squeezes it direction by direction).
+    KitBitmap wide;
+    wide.image = QImage(400, 100, QImage::Format_RGB32);
+    wide.image.fill(0xFF20C020);
+    g.list.SetItemImageAt(1, nullptr, FALSE, FALSE);
+    g.parent.answer = [&](const NMTHUMBLIST& nm) -> LRESULT {
+        if (nm.hdr.code == TLN_GETIMAGE)
+            g.list.SetItemImageAt(nm.iItem, &wide, TRUE, FALSE);
+        return 0;
+    };
+    g.list.Invalidate();
+    g.list.UpdateWindow();
+    while (g.list.LoadVisibleItems()) {
+    }
+    ASSERT_EQ(g.list.GetItemPartRect(1, &rc, CThumbListBox::kItemImage), 1);
+    const QPoint nearTop(rc.CenterPoint().x, rc.top + 2);
+    EXPECT_NE(g.list.GetSurfaceImage()->pixel(nearTop) & 0xFFFFFF, QRgb(0x20C020)) << "reduced to fit";
+    EXPECT_EQ(g.list.GetSurfaceImage()->pixel(rc.CenterPoint().x, rc.CenterPoint().y) & 0xFFFFFF, QRgb(0x20C020));
+    g.list.Invalidate();
+    g.list.UpdateWindow();
+    EXPECT_EQ(g.list.GetSurfaceImage()->pixel(nearTop) & 0xFFFFFF, QRgb(0x20C020)) << "zoom 1 fills the area";
+    g.giveImages();
 
     // A selection change of an entry without picture asks at once.
     g.list.SetTopIndex(4);
@@ -625,4 +656,41 @@ TEST(CThumbListBox, FilledGridScreenshot)
         ASSERT_EQ(g.list.GetItemPartRect(i, &rc, CThumbListBox::kItemImage), 1);
         EXPECT_EQ(shot.pixel(rc.CenterPoint().x + 3, rc.CenterPoint().y - 8) & 0xFFFFFF, colours[i] & 0xFFFFFF) << i;
     }
+}
+
+TEST(CThumbListBox, SortedListMovesAnEntryWhoseTextChanged)
+{
+    Grid g(kGridStyle | LBS_SORT | LBS_HASSTRINGS);
+    for (const char16_t* t : {u"c", u"a", u"b"}) {
+        THUMBITEMDATA r = record(QString::fromUtf16(t), QStringLiteral("/p.png"));
+        r.nUserData = int(t[0]);
+        ASSERT_GE(g.list.AddItem(&r, TRUE, TRUE), 0);
+    }
+    EXPECT_EQ(g.list.GetItemText(0), CString(u"a"));
+    EXPECT_EQ(g.list.GetText(2), CString(u"c")) << "the record is the list box's string";
+    THUMBITEMDATA* recA = g.list.GetItemRecord(0);
+    g.list.SetCurSel(0);
+    EXPECT_EQ(g.list.SetItemText(0, u"z"), 1);
+    EXPECT_EQ(g.list.GetItemText(0), CString(u"b"));
+    EXPECT_EQ(g.list.GetItemText(2), CString(u"z"));
+    EXPECT_EQ(g.list.GetItemRecord(2), recA) << "the same record, at its new place";
+    EXPECT_EQ(g.list.GetItemUserData(2), int(u'a'));
+    EXPECT_EQ(g.list.GetCurSel(), 2);
+    EXPECT_EQ(g.list.SetItemText(-1, u"q"), 1);
+    EXPECT_EQ(g.list.SetItemText(7, u"q"), -1);
+}
+
+TEST(CThumbListBox, CellsStretchToFillTheWindowWhenTheScrollBarAppears)
+{
+    Grid g(kGridStyle | WS_HSCROLL);
+    g.fill(12); // more columns than fit: the horizontal bar takes its height from the client area
+    win::settle();
+    CRect rc;
+    g.list.GetClientRect(&rc);
+    ASSERT_LT(rc.Height(), 240) << "the bar is shown";
+    EXPECT_EQ(rc.Width(), 300);
+    const CRect cell = g.list.GetCell().GetPartRect(CDrawThumb::kPartCell, nullptr);
+    EXPECT_EQ(cell.Width(), 100);
+    EXPECT_EQ(cell.Height(), rc.Height() / 2) << "two rows fill the smaller client area";
+    EXPECT_EQ(g.list.GetItemHeight(0), cell.Height());
 }
