@@ -5,6 +5,8 @@
 #include "adapters/imaging/KitBitmap.h"
 #include "catalogue/CThumbListBox.h"
 #include "framework/ctrl/CtrlConst.h"
+#include "framework/cursor/CursorApi.h"
+#include "resources/ProgramCursors.h"
 #include "framework/wnd/WinMessages.h"
 #include "support/WinTestKit.h"
 
@@ -693,4 +695,39 @@ TEST(CThumbListBox, CellsStretchToFillTheWindowWhenTheScrollBarAppears)
     EXPECT_EQ(cell.Width(), 100);
     EXPECT_EQ(cell.Height(), rc.Height() / 2) << "two rows fill the smaller client area";
     EXPECT_EQ(g.list.GetItemHeight(0), cell.Height());
+}
+
+TEST(CThumbListBox, ScrollButtonShowsItsPressedCursorWhileHeldDown)
+{
+    auto cursorBytes = [](QRgb colour) {
+        QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
+        img.fill(colour);
+        return ProgramCursors::CursorFileBytes(img, QPoint(1, 1));
+    };
+    RegisterCursorResource(QStringLiteral("ThumbStripNormal"), cursorBytes(0xFF0000FF));
+    RegisterCursorResource(QStringLiteral("ThumbStripPressed"), cursorBytes(0xFFFF0000));
+
+    Grid g;
+    g.fill(4);
+    g.list.SetButtonStripSize(24, 16);
+    g.list.SetButtonStripMode(TRUE);
+    CScrollButton* b = g.list.GetScrollButton(CThumbListBox::kButtonDown);
+    b->SetCursors(u"ThumbStripNormal", u"ThumbStripPressed");
+    ASSERT_NE(b->GetNormalCursor(), nullptr);
+    ASSERT_NE(b->GetPressedCursor(), nullptr);
+    EXPECT_NE(b->GetNormalCursor(), b->GetPressedCursor());
+
+    win::move(b, QPoint(5, 5));
+    EXPECT_EQ(GetCursor(), b->GetNormalCursor());
+    win::press(b, QPoint(5, 5));
+    EXPECT_EQ(GetCursor(), b->GetPressedCursor());
+    win::move(b, QPoint(6, 5), Qt::LeftButton);
+    EXPECT_EQ(GetCursor(), b->GetPressedCursor()) << "still held down";
+    win::release(b, QPoint(6, 5));
+    EXPECT_EQ(GetCursor(), b->GetNormalCursor());
+
+    // Unknown names and null give no cursor.
+    b->SetCursors(u"NoSuchCursor", nullptr);
+    EXPECT_EQ(b->GetNormalCursor(), nullptr);
+    EXPECT_EQ(b->GetPressedCursor(), nullptr);
 }
