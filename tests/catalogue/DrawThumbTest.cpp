@@ -1,6 +1,7 @@
 // CDrawThumb: the part rectangles of a cell for each style, the presets' margins and colours,
 // picture fitting, and the painted cell of the grey and the dark preset with and without a
 // picture (PNGs under test-output/catalogue/).
+#include "../controls/SkinFixtures.h"
 #include "adapters/imaging/KitBitmap.h"
 #include "catalogue/CDrawThumb.h"
 #include "framework/dc/CDC.h"
@@ -464,4 +465,40 @@ TEST(CDrawThumb, FontFaceSetsTheTextHeightAndTheCellGrowsWithIt)
     ASSERT_TRUE(cell.GetFont()->GetLogFont(&lf));
     EXPECT_EQ(lf.lfHeight, -20);
     EXPECT_EQ(lf.lfWeight, FW_BOLD);
+}
+
+TEST(CDrawThumb, IsCreatedByItsRunTimeClass)
+{
+    const CRuntimeClass* pClass = RUNTIME_CLASS(CDrawThumb);
+    CObject* pObject = pClass->CreateObject();
+    ASSERT_NE(pObject, nullptr);
+    EXPECT_TRUE(pObject->IsKindOf(RUNTIME_CLASS(CDrawThumb)));
+    EXPECT_EQ(static_cast<CDrawThumb*>(pObject)->GetStyle(), DWORD(0x10206));
+    delete pObject;
+}
+
+TEST(CDrawThumb, BackBitmapPatternsTheGreyPresetsInnerArea)
+{
+    skintest::FolderGuard folders;
+    ASSERT_TRUE(skintest::writeFile(g_strProgDir + QStringLiteral("SKIN/CELLBACK.BMP"),
+                                    skintest::solidBmp(8, 8, 200, 40, 40)));
+    CDrawThumb cell;
+    cell.SetBackBitmap(u"CELLBACK.BMP");
+    ASSERT_NE(cell.GetBackBitmap(), nullptr);
+    const CRect picture = cell.GetPartRect(CDrawThumb::kPartImage, nullptr);
+    QImage img = paintCell(cell);
+    save(img, "thumb-grey-pattern.png");
+    EXPECT_EQ(rgb(img, 5, picture.top + 5), QRgb(0xC82828)) << "the pattern, not the back colour";
+
+    cell.SetStyle(0x20206, TRUE);
+    EXPECT_EQ(cell.GetBackBitmap(), nullptr) << "applying a style drops the pattern";
+    cell.SetBackBitmap(u"CELLBACK.BMP");
+    img = paintCell(cell);
+    EXPECT_EQ(rgb(img, 15, picture.top + 5), kMarker) << "only the grey preset fills";
+
+    cell.SetBackBitmap(u"NOSUCH.BMP");
+    EXPECT_EQ(cell.GetBackBitmap(), nullptr);
+    cell.SetBackBitmap(u"CELLBACK.BMP");
+    cell.SetBackBitmap(nullptr);
+    EXPECT_EQ(cell.GetBackBitmap(), nullptr);
 }

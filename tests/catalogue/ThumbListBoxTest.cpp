@@ -731,3 +731,50 @@ TEST(CThumbListBox, ScrollButtonShowsItsPressedCursorWhileHeldDown)
     EXPECT_EQ(b->GetNormalCursor(), nullptr);
     EXPECT_EQ(b->GetPressedCursor(), nullptr);
 }
+
+TEST(CThumbListBox, ClickOnASelectedEntryOfAMultipleSelectionKeepsTheSelectionUntilRelease)
+{
+    Grid g(kGridStyle | LBS_MULTIPLESEL);
+    g.fill(5);
+    g.list.SetSel(1, TRUE);
+    g.list.SetSel(3, TRUE);
+    CRect sub;
+    g.list.GetItemPartRect(3, &sub, CThumbListBox::kItemSubLine);
+    const QPoint pt(sub.CenterPoint().x, sub.CenterPoint().y);
+    win::press(&g.list, pt);
+    EXPECT_EQ(g.list.GetSelCount(), 2) << "the press leaves the selection";
+    EXPECT_EQ(g.list.GetCaretIndex(), 3);
+    win::release(&g.list, pt);
+    EXPECT_EQ(g.list.GetSelCount(), 1) << "the release keeps only the entry";
+    EXPECT_GT(g.list.GetSel(3), 0);
+    EXPECT_EQ(g.parent.codes(), (std::vector<UINT>{TLN_BEGINLABELEDIT}));
+    EXPECT_EQ(g.list.GetEditItem(), 3);
+
+    // A press with Ctrl is the list box's own: it toggles.
+    g.parent.notes.clear();
+    CRect cell;
+    g.list.GetItemPartRect(0, &cell, CThumbListBox::kItemCell);
+    win::click(&g.list, QPoint(cell.CenterPoint().x, cell.CenterPoint().y), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_GT(g.list.GetSel(0), 0);
+    EXPECT_EQ(g.parent.codes(), (std::vector<UINT>{TLN_ENDLABELEDIT})) << "the press ended the editing";
+}
+
+TEST(CThumbListBox, ANewLabelRepaintsTheLabelLineAtOnce)
+{
+    Grid g;
+    g.fill(3);
+    g.paint();
+    g.list.draws.clear();
+    g.list.SetItemLabel(2, u"封底");
+    ASSERT_FALSE(g.list.draws.empty());
+    EXPECT_EQ(g.list.draws.back().first, 2);
+    EXPECT_EQ(g.list.labels[2], QStringLiteral("封底"));
+    EXPECT_EQ(g.list.GetItemLabel(2), CString(u"封底"));
+
+    // Without the label line nothing is repainted.
+    g.list.SetStyle(0x10204, FALSE, FALSE);
+    g.list.draws.clear();
+    g.list.SetItemLabel(2, u"三");
+    EXPECT_TRUE(g.list.draws.empty());
+    EXPECT_EQ(g.list.SetItemLabel(9, u"x"), -1);
+}
