@@ -778,3 +778,24 @@ TEST(CThumbListBox, ANewLabelRepaintsTheLabelLineAtOnce)
     EXPECT_TRUE(g.list.draws.empty());
     EXPECT_EQ(g.list.SetItemLabel(9, u"x"), -1);
 }
+
+TEST(CThumbListBox, RecordsAreFreedWhenTheParentGoesFirst)
+{
+    RecordingThumbList list;
+    {
+        FakeParent parent;
+        ASSERT_TRUE(parent.CreateTop());
+        ASSERT_TRUE(list.Create(kGridStyle, CRect(0, 0, 300, 240), &parent, kListId));
+        KitBitmap* pic = newPicture(0xFF808000);
+        for (int i = 0; i < 3; ++i) {
+            THUMBITEMDATA r = record(QStringLiteral("項目"), QString(), pic);
+            ASSERT_EQ(list.AddItem(&r, TRUE, TRUE), i);
+        }
+        list.SetItemDisplayImage(1, pic, 0, FALSE);
+        delete pic;
+    }
+    // The list's window went with its parent; its records and their pictures went with it
+    // (the leak checker of the sanitizer run would report them otherwise).
+    EXPECT_EQ(list.m_hWnd, HWND());
+    EXPECT_EQ(list.GetItemRecord(0), nullptr);
+}
