@@ -184,11 +184,15 @@ public:
     // default extension, returns FALSE for Cancel or TRUE with the chosen path (empty: the dialog).
     using ExportPathPromptFn = std::function<BOOL(const CString& filter, const CString& defExt, CString& path)>;
     static void SetExportPathPromptForTesting(ExportPathPromptFn fn);
-    // Draws pPage onto a picture of size pixels and writes it in nFormat at nBits a pixel (JPEG
-    // always 24), resized to resizeTo first when that is not empty. Returns the imaging kit's
-    // result code; the file is complete or not there.
+    // The export commands' save-file dialog (overwrite prompt) in initialDir, else the folder of
+    // the last export; FALSE for Cancel.
+    static BOOL PromptExportPath(const CString& filter, const CString& defExt, CString& path,
+                                 const CString& initialDir = CString());
+    // Draws pPage onto an nWidth x nHeight picture and writes it in nFormat at nBits a pixel (JPEG
+    // always 24, at the kit's quality factor nJpegFactor), resized first when a resize size is
+    // given. Returns the imaging kit's result code; the file is complete or not there.
     int WritePagePicture(CDtpPage* pPage, const CString& path, int nFormat, int nWidth, int nHeight, int nBits,
-                         int nResizeWidth = 0, int nResizeHeight = 0);
+                         int nResizeWidth = 0, int nResizeHeight = 0, int nJpegFactor = 16);
     // ---- page layout and print geometry (src/document/CDtpDocumentLayout.cpp) ------------------
     // The default business-card sheet for files older than the stored sheet.
     void SetDefaultCardSheet();

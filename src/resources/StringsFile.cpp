@@ -30,6 +30,9 @@ constexpr StringEntry kRows[] = {
     {33295, u"檔案路徑太長，無法開啟！"},
     {33841, u"說明"},
     {33931, u"生活小卡(*.KVKX)"},
+    // page pictures, animated GIF and PDF exports: status texts
+    {33955, u"匯出PDF"},
+    {33993, u"匯出動畫GIF"},
     {57593, u"立體名片(*.KVBX)"},
     {57594, u"喜帖(*.KVGX)"},
     {57595, u"CD封套(*.KVEX)"},
