@@ -129,8 +129,9 @@ BOOL CDtpDocument::SavePageGif(const CString& path, int nLongestSide, CDtpPage* 
 
 BOOL CDtpDocument::SaveAnimatedGif(const CString& path, BOOL bThumbnail)
 {
+    // Drawn without a view too, so a document that is not shown can still be exported.
     CDtpPage* pFirst = GetPage(0);
-    if (!pFirst || !GetFirstDtpView())
+    if (!pFirst)
         return FALSE;
     const int W = pFirst->m_nWidth;
     const int H = pFirst->m_nHeight;

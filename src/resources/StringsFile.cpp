@@ -8,6 +8,11 @@ namespace {
 
 // Sorted by id.
 constexpr StringEntry kRows[] = {
+    // the page preview's page (HtmlPreview/page1.htm)
+    {33057,
+     u"<html>\r\n<head>\r\n<title>Untitled Document</title>\r\n</head>\r\n"
+     u"<body oncontextmenu=\"return false\" ondragstart=\"return false\" onselectstart=\"return false\" onbeforecopy=\"return false\" onselect=\"document.selection.empty()\" oncopy=\"document.selection.empty()\" onmouseup=\"document.selection.empty()\">\r\n"
+     u"<div id=\"Layer1\" style=\"position:absolute; width:${{PAGEWIDTH}}px; height:${{PAGEHEIGHT}}px; z-index:1; left: ${{PAGELEFT}}px; top: ${{PAGETOP}}px\"><img src=\"${{BKPATH}}\" width=\"${{PAGEWIDTH}}\" height=\"${{PAGEHEIGHT}}\"></div>\r\n</body>\r\n</html>\r\n"},
     {33105, u"檔案不存在！"},
     {33108, u"檔案格式不正確！"},
     {33153, u"所有Vellumetry檔案"},
