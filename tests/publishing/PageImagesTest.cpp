@@ -74,7 +74,7 @@ TEST_F(PageImages, SaveAsPictureInEveryFormatAtTheIniResolution)
         const char* file;
         const char* at100;   // what gm reads at 100 dots an inch (one pixel a page unit)
     };
-    // Pictures are 8 bits a pixel (a palette), JPEG always true colour; a GIF is the page's
+    // Pictures are 8 bits a pixel (a palette of indices), JPEG always true colour; a GIF is the page's
     // animation, a still page giving a frame and the closing frame.
     const Case cases[] = {
         {"poster.bmp", "BMP 827x1169 Palette 8;"},
@@ -83,7 +83,8 @@ TEST_F(PageImages, SaveAsPictureInEveryFormatAtTheIniResolution)
         {"poster.jpg", "JPEG 827x1169 TrueColor 8;"},
         {"poster.pcx", "PCX 827x1169 Palette 8;"},
         {"poster.tga", "TGA 827x1169 Palette 8;"},
-        {"poster.tif", "TIFF 827x1169 Palette 8;"},
+        // A TIFF palette keeps 16 bits a channel in its colour map.
+        {"poster.tif", "TIFF 827x1169 Palette 16;"},
     };
     for (const char* dpi : {"100", "200"}) {
         UseIni(QByteArray("DotsPerInch=") + dpi + "\r\n");
@@ -168,6 +169,7 @@ TEST_F(PageImages, ThumbnailIs100PixelsOnTheLongerSide)
         for (int i = 0; i < 2; ++i) {
             doc->GetPage(i)->m_nWidth = c.w;
             doc->GetPage(i)->m_nHeight = c.h;
+            velmet::test::FillMixedPage(*doc, doc->GetPage(i), 30);
         }
         const QString file = path(QStringLiteral("thumb.bmp"));
         ASSERT_TRUE(doc->SaveThumbnail(CString(file)));

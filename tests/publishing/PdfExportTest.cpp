@@ -95,8 +95,8 @@ TEST_F(PdfExport, TwelvePagesInPageOrderBesideTheChosenName)
     const auto [infoCode, info] = Run(QStringLiteral("pdfinfo"), {chosen});
     EXPECT_EQ(infoCode, 0);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+12\\n")))) << info.toStdString();
-    // A4 at one pixel a page unit and 100 pixels an inch: 8.27 x 11.69 inches.
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595.44 x 841.68 pts")))) << info.toStdString();
+    // A4 at one pixel a page unit and 100 pixels an inch: 8.27 x 11.69 inches, in whole points.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842 pts")))) << info.toStdString();
     const auto [checkCode, check] = Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), chosen});
     EXPECT_EQ(checkCode, 0) << check.toStdString();
     EXPECT_TRUE(check.contains(QStringLiteral("No syntax or stream encoding errors found"))) << check.toStdString();
