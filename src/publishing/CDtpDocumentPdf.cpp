@@ -8,13 +8,13 @@
 #include "framework/wnd/CCmdUI.h"
 #include "publishing/CProgressBar.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -36,11 +36,19 @@ QStringList ListPagePictures(const QString& folder)
             continue;
         pictures.append(info.absoluteFilePath());
     }
-    QCollator numeric;
-    numeric.setNumericMode(true);
-    numeric.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(pictures.begin(), pictures.end(),
-                     [&](const QString& a, const QString& b) { return numeric.compare(a, b) < 0; });
+    // By page number; any other picture after the pages, by name.
+    static const QRegularExpression pageName(QStringLiteral("^page(\\d+)\\.jpg$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    auto number = [](const QString& file) {
+        const QRegularExpressionMatch m = pageName.match(QFileInfo(file).fileName());
+        bool ok = false;
+        const qlonglong n = m.hasMatch() ? m.captured(1).toLongLong(&ok) : 0;
+        return ok ? n : std::numeric_limits<qlonglong>::max();
+    };
+    std::stable_sort(pictures.begin(), pictures.end(), [&](const QString& a, const QString& b) {
+        const qlonglong na = number(a), nb = number(b);
+        return na != nb ? na < nb : a < b;
+    });
     return pictures;
 }
 

@@ -101,13 +101,17 @@ TEST_F(PdfExport, TwelvePagesInPageOrderBesideTheChosenName)
     EXPECT_EQ(checkCode, 0) << check.toStdString();
     EXPECT_TRUE(check.contains(QStringLiteral("No syntax or stream encoding errors found"))) << check.toStdString();
 
-    // Page 10 follows page 9, not page 1.
+    // Page 10 follows page 9, not page 1: red grows and blue falls from page to page.
     const QList<QColor> colours = PageColours(chosen);
     ASSERT_EQ(colours.size(), 12);
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 1; i < 12; ++i) {
         SCOPED_TRACE(i + 1);
-        EXPECT_NEAR(colours[i].red(), PageColour(i + 1).red(), 14);
-        EXPECT_NEAR(colours[i].blue(), PageColour(i + 1).blue(), 14);
+        EXPECT_GT(colours[i].red(), colours[i - 1].red() + 10);
+        EXPECT_LT(colours[i].blue(), colours[i - 1].blue() - 10);
+    }
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_NEAR(colours[i].red(), PageColour(i + 1).red(), 14) << i + 1;
+        EXPECT_NEAR(colours[i].blue(), PageColour(i + 1).blue(), 14) << i + 1;
     }
 }
 
