@@ -24,7 +24,9 @@ BOOL CPagePreview::OnInitDialog()
 {
     CBaseDlg::OnInitDialog();
     CenterWindow();
-    MakeOKButton(GetDlgItem(IDOK));
+    // The skinned "確定" in place of the template's exit button.
+    if (CWnd* pExit = GetDlgItem(IDOK); pExit && MakeOKButton(pExit))
+        pExit->DestroyWindow();
     if (CWnd* pArea = GetDlgItem(IDC_PAGE_PREVIEW_AREA)) {
         pArea->GetWindowRect(&m_rcArea);
         ScreenToClient(&m_rcArea);

@@ -36,6 +36,7 @@ constexpr StringEntry kRows[] = {
     {33841, u"說明"},
     {33931, u"生活小卡(*.KVKX)"},
     // page pictures, animated GIF and PDF exports: status texts
+    {33952, u"將每一頁輸出為JPG圖片"},
     {33955, u"匯出PDF"},
     {33993, u"匯出動畫GIF"},
     {57593, u"立體名片(*.KVBX)"},
