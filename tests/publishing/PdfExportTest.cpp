@@ -5,12 +5,14 @@
 #include "adapters/pdf/PageToPdf.h"
 #include "document/CDrawRect.h"
 #include "framework/wnd/CCmdUI.h"
+#include "publishing/CProgressBar.h"
 
 #include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -174,6 +176,36 @@ TEST_F(PdfExport, ModuleWritesNothingWhenAPictureIsMissing)
     // One picture that can be read: a PDF of one page.
     EXPECT_EQ(PageToPdf::Create2Pdf({&first}, 48, nullptr), 1);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("broken.pdf"))));
+}
+
+} // namespace
+
+namespace {
+
+// The module's progress reaches the dialog's bar by messages: the first call sets the range,
+// every call moves the bar to the page after the current one.
+TEST(PdfProgressBar, CallbackSetsTheRangeOnceAndMovesTheBar)
+{
+    StringResources::Install();
+    CProgressBar dlg(nullptr);
+    int lower = -1, upper = -1, first = -1, later = -1;
+    QTimer::singleShot(0, [&] {
+        CProgressBar::PdfCallback(0, 12, 0);
+        dlg.m_progress.GetRange(lower, upper);
+        first = dlg.m_progress.GetPos();
+        CProgressBar::PdfCallback(0, 99, 7);
+        later = dlg.m_progress.GetPos();
+        int l2 = -1, u2 = -1;
+        dlg.m_progress.GetRange(l2, u2);
+        upper = u2 == upper ? upper : -2; // a later call leaves the range alone
+        dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.WaitForWorker(), 0); // no job list: nothing ran
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(upper, 12);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(later, 8);
 }
 
 } // namespace
