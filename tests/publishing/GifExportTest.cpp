@@ -7,8 +7,10 @@
 #include "app/AppGlobals.h"
 #include "document/CDrawRect.h"
 #include "framework/wnd/CCmdUI.h"
+#include "pictures/CDrawImage.h"
 
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -185,6 +187,56 @@ TEST_F(GifExport, StillPageGivesA200MsFrameAndAClosingFrame)
         EXPECT_TRUE(info.contains(QStringLiteral("logical screen ") + QString::fromLatin1(c.size)));
         EXPECT_EQ(Matches(info, QStringLiteral("delay [0-9.]+s")), QStringList{QStringLiteral("delay 0.20s")});
         EXPECT_EQ(info.contains(QStringLiteral("loop forever")), c.loops);
+    }
+}
+
+// A blinking picture (shown the first half of each second) played for its one-second length:
+// frames of at least 200 ms, the picture in some and gone in others; the GIF loops as the
+// picture's animation does when asked to follow the content.
+TEST_F(GifExport, AnimatedPageIsPlayedFrameByFrame)
+{
+    const QString still = path(QStringLiteral("red.png"));
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(still));
+    for (int repeat : {-1, 1}) {
+        SCOPED_TRACE(repeat);
+        auto doc = NewDoc(CDtpDocument::kindPoster, 1);
+        CDtpPage* page = doc->GetPage(0);
+        page->m_nWidth = 400;
+        page->m_nHeight = 300;
+        auto* picture = new CDrawImage(CRect(100, 100, 300, 200), FALSE, 0);
+        picture->m_pDocument = doc.get();
+        picture->m_ptCenter = CPoint(200, 150);
+        picture->m_strFileName = CString(still);
+        ASSERT_TRUE(picture->ReloadSource());
+        picture->m_effect.m_nKind = 6; // blink
+        picture->m_effect.m_fSeconds = 1.0f;
+        picture->m_effect.m_nRepeat = repeat;
+        page->AddObject(picture);
+        ASSERT_EQ(page->GetAnimationLength(), 1000u);
+
+        const QString file = path(QStringLiteral("animated.gif"));
+        ASSERT_TRUE(doc->SavePageGif(CString(file), 0, page, TRUE));
+        const QString info = Info(file);
+        SCOPED_TRACE(info.toStdString());
+        EXPECT_EQ(info.contains(QStringLiteral("loop forever")), repeat == -1);
+        QImageReader reader(file);
+        int frames = 0, shown = 0, hidden = 0;
+        while (reader.canRead()) {
+            const QImage frame = reader.read();
+            if (frame.isNull())
+                break;
+            ++frames;
+            (QColor(frame.pixel(200, 150)) == QColor(Qt::red) ? shown : hidden) += 1;
+        }
+        // About one frame each 200 ms of the second and the closing frame (fewer on a slow run).
+        EXPECT_GE(frames, 3);
+        EXPECT_LE(frames, 7);
+        EXPECT_GE(shown, 1);
+        EXPECT_GE(hidden, 1);
+        for (const QString& delay : Matches(info, QStringLiteral("delay [0-9.]+s")))
+            EXPECT_GE(delay.mid(6, delay.size() - 7).toDouble(), 0.2) << delay.toStdString();
     }
 }
 
