@@ -7,6 +7,7 @@
 #include "framework/wnd/CCmdUI.h"
 #include "publishing/CProgressBar.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -152,6 +153,24 @@ TEST_F(PdfExport, CommandEmptiesTheScratchFolderFirstAndIsOnlyForPresentations)
         EXPECT_TRUE(d->OnCmdMsg(33955, CN_UPDATE_COMMAND_UI, &ui, nullptr));
         EXPECT_EQ(bool(ui.m_bEnabled), kind == kPresentation) << kind;
     }
+}
+
+// A PDF that cannot be made leaves the progress dialog open until the user closes it; the
+// export then ends with nothing written.
+TEST_F(PdfExport, FailedPdfLeavesTheDialogOpenUntilClosed)
+{
+    auto doc = Presentation(1);
+    bool openAfterWorker = false;
+    QTimer::singleShot(300, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        openAfterWorker = modal && modal->isVisible();
+        if (modal)
+            modal->close();
+    });
+    const QString folder = path(QStringLiteral("out"));
+    EXPECT_FALSE(doc->MakePdf({path(QStringLiteral("missing.jpg"))}, CString(folder), CString(u"broken")));
+    EXPECT_TRUE(openAfterWorker);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/broken.pdf")));
 }
 
 TEST_F(PdfExport, ModuleWritesNothingWhenAPictureIsMissing)
