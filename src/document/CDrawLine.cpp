@@ -593,3 +593,5 @@ void CDrawLine::WriteWebPrint(CFile* pFile, int dx, int dy)
     WriteWebPrintLine(pFile, line);
     WriteWebPrintCommon(pFile);
 }
+
+void CDrawLine::DrawFrame(CDC* pDC, UINT) { Draw(pDC, nullptr, 0); }

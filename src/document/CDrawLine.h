@@ -43,6 +43,8 @@ public:
     // ---- overrides -----------------------------------------------------------------------------
     void Serialize(CArchive& ar) override;
     void Draw(CDC* pDC, CDtpView* pView, int nFlag) override;
+    // Still objects look the same at every moment of a page's animation.
+    void DrawFrame(CDC* pDC, UINT nMilliseconds) override;
     void DrawTracker(CDC* pDC) override;
     BOOL MoveTo(const CRect& position, CDtpView* pView, int nFlag) override;
     BOOL Intersects(const CRect& rect) override;

@@ -654,3 +654,5 @@ void CDrawPoly::ExportMetafile(const CString& path, int nPattern, COLORREF crBla
     if (pOldPen) mf.SelectObject(pOldPen);
     mf.Close();
 }
+
+void CDrawPoly::DrawFrame(CDC* pDC, UINT) { Draw(pDC, nullptr, 0); }

@@ -20,6 +20,8 @@ public:
     // ---- overrides ---------------------------------------------------------------------------
     void Serialize(CArchive& ar) override;
     void Draw(CDC* pDC, CDtpView* pView, int nFlag) override;
+    // Still objects look the same at every moment of a page's animation.
+    void DrawFrame(CDC* pDC, UINT nMilliseconds) override;
     BOOL MoveTo(const CRect& position, CDtpView* pView, int nFlag) override;
     BOOL Intersects(const CRect& rect) override;
     void MoveHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL bConstrain) override;

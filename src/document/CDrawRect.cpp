@@ -664,3 +664,5 @@ void CDrawRect::ExportMetafile(const CString& path, int nPattern, COLORREF crBla
     if (pOldPen) dc.SelectObject(pOldPen);
     if (HMETAFILE hmf = dc.Close()) DeleteMetaFile(hmf);
 }
+
+void CDrawRect::DrawFrame(CDC* pDC, UINT) { Draw(pDC, nullptr, 0); }

@@ -37,6 +37,8 @@ public:
     void Serialize(CArchive& ar) override;
     // Anti-aliased drawing: the fill, then the border over it.
     void Draw(CDC* pDC, CDtpView* pView, int nFlag) override;
+    // Still objects look the same at every moment of a page's animation.
+    void DrawFrame(CDC* pDC, UINT nMilliseconds) override;
     int GetHandleCount() override;
     CPoint GetHandle(int nHandle) override;
     HCURSOR GetHandleCursor(int nHandle) override;

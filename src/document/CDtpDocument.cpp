@@ -90,6 +90,12 @@ BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
     ON_UPDATE_COMMAND_UI(32905, &CDtpDocument::OnUpdateDiaryList)
     ON_UPDATE_COMMAND_UI(33955, &CDtpDocument::OnUpdateBookExport)
     ON_UPDATE_COMMAND_UI(33958, &CDtpDocument::OnUpdateBookExport)
+    // page pictures, animated GIF and PDF exports
+    ON_COMMAND(33952, &CDtpDocument::OnExportAllJpg)
+    ON_UPDATE_COMMAND_UI(33952, &CDtpDocument::OnUpdateExportAllJpg)
+    ON_COMMAND(33993, &CDtpDocument::OnExportGif)
+    ON_UPDATE_COMMAND_UI(33993, &CDtpDocument::OnUpdateExportGif)
+    ON_COMMAND(33955, &CDtpDocument::OnExportPdf)
 END_MESSAGE_MAP()
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -142,6 +143,56 @@ public:
     BOOL ReloadPictures();
     void ReformatTexts(CWnd* pWnd);
     void DrawPages(CDC* pDC, CDtpView* pView);
+    // ---- page pictures, animated GIFs and PDF (src/publishing/CDtpDocumentPageImages.cpp,
+    //      CDtpDocumentGif.cpp, CDtpDocumentPdf.cpp) ------------------------------------------------
+    // The current page as a picture for mail and upload: one pixel per page unit (a greeting card
+    // 360 x 270, or 270 x 360 when taller than wide), 16-bit colour, JPEG at 24 bits. A failed
+    // write is shown and leaves no file under the path.
+    BOOL RenderPageImage(const CString& path, int nFormat);
+    // Every page, in order, as "page1.jpg", "page2.jpg" ... in the folder named by path less its
+    // last four characters (made when missing), at the INI's resolution. A page that fails is
+    // shown and the rest are still written. Returns the number of pictures written.
+    int SavePageJpgs(const CString& path, int nFormat);
+    // One page (null: the current page) as an animated GIF of its objects' animation, played in
+    // real time at 200 ms or more a frame; frames resized to nLongestSide on the longer side when
+    // it is nonzero. With bLoopByContent the GIF loops only when the page's animation loops,
+    // otherwise always. Silent; TRUE when written.
+    BOOL SavePageGif(const CString& path, int nLongestSide, CDtpPage* pPage, BOOL bLoopByContent);
+    // Page 1 (the last page of a GIF banner) as a BMP of 100 pixels on the longer side, 8 bits a
+    // pixel. Silent; TRUE when written.
+    BOOL SaveThumbnail(const CString& path);
+    // pPage at the INI's resolution (24 bits by default) shrunk to fit nMaxWidth x nMaxHeight
+    // with its proportions; GIF goes to SavePageGif. Shown on failure. FALSE without a page.
+    BOOL RenderSlideImage(const CString& path, int nFormat, CDtpPage* pPage, int nMaxWidth, int nMaxHeight);
+    // The GIF banner: every page one frame of page 1's size with the page's delay, looping for
+    // ever (bThumbnail: frames 100 pixels on the longer side). Silent; TRUE when written.
+    BOOL SaveAnimatedGif(const CString& path, BOOL bThumbnail);
+    // The PDF export: the pages as JPEG pictures in the scratch folder "PDFTemp" of the user
+    // data folder, then one PDF of them in page order at path's folder and name with ".pdf".
+    BOOL MakePdfPages(const CString& path);
+    // One PDF "folder/name.pdf" of the pictures, a page each, in the order given; runs the
+    // progress dialog while it is made. TRUE when the PDF was written.
+    BOOL MakePdf(const QStringList& pictures, const CString& folder, const CString& name);
+    // The program INI's colour depth of page pictures ("SaveBitmap", "BitsPerPixel").
+    static int PictureBitsPerPixel(int nDefault);
+    void OnExportAllJpg();                      // 33952 "全部頁面輸出JPG"
+    void OnUpdateExportAllJpg(CCmdUI* pCmdUI);
+    void OnExportGif();                         // 33993 "動畫GIF"
+    void OnUpdateExportGif(CCmdUI* pCmdUI);
+    void OnExportPdf();                         // 33955 "PDF"
+    // Test hook standing in for the export commands' save-file dialogs: gets the filter and the
+    // default extension, returns FALSE for Cancel or TRUE with the chosen path (empty: the dialog).
+    using ExportPathPromptFn = std::function<BOOL(const CString& filter, const CString& defExt, CString& path)>;
+    static void SetExportPathPromptForTesting(ExportPathPromptFn fn);
+    // The export commands' save-file dialog (overwrite prompt) in initialDir, else the folder of
+    // the last export; FALSE for Cancel.
+    static BOOL PromptExportPath(const CString& filter, const CString& defExt, CString& path,
+                                 const CString& initialDir = CString());
+    // Draws pPage onto an nWidth x nHeight picture and writes it in nFormat at nBits a pixel (JPEG
+    // always 24, at the kit's quality factor nJpegFactor), resized first when a resize size is
+    // given. Returns the imaging kit's result code; the file is complete or not there.
+    int WritePagePicture(CDtpPage* pPage, const CString& path, int nFormat, int nWidth, int nHeight, int nBits,
+                         int nResizeWidth = 0, int nResizeHeight = 0, int nJpegFactor = 16);
     // ---- page layout and print geometry (src/document/CDtpDocumentLayout.cpp) ------------------
     // The default business-card sheet for files older than the stored sheet.
     void SetDefaultCardSheet();

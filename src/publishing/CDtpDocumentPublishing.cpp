@@ -8,6 +8,7 @@
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
 #include "framework/core/WinTypes.h"
+#include "framework/cursor/CWaitCursor.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CRgn.h"
 #include "framework/dialog/AfxMessageBox.h"
@@ -21,9 +22,6 @@ namespace {
 // unit (a hundredth of an inch) per pixel.
 constexpr int kDefaultDotsPerInch = 100;
 constexpr int kMaxDotsPerInch = 2400;
-// Largest picture side and area written: those of the largest page.
-constexpr int kMaxSide = CDtpDocument::kMaxPageSide;
-constexpr qint64 kMaxPixels = CDtpDocument::kMaxPageArea;
 
 } // namespace
 
@@ -99,30 +97,24 @@ BOOL CDtpDocument::SavePageImage(const CString& path, int nFormat)
         AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK);
         return FALSE;
     }
+    // A GIF is the page's animation.
+    if (nFormat == ImageFileWriter::kFormatGif) {
+        m_nExportFlag = 1;
+        const BOOL bSaved = SavePageGif(path, 0, pPage, FALSE);
+        m_nExportFlag = 0;
+        if (!bSaved)
+            AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK);
+        return bSaved;
+    }
     const int dpi = PictureDotsPerInch();
-    const int width = MulDiv(pPage->m_nWidth, dpi, 100);
-    const int height = MulDiv(pPage->m_nHeight, dpi, 100);
-    QImage image;
-    if (width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && qint64(width) * height <= kMaxPixels)
-        image = QImage(width, height, QImage::Format_RGB32);
-    if (image.isNull()) {
-        AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK);
-        return FALSE;
-    }
-    const int dotsPerMeter = int(dpi / 0.0254 + 0.5);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
+    CWaitCursor wait;
     m_nExportFlag = 1;
-    const BOOL bDrawn = DrawPagePicture(pPage, &image);
+    const int code = WritePagePicture(pPage, path, nFormat, MulDiv(pPage->m_nWidth, dpi, 100),
+                                      MulDiv(pPage->m_nHeight, dpi, 100), PictureBitsPerPixel(8));
     m_nExportFlag = 0;
-    if (!bDrawn) {
-        AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK);
-        return FALSE;
-    }
-    const int code = ImageFileWriter::KitError(ImageFileWriter::Save(QString(path), image, nFormat));
     if (code == ImageKitError::kSuccess)
         return TRUE;
-    AfxMessageBox(GetImageErrorText(code), MB_OK);
+    AfxMessageBox(GetImageErrorText(code == ImageKitError::kInvalidSize ? ImageKitError::kFileWrite : code), MB_OK);
     return FALSE;
 }
 

@@ -1,16 +1,16 @@
 #pragma once
-// The page preview: one page of a document shown whole, scaled to fit the dialog's page area,
-// on a grey ground. The page is drawn as a picture, the way the page pictures are made
-// (CDtpDocument::DrawPagePicture); its links and text are not live. A double click on the page
-// or the exit button closes it.
+// The page preview (391 "預覽頁面"): one page of a document shown whole in a CHtmlCtrl over
+// the template's page area 1457, playing the page's animation; on the skinned ground of the
+// dialogs with the OK button "確定". A double click on the page or the button closes it.
+#include "controls/CBaseDlg.h"
 #include "framework/core/CRect.h"
-#include "framework/dialog/CDialog.h"
+#include "publishing/CHtmlCtrl.h"
 
 #include <QImage>
 
 class CDtpDocument;
 
-class CPagePreview : public CDialog {
+class CPagePreview : public CBaseDlg {
     DECLARE_DYNAMIC(CPagePreview)
 public:
     explicit CPagePreview(CWnd* pParent = nullptr);
@@ -22,20 +22,19 @@ public:
     CDtpDocument* m_pDoc = nullptr;
     int m_nPage = 0;
 
-    // What the dialog shows: the page picture (null without such a page) and where it stands
-    // in the client area.
-    const QImage& GetPicture() const { return m_picture; }
-    const CRect& GetPictureRect() const { return m_rcPicture; }
+    // What the dialog shows: the picture on show (null without such a page) and where it stands
+    // in the dialog's client area.
+    const QImage& GetPicture() const { return m_htmlCtrl.GetFrame(); }
+    CRect GetPictureRect() const;
+    CHtmlCtrl& GetHtmlCtrl() { return m_htmlCtrl; }
 
 protected:
     BOOL OnInitDialog() override;
-    void OnPaint() override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    QImage m_picture;
-    CRect m_rcArea;
-    CRect m_rcPicture;
+    CHtmlCtrl m_htmlCtrl;
+    CRect m_rcArea;   // the page area in the dialog's client coordinates
 };

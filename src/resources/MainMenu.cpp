@@ -32,6 +32,12 @@ void RegisterMainMenu()
             M::Command(u"我的印刷清單(L)…", ID_FILE_WEBPRINT_LIST),
             M::Command(u"Parse WP Document", ID_FILE_PARSE_WP),
             M::Command(u"傳送文件(&E)...", ID_FILE_SEND),
+            // page pictures, animated GIF and PDF exports
+            M::Popup(u"匯出", {
+                M::Command(u"全部頁面輸出JPG", 33952),
+                M::Command(u"動畫GIF", 33993),
+                M::Command(u"PDF", 33955),
+            }),
             M::Separator(),
             M::Command(u"最近使用的檔案", ID_FILE_MRU_FILE1, MF_GRAYED),
             M::Separator(),

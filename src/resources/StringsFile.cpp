@@ -8,6 +8,11 @@ namespace {
 
 // Sorted by id.
 constexpr StringEntry kRows[] = {
+    // the page preview's page (HtmlPreview/page1.htm)
+    {33057,
+     u"<html>\r\n<head>\r\n<title>Untitled Document</title>\r\n</head>\r\n"
+     u"<body oncontextmenu=\"return false\" ondragstart=\"return false\" onselectstart=\"return false\" onbeforecopy=\"return false\" onselect=\"document.selection.empty()\" oncopy=\"document.selection.empty()\" onmouseup=\"document.selection.empty()\">\r\n"
+     u"<div id=\"Layer1\" style=\"position:absolute; width:${{PAGEWIDTH}}px; height:${{PAGEHEIGHT}}px; z-index:1; left: ${{PAGELEFT}}px; top: ${{PAGETOP}}px\"><img src=\"${{BKPATH}}\" width=\"${{PAGEWIDTH}}\" height=\"${{PAGEHEIGHT}}\"></div>\r\n</body>\r\n</html>\r\n"},
     {33085, u"範例檔案找不到！\n\n請將彩箋坊9光碟片放入光碟機中"},
     {33105, u"檔案不存在！"},
     {33108, u"檔案格式不正確！"},
@@ -31,6 +36,10 @@ constexpr StringEntry kRows[] = {
     {33295, u"檔案路徑太長，無法開啟！"},
     {33841, u"說明"},
     {33931, u"生活小卡(*.KVKX)"},
+    // page pictures, animated GIF and PDF exports: status texts
+    {33952, u"將每一頁輸出為JPG圖片"},
+    {33955, u"匯出PDF"},
+    {33993, u"匯出動畫GIF"},
     {57593, u"立體名片(*.KVBX)"},
     {57594, u"喜帖(*.KVGX)"},
     {57595, u"CD封套(*.KVEX)"},

@@ -507,7 +507,8 @@ TEST_F(CDtpDocumentFixture, SaveAsEveryPictureTypeWritesThatTypeOrSaysWhy)
         const char* identified; // what gm reads the picture as; null: refused with the message
     };
     const Case cases[] = {
-        {"page.bmp", "BMP"}, {"page.png", "PNG"}, {"page.gif", "GIF"}, {"page.jpg", "JPEG"},
+        // A GIF is the page's animation: a still page gives a frame and the closing frame.
+        {"page.bmp", "BMP"}, {"page.png", "PNG"}, {"page.gif", "GIF 300x200GIF"}, {"page.jpg", "JPEG"},
         {"page.pcx", "PCX"}, {"page.tga", "TGA"}, {"page.tif", "TIFF"},  {"page.TIFF", "TIFF"},
         {"page.JPEG", "JPEG"},
     };

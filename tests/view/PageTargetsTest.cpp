@@ -56,7 +56,7 @@ protected:
         g_strProgIni = m_tmp.filePath(QStringLiteral("program.ini"));
         QFile ini(g_strProgIni);
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[SaveBitmap]\r\nDotsPerInch=96\r\n");
+        ini.write("[SaveBitmap]\r\nDotsPerInch=96\r\nBitsPerPixel=24\r\n");
         ini.close();
 
         doc.m_bAutoDelete = FALSE;

@@ -35,9 +35,20 @@ bool MakeFrame(const KitBitmap& bitmap, Magick::Image* pFrame)
     pFrame->matte(alpha);
     pFrame->magick("GIF");
     pFrame->animationDelay(uint(qMax(0, bitmap.nDelayMs) / 10));
+    if (bitmap.nDisposal > 0 && bitmap.nDisposal <= 3)
+        pFrame->gifDisposeMethod(uint(bitmap.nDisposal));
     pFrame->page(Magick::Geometry(uint(argb.width()), uint(argb.height()), bitmap.frameOffset.x(),
                                   bitmap.frameOffset.y()));
     return true;
+}
+
+// Removes the application extension that makes a GIF repeat ("NETSCAPE2.0", 19 bytes).
+void DropLoopExtension(QByteArray& bytes)
+{
+    static const QByteArray marker("\x21\xFF\x0BNETSCAPE2.0\x03\x01", 16);
+    const qsizetype at = bytes.indexOf(marker);
+    if (at >= 0 && at + 19 <= bytes.size() && bytes.at(at + 18) == '\0')
+        bytes.remove(at, 19);
 }
 
 } // namespace
@@ -49,7 +60,7 @@ QByteArray GifWriter::Encode(const QImage& image)
     return EncodeList({bitmap});
 }
 
-QByteArray GifWriter::EncodeList(const QList<KitBitmap>& frames)
+QByteArray GifWriter::EncodeList(const QList<KitBitmap>& frames, bool bLoop)
 {
     if (frames.isEmpty())
         return {};
@@ -62,14 +73,17 @@ QByteArray GifWriter::EncodeList(const QList<KitBitmap>& frames)
             if (!MakeFrame(bitmap, &frame))
                 return {};
             if (frames.size() > 1)
-                frame.animationIterations(0);
+                frame.animationIterations(bLoop ? 0 : 1);
             images.push_back(frame);
         }
         Magick::Blob blob;
         Magick::writeImages(images.begin(), images.end(), &blob, true);
         if (blob.length() == 0)
             return {};
-        return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+        QByteArray bytes(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+        if (!bLoop)
+            DropLoopExtension(bytes);
+        return bytes;
     } catch (const Magick::Exception&) {
         return {};
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 #pragma once
 // Encodes pictures as GIF through GraphicsMagick: one picture, or a list of frames each with
-// its place on the canvas and its delay, looping for ever. Colours are reduced to a palette of
+// its place on the canvas, its delay and its disposal method, looping for ever unless told not
+// to. Colours are reduced to a palette of
 // at most 256 per frame; pixels less than half opaque become the transparent colour.
 #include "adapters/imaging/KitBitmap.h"
 
@@ -16,5 +17,7 @@ public:
     // The file's bytes; empty for a null picture, one with a side above kMaxSide or a failed
     // encoding.
     static QByteArray Encode(const QImage& image);
-    static QByteArray EncodeList(const QList<KitBitmap>& frames);
+    // bLoop: a list of two frames or more repeats endlessly; without it the list plays once (no
+    // looping extension is written).
+    static QByteArray EncodeList(const QList<KitBitmap>& frames, bool bLoop = true);
 };

@@ -44,7 +44,7 @@ QByteArray EncodeOwn(const QImage& image, int nFormat)
 
 } // namespace
 
-ImageFileWriter::Result ImageFileWriter::SaveGifList(const QString& path, const QList<KitBitmap>& frames)
+ImageFileWriter::Result ImageFileWriter::SaveGifList(const QString& path, const QList<KitBitmap>& frames, bool bLoop)
 {
     if (path.isEmpty() || frames.isEmpty())
         return Result::WriteFailed;
@@ -52,7 +52,7 @@ ImageFileWriter::Result ImageFileWriter::SaveGifList(const QString& path, const 
         if (frame.IsNull())
             return Result::WriteFailed;
     }
-    const QByteArray bytes = GifWriter::EncodeList(frames);
+    const QByteArray bytes = GifWriter::EncodeList(frames, bLoop);
     if (bytes.isEmpty())
         return Result::WriteFailed;
     QSaveFile file(path);
@@ -73,7 +73,7 @@ bool ImageFileWriter::CanWrite(int nFormat)
     return name && QImageWriter::supportedImageFormats().contains(QByteArray(name));
 }
 
-ImageFileWriter::Result ImageFileWriter::Save(const QString& path, const QImage& image, int nFormat)
+ImageFileWriter::Result ImageFileWriter::Save(const QString& path, const QImage& image, int nFormat, int nQuality)
 {
     if (!CanWrite(nFormat))
         return Result::Unsupported;
@@ -86,6 +86,8 @@ ImageFileWriter::Result ImageFileWriter::Save(const QString& path, const QImage&
     bool written = false;
     if (const char* name = QtWriterName(nFormat)) {
         QImageWriter writer(&file, name);
+        if (nFormat == kFormatJpg && nQuality >= 0)
+            writer.setQuality(qMin(nQuality, 100));
         written = writer.write(image);
     } else {
         const QByteArray bytes = EncodeOwn(image, nFormat);
@@ -96,6 +98,12 @@ ImageFileWriter::Result ImageFileWriter::Save(const QString& path, const QImage&
         return Result::WriteFailed;
     }
     return file.commit() ? Result::Saved : Result::WriteFailed;
+}
+
+int ImageFileWriter::JpegQualityForFactor(int nFactor)
+{
+    // The kit's factor counts down from the best picture; each step takes about one point off.
+    return qBound(1, 100 - qMax(0, nFactor), 100);
 }
 
 int ImageFileWriter::KitError(Result result)

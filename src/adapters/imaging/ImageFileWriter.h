@@ -32,10 +32,14 @@ public:
 
     // Whether Save can write nFormat on this system.
     static bool CanWrite(int nFormat);
-    static Result Save(const QString& path, const QImage& image, int nFormat);
+    // nQuality: the JPEG writer's quality from 0 to 100 (-1: its default); other formats ignore it.
+    static Result Save(const QString& path, const QImage& image, int nFormat, int nQuality = -1);
+    // The JPEG quality that stands for the kit's quality factor (2 to 255, lower is better).
+    static int JpegQualityForFactor(int nFactor);
     // A list of frames as one animated GIF (each frame with its place and delay); an empty list
     // or a null frame is WriteFailed and writes nothing.
-    static Result SaveGifList(const QString& path, const QList<KitBitmap>& frames);
+    // bLoop false: the list plays once.
+    static Result SaveGifList(const QString& path, const QList<KitBitmap>& frames, bool bLoop = true);
     // The kit's error code of a result (ImageKitError): kSuccess, kFormatNotSupported or
     // kFileWrite.
     static int KitError(Result result);

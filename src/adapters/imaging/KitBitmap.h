@@ -22,6 +22,7 @@ struct KitBitmap {
     QRgb transparencyColor = 0;
     QPoint frameOffset;               // a list frame's place on the list's canvas
     int nDelayMs = 0;                 // how long a list frame shows
+    int nDisposal = 0;                // a list frame's disposal method (2: restore to background)
     QRegion region;                   // the selected region; empty for none
     // The colours a picture of 1, 4 or 8 bits per pixel is limited to; its pixels are all from
     // this table. Empty for deeper pictures.

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
 namespace {
 
 constexpr int kHeaderSize = 128;
@@ -29,12 +31,54 @@ void EncodeRun(QByteArray& out, const uchar* bytes, int count)
     }
 }
 
+// One 8-bit plane of palette indices, with the 256-colour palette after the picture.
+QByteArray EncodePalette(const QImage& image)
+{
+    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8);
+    if (indexed.isNull())
+        return {};
+    const int width = indexed.width();
+    const int height = indexed.height();
+    const int bytesPerLine = width + (width & 1);
+
+    QByteArray out(kHeaderSize, '\0');
+    out[0] = char(0x0A);
+    out[1] = char(5);
+    out[2] = char(1);
+    out[3] = char(8);
+    PutWord(out, 8, width - 1);
+    PutWord(out, 10, height - 1);
+    PutWord(out, 12, qBound(0, qRound(indexed.dotsPerMeterX() * 0.0254), 65535));
+    PutWord(out, 14, qBound(0, qRound(indexed.dotsPerMeterY() * 0.0254), 65535));
+    out[65] = char(1); // one plane of indices
+    PutWord(out, 66, bytesPerLine);
+    PutWord(out, 68, 1);
+
+    QByteArray line(bytesPerLine, '\0');
+    for (int y = 0; y < height; ++y) {
+        memcpy(line.data(), indexed.constScanLine(y), size_t(width));
+        EncodeRun(out, reinterpret_cast<const uchar*>(line.constData()), bytesPerLine);
+    }
+    out.append(char(0x0C));
+    const QList<QRgb> colours = indexed.colorTable();
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < colours.size() ? colours[i] : 0;
+        out.append(char(qRed(c)));
+        out.append(char(qGreen(c)));
+        out.append(char(qBlue(c)));
+    }
+    return out;
+}
+
 } // namespace
 
 QByteArray PcxWriter::Encode(const QImage& image)
 {
     if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide)
         return {};
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+        image.format() == QImage::Format_MonoLSB)
+        return EncodePalette(image);
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     if (rgb.isNull())
         return {};

@@ -1,7 +1,8 @@
 #pragma once
 // Encodes a picture as an uncompressed true-colour Targa file: 24 bits per pixel (blue, green,
 // red), or 32 with an alpha byte when the picture has an alpha channel; rows from the bottom
-// up; followed by the version-2 footer (no extension or developer area).
+// up; followed by the version-2 footer (no extension or developer area). A palette picture (8 or
+// 1 bit) is written colour-mapped: a map of 24-bit entries and one byte a pixel.
 #include <QByteArray>
 #include <QImage>
 
