@@ -7,6 +7,9 @@ namespace {
 
 // Sorted by id.
 constexpr StringEntry kRows[] = {
+    // name-list commands' status prompts
+    {32816, u"載入欄位代換檔案，文字中的欄位會顯示名單的資料\n載入欄位代換檔"},
+    {32818, u"編輯欄位代換檔案的名單與欄位名稱\n編輯欄位代換檔"},
     {32876, u"收件者名稱,收件者Email,寄件者名稱,寄件者Email,寄件者電話,寄件者傳真\n"},
     {32878, u"密碼"},
     {32879, u"確認"},

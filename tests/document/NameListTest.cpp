@@ -204,32 +204,6 @@ TEST(NameListCsv, CaptionLine)
     EXPECT_EQ(tokens.join(u'|'), QStringLiteral("<Name>|<第一欄>|<City, Town>|<d>|<e>|<f>"));
 }
 
-TEST(NameListText, LineEndsAndEncodingsGiveTheSameLines)
-{
-    const QString text = QStringLiteral("第一行,\"Smith, John\"\r\nsecond\r\n\r\nlast");
-    const std::vector<CString> expected = {S(u"第一行,\"Smith, John\""), S(u"second"), CString(), S(u"last")};
-    const QString ends[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")};
-    for (const QString& end : ends) {
-        QString t = text;
-        t.replace(QStringLiteral("\r\n"), end);
-        const QByteArray forms[] = {
-            Utf16(t, true),
-            Utf16(t, false),
-            QByteArray("\xEF\xBB\xBF") + t.toUtf8(),
-            t.toUtf8(),
-            CodePage::ToAnsi(t),
-        };
-        int n = 0;
-        for (const QByteArray& bytes : forms) {
-            EXPECT_EQ(CUnicodeFile::SplitLines(CUnicodeFile::DecodeText(bytes)), expected)
-                << "form " << n << " end " << end.size();
-            ++n;
-        }
-    }
-    // A final line end adds no empty line.
-    EXPECT_EQ(CUnicodeFile::SplitLines(QStringLiteral("a\r\n")).size(), 1u);
-}
-
 TEST_F(NameListFiles, EveryLineEndAndEncodingLoadsTheSameRows)
 {
     const QString lst = QStringLiteral(

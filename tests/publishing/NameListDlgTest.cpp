@@ -12,6 +12,7 @@
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
+#include "view/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -417,4 +418,32 @@ TEST_F(NameListDlgTest, TheEditCommandChoosesEveryRowWhateverTheEditorReturns)
     EXPECT_EQ(doc.GetChosenRow(1), 1);
     EXPECT_EQ(g_nNameListRow, 0);
     g_nNameListRow = 0;
+}
+
+TEST_F(NameListDlgTest, BrowseTakesThePictureAndRemembersItsFolder)
+{
+    doc.m_bAutoDelete = FALSE;
+    viewtest::AddBlankPage(doc, 827, 1169);
+    auto* pFrame = new CFrameWnd;
+    ASSERT_NE(viewtest::LoadViewFrame(pFrame, doc), nullptr);
+    const QString picture = PictureFile();
+    CDtpView::SetPictureFileChooserForTesting([&](UINT, BOOL bMultiSelect, std::vector<CString>& paths) -> std::intptr_t {
+        EXPECT_FALSE(bMultiSelect);
+        paths = {CString(picture)};
+        return IDOK;
+    });
+    const CString savedDir = g_strLastPictureDir;
+    AddRows({u"甲"});
+    CNameListDlg dlg(&doc, &owner);
+    Open(dlg);
+    Press(dlg, IDC_NL_BROWSE);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_NL_PICTURE_PATH), CString(picture));
+    EXPECT_EQ(g_strLastPictureDir, CString(dir.path() + QStringLiteral("/")));
+    Press(dlg, IDC_NL_UPDATE);
+    EXPECT_EQ(doc.m_nameList.GetPicture(0), CString(picture));
+    dlg.DestroyWindow();
+    CDtpView::SetPictureFileChooserForTesting({});
+    g_strLastPictureDir = savedDir;
+    pFrame->DestroyWindow();
+    win::settle();
 }
