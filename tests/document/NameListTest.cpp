@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/CUnicodeFile.h"
 #include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
 #include "document/NameList.h"
 #include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
@@ -245,6 +246,14 @@ TEST_F(NameListFiles, EveryLineEndAndEncodingLoadsTheSameRows)
 
 TEST_F(NameListFiles, ALoadChoosesEveryRowAndShowsTheFirst)
 {
+    // A text box on a page of the document is re-formatted by the load itself.
+    auto* page = new CDtpPage(827, 1169, 0, 0, FALSE);
+    page->m_pDocument = &doc;
+    doc.m_pages.AddTail(page);
+    auto* onPage = new CDrawText(CRect(10, 10, 300, 100));
+    onPage->m_pDocument = &doc;
+    onPage->m_strText = S(u"<姓名>");
+    page->m_objects.AddTail(onPage);
     g_nNameListRow = 2;
     const QString path = Write(QStringLiteral("three.lst"),
                                Utf16(QStringLiteral("Vellumetry NameList\r\n\"姓名\" \r\n\"甲\"\r\n\"乙\"\r\n\"丙\"\r\n"),
@@ -255,6 +264,7 @@ TEST_F(NameListFiles, ALoadChoosesEveryRowAndShowsTheFirst)
         EXPECT_EQ(doc.GetChosenRow(i), i);
     EXPECT_EQ(g_nNameListRow, 0);
     EXPECT_EQ(doc.m_strNameListFile, CString(path));
+    EXPECT_EQ(onPage->m_strDisplay, S(u"甲"));
 
     // A text box holding the first column's placeholder shows the current row.
     CDrawText text(CRect(0, 0, 300, 100));
