@@ -6,6 +6,9 @@
 #include "framework/strings/StringTable.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -137,4 +140,66 @@ void CUnicodeFile::WriteString(const CString& text)
     const QByteArray bytes = CodePage::ToAnsi(text);
     if (!bytes.isEmpty())
         Write(bytes.constData(), UINT(bytes.size()));
+}
+
+QString CUnicodeFile::DecodeText(const QByteArray& bytes)
+{
+    const auto starts = [&bytes](const char* mark, qsizetype n) { return bytes.startsWith(QByteArray(mark, n)); };
+    if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
+        const bool little = uchar(bytes[0]) == 0xFF;
+        QString text;
+        text.reserve((bytes.size() - 2) / 2);
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+            const uchar a = uchar(bytes[i]), b = uchar(bytes[i + 1]);
+            text.append(QChar(char16_t(little ? (a | (b << 8)) : ((a << 8) | b))));
+        }
+        return text;
+    }
+    const bool utf8Mark = starts("\xEF\xBB\xBF", 3);
+    const QByteArray body = utf8Mark ? bytes.mid(3) : bytes;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(body);
+    if (utf8Mark || !utf8.hasError())
+        return text;
+    return CodePage::FromAnsi(bytes);
+}
+
+std::vector<CString> CUnicodeFile::SplitLines(const QString& text)
+{
+    std::vector<CString> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.emplace_back(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.emplace_back(text.mid(start));
+    return lines;
+}
+
+BOOL CUnicodeFile::ReadAllLines(std::vector<CString>& lines, qint64 nMaxBytes)
+{
+    lines.clear();
+    const ULONGLONG length = GetLength();
+    if (length > ULONGLONG(nMaxBytes))
+        return FALSE;
+    SeekToBegin();
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const UINT n = Read(bytes.data() + got, UINT(std::min<qsizetype>(bytes.size() - got, kChunk * 16)));
+        if (n == 0)
+            break;
+        got += qsizetype(n);
+    }
+    bytes.truncate(got);
+    m_bUnicode = bytes.size() >= 2 && ((uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) ||
+                                       (uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF));
+    lines = SplitLines(DecodeText(bytes));
+    return TRUE;
 }

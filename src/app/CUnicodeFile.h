@@ -13,8 +13,14 @@
 // UTF-16 file is read past and dropped.
 //
 // WriteString writes the text in the file's mode, without a line end or byte-order mark.
+//
+// ReadAllLines reads a whole list file whatever form another program gave it (below).
 #include "framework/file/CFile.h"
 #include "framework/strings/CString.h"
+
+#include <QByteArray>
+
+#include <vector>
 
 class CUnicodeFile : public CFile {
 public:
@@ -23,6 +29,17 @@ public:
     bool Open(const QString& fileName, UINT openFlags, class CFileException* error = nullptr) override;
     CString ReadString();
     void WriteString(const CString& text);
+
+    // The text of a whole file's bytes: UTF-16 in either byte order after its byte-order mark,
+    // UTF-8 after its mark or when the bytes are valid UTF-8, else ANSI in the system code page.
+    static QString DecodeText(const QByteArray& bytes);
+    // The lines of a text: a line ends at CR LF, a lone LF or a lone CR; text after the last
+    // line end is a line too.
+    static std::vector<CString> SplitLines(const QString& text);
+    // Reads the whole open file from its start as lines (DecodeText, SplitLines); m_bUnicode
+    // tells afterwards whether it was UTF-16. FALSE, with no lines, for a file longer than
+    // nMaxBytes. A read error raises CFileException, as Read does.
+    BOOL ReadAllLines(std::vector<CString>& lines, qint64 nMaxBytes);
 
     BOOL m_bUnicode = 1;
 };

@@ -86,3 +86,17 @@ BOOL CBaseDlg::MakeSkinButton(CWnd* pPlaceholder, CDtpButton1& button, UINT nCap
     CRect rect;
     return MakeButton(pPlaceholder, button, rect, nCaptionID);
 }
+
+BOOL CBaseDlg::MakeTemplateButton(UINT nID, CDtpButton1& button)
+{
+    CWnd* pPlaceholder = GetDlgItem(int(nID));
+    if (!pPlaceholder || button.GetSafeHwnd())
+        return FALSE;
+    CRect rect;
+    pPlaceholder->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    rect.bottom = rect.top + kButtonHeight;
+    const CString caption = pPlaceholder->GetWindowText();
+    pPlaceholder->DestroyWindow();
+    return button.CreateButton(caption, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rect, this, nID, -1) ? TRUE : FALSE;
+}

@@ -36,6 +36,9 @@ public:
     BOOL MakeHelpButton(CWnd* pPlaceholder);
     // Another skinned button the same way, captioned from string nCaptionID.
     BOOL MakeSkinButton(CWnd* pPlaceholder, CDtpButton1& button, UINT nCaptionID);
+    // Replaces the template's button nID by a skinned one of the same id, caption, left, top
+    // and right edge, 22 pixels high. FALSE without the placeholder or when already made.
+    BOOL MakeTemplateButton(UINT nID, CDtpButton1& button);
 
     CRect m_rectOK, m_rectCancel, m_rectHelp;
     CDtpButton1 m_btnOK, m_btnCancel, m_btnHelp, m_btnExtra;

@@ -82,6 +82,9 @@ BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
     ON_UPDATE_COMMAND_UI(1027, &CDtpDocument::OnUpdateChangeYearMonth)
     ON_UPDATE_COMMAND_UI(32951, &CDtpDocument::OnUpdateRefreshCalendar)
     // name list, e-diary and book exports: their commands come with their own parts
+    // name list: load a list file, edit the list
+    ON_COMMAND(32816, &CDtpDocument::OnLoadNameList)
+    ON_COMMAND(32818, &CDtpDocument::OnEditNameList)
     ON_UPDATE_COMMAND_UI(32816, &CDtpDocument::OnUpdateNameList)
     ON_UPDATE_COMMAND_UI(32818, &CDtpDocument::OnUpdateNameList)
     ON_UPDATE_COMMAND_UI(32928, &CDtpDocument::OnUpdateNewDiary)

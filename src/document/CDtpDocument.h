@@ -385,6 +385,47 @@ public:
     // Set while a page picture is drawn for an export: editing placeholders are left out.
     int m_nExportFlag = 0;
 
+    // ---- name list: loading, files, chosen rows (src/document/CDtpDocumentNameList.cpp) --------
+    // The default captions of the document's kind: string 32876 for greeting cards and
+    // invitations, else 33838.
+    void ResetNameListColumns();
+    // The caption line of a list file (LST, or CSV with bCsv), with its CR LF.
+    CString FormatNameListHeader(BOOL bCsv) const;
+    // Writes the list as a CSV or LST file (replacing the file only when the whole file was
+    // written); FALSE, after saying so, when it cannot be written. An LST file cannot keep a
+    // double quote: such a list is refused with a message and nothing is written.
+    BOOL WriteNameListCsv(const CString& path);
+    BOOL WriteNameListLst(const CString& path);
+    // Reads a list file into list (from its default captions, with no rows); FALSE after the
+    // message when it cannot be opened or read, is too large, or an LST file lacks its first line.
+    BOOL ReadNameListCsv(const CString& path, NameList& list);
+    BOOL ReadNameListLst(const CString& path, NameList& list);
+    // The file-open dialog, then LoadNameListFile; FALSE when cancelled or not loaded.
+    BOOL ReadNameList();
+    // Loads a list file (CSV by its extension, else LST). Only a file read whole replaces the
+    // list: then every row is chosen, the texts show row 0 and the views are updated. A file
+    // that cannot be read leaves the list, its file name and the chosen rows as they were.
+    BOOL LoadNameListFile(const CString& path);
+    // The list's file dialog (bSave: the save dialog, with the list's file as its name); FALSE
+    // when cancelled.
+    BOOL ChooseNameListFile(BOOL bSave, CString& path);
+    using NameListFileChooserFn = std::function<BOOL(BOOL bSave, CString& path)>;
+    static void SetNameListFileChooserForTesting(NameListFileChooserFn fn);
+    // The rows printing and the texts use: rows outside the list are dropped.
+    void SetChosenRows(const std::vector<int>& rows);
+    // Every row, in order (none with an empty list).
+    void ChooseEveryNameListRow();
+    int GetChosenRowCount() const { return m_nChosenRowCount; }
+    // The list row at nIndex of the chosen rows; -1 outside them or past the list.
+    int GetChosenRow(int nIndex) const;
+    // Every row chosen, the texts back at row 0, texts re-formatted, pictures reloaded, views
+    // updated (after a load and after the editor).
+    void RefreshNameList();
+    void OnLoadNameList();
+    void OnEditNameList();
+    // Files larger than this are not read as name lists.
+    static constexpr qint64 kMaxNameListFileBytes = qint64(16) << 20;
+
     // ---- web printing, as the main window drives it (src/document/CDtpDocumentWebPrint.cpp) ----
     int m_nWebPrintSheetWidth = 0, m_nWebPrintSheetHeight = 0; // the invitation's printed sheet
     int m_nWebPrintSides = 0;

@@ -1,11 +1,51 @@
 #include "document/NameList.h"
 
+#include <QStringList>
+
+namespace {
+
+const CString kCrLf(u"\r\n");
+
+// TRUE when the line starts with a double quote that a second one does not follow.
+bool StartsWithQuotedText(const CString& line)
+{
+    return line.GetLength() >= 2 && line[0] == u'"' && line[1] != u'"';
+}
+
+// The pieces of a line cut at every double quote: before the first quote, then alternately a
+// quoted text and what lies between two quoted texts.
+QStringList QuotePieces(const CString& line)
+{
+    return QString(line).split(QLatin1Char('"'));
+}
+
+CString Bracketed(const CString& caption) { return CString(u"<") + caption + CString(u">"); }
+
+void AppendUtf16Le(QByteArray& out, const CString& text)
+{
+    out.reserve(out.size() + text.size() * 2);
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        out.append(char(u & 0xFF));
+        out.append(char(u >> 8));
+    }
+}
+
+} // namespace
+
 CString NameList::GetValue(int nRow, int nColumn) const
 {
     if (nRow < 0 || nRow >= GetRowCount() || nColumn < 0 || nColumn >= kTextColumns)
         return CString();
     const std::vector<CString>& column = nColumn == 0 ? m_nameColumn : m_extraColumns[nColumn - 1];
     return size_t(nRow) < column.size() ? column[size_t(nRow)] : CString();
+}
+
+CString NameList::GetPicture(int nRow) const
+{
+    if (nRow < 0 || size_t(nRow) >= m_pictureColumn.size())
+        return CString();
+    return m_pictureColumn[size_t(nRow)];
 }
 
 void NameList::SetCaptions(const CString& captions)
@@ -24,16 +64,62 @@ void NameList::SetCaptions(const CString& captions)
         }
         CString caption = piece;
         caption.Trim();
-        m_columnTokens.push_back(CString("<") + caption + CString(">"));
+        m_columnTokens.push_back(Bracketed(caption));
     }
+}
+
+CString NameList::GetCaption(int i) const
+{
+    if (i < 0 || size_t(i) >= m_columnTokens.size())
+        return CString();
+    CString token = m_columnTokens[size_t(i)];
+    if (token.GetLength() >= 2 && token[0] == u'<' && token[token.GetLength() - 1] == u'>')
+        return token.Mid(1, token.GetLength() - 2);
+    return token;
+}
+
+void NameList::SetCaption(int i, const CString& caption)
+{
+    if (i < 0 || i >= kTextColumns)
+        return;
+    while (m_columnTokens.size() <= size_t(i))
+        m_columnTokens.push_back(CString());
+    m_columnTokens[size_t(i)] = Bracketed(caption);
 }
 
 void NameList::AddRow(const CString& name, const std::vector<CString>& extras, const CString& picture)
 {
     m_nameColumn.push_back(name);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kExtraColumns; ++i)
         m_extraColumns[i].push_back(size_t(i) < extras.size() ? extras[size_t(i)] : CString());
     m_pictureColumn.push_back(picture);
+}
+
+void NameList::SetRow(int nRow, const CString& name, const std::vector<CString>& extras, const CString& picture)
+{
+    if (nRow < 0 || nRow >= GetRowCount())
+        return;
+    const size_t r = size_t(nRow);
+    m_nameColumn[r] = name;
+    for (int i = 0; i < kExtraColumns; ++i)
+        if (r < m_extraColumns[i].size())
+            m_extraColumns[i][r] = size_t(i) < extras.size() ? extras[size_t(i)] : CString();
+    if (r < m_pictureColumn.size())
+        m_pictureColumn[r] = picture;
+}
+
+void NameList::RemoveRow(int nRow)
+{
+    if (nRow < 0 || nRow >= GetRowCount())
+        return;
+    const auto erase = [nRow](std::vector<CString>& column) {
+        if (size_t(nRow) < column.size())
+            column.erase(column.begin() + nRow);
+    };
+    erase(m_nameColumn);
+    for (auto& column : m_extraColumns)
+        erase(column);
+    erase(m_pictureColumn);
 }
 
 void NameList::ClearRows()
@@ -42,4 +128,189 @@ void NameList::ClearRows()
     for (auto& column : m_extraColumns)
         column.clear();
     m_pictureColumn.clear();
+}
+
+// ---- list files ------------------------------------------------------------------------------------
+
+NameList::Format NameList::FormatForPath(const CString& path)
+{
+    const int dot = path.ReverseFind(u'.');
+    if (dot >= 0 && path.Mid(dot + 1).CompareNoCase(CString(u"CSV")) == 0)
+        return Format::Csv;
+    return Format::Lst;
+}
+
+CString NameList::FormatHeader(Format format) const
+{
+    CString line;
+    for (int i = 0; i < kTextColumns; ++i) {
+        const CString caption = GetCaption(i);
+        if (format == Format::Lst)
+            line += CString(u"\"") + caption + CString(u"\" ");
+        else
+            line += QuoteCsvField(caption) + CString(u",");
+    }
+    return line + kCrLf;
+}
+
+CString NameList::FormatRow(int nRow, Format format) const
+{
+    std::vector<CString> fields;
+    for (int k = 0; k < kTextColumns; ++k)
+        fields.push_back(GetValue(nRow, k));
+    fields.push_back(GetPicture(nRow));
+    CString line;
+    if (format == Format::Lst) {
+        line = CString(u"\"");
+        for (size_t k = 0; k < fields.size(); ++k)
+            line += (k ? CString(u"\" \"") : CString()) + fields[k];
+        line += CString(u"\"");
+    } else {
+        for (size_t k = 0; k < fields.size(); ++k)
+            line += (k ? CString(u",") : CString()) + QuoteCsvField(fields[k]);
+    }
+    return line + kCrLf;
+}
+
+QByteArray NameList::WriteFile(Format format) const
+{
+    QByteArray out("\xFF\xFE", 2);
+    if (format == Format::Lst)
+        AppendUtf16Le(out, CString(kLstSignature) + kCrLf);
+    AppendUtf16Le(out, FormatHeader(format));
+    for (int r = 0; r < GetRowCount(); ++r)
+        AppendUtf16Le(out, FormatRow(r, format));
+    return out;
+}
+
+bool NameList::HasQuotedText() const
+{
+    const auto quoted = [](const std::vector<CString>& column) {
+        for (const CString& field : column)
+            if (field.Find(u'"') >= 0)
+                return true;
+        return false;
+    };
+    if (quoted(m_nameColumn) || quoted(m_pictureColumn))
+        return true;
+    for (const auto& column : m_extraColumns)
+        if (quoted(column))
+            return true;
+    for (int i = 0; i < kTextColumns; ++i)
+        if (GetCaption(i).Find(u'"') >= 0)
+            return true;
+    return false;
+}
+
+void NameList::ParseLstHeader(const CString& line)
+{
+    if (!StartsWithQuotedText(line))
+        return;
+    const QStringList pieces = QuotePieces(line);
+    for (int i = 0; i < kTextColumns; ++i) {
+        const qsizetype at = 2 * qsizetype(i) + 1;
+        if (at >= pieces.size())
+            break;
+        if (!pieces[at].isEmpty())
+            SetCaption(i, CString(pieces[at]));
+    }
+}
+
+void NameList::AddLstRecord(const CString& line)
+{
+    if (!StartsWithQuotedText(line))
+        return;
+    const QStringList pieces = QuotePieces(line);
+    const auto field = [&pieces](int k) {
+        const qsizetype at = 2 * qsizetype(k) + 1;
+        return at < pieces.size() ? CString(pieces[at]) : CString();
+    };
+    std::vector<CString> extras;
+    for (int k = 1; k <= kExtraColumns; ++k)
+        extras.push_back(field(k));
+    AddRow(field(0), extras, field(kTextColumns));
+}
+
+void NameList::ParseCsvHeader(const CString& line)
+{
+    const std::vector<CString> fields = SplitCsvLine(line);
+    for (size_t i = 0; i < fields.size() && i < size_t(kTextColumns); ++i)
+        if (!fields[i].IsEmpty())
+            SetCaption(int(i), fields[i]);
+}
+
+void NameList::AddCsvRecord(const CString& line)
+{
+    CString trimmed = line;
+    trimmed.Trim();
+    if (trimmed.IsEmpty())
+        return;
+    const std::vector<CString> fields = SplitCsvLine(trimmed);
+    const CString blank(u" ");
+    const auto field = [&fields, &blank](size_t k) {
+        return k < fields.size() && !fields[k].IsEmpty() ? fields[k] : blank;
+    };
+    std::vector<CString> extras;
+    for (size_t k = 1; k <= size_t(kExtraColumns); ++k)
+        extras.push_back(field(k));
+    AddRow(fields.empty() ? CString() : fields[0], extras, field(size_t(kTextColumns)));
+}
+
+bool NameList::ReadLines(const std::vector<CString>& lines, Format format)
+{
+    if (format == Format::Lst) {
+        if (lines.empty() || lines[0] != CString(kLstSignature))
+            return false;
+        if (lines.size() > 1)
+            ParseLstHeader(lines[1]);
+        for (size_t i = 2; i < lines.size(); ++i)
+            AddLstRecord(lines[i]);
+        return true;
+    }
+    if (!lines.empty())
+        ParseCsvHeader(lines[0]);
+    for (size_t i = 1; i < lines.size(); ++i)
+        AddCsvRecord(lines[i]);
+    return true;
+}
+
+CString NameList::QuoteCsvField(const CString& field)
+{
+    if (field.IsEmpty())
+        return field;
+    CString quoted = field;
+    const bool hadQuote = quoted.Replace(CString(u"\""), CString(u"\"\"")) > 0;
+    if (hadQuote || quoted.Find(u',') >= 0)
+        quoted = CString(u"\"") + quoted + CString(u"\"");
+    return quoted;
+}
+
+CString NameList::UnquoteCsvField(const CString& field)
+{
+    if (field.IsEmpty())
+        return field;
+    CString text = field;
+    if (text[text.GetLength() - 1] == u'"')
+        text = text.GetLength() >= 2 ? text.Mid(1, text.GetLength() - 2) : CString();
+    text.Replace(CString(u"\"\""), CString(u"\""));
+    return text;
+}
+
+std::vector<CString> NameList::SplitCsvLine(const CString& line)
+{
+    std::vector<CString> fields;
+    int start = 0;
+    int quotes = 0;
+    for (int i = 0; i < line.GetLength(); ++i) {
+        const char16_t c = line[i];
+        if (c == u'"') {
+            ++quotes;
+        } else if (c == u',' && quotes % 2 == 0) {
+            fields.push_back(UnquoteCsvField(line.Mid(start, i - start)));
+            start = i + 1;
+            quotes = 0;
+        }
+    }
+    fields.push_back(UnquoteCsvField(line.Mid(start)));
+    return fields;
 }

@@ -27,6 +27,10 @@ void RegisterMainMenu()
             M::Command(u"列印預視(&V)", ID_FILE_PRINT_PREVIEW),
             M::Command(u"列印選項(&O)...", 32817),
             M::Command(u"設定印表機(&R)...", ID_FILE_PRINT_SETUP),
+            // name list: load a list file, edit the list
+            M::Separator(),
+            M::Command(u"載入欄位代換檔(&L)...", 32816),
+            M::Command(u"編輯欄位代換檔(&E)...", 32818),
             M::Separator(),
             M::Command(u"線上印刷(W)…", ID_FILE_WEBPRINT),
             M::Command(u"我的印刷清單(L)…", ID_FILE_WEBPRINT_LIST),

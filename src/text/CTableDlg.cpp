@@ -39,21 +39,6 @@ CTableDlg::RunFn g_run;
 // The preview area's grey.
 constexpr COLORREF kPreviewAreaColor = RGB(210, 210, 210);
 
-// Replaces a template button by a skinned one of the same id, text and place, 22 pixels high.
-void MakeSkinnedButton(CWnd* pDlg, UINT nID, CDtpButton1& button)
-{
-    CWnd* pPlaceholder = pDlg->GetDlgItem(int(nID));
-    if (!pPlaceholder || button.GetSafeHwnd())
-        return;
-    CRect rect;
-    pPlaceholder->GetWindowRect(&rect);
-    pDlg->ScreenToClient(&rect);
-    rect.bottom = rect.top + CBaseDlg::kButtonHeight;
-    const CString caption = pPlaceholder->GetWindowText();
-    pPlaceholder->DestroyWindow();
-    button.CreateButton(caption, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rect, pDlg, nID, -1);
-}
-
 } // namespace
 
 CTableDlg::CTableDlg(CWnd* pParent) : CTableDlg(IDD_TABLE, pParent) {}
@@ -124,9 +109,9 @@ BOOL CTableDlg::OnInitDialog()
 
     MakeOKButton(GetDlgItem(IDOK));
     MakeCancelButton(GetDlgItem(IDCANCEL));
-    MakeSkinnedButton(this, IDC_TABLE_FONT, m_btnFont);
-    MakeSkinnedButton(this, IDC_TABLE_CLEAR_CELL, m_btnClearCell);
-    MakeSkinnedButton(this, IDC_TABLE_CLEAR_ALL, m_btnClearAll);
+    MakeTemplateButton(IDC_TABLE_FONT, m_btnFont);
+    MakeTemplateButton(IDC_TABLE_CLEAR_CELL, m_btnClearCell);
+    MakeTemplateButton(IDC_TABLE_CLEAR_ALL, m_btnClearAll);
     // The grade and subject choosers belong to the timetable.
     for (UINT id : {IDC_TABLE_GRADE, IDC_TABLE_SUBJECT, IDC_TABLE_EDIT_SUBJECTS})
         if (CWnd* p = GetDlgItem(int(id)))

@@ -123,3 +123,52 @@ TEST(CUnicodeFile, ReadingAClosedFileRaisesTheFileError)
     CUnicodeFile file;
     EXPECT_THROW(file.ReadString(), CFileException);
 }
+
+TEST(CUnicodeFile, ReadAllLinesTakesEveryEncodingAndLineEnd)
+{
+    const QString text = QStringLiteral("第一行,\"Smith, John\"\r\nsecond\r\n\r\nlast");
+    const std::vector<CString> expected = {CString(u"第一行,\"Smith, John\""), CString(u"second"), CString(),
+                                           CString(u"last")};
+    const auto utf16 = [](const QString& t, bool little) {
+        QByteArray out(little ? "\xFF\xFE" : "\xFE\xFF", 2);
+        for (QChar c : t) {
+            const char16_t u = c.unicode();
+            out.append(char(little ? (u & 0xFF) : (u >> 8)));
+            out.append(char(little ? (u >> 8) : (u & 0xFF)));
+        }
+        return out;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString& end : {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")}) {
+        QString t = text;
+        t.replace(QStringLiteral("\r\n"), end);
+        struct Form {
+            const char* name;
+            QByteArray bytes;
+            BOOL unicode;
+        };
+        const Form forms[] = {
+            {"utf-16le", utf16(t, true), 1},
+            {"utf-16be", utf16(t, false), 1},
+            {"utf-8 with mark", QByteArray("\xEF\xBB\xBF") + t.toUtf8(), 0},
+            {"utf-8", t.toUtf8(), 0},
+            {"cp950", CodePage::ToAnsi(t), 0},
+        };
+        for (const Form& f : forms) {
+            EXPECT_EQ(CUnicodeFile::SplitLines(CUnicodeFile::DecodeText(f.bytes)), expected)
+                << f.name << " end " << end.size();
+            CUnicodeFile file;
+            ASSERT_TRUE(file.Open(WriteBytes(dir, f.bytes), CFile::modeRead | CFile::typeBinary));
+            std::vector<CString> lines;
+            ASSERT_TRUE(file.ReadAllLines(lines, 1 << 20));
+            EXPECT_EQ(lines, expected) << f.name;
+            EXPECT_EQ(file.m_bUnicode, f.unicode) << f.name;
+            // A file over the limit is not read.
+            EXPECT_FALSE(file.ReadAllLines(lines, 8));
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+    // A final line end adds no empty line.
+    EXPECT_EQ(CUnicodeFile::SplitLines(QStringLiteral("a\r\n")).size(), 1u);
+}
