@@ -57,7 +57,9 @@ void TrueSize(CDC* pDC)
 void CDtpView::PreparePrinterMapping(CDC* pDC)
 {
     CDtpDocument* pDoc = GetDocument();
-    if (!pDC || !pDoc) {
+    if (!pDC)
+        return;
+    if (!pDoc) {
         TrueSize(pDC);
         return;
     }
@@ -65,8 +67,12 @@ void CDtpView::PreparePrinterMapping(CDC* pDC)
     // Glue strips exist only while tiles are scaled to the page (set again below).
     m_nTileOverlap = 0;
     if (pDoc->IsSheetKind() || nKind == CDtpDocument::kindBusinessCard) {
-        // The sheet layout places its cells itself.
+        // The sheet layout places its cells itself, measured from the paper's corner: the
+        // unprintable offset is taken back so that labels land where the sheet has them (and
+        // mirrored card backs mirror about the paper's middle).
         TrueSize(pDC);
+        if (pDC->GetDeviceCaps(PHYSICALWIDTH) > 0 && pDC->GetDeviceCaps(PHYSICALHEIGHT) > 0)
+            pDC->OffsetViewportOrg(-pDC->GetDeviceCaps(PHYSICALOFFSETX), -pDC->GetDeviceCaps(PHYSICALOFFSETY));
         pDoc->m_fPrintOffsetLeft = 0.0f;
         pDoc->m_fPrintOffsetTop = 0.0f;
         return;

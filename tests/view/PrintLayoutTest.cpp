@@ -907,13 +907,13 @@ TEST_F(PrintLayoutPdf, LabelSheetAndFoldedCardPrintOneSheetEach)
     EXPECT_TRUE(IsA4Portrait(pdf));
     std::vector<QImage> sheets = RenderPdf(pdf);
     ASSERT_EQ(sheets.size(), 1u);
-    // Each label's outline at its cell (true size from the sheet's corner, which the model
-    // printer's 5 mm offset moves).
-    const int off = PrinterModel::Current().GetPrintingOffset().x;
+    // Each label's outline at its place on the paper, measured from the paper's corner although
+    // the model printer cannot print its first 5 mm.
+    ASSERT_GT(PrinterModel::Current().GetPrintingOffset().x, 50);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 2; ++c) {
-            const int x = MmUnits(15 + c * 90.0, 0.5) * 3 + off;
-            const int y = MmUnits(20 + r * 70.0, 0.5) * 3 + off;
+            const int x = MmUnits(15 + c * 90.0, 0.5) * 3;
+            const int y = MmUnits(20 + r * 70.0, 0.5) * 3;
             EXPECT_GT(DarkIn(sheets[0], CRect(x - 6, y + 60, x + 7, y + 70)), 0) << r << "," << c;
             EXPECT_TRUE(Near(sheets[0].pixel(x + 450, y + 350), qRgb(220, 60, 60)));
         }

@@ -121,9 +121,9 @@ constexpr CSize kItem(777, 1069), kItemOnDevice(2331, 3207); // true size at 300
 constexpr CSize kTrueWindow(100, 100), kTrueViewport(300, 300);
 
 const MappingCase kCases[] = {
-    // Sheets lay out their own cells: true size, no offset.
-    {"sticker sheet", 7, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kTrueWindow, kTrueViewport, {0, 0}, {0, 0}}, -1},
-    {"business cards", 6, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kTrueWindow, kTrueViewport, {0, 0}, {0, 0}}, -1},
+    // Sheets lay out their own cells: true size from the paper's corner.
+    {"sticker sheet", 7, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kTrueWindow, kTrueViewport, {0, 0}, {-40, -54}}, -1},
+    {"business cards", 6, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kTrueWindow, kTrueViewport, {0, 0}, {-40, -54}}, -1},
     // A 3D card: true size placed by its margins (10 mm and 5 mm less the unprintable offsets).
     {"3D card", 21, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kItem, kItemOnDevice, {0, 0}, {78, 5}}, -1},
     {"animated banner", 26, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kItem, kItemOnDevice, {0, 0}, {25, 50}}, -1},
