@@ -103,6 +103,9 @@ public:
         m_pLog->push_back({m_nTag, g_nNameListRow, p, g_rcPrintClip});
         CDrawRect::Draw(pDC, pView, nFlag);
     }
+    // A comic book's frame stays in place.
+    BOOL IsFixedInPlace() override { return m_bFixed; }
+    BOOL m_bFixed = FALSE;
 
 private:
     std::vector<Hit>* m_pLog;
@@ -658,6 +661,158 @@ TEST_F(PrintLayout, ThreeDCardTurnsItsBackOverTheFront)
     ASSERT_EQ(Tags(hits), (std::vector<int>{1, 0}));
     EXPECT_TRUE(doc.GetPage(1)->m_bUpsideDown);
     SavePicture(image, QStringLiteral("card-3d"));
+}
+
+struct DispatchCase {
+    const char* name;
+    int nKind;
+    int nPages;
+    int nSheet;
+    int nSculpture, nPostcard, nPrintMode, nKindOption;
+    int nRows, nColumns;
+    BOOL bOneOnly;
+    std::vector<int> expected;   // the pages drawn, in order
+};
+
+TEST_F(PrintLayout, EachKindDrawsItsPagesOnTheSheet)
+{
+    const DispatchCase cases[] = {
+        {"paper sculpture, every page", 9, 3, 3, 0, 0, 0, 0, 1, 1, FALSE, {2}},
+        {"paper sculpture, instructions", 9, 3, 1, 1, 0, 0, 0, 1, 1, FALSE, {0}},
+        {"paper sculpture, line art", 9, 3, 1, 2, 0, 0, 0, 1, 1, FALSE, {1}},
+        {"postcard, every page", 27, 2, 2, 0, 0, 0, 0, 1, 1, FALSE, {1}},
+        {"postcard, front", 27, 2, 1, 0, 1, 0, 0, 1, 1, FALSE, {0}},
+        {"postcard, back", 27, 2, 1, 0, 2, 0, 0, 1, 1, FALSE, {1}},
+        {"postcard, back missing", 27, 1, 1, 0, 2, 0, 0, 1, 1, FALSE, {}},
+        {"photo retouch", 29, 1, 1, 0, 0, 0, 0, 1, 1, FALSE, {0}},
+        {"repeating sticker sheet", 7, 1, 1, 0, 0, 0, 1, 2, 2, FALSE, {0, 0, 0, 0}},
+        {"repeating sticker, one only", 7, 1, 1, 0, 0, 0, 1, 2, 2, TRUE, {0}},
+        {"sticker pages", 7, 2, 2, 0, 0, 0, 0, 2, 2, FALSE, {1}},
+        {"calendar, month by month", 5, 3, 2, 0, 0, 0, 0, 1, 1, FALSE, {1}},
+        {"one page", 3, 1, 1, 0, 0, 0, 0, 1, 1, FALSE, {0}},
+        {"photo stickers", 11, 1, 1, 0, 0, 0, 0, 3, 1, FALSE, {0, 0, 0}},
+        {"page past the end", 3, 2, 5, 0, 0, 0, 0, 1, 1, FALSE, {}},
+    };
+    for (const DispatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.DeleteContents();
+        doc.m_nDocKind = c.nKind;
+        doc.m_nKindOption = c.nKindOption;
+        SetGrid(c.nRows, c.nColumns, 10, 10, 60, 40, 5, 5);
+        for (int i = 0; i < c.nPages; ++i)
+            AddProbe(AddPage(236, 157), i, CRect(5, 5, 40, 40));
+        view->m_nSculpturePages = c.nSculpture;
+        view->m_nPostcardSides = c.nPostcard;
+        view->m_nPrintMode = c.nPrintMode;
+        view->m_bPrintOneOnly = c.bOneOnly;
+        QImage image = NewSheet();
+        RecordingDC dc(&image);
+        hits.clear();
+        PrintSheet(dc, c.nSheet);
+        EXPECT_EQ(Tags(hits), c.expected);
+    }
+}
+
+TEST_F(PrintLayout, PhotoStoryPagesFoldIntoTheirCells)
+{
+    doc.m_nDocKind = 18;
+    SetGrid(2, 2, 10, 10, 60, 40, 0, 0);
+    for (int i = 0; i < 4; ++i)
+        AddProbe(AddPage(236, 157), i, CRect(5, 5, 40, 40));
+    QImage image = NewSheet();
+    RecordingDC dc(&image);
+    // Variant 0: the last page beside the backward run of column 0, the forward run after.
+    doc.m_nLayoutVariant = 0;
+    PrintSheet(dc, 1);
+    EXPECT_EQ(Tags(hits), (std::vector<int>{2, 3, 1, 0}));
+    EXPECT_TRUE(doc.GetPage(2)->m_bUpsideDown);
+    EXPECT_TRUE(doc.GetPage(1)->m_bUpsideDown);
+    EXPECT_FALSE(doc.GetPage(3)->m_bUpsideDown);
+    EXPECT_FALSE(doc.GetPage(0)->m_bUpsideDown);
+    SavePicture(image, QStringLiteral("photo-story"));
+    // Other variants: the first row upright, the second turned.
+    hits.clear();
+    doc.m_nLayoutVariant = 1;
+    PrintSheet(dc, 1);
+    EXPECT_EQ(Tags(hits), (std::vector<int>{3, 0, 2, 1}));
+    EXPECT_TRUE(doc.GetPage(2)->m_bUpsideDown);
+    EXPECT_FALSE(doc.GetPage(0)->m_bUpsideDown);
+}
+
+TEST_F(PrintLayout, ComicBookFramesShowTheContentPagesInOrder)
+{
+    doc.m_nDocKind = CDtpDocument::kindComicBook;
+    SetGrid(2, 1, 10, 10, 60, 40, 0, 0);
+    // Two layout pages, each with a free object and two frames; then four content pages.
+    for (int l = 0; l < 2; ++l) {
+        CDtpPage* layout = AddPage(700, 1000);
+        layout->m_nCover = 1;
+        AddProbe(layout, 100 + l, CRect(10, 10, 30, 30));
+        for (int f = 0; f < 2; ++f)
+            AddProbe(layout, 200 + 10 * l + f, CRect(50, 100 + 400 * f, 650, 450 + 400 * f))->m_bFixed = TRUE;
+    }
+    doc.m_nCoverPages = 2;
+    for (int i = 0; i < 3; ++i)
+        AddProbe(AddPage(600, 350), i, CRect(5, 5, 40, 40));
+    QImage image = NewSheet();
+    RecordingDC dc(&image);
+    PrintSheet(dc, 1);
+    // The frames themselves are not drawn: the content pages stand in them.
+    EXPECT_EQ(Tags(hits), (std::vector<int>{100, 0, 1}));
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[1].at, CPoint(55, 105));
+    EXPECT_EQ(hits[2].at, CPoint(55, 505));
+    SavePicture(image, QStringLiteral("comic-book"));
+    hits.clear();
+    PrintSheet(dc, 2);
+    EXPECT_EQ(Tags(hits), (std::vector<int>{101, 2})) << "the missing fourth page leaves its frame empty";
+    hits.clear();
+    PrintSheet(dc, 3);
+    EXPECT_TRUE(hits.empty()) << "a sheet without its layout page is blank";
+}
+
+TEST_F(PrintLayout, BannerSheetsShowTheirPartOfThePage)
+{
+    doc.m_nDocKind = CDtpDocument::kindBanner;
+    CDtpPage* page = AddPage(1500, 2000);
+    AddProbe(page, 1, CRect(100, 100, 200, 200));
+    AddProbe(page, 2, CRect(1000, 100, 1100, 200));
+    AddProbe(page, 3, CRect(100, 1300, 200, 1400));
+    doc.m_nSheetsAcross = 2;
+    doc.m_nSheetsDown = 2;
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        QImage image = NewSheet();
+        RecordingDC dc(&image);
+        hits.clear();
+        PrintSheet(dc, n);
+        ASSERT_EQ(Tags(hits), std::vector<int>{n});
+        const int c = (n - 1) % 2, r = (n - 1) / 2;
+        EXPECT_EQ(hits[0].clip, CRect(c * 827, r * 1169, (c + 1) * 827, (r + 1) * 1169));
+        EXPECT_TRUE(g_rcPrintClip.IsRectEmpty());
+    }
+}
+
+TEST_F(PrintLayout, FlyerCopiesStepThroughTheChosenRows)
+{
+    doc.m_nDocKind = 25;
+    CDtpPage* page = AddPage(777, 1069);
+    AddProbe(page, 0, CRect(10, 10, 60, 60));
+    auto* text = new CDrawText(CRect(70, 10, 300, 80));
+    text->m_pDocument = &doc;
+    text->m_strText = CString(u"<姓名>");
+    page->AddObject(text);
+    ChooseRows(5, {4, 2, 0});
+    view->m_nPrintMode = 2;
+    ASSERT_EQ(view->PrintSheetCount(), 3);
+    g_nNameListRow = 1;
+    QImage image = NewSheet();
+    RecordingDC dc(&image);
+    for (int n = 1; n <= 3; ++n)
+        PrintSheet(dc, n);
+    EXPECT_EQ(Rows(hits), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(g_nNameListRow, 1);
+    EXPECT_EQ(text->m_strDisplay, CString(u"name 2"));
 }
 
 TEST_F(PrintLayout, SheetsWithoutAreaOrPagesPrintNothingAndDoNotFail)
