@@ -144,8 +144,9 @@ void CDtpView::PrintPosterTile(CDC* pDC, CPrintInfo* pInfo)
     pDC->GetClipBox(&clip);
     DrawObjectsInClip(pDC, pPage, this);
 
-    if (m_bCutLines) {
-        // Cut along the tile's own edges, inside the strips.
+    if (m_bCutLines && nCount >= 2) {
+        // Cut along the tile's own edges, inside the strips (a page printed whole has nothing
+        // to cut off).
         CRect rcCut = cell.rect;
         rcCut &= clip;
         DrawCutRect(pDC, rcCut);

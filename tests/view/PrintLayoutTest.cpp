@@ -52,9 +52,9 @@ public:
         case LOGPIXELSX:
         case LOGPIXELSY: return kDpi;
         case HORZRES:
-        case PHYSICALWIDTH: return GetSurface()->width();
+        case PHYSICALWIDTH: return bNoArea ? 0 : GetSurface()->width();
         case VERTRES:
-        case PHYSICALHEIGHT: return GetSurface()->height();
+        case PHYSICALHEIGHT: return bNoArea ? 0 : GetSurface()->height();
         case PHYSICALOFFSETX:
         case PHYSICALOFFSETY: return 0;
         default: return CDC::GetDeviceCaps(nIndex);
@@ -79,6 +79,7 @@ public:
     };
     std::vector<Text> texts;
     std::vector<CRect> ellipses;
+    bool bNoArea = false; // a device that reports no printable area
 };
 
 // What a probe saw when it was drawn.
@@ -844,12 +845,25 @@ TEST_F(PrintLayout, SheetsWithoutAreaOrPagesPrintNothingAndDoNotFail)
         view->m_nTileCount = c.nTiles;
         doc.m_nSheetsAcross = 0;
         doc.m_nSheetsDown = 0;
-        QImage image = NewSheet();
-        RecordingDC dc(&image);
-        for (int n = 1; n <= 3; ++n)
-            PrintSheet(dc, n);
-        EXPECT_TRUE(g_rcPrintClip.IsRectEmpty());
+        for (bool bNoArea : {false, true}) {
+            QImage image = NewSheet();
+            RecordingDC dc(&image);
+            dc.bNoArea = bNoArea;
+            for (int n = 1; n <= 3; ++n)
+                PrintSheet(dc, n);
+            EXPECT_TRUE(g_rcPrintClip.IsRectEmpty());
+        }
     }
+    // A poster in four tiles on a device without printable area.
+    doc.DeleteContents();
+    doc.m_nDocKind = CDtpDocument::kindPoster;
+    AddProbe(AddPage(800, 1000), 0, CRect(0, 0, 800, 1000));
+    view->m_nTileCount = 4;
+    QImage image = NewSheet();
+    RecordingDC dc(&image);
+    dc.bNoArea = true;
+    PrintSheet(dc, 1);
+    EXPECT_TRUE(g_rcPrintClip.IsRectEmpty());
 }
 
 TEST_F(PrintLayout, EDiaryPrintsTheChosenEntriesOnlyAndLeavesThePagesAlone)
