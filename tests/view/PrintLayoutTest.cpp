@@ -906,6 +906,74 @@ TEST_F(PrintLayout, EDiaryPrintsTheChosenEntriesOnlyAndLeavesThePagesAlone)
     PrinterModel::SetCurrent(saved);
 }
 
+TEST_F(PrintLayout, PreparingAJobSetsTheDialogTheOrientationAndTheNumbersFont)
+{
+    PrinterModel saved = PrinterModel::Current();
+    PrinterModel::SetCurrent(PrinterModel::ModelA4());
+    int dialogs = 0;
+    CPrintDialog::SetModalHook([&](CPrintDialog&) {
+        ++dialogs;
+        return INT_PTR(IDOK);
+    });
+
+    // The back run of double-sided business cards prints without a dialog.
+    doc.m_nDocKind = CDtpDocument::kindBusinessCard;
+    AddPage(354, 197);
+    AddPage(354, 197);
+    view->m_bCardBothSides = TRUE;
+    for (int nSide : {0, 1}) {
+        view->m_nSide = nSide;
+        dialogs = 0;
+        CPrintInfo info;
+        ASSERT_TRUE(view->OnPreparePrinting(&info));
+        EXPECT_EQ(dialogs, nSide == 0 ? 1 : 0) << "side " << nSide;
+        EXPECT_FALSE(info.m_pPD->PrintSelection()) << "no tiles chosen: no selection";
+    }
+
+    // Folded cards turn the printer: landscape for the halves of a portrait layout printed on
+    // their own, portrait for the whole sheet; the turned layouts the other way round.
+    struct Turn {
+        int nVariant;
+        BOOL bFolded;
+        short nOrientation;
+    };
+    const Turn turns[] = {{1, TRUE, DMORIENT_LANDSCAPE}, {1, FALSE, DMORIENT_PORTRAIT},
+                          {3, TRUE, DMORIENT_PORTRAIT}, {3, FALSE, DMORIENT_LANDSCAPE}};
+    doc.m_nDocKind = CDtpDocument::kindGreetingCard;
+    for (const Turn& t : turns) {
+        doc.m_nLayoutVariant = t.nVariant;
+        view->m_bFoldedDoubleSided = t.bFolded;
+        CPrintInfo info;
+        ASSERT_TRUE(view->OnPreparePrinting(&info));
+        EXPECT_EQ(PrinterModel::Current().GetOrientation(), t.nOrientation) << t.nVariant << " " << t.bFolded;
+    }
+
+    // A tiled job makes the joining numbers' font six points high on the printer.
+    doc.DeleteContents();
+    doc.m_nDocKind = CDtpDocument::kindPoster;
+    PrinterModel::SetCurrent(PrinterModel::ModelA4());
+    AddPage(777, 1069);
+    view->m_nTileCount = 4;
+    {
+        CPrintInfo info;
+        ASSERT_TRUE(view->OnPreparePrinting(&info));
+        EXPECT_EQ(info.GetMaxPage(), 4u);
+        ASSERT_TRUE(view->m_fontPartition);
+        LOGFONTW lf{};
+        view->m_fontPartition->GetLogFont(&lf);
+        EXPECT_EQ(lf.lfHeight, 300 * 6 / 72);
+        EXPECT_EQ(lf.lfCharSet, 136);
+    }
+    // Cancel ends the job before any sheet.
+    CPrintDialog::SetModalHook([](CPrintDialog&) { return INT_PTR(IDCANCEL); });
+    {
+        CPrintInfo info;
+        EXPECT_FALSE(view->OnPreparePrinting(&info));
+    }
+    CPrintDialog::SetModalHook(nullptr);
+    PrinterModel::SetCurrent(saved);
+}
+
 // ---- through the print loop to PDF -------------------------------------------------------------------
 
 QString RunTool(const QString& program, const QStringList& args)
