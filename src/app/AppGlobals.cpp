@@ -160,6 +160,7 @@ constinit ScanParam g_scanParam;
 constinit CCalendarColors g_calendarColors;
 CCalendarColors& g_defaultCalendarColors = g_calendarColors;
 int g_nNameListRow = 0;
+CRect g_rcPrintClip;
 
 constinit std::vector<CDtpTool*> g_toolList;
 CSelectTool g_selectTool;

@@ -8,6 +8,7 @@
 // InitInstance runs) and destroyed after main returns (after ExitInstance). Folder strings end
 // with "/".
 #include "framework/clipboard/ClipboardFormats.h"
+#include "framework/core/CRect.h"
 #include "framework/core/WinTypes.h"
 #include "framework/cursor/CursorHandle.h"
 #include "framework/strings/CString.h"
@@ -124,6 +125,10 @@ extern CCalendarColors g_calendarColors;
 extern CCalendarColors& g_defaultCalendarColors; // the same record
 // The name-list record being printed or shown: a position in the document's chosen rows.
 extern int g_nNameListRow;
+// ---- print layout ----
+// The part of the page (page units) the printed poster or banner tile shows while its objects
+// draw; empty at every other time.
+extern CRect g_rcPrintClip;
 extern ScanParam g_scanParam;
 
 // Enters the document's serialisable classes in the run-time class registry (done at load;

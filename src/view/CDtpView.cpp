@@ -113,8 +113,6 @@ CMainFrame* MainFrame()
 constexpr int kUndoLimit = 120;
 constexpr UINT IDS_IDLE_MESSAGE = 0xE001;   // the status bar's idle text
 constexpr int kScreenDpi = 96;    // LOGPIXELSX and LOGPIXELSY of the screen
-constexpr int kindPaperSculpture = 9;
-constexpr int kindPostcard = 27;
 constexpr int kindStoryBook = 18;
 // Cells drawn on one sheet at most, whatever a damaged paper style asks for.
 constexpr int kMaxCellsPerSheet = 4096;
@@ -718,6 +716,7 @@ void CDtpView::OnInitialUpdate()
     m_bTileGridDoubled = FALSE;
     m_nPrintMode = 0;
     m_nTileOverlap = 0;
+    ResetPrintLayoutOptions();
     UpdateScrollSizes();
 
     CDtpDocument* pDoc = GetDocument();
@@ -868,97 +867,6 @@ void CDtpView::ForEachCell(CDC* pDC, CDtpDocument* pDoc, const std::function<boo
                 return;
         }
     }
-}
-
-void CDtpView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
-{
-    CDtpDocument* pDoc = GetDocument();
-    if (!pDC || !pInfo || !pDoc)
-        return;
-    const CPoint orgWindow = pDC->GetWindowOrg();
-    if (GetSafeHwnd())
-        ValidateRect(nullptr);
-
-    const int n = int(pInfo->m_nCurPage);
-    auto drawPage = [&](int nIndex) {
-        if (CDtpPage* pPage = pDoc->GetPage(nIndex))
-            pPage->Draw(pDC, this);
-    };
-    const CDtpPage* pFirst = pDoc->GetPage(0);
-    const CRect rcFirst = pFirst ? CRect(0, 0, pFirst->m_nWidth, pFirst->m_nHeight) : CRect();
-    auto outlineCell = [&] {
-        CGdiObject* pOld = pDC->SelectStockObject(NULL_BRUSH);
-        DrawLabelShape(pDC, rcFirst, pDoc->m_paperStyle.m_nShape);
-        pDC->SelectObject(pOld);
-    };
-    switch (pDoc->m_nDocKind) {
-    case CDtpDocument::kindGreetingCard:
-    case CDtpDocument::kindInvitation:
-        if (m_bFoldedDoubleSided) {
-            if (m_nSide == 1) {
-                drawPage(0);
-                drawPage(2);
-            } else {
-                drawPage(1);
-            }
-        } else {
-            // Every page at its own place on the sheet.
-            pDoc->DrawPages(pDC, this);
-        }
-        break;
-    case kindPaperSculpture:
-        drawPage(m_nSculpturePages == 0 ? n - 1 : m_nSculpturePages == 1 ? 0 : 1);
-        break;
-    case CDtpDocument::kindEDiary:
-        drawPage(n - 1);
-        break;
-    case CDtpDocument::kindGifBanner: {
-        // Frames fill the grid row by row, continuing from the previous sheet.
-        const int nFirst = (n - 1) * CellsPerSheet(pDoc);
-        ForEachCell(pDC, pDoc, [&](int nCell) {
-            if (nFirst + nCell >= pDoc->GetPageCount())
-                return false;
-            drawPage(nFirst + nCell);
-            if (m_bCutLines)
-                outlineCell();
-            return !m_bPrintOneOnly;
-        });
-        break;
-    }
-    case CDtpDocument::kindCdLabel:
-    case CDtpDocument::kindPhotoSticker:
-    case CDtpDocument::kindBookmark:
-    case CDtpDocument::kindCartoonFigure:
-        // A label sheet: the first page in every cell.
-        ForEachCell(pDC, pDoc, [&](int) {
-            drawPage(0);
-            if (m_bCutLines) {
-                if (pDoc->m_nDocKind == CDtpDocument::kindCdLabel) {
-                    CGdiObject* pOld = pDC->SelectStockObject(NULL_BRUSH);
-                    pDC->Ellipse(&rcFirst);
-                    if (CDrawRect* pHole = pDoc->GetCdHoleCircle())
-                        pDC->Ellipse(&pHole->m_position);
-                    pDC->SelectObject(pOld);
-                } else {
-                    outlineCell();
-                }
-            }
-            return !m_bPrintOneOnly;
-        });
-        break;
-    case kindPostcard:
-        drawPage(m_nPostcardSides == 0 ? n - 1 : m_nPostcardSides == 1 ? 0 : 1);
-        break;
-    default:
-        if (pDoc->GetPageCount() > 1)
-            drawPage(n - 1);
-        else
-            pDoc->DrawPages(pDC, this);
-        break;
-    }
-
-    OnUpdate(nullptr, VIEWHINT_ALL, nullptr);
-    pDC->SetWindowOrg(orgWindow);
 }
 
 // ---- zoom -----------------------------------------------------------------------------------------

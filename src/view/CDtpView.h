@@ -2,6 +2,7 @@
 // The editing view: shows one page of the document, keeps the selection, maps window pixels
 // to page units (hundredths of an inch) and back, and runs the Undo and Redo commands.
 #include "framework/collections/CObList.h"
+#include "framework/dc/CFont.h"
 #include "mainframe/CFolderView.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@ class CDtpDocument;
 class CDtpObj;
 class CDtpPage;
 class CPrintInfo;
+class CPreviewView;
 struct CRuntimeClass;
 class ClipboardWatcher;
 class CMenu;
@@ -145,6 +147,53 @@ public:
     BOOL m_bPrintOneOnly = FALSE;  // label and frame sheets: only the first cell
     BOOL m_bCutLines = TRUE;       // cell outlines on sheets (user INI "CutLine")
     BOOL m_bPartitionLabels = TRUE; // poster tiles' joining numbers (user INI "PartitionIdx")
+
+    // ---- print layout: the job and its sheets (src/view/CDtpViewPrint*.cpp) --------------------
+    BOOL m_bCardBothSides = FALSE; // business cards: front and back runs; 3-D card: both faces
+    int m_nFlyerTilePage = 0;      // the page a two-page event flyer prints as tiles
+    BOOL m_bMergeNameList = TRUE;  // step through the chosen name-list rows while printing
+    // Tiles chosen for printing, one flag per tile (nonzero: print it); empty when none were
+    // chosen. A flag past the current tile count is never read.
+    std::vector<BYTE> m_chosenTiles;
+    std::unique_ptr<CFont> m_fontPartition;      // the joining numbers' font
+    std::vector<CDtpPage*> m_lstDiaryPrintPages; // e-diary pages chosen for printing, not owned
+    // The e-diary pages the running job prints, one a sheet (the document's own page list is
+    // left as it is, so no way out of a job can lose pages); empty outside a job.
+    std::vector<CDtpPage*> m_diaryJobPages;
+    // Sets the options a newly shown document prints with (the INI-backed two are kept).
+    void ResetPrintLayoutOptions();
+    // Sheets the job prints for the document's kind and the options (at least 1 for every
+    // kind but a comic book without layout pages).
+    int PrintSheetCount();
+    // Chosen tiles within the current tile count; the tile number (from 1) of the n-th chosen
+    // one, or n itself when fewer are chosen.
+    int ChosenTileCount() const;
+    int ChosenTileNumber(int n) const;
+    // Positions in the document's chosen name-list rows that name a row of its list, in order.
+    static std::vector<int> MergeRowPositions(CDtpDocument* pDoc);
+    // A poster tile: its row and column (from 0) in the grid and its rectangle on the page in
+    // page units, before glue strips. nTile counts from 1; a page or count without area gives
+    // an empty rectangle.
+    struct TileCell {
+        int nRow = 0, nColumn = 0, nRows = 1, nColumns = 1;
+        CRect rect;
+    };
+    static TileCell PosterTileCell(int nPageWidth, int nPageHeight, int nTileCount, BOOL bDoubled, int nTile);
+    // The tile rectangle grown by the glue strips (nStrip wide) that join it to its neighbours.
+    static CRect AddGlueStrips(const TileCell& cell, int nTileCount, int nStrip, int nPageWidth, int nPageHeight);
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
+    // The sheets of OnPrint, by kind (n: the sheet number from 1).
+    void PrintCardSheet(CDC* pDC, int n);
+    void PrintFlyerCopy(CDC* pDC, int n);
+    void PrintCard3D(CDC* pDC);
+    void PrintPosterTile(CDC* pDC, CPrintInfo* pInfo);
+    void PrintBannerTile(CDC* pDC, CPrintInfo* pInfo);
+    void PrintLabelSheet(CDC* pDC);
+    void PrintFrameSheet(CDC* pDC, int n);
+    void PrintComicSheet(CDC* pDC, int n);
+    void PrintPhotoStorySheet(CDC* pDC);
 
     // Draws the current page on the screen: white paper, the page's objects through
     // CDtpPage::DrawObjects, then what only the screen shows (the page outline or, on a CD label,

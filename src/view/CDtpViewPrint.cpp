@@ -57,14 +57,22 @@ void TrueSize(CDC* pDC)
 void CDtpView::PreparePrinterMapping(CDC* pDC)
 {
     CDtpDocument* pDoc = GetDocument();
-    if (!pDC || !pDoc) {
+    if (!pDC)
+        return;
+    if (!pDoc) {
         TrueSize(pDC);
         return;
     }
     const int nKind = pDoc->m_nDocKind;
+    // Glue strips exist only while tiles are scaled to the page (set again below).
+    m_nTileOverlap = 0;
     if (pDoc->IsSheetKind() || nKind == CDtpDocument::kindBusinessCard) {
-        // The sheet layout places its cells itself.
+        // The sheet layout places its cells itself, measured from the paper's corner: the
+        // unprintable offset is taken back so that labels land where the sheet has them (and
+        // mirrored card backs mirror about the paper's middle).
         TrueSize(pDC);
+        if (pDC->GetDeviceCaps(PHYSICALWIDTH) > 0 && pDC->GetDeviceCaps(PHYSICALHEIGHT) > 0)
+            pDC->OffsetViewportOrg(-pDC->GetDeviceCaps(PHYSICALOFFSETX), -pDC->GetDeviceCaps(PHYSICALOFFSETY));
         pDoc->m_fPrintOffsetLeft = 0.0f;
         pDoc->m_fPrintOffsetTop = 0.0f;
         return;
@@ -117,7 +125,6 @@ void CDtpView::PreparePrinterMapping(CDC* pDC)
 
     CDtpPage* pFirst = pDoc->GetPage(0);
     const bool bLandscape = pFirst && pFirst->m_nWidth > pFirst->m_nHeight;
-    const bool bSquare = !pFirst || pFirst->m_nWidth == pFirst->m_nHeight;
     if (bLandscape)
         std::swap(size.cx, size.cy);
 
@@ -179,13 +186,22 @@ void CDtpView::PreparePrinterMapping(CDC* pDC)
 
     const bool bTiles = OneOf(nKind, kindPosterTiles) || (OneOf(nKind, kindTilesByMode) && m_nPrintMode == 1);
     if (m_bAutoScale && bTiles) {
+        // The tiles split the tiled page itself, so the page's own size is what fills the
+        // printable area (the paper less the document's margins may differ from it).
+        CDtpPage* pTiled = GetCurrentPage();
+        if (nKind == 25 && pDoc->GetPageCount() > 1)
+            pTiled = pDoc->GetPage(m_nFlyerTilePage);
+        if (pTiled && pTiled->m_nWidth > 0 && pTiled->m_nHeight > 0)
+            size = CSize(pTiled->m_nWidth, pTiled->m_nHeight);
+        const bool bTiledLandscape = size.cx > size.cy;
+        const bool bTiledSquare = size.cx == size.cy;
         const int nTiles = std::max(1, m_nTileCount);
         const int nGrid = m_bTileGridDoubled ? nTiles / 2 : nTiles;
         const int n = std::max(1, int(std::sqrt(double(std::max(1, nGrid)))));
         size.cx /= n;
         size.cy /= n;
         if (m_bTileGridDoubled) {
-            if (bLandscape)
+            if (bTiledLandscape)
                 size.cx /= 2;
             else
                 size.cy /= 2;
@@ -203,8 +219,8 @@ void CDtpView::PreparePrinterMapping(CDC* pDC)
             if (nTiles >= 3) {
                 ext.cx += m_nTileOverlap;
                 ext.cy += m_nTileOverlap;
-            } else if (!bSquare) {
-                if (pFirst->m_nWidth > pFirst->m_nHeight)
+            } else if (!bTiledSquare) {
+                if (bTiledLandscape)
                     ext.cx += m_nTileOverlap;
                 else
                     ext.cy += m_nTileOverlap;

@@ -405,6 +405,8 @@ TEST_F(PageTargets, CdLabelMaskByTarget)
     const QImage viewPage = PageOfView(Shown(QStringLiteral("targets-cd-view")), *page);
     const QImage exported = Exported(QStringLiteral("targets-cd-picture"));
     const QImage printed = Printed(QStringLiteral("targets-cd-printed"));
+    // A label sheet is laid out from the paper's corner, not the printable area's.
+    m_printOffset = CPoint(0, 0);
 
     struct Probe {
         const char* where;
@@ -435,6 +437,7 @@ TEST_F(PageTargets, CdLabelMaskByTarget)
     // Only the first cell when asked; nothing between the cells.
     view->m_bPrintOneOnly = TRUE;
     const QImage one = Printed(QStringLiteral("targets-cd-printed-one"));
+    m_printOffset = CPoint(0, 0);
     EXPECT_EQ(PrintedAt(one, CPoint(150, 40), cells[0]), 0x0000FFu);
     EXPECT_EQ(PrintedAt(one, CPoint(150, 40), cells[1]), 0xFFFFFFu);
     EXPECT_EQ(PrintedAt(printed, CPoint(310, 150), cells[0]), 0xFFFFFFu);

@@ -121,9 +121,9 @@ constexpr CSize kItem(777, 1069), kItemOnDevice(2331, 3207); // true size at 300
 constexpr CSize kTrueWindow(100, 100), kTrueViewport(300, 300);
 
 const MappingCase kCases[] = {
-    // Sheets lay out their own cells: true size, no offset.
-    {"sticker sheet", 7, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kTrueWindow, kTrueViewport, {0, 0}, {0, 0}}, -1},
-    {"business cards", 6, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kTrueWindow, kTrueViewport, {0, 0}, {0, 0}}, -1},
+    // Sheets lay out their own cells: true size from the paper's corner.
+    {"sticker sheet", 7, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kTrueWindow, kTrueViewport, {0, 0}, {-40, -54}}, -1},
+    {"business cards", 6, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kTrueWindow, kTrueViewport, {0, 0}, {-40, -54}}, -1},
     // A 3D card: true size placed by its margins (10 mm and 5 mm less the unprintable offsets).
     {"3D card", 21, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kItem, kItemOnDevice, {0, 0}, {78, 5}}, -1},
     {"animated banner", 26, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kItem, kItemOnDevice, {0, 0}, {25, 50}}, -1},
@@ -141,13 +141,17 @@ const MappingCase kCases[] = {
     {"landscape page", 3, kLandscape, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {{1069, 777}, {2400, 1744}, {0, 0}, {0, 828}}, -1},
     // A calendar prints as tiles only in print mode 1.
     {"calendar, whole page", 5, kPortrait, TRUE, FALSE, 1, 4, FALSE, 0, FALSE, false, {kItem, {2400, 3302}, {0, 0}, {0, 49}}, -1},
-    {"calendar, tiles", 5, kPortrait, TRUE, FALSE, 1, 4, FALSE, 1, FALSE, false, {{393, 539}, {2400, 3303}, {0, 0}, {0, 48}}, 5},
+    {"calendar, tiles", 5, kItem, TRUE, FALSE, 1, 4, FALSE, 1, FALSE, false, {{393, 539}, {2400, 3303}, {0, 0}, {0, 48}}, 5},
     // Posters: a quarter of the item per tile, widened by 8 points of overlap.
-    {"poster of 1 tile", 1, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kItem, {2400, 3302}, {0, 0}, {0, 49}}, -1},
-    {"poster of 4 tiles", 1, kPortrait, TRUE, FALSE, 1, 4, FALSE, 0, FALSE, false, {{393, 539}, {2400, 3303}, {0, 0}, {0, 48}}, 5},
-    {"poster of 2 tiles, portrait", 1, kPortrait, TRUE, FALSE, 1, 2, FALSE, 0, FALSE, false, {{777, 1079}, {2400, 3302}, {0, 0}, {0, 49}}, 10},
-    {"poster of 2 tiles, square page", 1, kSquare, TRUE, FALSE, 1, 2, FALSE, 0, FALSE, false, {kItem, {2400, 3302}, {0, 0}, {0, 49}}, 10},
-    {"poster of 8 tiles, doubled grid", 8, kPortrait, TRUE, FALSE, 1, 8, TRUE, 0, FALSE, false, {{393, 272}, {2400, 1652}, {0, 0}, {0, 874}}, 5},
+    {"poster of 1 tile", 1, kItem, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {kItem, {2400, 3302}, {0, 0}, {0, 49}}, -1},
+    {"poster of 4 tiles", 1, kItem, TRUE, FALSE, 1, 4, FALSE, 0, FALSE, false, {{393, 539}, {2400, 3303}, {0, 0}, {0, 48}}, 5},
+    {"poster of 2 tiles, portrait", 1, kItem, TRUE, FALSE, 1, 2, FALSE, 0, FALSE, false, {{777, 1079}, {2400, 3302}, {0, 0}, {0, 49}}, 10},
+    // Tiles split the page itself: a square page is mapped as a square.
+    {"poster of 2 tiles, square page", 1, kSquare, TRUE, FALSE, 1, 2, FALSE, 0, FALSE, false, {{1000, 1000}, {2400, 2400}, {0, 0}, {0, 500}}, 13},
+    // A page as large as the paper, beyond the document's margins: still the whole page fills
+    // the printable width.
+    {"poster page larger than the item", 8, kPortrait, TRUE, FALSE, 1, 1, FALSE, 0, FALSE, false, {{827, 1169}, {2400, 3393}, {0, 0}, {0, 3}}, 0},
+    {"poster of 8 tiles, doubled grid", 8, kItem, TRUE, FALSE, 1, 8, TRUE, 0, FALSE, false, {{393, 272}, {2400, 1652}, {0, 0}, {0, 874}}, 5},
     // A folded card: one half (1069 / 2 - 50 high) per run; side 0 addresses the other half.
     {"folded, side 1", 3, kPortrait, TRUE, TRUE, 1, 1, FALSE, 0, FALSE, false, {{777, 484}, {2400, 1495}, {0, 0}, {0, 952}}, -1},
     {"folded, side 0", 3, kPortrait, TRUE, TRUE, 0, 1, FALSE, 0, FALSE, false, {{777, 484}, {2400, 1495}, {0, 584}, {0, 953}}, -1},
