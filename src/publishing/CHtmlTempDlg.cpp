@@ -201,7 +201,9 @@ HBRUSH CHtmlTempDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 
 void CHtmlTempDlg::OnMusicPathChange()
 {
-    UpdateData(TRUE);
+    // Only the path is read: the edit also reports changes while the data exchange fills the
+    // controls, and reading them all then would empty the settings not yet shown.
+    GetDlgItemText(IDC_MUSIC_PATH, m_strMusicPath);
     CWnd* pLoop = GetDlgItem(IDC_LOOP);
     CWnd* pPlay = GetDlgItem(IDC_PLAY_MUSIC);
     if (pLoop)

@@ -87,6 +87,10 @@ TEST_F(EpubExportTest, APictureBookPassesEpubcheck)
     const QByteArray toc = apptest::ReadFile(Scratch() + QStringLiteral("toc.ncx"));
     EXPECT_TRUE(toc.contains("<text>1: Page2</text>\r\n</navLabel>\r\n<content src=\"page2.xhtml\"/>\r\n"));
     ExpectValidBook();
+    // Kept to be looked at.
+    const QString kept = velmet::test::outputDir(QStringLiteral("publishing")) + QStringLiteral("/picture-book.epub");
+    QFile::remove(kept);
+    QFile::copy(m_book, kept);
 }
 
 TEST_F(EpubExportTest, AnEDiaryBookTakesItsIndexedPagesOnly)

@@ -2,6 +2,8 @@
 // xdg-email and xdg-open on PATH record their arguments), and the recipient's row in the pages.
 #include "publishing/CHtmlTempDlg.h"
 #include "publishing/CReceiverDlg.h"
+#include "framework/menu/CMenu.h"
+#include "framework/menu/MenuConst.h"
 #include "text/CDrawText.h"
 
 #include "publishing/PublishTestSupport.h"
@@ -203,6 +205,30 @@ TEST_F(MailTest, AnAddressThatCouldBeAnOptionOrOutsideAsciiIsNotHandedOn)
     // The list cannot be written: nothing is sent.
     CDtpDocument::SetUserDirForTesting(CString(m_dir.path() + QStringLiteral("/no/such/folder/")));
     EXPECT_EQ(CDtpDocument::MailFiles(CString(file), nullptr), 1);
+}
+
+TEST_F(MailTest, TheMailButtonOffersBothMails)
+{
+    AddPage(600, 400);
+    // The menu's owner: a window standing in for the main window.
+    CReceiverDlg owner;
+    ASSERT_TRUE(owner.Create(CReceiverDlg::IDD, nullptr));
+    m_app.m_pMainWnd = &owner;
+    QStringList items;
+    const CMenu::TrackHook previous = CMenu::SetTrackHook([&](CMenu* pPopup, POINT) -> UINT {
+        for (int i = 0; i < pPopup->GetMenuItemCount(); ++i) {
+            CString text;
+            pPopup->GetMenuString(UINT(i), text, MF_BYPOSITION);
+            items.append(QStringLiteral("%1 %2").arg(pPopup->GetMenuItemID(i)).arg(text));
+        }
+        return 0;
+    });
+    m_doc.OnMailMenu();
+    CMenu::SetTrackHook(previous);
+    m_app.m_pMainWnd = nullptr;
+    owner.DestroyWindow();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("57612 傳送文件..."), QStringLiteral("33265 傳送 Html 郵件")}));
+    EXPECT_FALSE(QFileInfo::exists(m_user + QStringLiteral("_Post.lst")));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "publishing/CHtmlTempDlg.h"
 #include "publishing/CReceiverDlg.h"
 
+#include <QFileInfo>
+
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/listctrl/CComboBox.h"
 #include "framework/wnd/WinMessages.h"
@@ -119,6 +121,29 @@ TEST_F(PublishDialogsTest, OkNeedsAnExistingFolderAndAsksBeforeReplacing)
         EXPECT_EQ(QString(hook.Calls()[0].text), QStringLiteral("HTML 檔案已存在，您要取代它嗎？"));
         EXPECT_EQ(QString(dlg.m_strExportFolder), m_out);
     }
+    dlg.DestroyWindow();
+}
+
+TEST_F(PublishDialogsTest, PreviewWritesAThrowAwaySiteAndOpensIt)
+{
+    AddPage(500, 400);
+    m_doc.BuildExportSet(FALSE);
+    const QString preview = m_user + QStringLiteral("HtmlPreview/");
+    apptest::WriteFile(preview + QStringLiteral("stale.htm"), "old");
+    CHtmlTempDlg dlg;
+    dlg.m_nDocKind = 1;
+    dlg.m_pDocument = &m_doc;
+    dlg.m_strExportFolder = m_out;
+    ASSERT_TRUE(dlg.Create(CHtmlTempDlg::IDD, nullptr));
+    dlg.OnPreview();
+    EXPECT_FALSE(QFileInfo::exists(preview + QStringLiteral("stale.htm")));
+    EXPECT_TRUE(QFileInfo::exists(preview + QStringLiteral("page1.htm")));
+    EXPECT_TRUE(QFileInfo::exists(preview + QStringLiteral("resource/page_1.gif")));
+    // The dialog's own folder is left as it was, and nothing was written there.
+    EXPECT_EQ(QString(dlg.m_strExportFolder), m_out);
+    EXPECT_FALSE(QFileInfo::exists(m_out + QStringLiteral("page1.htm")));
+    ASSERT_EQ(m_launched.size(), 1);
+    EXPECT_EQ(m_launched[0].last(), preview + QStringLiteral("page1.htm"));
     dlg.DestroyWindow();
 }
 
