@@ -195,6 +195,24 @@ TEST_F(HtmlExportTest, BadInputTellsWhyAndLeavesNothingHalfWritten)
     }
 }
 
+TEST_F(HtmlExportTest, ATemplateWithoutItsEndMarkerEndsAfterTheAreas)
+{
+    // Export: the text after the area template is dropped. Index: the text ends after the rows.
+    SetKind(CDtpDocument::kindEDiary);
+    CDtpPage* page = AddPage(400, 300);
+    AddLink(page, CRect(0, 0, 40, 30), QStringLiteral("http://example.com/"));
+    g_strHtmlReadyDir = m_dir.path() + QStringLiteral("/ready/");
+    apptest::WriteFile(g_strHtmlReadyDir + QStringLiteral("DIARY01/page1.htm"),
+                       "<p>${{DEF_PAGE_NO}}$</p>${{IMAGE_MAP_START}}$[${{IMAGE_MAP_COORDS}}$ ${{IMAGE_MAP_LINK}}$]"
+                       "${{IMAGE_MAP_END}}$<p>tail</p>");
+    apptest::WriteFile(g_strHtmlReadyDir + QStringLiteral("DIARY01/index.htm"),
+                       "<ol>${{DEF_INDEX_FLAG}}$<li>${{DEF_PAGE_NO}}$</li>${{DEF_INDEX_END}}$</ol>");
+    ASSERT_TRUE(Write(QStringLiteral("DIARY01"), 1));
+    EXPECT_EQ(ReadText(m_out + QStringLiteral("page1.htm")), QStringLiteral("<p>1</p>[0,0,40,0,40,30,0,30 http://example.com/]"));
+    EXPECT_EQ(ReadText(m_out + QStringLiteral("index.htm")),
+              QStringLiteral("<ol><li>1</li>") + QStringLiteral("<li></li>").repeated(17));
+}
+
 TEST_F(HtmlExportTest, ACardExportsItsFirstTwoPages)
 {
     SetKind(CDtpDocument::kindGreetingCard);
