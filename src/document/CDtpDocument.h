@@ -458,6 +458,93 @@ public:
     BOOL m_bWebPrintPackageSaved = FALSE; // imported pictures are copied over files of their name
     qint64 m_nImportedBytes = 0;          // bytes of the imported picture files the pre-check saw
 
+    // ---- HTML export, mail and EPUB export (src/publishing/CDtpDocumentHtml.cpp,
+    //      CDtpDocumentMail.cpp, CDtpDocumentEpub.cpp) ------------------------------------------
+    // One entry of the export set: a run of pages and, for an e-diary entry, its header texts.
+    struct ExportEntry {
+        CDtpPage* pFirstPage = nullptr;
+        int nPageCount = 0;
+        CString strHeader1, strHeader2;   // the date line first, then the title
+    };
+    std::vector<ExportEntry> m_exportEntries;
+    // The pages the last HTML export wrote pictures of, in order.
+    std::vector<CDtpPage*> m_exportedPages;
+    // The export set from the page index: every record, a card's first record cut to its first
+    // two pages; for the e-diary and the comic book the entries the chooser returns (FALSE when
+    // it is cancelled).
+    BOOL BuildExportSet(BOOL bChoose);
+    // The pages of the export set in order (runs stop at the end of the document).
+    std::vector<CDtpPage*> ExportSetPages();
+    // Command 32904: the HTML settings dialog, then the site. 33265 shares the update handler.
+    void OnExportHtml();
+    void OnUpdateExportHtml(CCmdUI* pCmdUI);
+    // Writes the site (nMode 1) or the mail page (nMode 0) with the dialog's settings; TRUE when
+    // the pages were written. Messages tell what failed.
+    BOOL WriteHtmlPages(class CHtmlTempDlg* pDlg, int nMode);
+    // The word of a kind in the template sections ("SIGN", "CARD", "DIARY", "CARTOON",
+    // "STORYBOOK"); empty for kinds without HTML templates.
+    static CString HtmlKindWord(int nKind);
+    // Text made safe inside HTML or XML text and quoted attributes.
+    static CString EscapeMarkup(const CString& text);
+    // The href an object's link becomes on page nPage of nPages (pattern names the page files,
+    // "page%d.htm"): the page-link values name the neighbouring page, an http, https or mailto
+    // link is escaped; empty (no area) for a neighbour out of range and for any other link.
+    static CString MapAreaLink(const CString& link, int nPage, int nPages, const CString& pattern);
+    // "left,top,right,top,right,bottom,left,bottom" of rect scaled by k, truncated.
+    static CString MapAreaCoords(const CRect& rect, float k);
+    // Writes pPage as a picture of nFormat whose longer side is nLongestSide pixels (the page
+    // size when 0), or of *pSize pixels when given, with the export flag set; FALSE when nothing
+    // was written.
+    BOOL WriteExportPicture(CDtpPage* pPage, const CString& path, int nFormat, int nLongestSide,
+                            const CSize* pSize = nullptr);
+    // Makes the texts show row nRow of the name list (its place in the chosen rows, or every row
+    // chosen again when the print options left it out). Returns what to restore.
+    struct NameListRowState {
+        int nRow = 0;
+        std::vector<int> chosenRows;
+        bool bRowsChanged = false;
+    };
+    NameListRowState ShowNameListRow(int nRow);
+    void RestoreNameListRow(const NameListRowState& state);
+    // Writes bytes to path through a file beside it renamed over it: a failed write leaves no
+    // partial file under the name.
+    static BOOL WriteWholeFile(const CString& path, const QByteArray& bytes);
+    // Command 57612 (and 1012): the current page as a JPG in a new mail.
+    void OnSendDocument();
+    // Command 33265: the pages as an HTML mail, to a recipient of the name list when there is one.
+    void OnSendHtmlMail();
+    // Command 33266: a pop-up menu of the two mail commands at the mouse.
+    void OnMailMenu();
+    void OnUpdateHasPages(CCmdUI* pCmdUI);
+    // Recipient, a second text (always empty) and subject of a mail.
+    struct MailRecord {
+        CString strTo, strOther, strSubject;
+    };
+    // Writes the attachment list "_Post.lst" and hands the mail to the desktop's mail program;
+    // 1 when the list cannot be written (nothing is sent), else 0.
+    static int MailFiles(const CString& path, const MailRecord* pRecord);
+    // The files a mail of path attaches: path, and for "page1.htm" every file of its "resource"
+    // folder beside it.
+    static QStringList MailAttachments(const CString& path);
+    // Command 33958: the pages as an EPUB book.
+    void OnExportEpub();
+    BOOL WriteEpubPages();
+    void WriteEpubIndex(int nPages);
+    void PackEpub(const CString& path);
+    // The scratch folder of the EPUB export ("/"-terminated).
+    static CString EpubScratchDir();
+    // Test hooks (empty: the real dialogs). The entry chooser gets the offered entries and
+    // leaves the chosen ones; the dialog runner stands in for DoModal of the HTML settings and
+    // recipient dialogs; the EPUB path prompt gets and returns the book path.
+    using ExportChooserFn = std::function<BOOL(std::vector<ExportEntry>& entries)>;
+    using PublishDialogFn = std::function<std::intptr_t(class CDialog& dlg)>;
+    using PathPromptFn = std::function<BOOL(CString& path)>;
+    static void SetExportChooserForTesting(ExportChooserFn fn);
+    static void SetPublishDialogRunnerForTesting(PublishDialogFn fn);
+    static void SetEpubPathPromptForTesting(PathPromptFn fn);
+    // DoModal of a publishing dialog, or the test runner.
+    static std::intptr_t RunPublishDialog(class CDialog& dlg);
+
 protected:
     // The user data folder ("/"-terminated).
     static CString UserDir();

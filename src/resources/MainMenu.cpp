@@ -36,11 +36,14 @@ void RegisterMainMenu()
             M::Command(u"我的印刷清單(L)…", ID_FILE_WEBPRINT_LIST),
             M::Command(u"Parse WP Document", ID_FILE_PARSE_WP),
             M::Command(u"傳送文件(&E)...", ID_FILE_SEND),
-            // page pictures, animated GIF and PDF exports
+            // The HTML export, the HTML mail; page pictures, animated GIF, PDF and the EPUB book.
+            M::Command(u"傳送 Html 郵件(&H)...", 33265),
+            M::Command(u"匯出 Html(&E)...", 32904),
             M::Popup(u"匯出", {
                 M::Command(u"全部頁面輸出JPG", 33952),
                 M::Command(u"動畫GIF", 33993),
                 M::Command(u"PDF", 33955),
+                M::Command(u"EPub", 33958),
             }),
             M::Separator(),
             M::Command(u"最近使用的檔案", ID_FILE_MRU_FILE1, MF_GRAYED),

@@ -67,6 +67,8 @@ const std::map<UINT, const char*> kWithoutItem = {
     {1026, "the picture toolbar's picture-file button, the Insert menu's picture files"},
     // Importing banner frames: the banner frame panel offers it (not built yet).
     {33994, "import the frames of an animated banner"},
+    // The mail: the page mail's second id, sent by other windows' mail buttons.
+    {1012, "send the page as a picture, the second id of the File menu's send item"},
 };
 
 // Items and buttons whose commands come with parts of the program not built yet (or that

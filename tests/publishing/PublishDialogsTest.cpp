@@ -1,0 +1,188 @@
+// The HTML settings dialog and the recipient dialog, made modeless and looked at: what each
+// offers for a document kind and a name list, the music-path rule, and the folder check of OK.
+#include "publishing/CHtmlTempDlg.h"
+#include "publishing/CReceiverDlg.h"
+
+#include <QFileInfo>
+
+#include "framework/ctrl/CtrlConst.h"
+#include "framework/listctrl/CComboBox.h"
+#include "framework/wnd/WinMessages.h"
+#include "publishing/PublishTestSupport.h"
+#include "support/WinTestKit.h"
+
+namespace {
+
+namespace win = velmet::test::win;
+
+class PublishDialogsTest : public publishtest::PublishTest {};
+
+TEST_F(PublishDialogsTest, TheDiarySettingsOfferTheTemplatesAndOthersDoNot)
+{
+    const struct {
+        int kind;
+        int mode;
+        bool listShown;
+        QStringList names;
+        const char* png;
+    } cases[] = {
+        {CDtpDocument::kindEDiary, 1, true, {QStringLiteral("DIARY01"), QStringLiteral("DIARY02")}, "html-settings-diary"},
+        {1, 1, false, {QStringLiteral("SIGN01")}, "html-settings-poster"},
+        {1, 0, false, {QStringLiteral("SIGN01")}, "html-settings-mail"},
+        {5, 1, false, {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        CHtmlTempDlg dlg;
+        dlg.m_nDocKind = c.kind;
+        dlg.m_nExportMode = c.mode;
+        dlg.m_strExportFolder = m_out;
+        ASSERT_TRUE(dlg.Create(CHtmlTempDlg::IDD, nullptr));
+        dlg.ShowWindow(SW_SHOW);
+        EXPECT_EQ(bool(dlg.m_listTemplates.IsWindowVisible()), c.listShown) << c.kind;
+        QStringList names;
+        for (int i = 0; i < dlg.m_listTemplates.GetCount(); ++i)
+            names.append(dlg.m_listTemplates.GetText(i));
+        EXPECT_EQ(names, c.names) << c.kind;
+        EXPECT_EQ(QString(dlg.m_strTemplateName), c.names.isEmpty() ? QString() : c.names.front());
+        CRect list;
+        dlg.m_listTemplates.GetClientRect(&list);
+        EXPECT_LE(list.Width(), 130);
+        const bool folderEnabled = dlg.GetDlgItem(CHtmlTempDlg::IDC_EXPORT_FOLDER)->IsWindowEnabled();
+        EXPECT_EQ(folderEnabled, c.mode == 1) << c.kind;
+        EXPECT_EQ(bool(dlg.GetDlgItem(CHtmlTempDlg::IDC_PREVIEW)->IsWindowEnabled()), c.mode == 1) << c.kind;
+        // The skinned buttons stand where the template put theirs.
+        for (CDtpButton1* button : {&dlg.m_btnOpen, &dlg.m_btnPlay, &dlg.m_btnBrowse, &dlg.m_btnPreview, &dlg.m_btnOK}) {
+            CRect rect;
+            button->GetWindowRect(&rect);
+            dlg.ScreenToClient(&rect);
+            CRect client;
+            dlg.GetClientRect(&client);
+            EXPECT_TRUE(button->IsWindowVisible()) << c.kind << " " << button->GetDlgCtrlID();
+            EXPECT_EQ(rect.Height(), 22);
+            EXPECT_TRUE(client.PtInRect(rect.TopLeft()) && rect.right <= client.right)
+                << c.kind << " " << button->GetDlgCtrlID() << " " << rect.left << "," << rect.top << " in " << client.right;
+        }
+        if (c.png)
+            win::grabPng(&dlg, QStringLiteral("publishing"), QString::fromLatin1(c.png));
+        dlg.DestroyWindow();
+    }
+}
+
+TEST_F(PublishDialogsTest, TheMusicPathDecidesLoopAndPlay)
+{
+    const QString wav = m_out + QStringLiteral("song.Wav");
+    const QString mid = m_out + QStringLiteral("tune.MID");
+    apptest::WriteFile(wav, "RIFF");
+    apptest::WriteFile(mid, "MThd");
+    const struct {
+        QString path;
+        bool loopEnabled, loopChecked, playEnabled;
+    } cases[] = {
+        {wav, true, true, true},
+        {mid, false, false, true},
+        {m_out + QStringLiteral("missing.wav"), false, false, false},
+        {QString(), false, false, false},
+    };
+    CHtmlTempDlg dlg;
+    dlg.m_nDocKind = 1;
+    ASSERT_TRUE(dlg.Create(CHtmlTempDlg::IDD, nullptr));
+    for (const auto& c : cases) {
+        dlg.SetDlgItemText(CHtmlTempDlg::IDC_MUSIC_PATH, CString(c.path));
+        dlg.OnMusicPathChange();
+        EXPECT_EQ(bool(dlg.GetDlgItem(CHtmlTempDlg::IDC_LOOP)->IsWindowEnabled()), c.loopEnabled) << c.path.toStdString();
+        if (c.loopEnabled || c.path == mid)
+            EXPECT_EQ(dlg.IsDlgButtonChecked(CHtmlTempDlg::IDC_LOOP) != 0, c.loopChecked) << c.path.toStdString();
+        EXPECT_EQ(bool(dlg.GetDlgItem(CHtmlTempDlg::IDC_PLAY_MUSIC)->IsWindowEnabled()), c.playEnabled)
+            << c.path.toStdString();
+    }
+    dlg.DestroyWindow();
+}
+
+TEST_F(PublishDialogsTest, OkNeedsAnExistingFolderAndAsksBeforeReplacing)
+{
+    CHtmlTempDlg dlg;
+    dlg.m_nDocKind = 1;
+    dlg.m_nPageCount = 2;
+    ASSERT_TRUE(dlg.Create(CHtmlTempDlg::IDD, nullptr));
+    {
+        AfxMessageBoxHook hook(IDOK);
+        dlg.SetDlgItemText(CHtmlTempDlg::IDC_EXPORT_FOLDER, CString(m_out + QStringLiteral("nosuch")));
+        dlg.OnOK();
+        ASSERT_EQ(hook.Calls().size(), 1u);
+        EXPECT_EQ(QString(hook.Calls()[0].text), QStringLiteral("找不到路徑 ") + m_out + QStringLiteral("nosuch/"));
+        EXPECT_TRUE(dlg.IsWindowVisible() || dlg.GetSafeHwnd());
+    }
+    apptest::WriteFile(m_out + QStringLiteral("page2.htm"), "old");
+    {
+        AfxMessageBoxHook hook(IDNO);
+        dlg.SetDlgItemText(CHtmlTempDlg::IDC_EXPORT_FOLDER, CString(m_out));
+        dlg.OnOK();
+        ASSERT_EQ(hook.Calls().size(), 1u);
+        EXPECT_EQ(QString(hook.Calls()[0].text), QStringLiteral("HTML 檔案已存在，您要取代它嗎？"));
+        EXPECT_EQ(QString(dlg.m_strExportFolder), m_out);
+    }
+    dlg.DestroyWindow();
+}
+
+TEST_F(PublishDialogsTest, PreviewWritesAThrowAwaySiteAndOpensIt)
+{
+    AddPage(500, 400);
+    m_doc.BuildExportSet(FALSE);
+    const QString preview = m_user + QStringLiteral("HtmlPreview/");
+    apptest::WriteFile(preview + QStringLiteral("stale.htm"), "old");
+    CHtmlTempDlg dlg;
+    dlg.m_nDocKind = 1;
+    dlg.m_pDocument = &m_doc;
+    dlg.m_strExportFolder = m_out;
+    ASSERT_TRUE(dlg.Create(CHtmlTempDlg::IDD, nullptr));
+    dlg.OnPreview();
+    EXPECT_FALSE(QFileInfo::exists(preview + QStringLiteral("stale.htm")));
+    EXPECT_TRUE(QFileInfo::exists(preview + QStringLiteral("page1.htm")));
+    EXPECT_TRUE(QFileInfo::exists(preview + QStringLiteral("resource/page_1.gif")));
+    // The dialog's own folder is left as it was, and nothing was written there.
+    EXPECT_EQ(QString(dlg.m_strExportFolder), m_out);
+    EXPECT_FALSE(QFileInfo::exists(m_out + QStringLiteral("page1.htm")));
+    ASSERT_EQ(m_launched.size(), 1);
+    EXPECT_EQ(m_launched[0].last(), preview + QStringLiteral("page1.htm"));
+    dlg.DestroyWindow();
+}
+
+TEST_F(PublishDialogsTest, TheRecipientDialogOffersTheListsColumns)
+{
+    m_doc.m_nameList.SetCaptions(CString(u"Name,E-Mail,Tel"));
+    const char16_t* rows[3][3] = {{u"王小明", u"ming@example.com", u"02-1111"},
+                                  {u"Bob", u"bob@example.com", u"02-2222"},
+                                  {u"Carol", u"carol@example.com", u"02-3333"}};
+    for (const auto& row : rows)
+        m_doc.m_nameList.AddRow(CString(row[0]), {CString(row[1]), CString(row[2])}, CString());
+    CReceiverDlg dlg;
+    dlg.m_pDocument = &m_doc;
+    ASSERT_TRUE(dlg.Create(CReceiverDlg::IDD, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    EXPECT_EQ(QString(dlg.GetDlgItemText(CReceiverDlg::IDC_NAME_LABEL)), QStringLiteral("Name"));
+    // The captions after the first, brackets taken off (the unused ones follow as empty items).
+    QStringList columns;
+    for (int i = 0; i < dlg.m_comboColumn.GetCount(); ++i) {
+        CString text;
+        dlg.m_comboColumn.GetLBText(i, text);
+        columns.append(text);
+    }
+    ASSERT_GE(columns.size(), 2);
+    EXPECT_EQ(columns.mid(0, 2), (QStringList{QStringLiteral("E-Mail"), QStringLiteral("Tel")}));
+    EXPECT_EQ(QString(dlg.GetDlgItemText(CReceiverDlg::IDC_EMAIL)), QStringLiteral("ming@example.com"));
+    win::grabPng(&dlg, QStringLiteral("publishing"), QStringLiteral("receiver-dialog"));
+    // Tel of the third row, then E-Mail of it.
+    dlg.m_comboColumn.SetCurSel(1);
+    dlg.OnColumnChange();
+    dlg.m_comboName.SetCurSel(2);
+    dlg.OnNameChange();
+    EXPECT_EQ(QString(dlg.GetDlgItemText(CReceiverDlg::IDC_EMAIL)), QStringLiteral("02-3333"));
+    dlg.m_comboColumn.SetCurSel(0);
+    dlg.OnColumnChange();
+    EXPECT_EQ(QString(dlg.GetDlgItemText(CReceiverDlg::IDC_EMAIL)), QStringLiteral("carol@example.com"));
+    EXPECT_EQ(dlg.m_nChosenRow, 2);
+    EXPECT_EQ(dlg.m_nChosenColumn, 0);
+    dlg.DestroyWindow();
+}
+
+} // namespace
