@@ -62,7 +62,9 @@ struct LoaderFixture {
     explicit LoaderFixture(int count)
     {
         const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        EXPECT_TRUE(owner.CreateTop(CRect(0, 0, 400, 300)));
+        // Window surfaces under 64 KiB: Qt draws larger images with helper threads of its own,
+        // whose locking ThreadSanitizer cannot see in the uninstrumented Qt.
+        EXPECT_TRUE(owner.CreateTop(CRect(0, 0, 3 * kCell + bar, kCell + 20)));
         EXPECT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | LVS_ICON, CRect(0, 0, 3 * kCell + bar, kCell + 20), &owner, 7));
         list->SetupThumbCells();
         EXPECT_EQ(list->GetCellWidth(), kCell);
