@@ -28,6 +28,10 @@
                                        (24-bit, 336 x 224; point (0, 0) lies at the dialog's
                                        client point (30, 4)): three bars lined up on a red
                                        guide, left, centre, right, top, middle, bottom
+  ClipU.bmp ClipD.bmp                  the picture choosers' cell face, normal and selected
+                                       (24-bit, 113 x 110, a two-pixel bevel)
+  png/NoneSel.png                      the thumbnail list's "no picture" entry (64 x 64, a
+                                       white square crossed by a red diagonal)
 
   <prefix>n.bmp <prefix>d.bmp <prefix>r.bmp  the object panel's eight buttons (24-bit, 19 x 19):
                                        normal, pressed and under the mouse, for the prefixes
@@ -646,6 +650,39 @@ def panel_pixel(prefix, look):
     return pixel
 
 
+CLIP_W, CLIP_H = 113, 110
+
+
+def clip_face_pixel(selected):
+    # A raised (or, selected, sunken) face with a two-pixel bevel.
+    face = (236, 233, 216) if not selected else (214, 220, 236)
+    hi, lo, mid = (255, 255, 255), (64, 64, 64), (128, 128, 128)
+    if selected:
+        hi, lo = lo, hi
+
+    def pixel(x, y):
+        if x == 0 or y == 0:
+            return hi
+        if x == CLIP_W - 1 or y == CLIP_H - 1:
+            return lo
+        if x == 1 or y == 1:
+            return (250, 250, 250) if not selected else mid
+        if x == CLIP_W - 2 or y == CLIP_H - 2:
+            return mid
+        return face
+    return pixel
+
+
+def none_sel_pixel(x, y):
+    # A white square with a grey border crossed by a red diagonal: no part chosen.
+    n = 64
+    if x in (0, n - 1) or y in (0, n - 1):
+        return (160, 160, 160, 255)
+    if abs((n - 1 - x) - y) <= 2:
+        return (220, 0, 0, 255)
+    return (255, 255, 255, 255)
+
+
 def make_panel_pictures():
     for prefix in ("bottom_", "down_", "up_", "top_", "effect_", "lock_", "link_", "trashCan_"):
         for look in "ndr":
@@ -661,6 +698,9 @@ def main():
     write_bmp24(os.path.join(OUT, "PATTERN.BMP"), 64, 64, pattern_pixel)
     write_bmp24(os.path.join(OUT, "Lock.bmp"), 48, 48, lock_pixel)
     write_png(os.path.join(OUT, "png", "pin.png"), 20, 20, pin_pixel)
+    write_png(os.path.join(OUT, "png", "NoneSel.png"), 64, 64, none_sel_pixel)
+    write_bmp24(os.path.join(OUT, "ClipU.bmp"), CLIP_W, CLIP_H, clip_face_pixel(False))
+    write_bmp24(os.path.join(OUT, "ClipD.bmp"), CLIP_W, CLIP_H, clip_face_pixel(True))
     make_toolbar_pictures()
     make_panel_pictures()
     for kind in ("Old", "New"):

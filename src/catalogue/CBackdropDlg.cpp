@@ -12,6 +12,12 @@ CBackdropDlg::~CBackdropDlg()
         g_pBackdropDlg = nullptr;
 }
 
+CString CBackdropDlg::GetPicturePath(int n) const
+{
+    const QStringList& keys = m_list.Keys();
+    return n >= 0 && n < keys.size() ? CString(keys[n]) : CString();
+}
+
 void CBackdropDlg::RefreshCategories()
 {
     ++m_nRefreshes;

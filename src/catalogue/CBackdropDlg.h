@@ -35,6 +35,11 @@ public:
     const QStringList& GetPictureKeys() const { return m_list.Keys(); }
     int GetSelection() const { return m_nSelection; }
 
+    // ---- what the thumbnail list (CListImg) shows --------------------------------------------------
+    // The picture key n (row n + 1); empty past the end.
+    CString GetPicturePath(int n) const;
+    BOOL m_bFade = FALSE;  // the "顏色變淡" check box
+
 private:
     int m_nRefreshes = 0;
     CatalogueList m_list;

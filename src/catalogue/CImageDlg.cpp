@@ -14,6 +14,12 @@ CImageDlg::~CImageDlg()
         g_pImageDlg = nullptr;
 }
 
+CString CImageDlg::GetPicturePath(int n) const
+{
+    const QStringList& keys = m_list.Keys();
+    return n >= 0 && n < keys.size() ? CString(keys[n]) : CString();
+}
+
 void CImageDlg::RefreshCategories()
 {
     ++m_nRefreshes;

@@ -36,6 +36,12 @@ public:
     int GetGroup() const { return m_nGroup; }
     int GetSelection() const { return m_nSelection; }
 
+    // ---- what the thumbnail list (CListImg) shows --------------------------------------------------
+    // The picture of row n as the list keys it (the full path of an imported picture); empty
+    // past the end.
+    CString GetPicturePath(int n) const;
+    BOOL m_bFade = FALSE;  // the "顏色變淡" check box
+
 private:
     int m_nRefreshes = 0;
     CatalogueList m_list;

@@ -21,3 +21,25 @@ INT_PTR CImageCropDlg::DoModal()
     ShowFeatureMissing();
     return IDCANCEL;
 }
+
+CString CImageCropDlg::GetMaskName(int n) const
+{
+    return n >= 0 && n < m_maskNames.size() ? CString(m_maskNames[n]) : CString();
+}
+
+void CImageCropDlg::SetChosenMask(const CString& name)
+{
+    m_strMaskName = name;
+    if (m_pImage) {
+        m_pImage->m_strMaskName = name;
+        if (CImage* pSource = m_pImage->GetSource())
+            pSource->m_strMaskName = name;
+    }
+}
+
+void CImageCropDlg::InvalidatePreview()
+{
+    ++m_nPreviewRedraws;
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+}

@@ -1,6 +1,7 @@
 #include "resources/ProgramBitmaps.h"
 
 #include "resources/BitmapTable.h"
+#include "resources/ClipListBitmaps.h"
 
 #include "framework/ctrl/BitmapResources.h"
 #include "resources/PanelBitmaps.h"
@@ -45,6 +46,10 @@ QImage ProgramBitmaps::Lookup(UINT id)
     case IDB_PICTURE_FILE_MARK:
     case IDB_INSERT_PHOTO_HINT:
         return PictureBitmaps::Lookup(id);
+    // The thumbnail list of the picture choosers.
+    case IDI_GIF_MARKER:
+    case IDB_THUMBNAIL_PATTERN:
+        return ClipListBitmaps::Lookup(id);
     default:
         // The fill patterns and the line-type pictures.
         return BitmapTable::Lookup(id);

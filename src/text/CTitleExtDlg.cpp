@@ -89,7 +89,6 @@ CTitleExtDlg::CTitleExtDlg(CWnd* pParent) : CBaseDlg(IDD_TITLE, pParent)
 {
     if (!DialogTemplate::Find(IDD_TITLE))
         RegisterTitleDialogs();
-    m_listShape.SetOwner(this);
 }
 
 CTitleExtDlg::~CTitleExtDlg() = default;
@@ -149,6 +148,7 @@ BOOL CTitleExtDlg::OnInitDialog()
     m_comboFace.SubclassDlgItem(IDC_TITLE_FACE, this);
     m_comboSize.SubclassDlgItem(IDC_TITLE_SIZE, this);
     m_listShape.SubclassDlgItem(IDC_TITLE_SHAPE, this);
+    m_listShape.SetItemHeight(0, CWarpShapePictures::kItemHeight);
     m_listPreset.SubclassDlgItem(IDC_TITLE_PRESET, this);
     m_comboPosition.SubclassDlgItem(IDC_TITLE_SHADOW_POSITION, this);
     m_btnFontColor.SubclassDlgItem(IDC_TITLE_FONT_COLOR, this);
@@ -196,7 +196,7 @@ BOOL CTitleExtDlg::OnInitDialog()
     for (UINT id = IDS_SHADOW_POSITION_FIRST; id < IDS_SHADOW_POSITION_FIRST + 4; ++id)
         m_comboPosition.AddString(LoadText(id));
 
-    m_listShape.SetColumnWidth(CWarpStyleList::kColumnWidth);
+    m_listShape.SetColumnWidth(CWarpShapePictures::kColumnWidth);
     for (int i = 0; i < kWarpStyleCount; ++i)
         m_listShape.AddString(LoadText(kWarpShapeTable[i].nameId));
 
@@ -289,6 +289,11 @@ void CTitleExtDlg::OnWarpStyleChange()
     if (chosen >= 0 && chosen != m_nWarpStyle)
         m_nWarpStyle = chosen;
     OnEffectChanged();
+}
+
+void CTitleExtDlg::DrawWarpPicture(CDC* pDC, int nStyle, const CRect& box)
+{
+    m_warpShapes.Draw(pDC, nStyle, box);
 }
 
 void CTitleExtDlg::WarpStyleDrawn(int nStyle)

@@ -8,6 +8,7 @@
 //
 // The caller sets the fields below, runs the dialog and reads them back after OK (the font
 // colour from m_btnFontColor).
+#include "catalogue/CListImg.h"
 #include "controls/CBaseDlg.h"
 #include "controls/CColorBtn.h"
 #include "controls/CGroupBox.h"
@@ -17,9 +18,9 @@
 #include "framework/ctrl/CEdit.h"
 #include "framework/listctrl/CComboBox.h"
 #include "framework/listctrl/CListBox.h"
-#include "text/CWarpStyleList.h"
+#include "text/CWarpShapePictures.h"
 
-class CTitleExtDlg : public CBaseDlg, public CTitleSettingsOwner, public CWarpStyleList::Owner {
+class CTitleExtDlg : public CBaseDlg, public CTitleSettingsOwner {
     DECLARE_DYNAMIC(CTitleExtDlg)
 public:
     static constexpr int kMaxTextLength = 80;
@@ -67,7 +68,8 @@ public:
     COVFontComboBox m_comboFace;
     CComboBox m_comboSize;      // hidden: the face's sizes
     CEdit m_editText;
-    CWarpStyleList m_listShape;
+    CListImg m_listShape;       // the warp list: its pictures come from m_warpShapes
+    CWarpShapePictures m_warpShapes;
     CListBox m_listPreset;
     CComboBox m_comboPosition;
     CColorBtn m_btnOutlineColor, m_btnShadowColor, m_btnGradient1, m_btnGradient2;
@@ -98,9 +100,12 @@ public:
     void OnHelp();
     LRESULT OnColorChosen(WPARAM wParam, LPARAM lParam);
 
-    // CWarpStyleList::Owner
-    int CurrentWarpStyle() const override { return m_nWarpStyle; }
-    void WarpStyleDrawn(int nStyle) override;
+    // ---- what the thumbnail list (CListImg) asks of the warp list's dialog --------------------------
+    int CurrentWarpStyle() const { return m_nWarpStyle; }
+    // The list found nStyle selected while drawing it: it becomes the warp style.
+    void WarpStyleDrawn(int nStyle);
+    // The picture of warp style nStyle into box.
+    void DrawWarpPicture(CDC* pDC, int nStyle, const CRect& box);
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -301,8 +301,8 @@ TEST_F(TitleExtDlgTest, TheShapeListDrawsEveryShapeAndAClickChoosesOne)
     CRect first, last;
     dlg.m_listShape.GetItemRect(0, &first);
     dlg.m_listShape.GetItemRect(20, &last);
-    EXPECT_EQ(first.Width(), CWarpStyleList::kColumnWidth);
-    EXPECT_EQ(first.Height(), CWarpStyleList::kItemHeight);
+    EXPECT_EQ(first.Width(), CWarpShapePictures::kColumnWidth);
+    EXPECT_EQ(first.Height(), CWarpShapePictures::kItemHeight);
     CRect client;
     dlg.m_listShape.GetClientRect(&client);
     EXPECT_LE(last.right, client.right);
@@ -311,11 +311,11 @@ TEST_F(TitleExtDlgTest, TheShapeListDrawsEveryShapeAndAClickChoosesOne)
     // Each picture differs from every other, has ink, and is framed blue when selected.
     QSet<QByteArray> pictures;
     for (int i = 0; i < kWarpStyleCount; ++i) {
-        QImage item(CWarpStyleList::kColumnWidth, CWarpStyleList::kItemHeight, QImage::Format_RGB32);
+        QImage item(CWarpShapePictures::kColumnWidth, CWarpShapePictures::kItemHeight, QImage::Format_RGB32);
         item.fill(Qt::white);
         CDC dc;
         ASSERT_TRUE(dc.AttachImage(&item));
-        dlg.m_listShape.DrawShape(&dc, i, CRect(2, 2, item.width() - 2, item.height() - 2));
+        dlg.DrawWarpPicture(&dc, i, CRect(2, 2, item.width() - 2, item.height() - 2));
         dc.DetachImage();
         int ink = 0;
         for (int y = 0; y < item.height(); ++y)

@@ -266,6 +266,8 @@ int CListCtrl::rowHeight() const
 
 CSize CListCtrl::iconCell() const
 {
+    if (m_iconSpacing.cx > 0 && m_iconSpacing.cy > 0)
+        return m_iconSpacing;
     int cy = 32;
     if (m_pNormal)
         m_pNormal->GetIconSize(nullptr, &cy);
@@ -276,7 +278,7 @@ int CListCtrl::iconColumns() const
 {
     CRect rc;
     GetClientRect(&rc);
-    return std::max<int>(1, rc.Width() / kIconCellWidth);
+    return std::max<int>(1, rc.Width() / std::max<int>(1, iconCell().cx));
 }
 
 bool CListCtrl::itemRect(int nItem, CRect& rc, UINT nCode) const
@@ -446,6 +448,7 @@ void CListCtrl::paint()
     GetClientRect(&client);
     dc.FillSolidRect(&client, m_bkColor);
     selectFont(&dc);
+    const LRESULT listStage = customDraw(&dc, CDDS_PREPAINT, -1, client);
     for (int i = 0; i < int(m_items.size()); ++i) {
         CRect rc;
         itemRect(i, rc, LVIR_BOUNDS);
@@ -453,7 +456,18 @@ void CListCtrl::paint()
             continue;
         const int saved = dc.SaveDC();
         dc.IntersectClipRect(0, headerHeight(), client.right, client.bottom);
-        drawItem(&dc, i);
+        LRESULT itemStage = CDRF_DODEFAULT;
+        if (listStage & CDRF_NOTIFYITEMDRAW) {
+            // The parent may draw with the DC as it likes; the list's own state comes back after.
+            const int before = dc.SaveDC();
+            itemStage = customDraw(&dc, CDDS_ITEMPREPAINT, i, rc);
+            dc.RestoreDC(before);
+            selectFont(&dc);
+        }
+        if (!(itemStage & CDRF_SKIPDEFAULT))
+            drawItem(&dc, i);
+        if (itemStage & CDRF_NOTIFYPOSTPAINT)
+            customDraw(&dc, CDDS_ITEMPOSTPAINT, i, rc);
         dc.RestoreDC(saved);
     }
     if (report() && headerHeight() > 0) {
@@ -477,6 +491,34 @@ void CListCtrl::paint()
 }
 
 // ---- state and notifications -----------------------------------------------------------------------------
+
+LRESULT CListCtrl::customDraw(CDC* pDC, DWORD dwStage, int nItem, const CRect& rc)
+{
+    NMLVCUSTOMDRAW cd;
+    cd.nmcd.hdr.code = UINT(NM_CUSTOMDRAW);
+    cd.nmcd.dwDrawStage = dwStage;
+    cd.nmcd.hdc = pDC->GetSafeHdc();
+    cd.nmcd.rc = rc;
+    if (nItem >= 0 && nItem < int(m_items.size())) {
+        const Item& item = m_items[size_t(nItem)];
+        cd.nmcd.dwItemSpec = DWORD_PTR(nItem);
+        cd.nmcd.lItemlParam = item.data;
+        cd.nmcd.uItemState = ((item.state & LVIS_SELECTED) ? CDIS_SELECTED : 0) |
+                             ((m_hasFocus && (item.state & LVIS_FOCUSED)) ? CDIS_FOCUS : 0);
+    }
+    cd.clrText = kText;
+    cd.clrTextBk = m_bkColor;
+    return notify(&cd.nmcd.hdr);
+}
+
+CSize CListCtrl::SetIconSpacing(int cx, int cy)
+{
+    const CSize previous = iconCell();
+    m_iconSpacing = (cx > 0 && cy > 0) ? CSize(cx, cy) : CSize(0, 0);
+    updateScrollBar();
+    Invalidate();
+    return previous;
+}
 
 LRESULT CListCtrl::notify(NMHDR* pHdr)
 {

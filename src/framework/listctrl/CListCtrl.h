@@ -61,6 +61,9 @@ public:
     CImageList* SetImageList(CImageList* pImageList, int nImageListType);
     CImageList* GetImageList(int nImageListType) const;
     COLORREF SetBkColor(COLORREF cr);
+    // Icon view: the distance between the top-left corners of neighbouring cells (cx across,
+    // cy down); 0 for either goes back to the default. Returns the previous spacing.
+    CSize SetIconSpacing(int cx, int cy);
 
     static void RegisterClass();
 
@@ -92,6 +95,8 @@ private:
     int columnAt(CPoint pt) const;
     void paint();
     void drawItem(CDC* pDC, int nItem);
+    // NM_CUSTOMDRAW to the parent for one stage; the parent's answer (CDRF_*).
+    LRESULT customDraw(CDC* pDC, DWORD dwStage, int nItem, const CRect& rc);
     void selectFont(CDC* pDC) const;
     void setState(int nItem, UINT nState, UINT nMask);
     LRESULT notify(NMHDR* pHdr);
@@ -109,4 +114,5 @@ private:
     CImageList* m_pNormal = nullptr;
     CImageList* m_pSmall = nullptr;
     CImageList* m_pState = nullptr;
+    CSize m_iconSpacing{0, 0}; // 0: the default cell
 };

@@ -38,11 +38,21 @@ public:
     LPARAM lParam;
 };
 
+// Held while an event for the poster is made and posted, and taken by the poster before it
+// reads one: Qt's own queue locking is invisible to ThreadSanitizer, and this makes a worker's
+// writes into the event visibly happen before the UI thread reads them.
+std::mutex& PostMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 // Lives on the UI thread and receives the wake-ups and the posted messages.
 class Poster : public QObject {
 protected:
     bool event(QEvent* e) override
     {
+        { std::lock_guard lock(PostMutex()); }
         if (e->type() == kWakeEvent) {
             SentMessageQueue::Instance().Pump();
             return true;
@@ -80,12 +90,12 @@ struct SentMessageQueue::Impl {
     std::mutex posterMutex;
     // Our posts go in one at a time: Qt's queue has a lock of its own, but one that thread
     // checkers cannot see.
-    std::mutex postMutex;
 
-    void post(QEvent* e, int priority = Qt::NormalEventPriority)
+    // make() builds the event under the post lock.
+    template <class Make> void post(Make make, int priority = Qt::NormalEventPriority)
     {
-        std::lock_guard lock(postMutex);
-        QCoreApplication::postEvent(poster, e, priority);
+        std::lock_guard lock(PostMutex());
+        QCoreApplication::postEvent(poster, make(), priority);
     }
 
     Poster* getPoster()
@@ -140,7 +150,7 @@ LRESULT SentMessageQueue::Send(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
     }
     m_p->wakeCv.notify_all();
     if (post)
-        m_p->post(new QEvent(kWakeEvent), Qt::HighEventPriority);
+        m_p->post([] { return new QEvent(kWakeEvent); }, Qt::HighEventPriority);
     std::unique_lock lock(m_p->mutex);
     m_p->doneCv.wait(lock, [&] { return r.done; });
     return r.result;
@@ -151,7 +161,7 @@ BOOL SentMessageQueue::Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     Poster* poster = m_p->getPoster();
     if (!poster)
         return FALSE;
-    m_p->post(new PostedMessageEvent(hWnd, message, wParam, lParam));
+    m_p->post([&] { return new PostedMessageEvent(hWnd, message, wParam, lParam); });
     return TRUE;
 }
 

@@ -1,4 +1,4 @@
-#include "text/CWarpStyleList.h"
+#include "text/CWarpShapePictures.h"
 
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
@@ -8,8 +8,6 @@
 #include "text/CDrawTitle.h"
 #include "text/TextWarp.h"
 
-IMPLEMENT_DYNAMIC(CWarpStyleList, CListBox)
-
 namespace {
 
 // The word every shape is shown on, its face and colour.
@@ -18,15 +16,10 @@ constexpr COLORREF kShapeColour = RGB(0, 64, 160);
 
 } // namespace
 
-CWarpStyleList::CWarpStyleList() = default;
-CWarpStyleList::~CWarpStyleList() = default;
+CWarpShapePictures::CWarpShapePictures() = default;
+CWarpShapePictures::~CWarpShapePictures() = default;
 
-void CWarpStyleList::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
-{
-    lpMeasureItemStruct->itemHeight = kItemHeight;
-}
-
-void CWarpStyleList::DrawShape(CDC* pDC, int nStyle, const CRect& rect)
+void CWarpShapePictures::Draw(CDC* pDC, int nStyle, const CRect& rect)
 {
     if (nStyle < 0 || nStyle >= int(m_shapes.size()) || rect.Width() < 4 || rect.Height() < 4)
         return;
@@ -49,33 +42,4 @@ void CWarpStyleList::DrawShape(CDC* pDC, int nStyle, const CRect& rect)
         pShape->m_ptCenter = frame.CenterPoint();
     }
     pShape->Draw(pDC, nullptr, 0);
-}
-
-void CWarpStyleList::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
-{
-    const int item = int(lpDrawItemStruct->itemID);
-    if (item < 0)
-        return;
-    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
-    if (!pDC)
-        return;
-    const bool selected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
-    const CRect rc(lpDrawItemStruct->rcItem);
-    const int nSaved = pDC->SaveDC();
-    CBrush white(RGB(255, 255, 255));
-    pDC->FillRect(&rc, &white);
-    CRect inner = rc;
-    inner.DeflateRect(2, 2);
-    DrawShape(pDC, item, inner);
-    pDC->RestoreDC(nSaved);
-
-    CPen pen(PS_SOLID, 1, selected ? kSelectedFrame : kFrame);
-    CPen* pOldPen = pDC->SelectObject(&pen);
-    CBrush* pOldBrush = static_cast<CBrush*>(pDC->SelectStockObject(NULL_BRUSH));
-    pDC->Rectangle(&rc);
-    pDC->SelectObject(pOldPen);
-    pDC->SelectObject(pOldBrush);
-
-    if (selected && m_pOwner && m_pOwner->CurrentWarpStyle() != item)
-        m_pOwner->WarpStyleDrawn(item);
 }
