@@ -11,6 +11,7 @@
 #include "pictures/CDrawImage.h"
 #include "pictures/CLeadTool.h"
 #include "pictures/CStickerAlign.h"
+#include "publishing/CDlgStick.h"
 #include "support/WinTestKit.h"
 #include "document/CDrawRect.h"
 #include "view/CCommand.h"
@@ -67,6 +68,7 @@ protected:
     void TearDown() override
     {
         CStickerAlign::SetRunForTesting({});
+        CDlgStick::SetRunForTesting({});
         if (pFrame)
             pFrame->DestroyWindow();
         win::settle();
@@ -237,6 +239,37 @@ TEST_F(StickerCells, LayoutPagesDropSurplusFramesAndAddEmptyRoundedOnes)
     view->LayoutPageStickerImages(plain);
     EXPECT_EQ(Stickers(plain).size(), 2u);
     EXPECT_EQ(Stickers(plain)[1]->m_position, CRect(0, 0, 40, 40));
+}
+
+TEST_F(StickerCells, ThePaperStyleCommandLaysOutTheSheetsThatAreNotRepeated)
+{
+    struct Case {
+        int kind;
+        int option;
+        size_t stickers;   // after a 2 by 2 style on a sheet of 3
+    };
+    const Case cases[] = {{7, 0, 4u}, {20, 0, 4u}, {7, 1, 3u}, {11, 0, 3u}};
+    for (const Case& c : cases) {
+        doc.m_nDocKind = c.kind;
+        doc.m_nKindOption = c.option;
+        for (int i = 0; i < 3; ++i)
+            AddSticker(CRect(0, 0, 40, 40), i);
+        CDlgStick::SetRunForTesting([&](CDlgStick& dlg) -> INT_PTR {
+            CPaperStyle& s = dlg.m_pDocument->m_paperStyle;
+            s.m_nRows = 2;
+            s.m_nColumns = 2;
+            s.m_fCellWidth = 60.0f;
+            s.m_fCellHeight = 40.0f;
+            return IDOK;
+        });
+        doc.OnPaperStyle();
+        const std::vector<CDrawImage*> after = Stickers();
+        EXPECT_EQ(after.size(), c.stickers) << c.kind << " " << c.option;
+        if (after.size() == 4u)
+            EXPECT_EQ(after[3]->m_position, CDtpView::StickerCellRect(doc.m_paperStyle, 3, FALSE));
+        for (CDrawImage* p : after)
+            page->RemoveObject(p), delete p;
+    }
 }
 
 TEST_F(StickerCells, CopyToTheRowTakesOnlyStickersWithTheSameTopEdge)
