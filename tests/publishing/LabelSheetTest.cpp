@@ -8,7 +8,10 @@
 #include "document/CStyleName.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/dialog/DialogTemplate.h"
+#include "framework/dc/CBrush.h"
+#include "framework/dc/CDC.h"
 #include "publishing/CDlgStick.h"
+#include "publishing/DrawLabelShape.h"
 #include "resources/DocumentDialogs.h"
 #include "resources/LabelDialogs.h"
 #include "support/TestPaths.h"
@@ -588,6 +591,30 @@ TEST_F(LabelSheetTest, AFileThatCannotBeWrittenIsReportedAndKept)
     ASSERT_EQ(yes.Calls().size(), 3u);
     EXPECT_EQ(QString(yes.Calls()[2].text), QStringLiteral("無法開啟 Paper.lst 檔案."));
     EXPECT_EQ(ReadList(), ListBytes(kCard + kWide));
+}
+
+TEST(LabelShape, OutlinesByShapeAndNothingForOtherCodes)
+{
+    // A 60 by 30 cell filled black on white: the corner shows which outline was drawn.
+    struct Case {
+        int shape;
+        bool corner;   // the cell's corner pixel is filled
+        bool middle;   // its centre is filled
+    };
+    const Case cases[] = {{0, true, true}, {1, false, true}, {2, false, true}, {3, false, false}, {-1, false, false}};
+    for (const Case& c : cases) {
+        QImage image(80, 50, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            CDC dc(&image);
+            CBrush black;
+            black.CreateSolidBrush(RGB(0, 0, 0));
+            dc.SelectObject(&black);
+            DrawLabelShape(&dc, CRect(10, 10, 70, 40), c.shape);
+        }
+        EXPECT_EQ((image.pixel(11, 11) & 0xFFFFFFu) == 0, c.corner) << c.shape;
+        EXPECT_EQ((image.pixel(40, 25) & 0xFFFFFFu) == 0, c.middle) << c.shape;
+    }
 }
 
 } // namespace
