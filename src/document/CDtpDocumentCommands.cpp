@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kKindPhotoStoryBook = 18;
+constexpr int kKindSmallCard = 20;
 
 // Millimetres to page units, rounded half up.
 int MmToUnits(double mm) { return int(mm * 1000.0 / 254.0 + 0.5); }
@@ -58,7 +59,7 @@ void CDtpDocument::OnPaperStyle()
 {
     if (!IsSheetKind() && m_nDocKind != kindBusinessCard && m_nDocKind != kindGifBanner)
         return;
-    CDlgStick dlg(nullptr);
+    CDlgStick dlg(AfxGetMainWnd());
     dlg.m_nStyleFamily = PaperStyleFamily();
     dlg.m_pDocument = this;
     g_pStickDlg = &dlg;
@@ -125,6 +126,16 @@ void CDtpDocument::OnPaperStyle()
             if (!DeletePage(GetPage(GetPageCount() - 1)) && GetPageCount() > nWanted)
                 break;
         }
+    }
+
+    // The sticker pictures follow the new cell grid: the sheet of the small cards and of the
+    // stickers that do not repeat one page, the layout pages of the two book kinds.
+    if (pView) {
+        if (m_nDocKind == kKindSmallCard || (m_nDocKind == kindSticker && m_nKindOption != 1))
+            pView->LayoutStickerImages();
+        else if (bookKind)
+            for (int i = 0; i < GetPageCount(); ++i)
+                pView->LayoutPageStickerImages(GetPage(i));
     }
 
     RefreshPageControl();

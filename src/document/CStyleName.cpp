@@ -5,7 +5,12 @@
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
+#include "publishing/CDlgStick.h"
 #include "resources/DocumentDialogs.h"
+
+namespace {
+CStyleName::RunFn g_run;
+}
 
 BEGIN_MESSAGE_MAP(CStyleName, CDialog)
 END_MESSAGE_MAP()
@@ -17,6 +22,10 @@ CStyleName::CStyleName(CWnd* pParent) : CDialog(IDD_STYLE_NAME, pParent)
 }
 
 CStyleName::~CStyleName() = default;
+
+void CStyleName::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
+
+INT_PTR CStyleName::DoModal() { return g_run ? g_run(*this) : CDialog::DoModal(); }
 
 void CStyleName::DoDataExchange(CDataExchange* pDX)
 {
@@ -60,19 +69,28 @@ void CStyleName::Refuse(UINT nIDPrompt)
     m_editName.SetFocus();
 }
 
+UINT CStyleName::CheckName(const CString& name) const
+{
+    CString reserved;
+    reserved.LoadString(IDS_CURRENT_STYLE);
+    if (name.IsEmpty() || name.Find(u',') >= 0 || name == reserved)
+        return IDS_NAME_INVALID;
+    if (m_findStyle) {
+        if (m_findStyle(name) >= 0)
+            return IDS_NAME_EXISTS;
+    } else if (auto* pSheet = dynamic_cast<CDlgStick*>(m_pParentWnd)) {
+        if (pSheet->FindStyle(name) >= 0)
+            return IDS_NAME_EXISTS;
+    }
+    return 0;
+}
+
 void CStyleName::OnOK()
 {
     m_strName = m_editName.GetWindowText();
     m_strName.Trim();
-
-    CString reserved;
-    reserved.LoadString(IDS_CURRENT_STYLE);
-    if (m_strName.IsEmpty() || m_strName.Find(u',') >= 0 || m_strName == reserved) {
-        Refuse(IDS_NAME_INVALID);
-        return;
-    }
-    if (m_findStyle && m_findStyle(m_strName) >= 0) {
-        Refuse(IDS_NAME_EXISTS);
+    if (const UINT nRefusal = CheckName(m_strName)) {
+        Refuse(nRefusal);
         return;
     }
     EndDialog(IDOK);

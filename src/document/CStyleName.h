@@ -3,7 +3,8 @@
 // The caller puts the current style's name into m_strName, runs DoModal and, on IDOK, takes
 // m_strName (trimmed) as the new style's name. A name is refused when it is empty, holds a
 // comma, is the reserved name of the document's own style, or is already in the list (of any
-// family); the box then says why and stays open.
+// family: asked of m_findStyle, else of the label-sheet dialog that is the box's parent); the
+// box then says why and stays open.
 #include "controls/CDtpButton1.h"
 #include "framework/ctrl/CEdit.h"
 #include "framework/dialog/CDialog.h"
@@ -30,6 +31,13 @@ public:
 
     explicit CStyleName(CWnd* pParent = nullptr);
     ~CStyleName() override;
+
+    INT_PTR DoModal() override;
+    // Tests stand in for the user of a name box run modally.
+    using RunFn = std::function<INT_PTR(CStyleName&)>;
+    static void SetRunForTesting(RunFn fn);
+    // Whether the name may be taken: 0 when it may, else the message that refuses it.
+    UINT CheckName(const CString& name) const;
 
     CString m_strName;
     FindStyleFn m_findStyle;

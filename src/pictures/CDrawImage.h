@@ -143,6 +143,10 @@ public:
     void OnColorMapping();
     void OnBrightnessContrast();
     void OnHueSaturation();
+    // ---- sticker alignment (src/pictures/CDrawImageStickerAlign.cpp) ----
+    // The sticker alignment dialog for this picture: on OK the picture takes its mode as one
+    // undo step "貼上" and its source is fitted again; TRUE then, FALSE on Cancel.
+    BOOL OnStickerAlign();
 
     void GetCropRatio(float* pLeft, float* pTop, float* pWidth, float* pHeight) const;
     void SetCropRatio(float fLeft, float fTop, float fWidth, float fHeight);

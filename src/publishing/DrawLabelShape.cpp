@@ -7,6 +7,9 @@ void DrawLabelShape(CDC* pDC, const CRect& rect, int nShape)
     if (!pDC)
         return;
     switch (nShape) {
+    case 0:
+        pDC->Rectangle(&rect);
+        break;
     case 1:
         pDC->RoundRect(rect.left, rect.top, rect.right, rect.bottom, rect.Width() / 3, rect.Height() / 3);
         break;
@@ -14,7 +17,6 @@ void DrawLabelShape(CDC* pDC, const CRect& rect, int nShape)
         pDC->Ellipse(&rect);
         break;
     default:
-        pDC->Rectangle(&rect);
-        break;
+        break;   // not a cell outline: nothing is drawn
     }
 }

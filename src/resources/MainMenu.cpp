@@ -67,6 +67,11 @@ void RegisterMainMenu()
                 M::Command(u"影像檔(&I)", 32789),
                 M::Command(u"月曆(&C)", 32797),
             }),
+            // The sticker kind's copy of one sticker into its row or the whole sheet.
+            M::Popup(u"複製貼紙(&V)", {
+                M::Command(u"一列(&C)", 32952),
+                M::Command(u"全部(&A)", 32953),
+            }),
             M::Separator(),
             M::Popup(u"改變模式(&M)", {
                 M::Command(u"普通模式(&N)", 32931),

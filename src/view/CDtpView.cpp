@@ -369,6 +369,13 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_UPDATE_COMMAND_UI(32801, &CDtpView::OnUpdateSelectCalendar)
     // Character parts picked in the character-parts bar.
     ON_MESSAGE(CDtpView::WM_INSERT_CARTOON_PART, &CDtpView::OnInsertCartoonPart)
+    // Sticker cells: copy to the row or the sheet, and the sticker alignment.
+    ON_COMMAND(32952, &CDtpView::OnCopyStickerRow)
+    ON_COMMAND(32953, &CDtpView::OnCopyStickerAll)
+    ON_UPDATE_COMMAND_UI(32952, &CDtpView::OnUpdateCopySticker)
+    ON_UPDATE_COMMAND_UI(32953, &CDtpView::OnUpdateCopySticker)
+    ON_COMMAND(32891, &CDtpView::OnAlignStickers)
+    ON_UPDATE_COMMAND_UI(32891, &CDtpView::OnUpdateAlignStickers)
 END_MESSAGE_MAP()
 
 CDtpView::CDtpView()

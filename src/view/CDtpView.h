@@ -630,6 +630,30 @@ public:
     // its sheet; one undo step either way. 1 when handled, 0 without a document or a page.
     LRESULT OnInsertCartoonPart(WPARAM wParam, LPARAM lParam);
 
+    // ---- sticker cells (src/view/CDtpViewSticker.cpp) ------------------------------------------
+    // The rectangle of sheet cell n in page units: the paper style's millimetres, each edge
+    // converted to page units as a float and truncated (with bRound 0.5 added first).
+    static CRect StickerCellRect(const class CPaperStyle& style, int nCell, BOOL bRound);
+    // Lays the current page's fixed pictures on the cell grid, one per cell in reading order:
+    // surplus pictures are deleted, missing ones cloned from the last laid; the undo history
+    // is emptied when a picture was removed or added.
+    void LayoutStickerImages();
+    // The same for a comic-book or photo-story layout page, without undo records: surplus
+    // frames leave the page, new frames are empty until the miniatures are refreshed.
+    void LayoutPageStickerImages(CDtpPage* pPage);
+    // Copies the one selected sticker into the other stickers of its sheet row (bAll FALSE)
+    // or of the whole sheet, one undo step "貼上" per sticker.
+    void CopyStickerToCells(BOOL bAll);
+    void OnCopyStickerRow();   // 32952
+    void OnCopyStickerAll();   // 32953
+    void OnUpdateCopySticker(CCmdUI* pCmdUI);
+    // The sticker alignment of the first selected picture, then handed to the other selected
+    // stickers (32891).
+    void OnAlignStickers();
+    void OnUpdateAlignStickers(CCmdUI* pCmdUI);
+    // While set, Delete takes fixed pictures off the page instead of emptying them.
+    BOOL m_bDeleteGuard = FALSE;
+
 protected:
     // Cells a sheet of the paper style holds (capped).
     static int CellsPerSheet(CDtpDocument* pDoc);

@@ -175,7 +175,9 @@ void CDtpView::OnEditClear()
 {
     CDtpDocument* pDoc = GetDocument();
     CDtpPage* pPage = GetCurrentPage();
-    if (!pDoc || !pPage || !HasEditableSelection())
+    // With the delete guard set (the sticker layout's surplus pictures) fixed pictures go too.
+    const BOOL bGuard = m_bDeleteGuard;
+    if (!pDoc || !pPage || (!bGuard && !HasEditableSelection()) || m_selection.IsEmpty())
         return;
     const CString name = LoadName(IDS_UNDO_DELETE);
     CCommandProcessor* pHistory = pDoc->GetCommandProcessor();
@@ -183,10 +185,10 @@ void CDtpView::OnEditClear()
 
     for (CDtpObj* pObj : SelectionVector(m_selection)) {
         pDoc->UpdateAllViews(nullptr, VIEWHINT_OBJECT, pObj);
-        if (pObj->IsEmptyPlaceholder())
+        if (!bGuard && pObj->IsEmptyPlaceholder())
             continue;
         auto* pPicture = dynamic_cast<CDrawImage*>(static_cast<CObject*>(pObj));
-        if (pPicture && pPicture->m_bFixed) {
+        if (!bGuard && pPicture && pPicture->m_bFixed) {
             // A fixed frame belongs to the layout: it gives up its picture and stays.
             if (pPicture->GetSource()) {
                 Submit(pTarget, new EmptyFrameCommand(name, pPicture));

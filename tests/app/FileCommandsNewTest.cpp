@@ -9,6 +9,7 @@
 #include "document/CSetPageSize.h"
 #include "framework/wnd/CCmdTarget.h"
 #include "pictures/CDrawImage.h"
+#include "publishing/CDlgStick.h"
 #include "text/CSchedule.h"
 
 namespace {
@@ -72,6 +73,11 @@ TEST_F(FileCommandsTest, NewThroughTheKindChooserAndABlankTemplate)
     const Case cases[] = {
         {1020, 14, {}}, {1007, 1, {}}, {1011, 5, {}}, {1013, 7, {32826}}, {1014, 8, {32875}}, {1021, 12, {}},
     };
+    // The blank sticker sheet's label-sheet dialog answers Cancel without showing.
+    struct SheetDialogCancels {
+        SheetDialogCancels() { CDlgStick::SetRunForTesting([](CDlgStick&) -> INT_PTR { return IDCANCEL; }); }
+        ~SheetDialogCancels() { CDlgStick::SetRunForTesting({}); }
+    } sheetDialogCancels;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         RecordingFrame::s_sent.clear();

@@ -81,7 +81,6 @@ const std::map<UINT, const char*> kAwaitingCommand = {
     {32959, "File: web printing (removed when the main window is made)"},
     {33938, "File: my web-print list (removed when the main window is made)"},
     {32960, "File: parse a web-print document (removed when the main window is made)"},
-    {32891, "the object menu's sticker grid alignment"},
     {32899, "the page menu's desktop picture, centred"},
     {32900, "the page menu's desktop picture, tiled"},
     {32901, "the page menu's desktop picture, stretched"},
@@ -242,6 +241,8 @@ TEST_F(MenuCommands, ObjectPictureAndPageCommandsStandInTheirMenus)
         {1008, "物件(&O) > 圖像 > 恢復原圖比例(&I)"},
         {32785, "編輯(&E) > 選擇(&S) > 插畫(&I)"},
         {32789, "編輯(&E) > 選擇(&S) > 影像檔(&I)"},
+        {32952, "編輯(&E) > 複製貼紙(&V) > 一列(&C)"},
+        {32953, "編輯(&E) > 複製貼紙(&V) > 全部(&A)"},
         {32897, "頁面(&P) > 新增頁面於尾端(&N)"},
         {32826, "頁面(&P) > 設定紙張樣式(&L)..."},
     };
