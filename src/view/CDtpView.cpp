@@ -371,6 +371,14 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_UPDATE_COMMAND_UI(32801, &CDtpView::OnUpdateSelectCalendar)
     // Character parts picked in the character-parts bar.
     ON_MESSAGE(CDtpView::WM_INSERT_CARTOON_PART, &CDtpView::OnInsertCartoonPart)
+    // Print options and the print commands (CDtpViewPrintCommands.cpp).
+    ON_COMMAND(32817, &CDtpView::OnPrintOptions)
+    ON_UPDATE_COMMAND_UI(32817, &CDtpView::OnUpdatePrintOptions)
+    ON_COMMAND(ID_FILE_PRINT, &CDtpView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CDtpView::OnFilePrintPreview)
+    ON_COMMAND(32794, &CDtpView::OnAutoScale)
+    ON_UPDATE_COMMAND_UI(32794, &CDtpView::OnUpdateAutoScale)
+    ON_COMMAND(33936, &CDtpView::OnCardBothSides)
 END_MESSAGE_MAP()
 
 CDtpView::CDtpView()
@@ -388,6 +396,8 @@ CDtpView::~CDtpView()
         WritePrivateProfileStringW(g_strExeName, QStringLiteral("PartitionIdx"), QString::number(m_bPartitionLabels),
                                    g_strUserIni);
     }
+    // Print options: the tile choice is the view's.
+    delete[] m_pChosenTiles;
 }
 
 CDtpDocument* CDtpView::GetDocument() const
