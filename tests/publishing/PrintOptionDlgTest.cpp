@@ -327,6 +327,58 @@ TEST_F(PrintOptionDlgTest, CalendarNormalModeResetsTheTilesToOne)
     EXPECT_EQ(view->m_pChosenTiles, nullptr);
 }
 
+TEST_F(PrintOptionDlgTest, FlyerPagesChooseWholePagesOrTheTiledSide)
+{
+    view->m_nTileCount = 4;
+    view->m_nPrintMode = 1;
+    view->m_nCurPage = 1;
+    Open(25, 2);
+    // Opened on the back page in tiles.
+    EXPECT_EQ(dlg->m_pPreview->GetPageIndex(), 1);
+    EXPECT_EQ(dlg->GetDlgItem(int(IDC_PRTOPT_FLYER_BACK))->SendMessage(BM_GETCHECK), 1);
+    Click(IDC_PRTOPT_FLYER_BOTH);
+    EXPECT_EQ(dlg->m_nTileMode, 0);
+    EXPECT_EQ(dlg->m_comboTiles.GetCurSel(), 0);
+    EXPECT_FALSE(Enabled(IDC_PRTOPT_TILES));
+    EXPECT_EQ(dlg->m_pPreview->GetPageIndex(), 0);
+    Click(IDC_PRTOPT_FLYER_FRONT);
+    EXPECT_EQ(dlg->m_nTileMode, 1);
+    EXPECT_EQ(dlg->m_nFlyerSide, 0);
+    EXPECT_TRUE(Enabled(IDC_PRTOPT_TILES));
+    Click(IDC_PRTOPT_FLYER_BACK);
+    EXPECT_EQ(dlg->m_nFlyerSide, 1);
+    EXPECT_EQ(dlg->m_pPreview->GetPageIndex(), 1);
+    SelectTiles(2);
+    Click(IDOK);
+    dlg->StoreOptions();
+    EXPECT_EQ(view->m_nPrintMode, 1);
+    EXPECT_EQ(view->m_nFlyerTilePage, 1);
+    EXPECT_EQ(view->m_nTileCount, 4);
+    view->m_nCurPage = 0;
+}
+
+TEST_F(PrintOptionDlgTest, PostcardAndSculpturePagesAreStored)
+{
+    Open(27, 2);
+    Click(IDC_PRTOPT_POSTCARD_BACK);
+    EXPECT_EQ(dlg->m_pPreview->GetPageIndex(), 1);
+    Click(IDOK);
+    dlg->StoreOptions();
+    EXPECT_EQ(view->m_nPostcardSides, 2);
+    dlg->DestroyWindow();
+
+    Open(9, 2);
+    Click(IDC_PRTOPT_SCULPT_FIRST);
+    EXPECT_EQ(view->m_nSculpturePages, 1); // at once
+    EXPECT_EQ(dlg->m_pPreview->GetPageIndex(), 0);
+    Click(IDC_PRTOPT_SCULPT_SECOND);
+    EXPECT_EQ(view->m_nSculpturePages, 2);
+    EXPECT_EQ(dlg->m_pPreview->GetPageIndex(), 1);
+    Click(IDOK);
+    dlg->StoreOptions();
+    EXPECT_EQ(view->m_nSculptureChoice, 2);
+}
+
 TEST_F(PrintOptionDlgTest, OnePageCalendarWorksInTiles)
 {
     view->m_nPrintMode = 0;
