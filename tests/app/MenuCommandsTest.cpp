@@ -67,6 +67,9 @@ const std::map<UINT, const char*> kWithoutItem = {
     {1026, "the picture toolbar's picture-file button, the Insert menu's picture files"},
     // Importing banner frames: the banner frame panel offers it (not built yet).
     {33994, "import the frames of an animated banner"},
+    // Print options sent by the program itself.
+    {32794, "automatic scaling for printing, switched by the document's layout"},
+    {33936, "both sides of the business cards, sent after a 3-D business card template"},
 };
 
 // Items and buttons whose commands come with parts of the program not built yet (or that
