@@ -594,8 +594,9 @@ void CPrintOptionDlg::OnOneSided()
 
 void CPrintOptionDlg::ComputeFoldedMargins()
 {
+    // The application's printer, or the current one where no application runs.
     CWinApp* pApp = AfxGetApp();
-    PrinterModel* pPrinter = pApp ? pApp->GetPrinterDeviceDefaults() : nullptr;
+    PrinterModel* pPrinter = pApp ? pApp->GetPrinterDeviceDefaults() : &PrinterModel::Current();
     if (!pPrinter || !pPrinter->IsValid() || !m_pDoc)
         return;
     CPrinterDC dc;

@@ -48,8 +48,10 @@ void CDtpView::SetChosenTiles(const int* pTiles, int n)
 
 void CDtpView::ApplyPrinterOrientation()
 {
+    // The application's printer, or the current one where no application runs.
     CWinApp* pApp = AfxGetApp();
-    if (PrinterModel* pPrinter = pApp ? pApp->GetPrinterDeviceDefaults() : nullptr)
+    PrinterModel* pPrinter = pApp ? pApp->GetPrinterDeviceDefaults() : &PrinterModel::Current();
+    if (pPrinter && pPrinter->IsValid())
         ApplyPrintOrientation(*pPrinter);
 }
 

@@ -442,6 +442,40 @@ TEST_F(PrintOptionDlgTest, FoldedCardSidesEnableTheFaceChoice)
     EXPECT_EQ(nPreviews, 0);
 }
 
+TEST_F(PrintOptionDlgTest, FoldedSidesCentreTheMarginsOnTheDefaultPrinter)
+{
+    doc.m_nDocKind = 2;
+    const struct {
+        bool printer;
+        bool computed;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer ? "A4 printer" : "no printer");
+        PrinterModel::SetCurrent(c.printer ? PrinterModel::ModelA4() : PrinterModel::NoPrinter());
+        doc.m_fPrintOffsetLeft = 1.5f;
+        doc.m_fPrintOffsetTop = 1.5f;
+        Open(2, 3);
+        Click(IDC_PRTOPT_TWO_SIDED);
+        if (c.computed) {
+            // A half sheet turned across an A4 page: centred, so inside the sheet and off 1.5.
+            EXPECT_GT(dlg->m_fLeftMargin, 0.0f);
+            EXPECT_LT(dlg->m_fLeftMargin, 148.5f);
+            EXPECT_GT(dlg->m_fTopMargin, 0.0f);
+            EXPECT_LT(dlg->m_fTopMargin, 105.0f);
+            EXPECT_NE(dlg->m_fLeftMargin, 1.5f);
+            EXPECT_FLOAT_EQ(CPrintOptionDlg::RoundHundredths(dlg->m_fLeftMargin), dlg->m_fLeftMargin);
+        } else {
+            EXPECT_FLOAT_EQ(dlg->m_fLeftMargin, 1.5f);
+            EXPECT_FLOAT_EQ(dlg->m_fTopMargin, 1.5f);
+        }
+        // The rest of the side change happens either way.
+        EXPECT_EQ(dlg->m_nFoldedTwoSided, 1);
+        EXPECT_TRUE(Enabled(IDC_PRTOPT_INSIDE));
+        dlg->DestroyWindow();
+        dlg.reset();
+    }
+}
+
 TEST_F(PrintOptionDlgTest, NameRowsAreStoredInListOrder)
 {
     for (const char16_t* name : {u"王小明", u"李大華", u"陳美玲", u"林志豪"})
