@@ -23,7 +23,7 @@ const DialogTemplate& PrintOptionsDialogTemplate()
         DialogTemplate t;
         t.nID = IDD_PRINT_OPTIONS;
         t.caption = CString(u"列印選項");
-        t.size = CSize(340, 236);
+        t.size = CSize(340, 250);
         const CString button(u"Button");
         const CString text(u"Static");
         const CString edit(u"Edit");
@@ -104,8 +104,8 @@ const DialogTemplate& PrintOptionsDialogTemplate()
         // Where the margins go under a kind's group.
         AddHidden(t, IDC_PRTOPT_MARGIN_PLACE, text, CString(), SS_LEFT, 175, 164, 158, 10);
 
-        AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 224, 216, 40, 14);
-        AddHidden(t, IDC_PRTOPT_PRINT, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 280, 216, 40, 14);
+        AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 224, 230, 40, 14);
+        AddHidden(t, IDC_PRTOPT_PRINT, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 280, 230, 40, 14);
         return t;
     }();
     return dlg;
