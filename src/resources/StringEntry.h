@@ -30,6 +30,8 @@ StringTableSpan ClientFrameStrings(); // client frame and page tabs
 StringTableSpan ObjectPropsStrings(); // object and picture commands, the menu bar's prompts
 // HTML export, mail and EPUB export
 StringTableSpan PublishingStrings();
+// Print options and the print commands.
+StringTableSpan PrintStrings();
 
 // Every table above, in lookup order.
 std::span<const StringTableSpan> AllStringTables();

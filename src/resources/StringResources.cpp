@@ -37,7 +37,9 @@ std::span<const StringTableSpan> AllStringTables()
                                              FileStrings(),     ControlsStrings(),  ClientFrameStrings(),
                                              ObjectPropsStrings(),
                                              // HTML export, mail and EPUB export
-                                             PublishingStrings()};
+                                             PublishingStrings(),
+                                             // Print options and the print commands.
+                                             PrintStrings()};
     return tables;
 }
 

@@ -653,6 +653,37 @@ public:
     void OnUpdateAlignStickers(CCmdUI* pCmdUI);
     // While set, Delete takes fixed pictures off the page instead of emptying them.
     BOOL m_bDeleteGuard = FALSE;
+    // ---- print options and print commands (src/view/CDtpViewPrintCommands.cpp) -----------------
+    // (The tile choice, the flyer's tiled page, both card sides and the name-list merge are the
+    // print layout's members above.)
+    int m_nSculptureChoice = 0;      // the paper-sculpture choice as last confirmed (0 both, 1, 2)
+    BOOL m_bToolBoxShown = FALSE;    // the tool box was visible when the print preview started
+    // The tile choice (n entries, nonzero: print that tile), replacing the current one; none
+    // chosen for null.
+    void SetChosenTiles(const int* pTiles, int n);
+    // Command 32817: the print options dialog over this view's options and the document's
+    // print settings; OK stores them here and in the document.
+    void OnPrintOptions();
+    void OnUpdatePrintOptions(CCmdUI* pCmdUI);
+    // Command 57607: business cards printed on both sides run twice (front with the print
+    // dialog, then after the turning instructions the backs); every other document once.
+    void OnFilePrint();
+    // Command 57609: the print preview, noting which floating tool boxes were visible.
+    void OnFilePrintPreview();
+    // Command 32794: automatic scaling on and off; checked while on.
+    void OnAutoScale();
+    void OnUpdateAutoScale(CCmdUI* pCmdUI);
+    // Command 33936: both sides of the business cards are printed.
+    void OnCardBothSides();
+    // The tile grid and the printer's orientation after the tile count or the tile mode changed:
+    // whole pages of a calendar or flyer forget their tiles; a square count gives a square grid,
+    // an even count whose half is square a doubled one; a folded card's orientation follows
+    // its sides. The application's printer keeps the orientation for later jobs.
+    void ApplyTileRules();
+    // Turns the application's printer to suit the kind and the options.
+    void ApplyPrinterOrientation();
+    // Pause between the fronts and the backs of double-sided business cards, in milliseconds.
+    static int s_nCardTurnPauseMs;
 
 protected:
     // Cells a sheet of the paper style holds (capped).

@@ -69,6 +69,9 @@ const std::map<UINT, const char*> kWithoutItem = {
     {33994, "import the frames of an animated banner"},
     // The mail: the page mail's second id, sent by other windows' mail buttons.
     {1012, "send the page as a picture, the second id of the File menu's send item"},
+    // Print options sent by the program itself.
+    {32794, "automatic scaling for printing, switched by the document's layout"},
+    {33936, "both sides of the business cards, sent after a 3-D business card template"},
 };
 
 // Items and buttons whose commands come with parts of the program not built yet (or that
