@@ -28,6 +28,8 @@ StringTableSpan FileStrings();      // file commands and opening
 StringTableSpan ControlsStrings();  // skins and skinned controls
 StringTableSpan ClientFrameStrings(); // client frame and page tabs
 StringTableSpan ObjectPropsStrings(); // object and picture commands, the menu bar's prompts
+// the all-kinds chooser
+StringTableSpan SearchStrings();    // the all-kinds chooser's tooltips
 
 // Every table above, in lookup order.
 std::span<const StringTableSpan> AllStringTables();

@@ -35,7 +35,9 @@ std::span<const StringTableSpan> AllStringTables()
     static const StringTableSpan tables[] = {ProgramStrings(),  DocumentStrings(),  AppStrings(),
                                              ViewStrings(),     PicturesStrings(),  MainFrameStrings(),
                                              FileStrings(),     ControlsStrings(),  ClientFrameStrings(),
-                                             ObjectPropsStrings()};
+                                             ObjectPropsStrings(),
+                                             // the all-kinds chooser
+                                             SearchStrings()};
     return tables;
 }
 
