@@ -29,8 +29,10 @@ public:
     static constexpr UINT kPickMessage = 1134;
     static constexpr int kCellsPerPage = 9;
     static constexpr int kRecentPlaces = 11;
-    static constexpr DWORD kStyle =
-        WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_MULTICOLUMN;
+    // The grid keeps its whole height (LBS_NOINTEGRALHEIGHT): cut to whole 91-pixel rows it
+    // would lose the bottom of the third row of cells.
+    static constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                                    LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT;
 
     CBtnListBox();
     ~CBtnListBox() override;

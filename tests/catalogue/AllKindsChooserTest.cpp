@@ -161,6 +161,10 @@ TEST_F(AllKindsChooser, EachTabListsItsSectionAndAllListsTheTwentyInTabOrder)
     dlg.GetClientRect(&client);
     EXPECT_EQ(client.Size(), CSize(800, 600));
     EXPECT_TRUE(dlg.GetBackground().IsAllocated());
+    CRect grid;
+    dlg.GetGrid().GetWindowRect(&grid);
+    dlg.ScreenToClient(&grid);
+    EXPECT_EQ(grid, CRect(105, 222, 694, 516)) << "the grid keeps its whole height";
 
     // "All": the posters first (file order), then one of each other category in tab order.
     EXPECT_EQ(dlg.GetCurrentTab(), 17000);
