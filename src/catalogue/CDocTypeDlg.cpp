@@ -1,5 +1,7 @@
 #include "catalogue/CDocTypeDlg.h"
 
+#include "catalogue/CDocSeachDlg.h"
+
 #include "app/AppGlobals.h"
 #include "framework/ctrl/CButton.h"
 #include "framework/ctrl/CtrlConst.h"
@@ -34,6 +36,8 @@ BEGIN_MESSAGE_MAP(CDocTypeDlg, CDialog)
     // The two tool buttons lie inside the kind range: they come first.
     ON_BN_CLICKED(CDocTypeDlg::kIdMyTemplates, &CDocTypeDlg::OnMyTemplates)
     ON_BN_CLICKED(CDocTypeDlg::kIdExit, &CDocTypeDlg::OnExit)
+    // the all-kinds search
+    ON_BN_CLICKED(CDocTypeDlg::kIdSearchKinds, &CDocTypeDlg::OnSearchKinds)
     ON_COMMAND_RANGE(1007, 1022, &CDocTypeDlg::OnKindCommand)
 END_MESSAGE_MAP()
 
@@ -77,6 +81,8 @@ BOOL CDocTypeDlg::OnInitDialog()
     }
     addButton(kIdMyTemplates, u"我的範例", CRect(270, 535, 390, 575));
     addButton(kIdExit, u"結束彩箋坊", CRect(410, 535, 530, 575));
+    // the all-kinds search
+    addButton(kIdSearchKinds, u"搜尋範本", CRect(130, 535, 250, 575));
     return TRUE;
 }
 
@@ -104,6 +110,20 @@ void CDocTypeDlg::OnMyTemplates()
 void CDocTypeDlg::OnExit()
 {
     EndDialog(IDCANCEL);
+}
+
+// ---- the all-kinds search ----
+
+void CDocTypeDlg::OnSearchKinds()
+{
+    CWnd* pButton = GetDlgItem(int(kIdSearchKinds));
+    if (pButton)
+        pButton->EnableWindow(FALSE);
+    CDocSeachDlg dlg(this);
+    if (dlg.DoModal() == IDOK)
+        OnOK();
+    if (pButton && pButton->GetSafeHwnd())
+        pButton->EnableWindow(TRUE);
 }
 
 BOOL CDocTypeDlg::OnEraseBkgnd(CDC*)

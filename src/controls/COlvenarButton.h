@@ -52,6 +52,9 @@ public:
     // Rebuilds the six faces over the background (again after the background changed).
     void SetStateImages(KitBitmap* pBackground, const KitBitmap* pUp, const KitBitmap* pDown,
                         const KitBitmap* pHover);
+    // The part of the background the faces are laid over (a button moved to another place takes
+    // its new rectangle here before SetStateImages).
+    void SetBackgroundCrop(const CRect& rc) { m_rcCrop = rc; }
 
     // Hover animation frames, blended over the hover face (or the pinned hover face).
     int AddAnimationFrame(const KitBitmap* pFrame);

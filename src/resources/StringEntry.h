@@ -32,6 +32,8 @@ StringTableSpan ObjectPropsStrings(); // object and picture commands, the menu b
 StringTableSpan PublishingStrings();
 // Print options and the print commands.
 StringTableSpan PrintStrings();
+// the all-kinds chooser
+StringTableSpan SearchStrings();    // the all-kinds chooser's tooltips
 
 // Every table above, in lookup order.
 std::span<const StringTableSpan> AllStringTables();

@@ -39,7 +39,9 @@ std::span<const StringTableSpan> AllStringTables()
                                              // HTML export, mail and EPUB export
                                              PublishingStrings(),
                                              // Print options and the print commands.
-                                             PrintStrings()};
+                                             PrintStrings(),
+                                             // the all-kinds chooser
+                                             SearchStrings()};
     return tables;
 }
 
