@@ -15,6 +15,7 @@ END_MESSAGE_MAP()
 
 CDocReadyDlg1::CDocReadyDlg1(CWnd* pParent) : CDialog(IDD_DOC_READY, pParent)
 {
+    m_list.SetUpperCaseKeys(true);
     if (!DialogTemplate::Find(IDD_DOC_READY))
         RegisterFileDialogs();
 }

@@ -2,12 +2,13 @@
 
 #include "app/CDtpApp.h"
 
-QStringList CatalogueList::SplitKeys(const CString& keys)
+QStringList CatalogueList::SplitKeys(const CString& keys, bool bUpper)
 {
-    // Codes and file names are handed on in upper case, as the profile key lists give them.
     QStringList items = QString(keys).split(QChar(0), Qt::SkipEmptyParts);
-    for (QString& item : items)
-        item = item.toUpper();
+    if (bUpper) {
+        for (QString& item : items)
+            item = item.toUpper();
+    }
     return items;
 }
 
@@ -23,7 +24,7 @@ void CatalogueList::ReadGroups(CDtpApp* pApp, const CString& code)
         return;
     CString section(code);
     section += u"s";
-    const QStringList details = SplitKeys(pApp->GetDetailCatyKeys(section));
+    const QStringList details = SplitKeys(pApp->GetDetailCatyKeys(section), m_bUpperKeys);
     if (details.isEmpty())
         return;
     CString all;
@@ -46,7 +47,7 @@ void CatalogueList::ReadEntries(CDtpApp* pApp, int nGroup)
     m_listCode = own ? m_code : CString(m_groupCodes.at(nGroup));
     if (!pApp)
         return;
-    m_keys = SplitKeys(own ? pApp->GetCfgKeys(m_code) : pApp->GetDetailCatyKeys(m_listCode));
+    m_keys = SplitKeys(own ? pApp->GetCfgKeys(m_code) : pApp->GetDetailCatyKeys(m_listCode), m_bUpperKeys);
     for (const QString& key : m_keys)
         m_captions << QString(own ? pApp->GetCfgString(m_code, CString(key))
                                   : pApp->GetDetailCatyString(m_listCode, CString(key)));

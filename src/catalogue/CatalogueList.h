@@ -25,6 +25,10 @@ public:
     // Reads [section] of the main CFG as the entries, without groups.
     void ReadSection(CDtpApp* pApp, const CString& section);
 
+    // Template lists hand on their codes and file names in upper case; picture lists keep the
+    // keys as they are (they may be paths).
+    void SetUpperCaseKeys(bool bUpper) { m_bUpperKeys = bUpper; }
+
     bool HasGroups() const { return !m_groupCodes.isEmpty(); }
     // The position of the group whose code equals code ignoring case, 0 when none.
     int FindGroup(const CString& code) const;
@@ -38,13 +42,14 @@ public:
     const QStringList& Keys() const { return m_keys; }
     const QStringList& Captions() const { return m_captions; }
 
-    // The keys of a section as the profiles hand them (each ended by a zero character), in
-    // upper case.
-    static QStringList SplitKeys(const CString& keys);
+    // The keys of a section as the profiles hand them (each ended by a zero character); the
+    // catalogue's codes and template names are handed on in upper case.
+    static QStringList SplitKeys(const CString& keys, bool bUpper = true);
 
 private:
     CString m_code;
     CString m_listCode;
+    bool m_bUpperKeys = false;
     QStringList m_groupCodes, m_groupCaptions;
     QStringList m_keys, m_captions;
 };

@@ -11,13 +11,6 @@ namespace {
 // Static texts that are never addressed.
 constexpr UINT kUnnamedStatic = 0xFFFF;
 
-void AddHidden(DialogTemplate& t, UINT id, const CString& cls, const CString& text, DWORD style, int x, int y, int cx,
-               int cy)
-{
-    t.Add(id, cls, text, style, x, y, cx, cy);
-    t.items.back().dwStyle &= ~WS_VISIBLE;
-}
-
 } // namespace
 
 const DialogTemplate& CalendarYearMonthDialogTemplate()
@@ -32,7 +25,7 @@ const DialogTemplate& CalendarYearMonthDialogTemplate()
         t.Add(IDC_CALYM_YEAR, CString(u"Edit"), CString(), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 14, 19,
               50, 12);
         t.Add(IDC_CALYM_SPIN, CString(u"ScrollBar"), CString(), SBS_VERT, 65, 19, 10, 12);
-        AddHidden(t, IDC_CALYM_YEARLY, button, CString(u"年曆"), BS_AUTOCHECKBOX | WS_DISABLED, 14, 33, 50, 9);
+        t.AddHidden(IDC_CALYM_YEARLY, button, CString(u"年曆"), BS_AUTOCHECKBOX | WS_DISABLED, 14, 33, 50, 9);
         t.Add(IDC_CALYM_MONTH_GROUP, button, CString(u"起始月份"), BS_GROUPBOX, 95, 5, 84, 134);
         t.Add(IDC_CALYM_MONTHS, CString(u"ListBox"), CString(), LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 102,
               17, 70, 116);
@@ -41,8 +34,8 @@ const DialogTemplate& CalendarYearMonthDialogTemplate()
               66, 10);
         t.Add(IDC_CALYM_SATURDAY_ALTERNATE, button, CString(u"隔週休二日"), BS_AUTORADIOBUTTON, 14, 77, 66, 10);
         t.Add(IDC_CALYM_SATURDAY_OFF, button, CString(u"週休二日"), BS_AUTORADIOBUTTON, 14, 95, 66, 10);
-        AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 75, 148, 50, 14);
-        AddHidden(t, IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 129, 148, 50, 14);
+        t.AddHidden(IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 75, 148, 50, 14);
+        t.AddHidden(IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 129, 148, 50, 14);
         return t;
     }();
     return dlg;
@@ -64,7 +57,7 @@ const DialogTemplate& CalendarStyleDialogTemplate()
         t.Add(IDC_CALSTYLE_WEEK, button, CString(u"星期欄"), BS_AUTOCHECKBOX | WS_TABSTOP, 50, 160, 44, 10);
         t.Add(IDC_CALSTYLE_MONTH, button, CString(u"月份欄"), BS_AUTOCHECKBOX | WS_TABSTOP, 97, 160, 44, 10);
         t.Add(IDC_CALSTYLE_LUNAR, button, CString(u"農曆"), BS_AUTOCHECKBOX | WS_TABSTOP, 144, 160, 40, 10);
-        AddHidden(t, IDC_CALSTYLE_PLANNER, button, CString(u"計畫型"), BS_AUTOCHECKBOX | WS_TABSTOP, 144, 174, 40, 10);
+        t.AddHidden(IDC_CALSTYLE_PLANNER, button, CString(u"計畫型"), BS_AUTOCHECKBOX | WS_TABSTOP, 144, 174, 40, 10);
         t.Add(IDC_CALSTYLE_LUNAR_NORMAL, button, CString(u"一般字體"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 7,
               176, 50, 10);
         t.Add(IDC_CALSTYLE_LUNAR_SMALL, button, CString(u"較小字體"), BS_AUTORADIOBUTTON, 60, 176, 50, 10);
@@ -75,7 +68,7 @@ const DialogTemplate& CalendarStyleDialogTemplate()
         t.Add(IDC_CALSTYLE_FACE, combo, CString(),
               CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 202, 15,
               114, 120);
-        AddHidden(t, IDC_CALSTYLE_SIZE, combo, CString(), CBS_DROPDOWN | WS_VSCROLL, 290, 15, 26, 80);
+        t.AddHidden(IDC_CALSTYLE_SIZE, combo, CString(), CBS_DROPDOWN | WS_VSCROLL, 290, 15, 26, 80);
         t.Add(IDC_CALSTYLE_EFFECT_GROUP, button, CString(u"字型屬性"), BS_GROUPBOX, 195, 38, 128, 28);
         t.Add(IDC_CALSTYLE_BOLD, button, CString(u"粗體"), BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 202, 51, 36, 10);
         t.Add(IDC_CALSTYLE_ITALIC, button, CString(u"斜體"), BS_AUTOCHECKBOX | WS_TABSTOP, 242, 51, 36, 10);
@@ -84,7 +77,7 @@ const DialogTemplate& CalendarStyleDialogTemplate()
         t.Add(IDC_CALSTYLE_COLOR_TARGET, combo, CString(), CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | WS_TABSTOP, 202,
               82, 70, 70);
         t.Add(IDC_CALSTYLE_COLOR, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 278, 81, 38, 14);
-        AddHidden(t, IDC_CALSTYLE_PALETTE, combo, CString(), CBS_DROPDOWNLIST | WS_VSCROLL, 278, 81, 38, 60);
+        t.AddHidden(IDC_CALSTYLE_PALETTE, combo, CString(), CBS_DROPDOWNLIST | WS_VSCROLL, 278, 81, 38, 60);
         t.Add(IDC_CALSTYLE_GRID_GROUP, button, CString(u"月曆格線"), BS_GROUPBOX, 195, 104, 128, 44);
         t.Add(IDC_CALSTYLE_GRID_NONE, button, CString(u"無"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 202, 117, 36,
               10);
@@ -92,10 +85,10 @@ const DialogTemplate& CalendarStyleDialogTemplate()
         t.Add(IDC_CALSTYLE_GRID_VERTICAL, button, CString(u"垂直線"), BS_AUTORADIOBUTTON, 282, 117, 38, 10);
         t.Add(IDC_CALSTYLE_GRID_HORIZONTAL, button, CString(u"水平線"), BS_AUTORADIOBUTTON, 202, 132, 40, 10);
         t.Add(IDC_CALSTYLE_GRID_BOTH, button, CString(u"直橫線"), BS_AUTORADIOBUTTON, 242, 132, 40, 10);
-        AddHidden(t, IDC_CALSTYLE_YEAR_MONTH, button, CString(u"更改年月..."), BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP,
+        t.AddHidden(IDC_CALSTYLE_YEAR_MONTH, button, CString(u"更改年月..."), BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP,
                   195, 156, 60, 14);
-        AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 215, 192, 50, 14);
-        AddHidden(t, IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 273, 192, 50, 14);
+        t.AddHidden(IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 215, 192, 50, 14);
+        t.AddHidden(IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 273, 192, 50, 14);
         return t;
     }();
     return dlg;
@@ -142,16 +135,16 @@ const DialogTemplate& PlannerDialogTemplate()
         t.Add(IDC_PLANNER_CLEAR_DAY, button, CString(u"清除文字"), BS_PUSHBUTTON | WS_TABSTOP, 214, 178, 53, 14);
         t.Add(IDC_PLANNER_CLEAR_MONTH, button, CString(u"清除本月文字"), BS_PUSHBUTTON | WS_TABSTOP, 270, 178, 53,
               14);
-        AddHidden(t, IDC_PLANNER_YEAR_MONTH, button, CString(u"更改年月..."), BS_PUSHBUTTON | WS_TABSTOP, 214, 196, 53,
+        t.AddHidden(IDC_PLANNER_YEAR_MONTH, button, CString(u"更改年月..."), BS_PUSHBUTTON | WS_TABSTOP, 214, 196, 53,
                   14);
-        AddHidden(t, IDC_PLANNER_CALENDAR, button, CString(u"月曆屬性..."), BS_PUSHBUTTON | WS_TABSTOP, 270, 196, 53,
+        t.AddHidden(IDC_PLANNER_CALENDAR, button, CString(u"月曆屬性..."), BS_PUSHBUTTON | WS_TABSTOP, 270, 196, 53,
                   14);
-        AddHidden(t, IDC_PLANNER_DAY_NUMBER, CString(u"Edit"), CString(), WS_BORDER, 214, 214, 10, 12);
-        AddHidden(t, IDC_PLANNER_PALETTE, combo, CString(), CBS_DROPDOWNLIST | WS_VSCROLL, 226, 214, 10, 60);
-        AddHidden(t, IDC_PLANNER_PALETTE2, combo, CString(), CBS_DROPDOWNLIST | WS_VSCROLL, 238, 214, 10, 60);
-        AddHidden(t, IDC_PLANNER_PALETTE3, combo, CString(), CBS_DROPDOWNLIST | WS_VSCROLL, 250, 214, 10, 60);
-        AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 214, 215, 53, 14);
-        AddHidden(t, IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 270, 215, 53, 14);
+        t.AddHidden(IDC_PLANNER_DAY_NUMBER, CString(u"Edit"), CString(), WS_BORDER, 214, 214, 10, 12);
+        t.AddHidden(IDC_PLANNER_PALETTE, combo, CString(), CBS_DROPDOWNLIST | WS_VSCROLL, 226, 214, 10, 60);
+        t.AddHidden(IDC_PLANNER_PALETTE2, combo, CString(), CBS_DROPDOWNLIST | WS_VSCROLL, 238, 214, 10, 60);
+        t.AddHidden(IDC_PLANNER_PALETTE3, combo, CString(), CBS_DROPDOWNLIST | WS_VSCROLL, 250, 214, 10, 60);
+        t.AddHidden(IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 214, 215, 53, 14);
+        t.AddHidden(IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 270, 215, 53, 14);
         return t;
     }();
     return dlg;

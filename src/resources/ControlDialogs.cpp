@@ -10,12 +10,6 @@ namespace {
 
 constexpr UINT kUnnamed = 0xFFFF;
 
-void AddHidden(DialogTemplate& t, UINT id, const CString& cls, DWORD style, int x, int y, int cx, int cy)
-{
-    t.Add(id, cls, CString(), style, x, y, cx, cy);
-    t.items.back().dwStyle &= ~WS_VISIBLE;
-}
-
 } // namespace
 
 const DialogTemplate& FontSetDialogTemplate()
@@ -39,7 +33,7 @@ const DialogTemplate& FontSetDialogTemplate()
         t.Add(IDC_FONTSET_UNDERLINE, button, CString(u"底線"), BS_AUTOCHECKBOX | WS_TABSTOP, 186, 47, 54, 10);
         t.Add(IDC_FONTSET_STRIKEOUT, button, CString(u"刪除線"), BS_AUTOCHECKBOX | WS_TABSTOP, 186, 61, 54, 10);
         t.Add(IDC_FONTSET_COLOR, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 186, 80, 52, 16);
-        AddHidden(t, IDC_FONTSET_COLORLIST, CString(u"ComboBox"), CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL, 186,
+        t.AddHidden(IDC_FONTSET_COLORLIST, CString(u"ComboBox"), CString(), CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL, 186,
                   80, 52, 80);
 
         t.Add(IDC_FONTSET_HGROUP, button, CString(u"水平對齊"), BS_GROUPBOX, 7, 112, 117, 30);
@@ -51,9 +45,9 @@ const DialogTemplate& FontSetDialogTemplate()
         t.Add(IDC_FONTSET_MIDDLE, button, CString(u"靠中"), BS_AUTORADIOBUTTON, 170, 125, 34, 10);
         t.Add(IDC_FONTSET_BOTTOM, button, CString(u"靠下"), BS_AUTORADIOBUTTON, 206, 125, 34, 10);
 
-        AddHidden(t, IDC_FONTSET_APPLYALL, button, BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 7, 150, 104, 14);
-        AddHidden(t, IDOK, button, BS_OWNERDRAW | WS_TABSTOP, 135, 150, 52, 14);
-        AddHidden(t, IDCANCEL, button, BS_OWNERDRAW | WS_TABSTOP, 193, 150, 52, 14);
+        t.AddHidden(IDC_FONTSET_APPLYALL, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 7, 150, 104, 14);
+        t.AddHidden(IDOK, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 135, 150, 52, 14);
+        t.AddHidden(IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 193, 150, 52, 14);
         return t;
     }();
     return dlg;

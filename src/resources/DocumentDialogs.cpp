@@ -85,17 +85,6 @@ const DialogTemplate& SetPageSizeDialogTemplate()
     return dlg;
 }
 
-namespace {
-
-void AddHidden(DialogTemplate& t, UINT id, const CString& cls, const CString& text, DWORD style, int x, int y, int cx,
-               int cy)
-{
-    t.Add(id, cls, text, style, x, y, cx, cy);
-    t.items.back().dwStyle &= ~WS_VISIBLE;
-}
-
-} // namespace
-
 const DialogTemplate& GraphPropertyDialogTemplate()
 {
     static const DialogTemplate dlg = [] {
@@ -121,11 +110,11 @@ const DialogTemplate& GraphPropertyDialogTemplate()
         t.Add(1247, CString(u"Edit"), CString(), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 42, 146, 30, 13);
         t.Add(1300, stat, CString(u"%"), SS_LEFT, 76, 149, 12, 10);
         // Line ends, in the same place (shown instead of the shading in line mode).
-        AddHidden(t, 1074, button, CString(u"前後端點變化"), BS_GROUPBOX, 7, 6, 150, 160);
-        AddHidden(t, 1079, CString(u"ListBox"), CString(),
+        t.AddHidden(1074, button, CString(u"前後端點變化"), BS_GROUPBOX, 7, 6, 150, 160);
+        t.AddHidden(1079, CString(u"ListBox"), CString(),
                   LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 14, 18,
                   136, 122);
-        AddHidden(t, 1117, button, CString(u"端點為圓端"), BS_AUTOCHECKBOX | WS_TABSTOP, 14, 146, 80, 12);
+        t.AddHidden(1117, button, CString(u"端點為圓端"), BS_AUTOCHECKBOX | WS_TABSTOP, 14, 146, 80, 12);
         // Border, top right.
         t.Add(1069, button, CString(u"框線"), BS_GROUPBOX, 164, 6, 135, 52);
         t.Add(1301, stat, CString(u"顏色:"), SS_LEFT, 172, 21, 26, 10);
@@ -133,14 +122,14 @@ const DialogTemplate& GraphPropertyDialogTemplate()
         t.Add(1302, stat, CString(u"寬度:"), SS_LEFT, 172, 40, 26, 10);
         t.Add(1351, CString(u"ComboBox"), CString(), CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 200, 37, 44, 120);
         t.Add(1303, stat, CString(u"mm"), SS_LEFT, 248, 40, 16, 10);
-        AddHidden(t, 1118, button, CString(u"不列印線條"), BS_AUTOCHECKBOX | WS_TABSTOP, 250, 21, 46, 12);
+        t.AddHidden(1118, button, CString(u"不列印線條"), BS_AUTOCHECKBOX | WS_TABSTOP, 250, 21, 46, 12);
         // The sample, below.
         t.Add(1072, button, CString(u"預視"), BS_GROUPBOX, 164, 62, 135, 104);
         t.Add(1457, stat, CString(), SS_OWNERDRAW, 174, 76, 115, 82);
         // The buttons made over these.
-        AddHidden(t, IDOK, button, CString(u"確定"), BS_DEFPUSHBUTTON | WS_TABSTOP, 108, 174, 40, 14);
-        AddHidden(t, IDCANCEL, button, CString(u"取消"), BS_PUSHBUTTON | WS_TABSTOP, 164, 174, 40, 14);
-        AddHidden(t, 1059, button, CString(u"說明"), BS_PUSHBUTTON | WS_TABSTOP, 220, 174, 40, 14);
+        t.AddHidden(IDOK, button, CString(u"確定"), BS_DEFPUSHBUTTON | WS_TABSTOP, 108, 174, 40, 14);
+        t.AddHidden(IDCANCEL, button, CString(u"取消"), BS_PUSHBUTTON | WS_TABSTOP, 164, 174, 40, 14);
+        t.AddHidden(1059, button, CString(u"說明"), BS_PUSHBUTTON | WS_TABSTOP, 220, 174, 40, 14);
         return t;
     }();
     return dlg;
@@ -158,11 +147,11 @@ const DialogTemplate& GraphAlignDialogTemplate()
         const UINT ids[6] = {1055, 1056, 1057, 1058, 1012, 1013};
         const char16_t* texts[6] = {u"靠左", u"靠中", u"靠右", u"靠上", u"靠中", u"靠下"};
         for (int i = 0; i < 6; ++i)
-            AddHidden(t, ids[i], button, CString(texts[i]), BS_PUSHBUTTON, 28 + 70 * (i % 3), 24 + 66 * (i / 3), 62,
+            t.AddHidden(ids[i], button, CString(texts[i]), BS_PUSHBUTTON, 28 + 70 * (i % 3), 24 + 66 * (i / 3), 62,
                       50);
-        AddHidden(t, IDOK, button, CString(u"確定"), BS_DEFPUSHBUTTON | WS_TABSTOP, 58, 162, 40, 14);
-        AddHidden(t, IDCANCEL, button, CString(u"取消"), BS_PUSHBUTTON | WS_TABSTOP, 112, 162, 40, 14);
-        AddHidden(t, 1062, button, CString(u"說明"), BS_PUSHBUTTON | WS_TABSTOP, 166, 162, 40, 14);
+        t.AddHidden(IDOK, button, CString(u"確定"), BS_DEFPUSHBUTTON | WS_TABSTOP, 58, 162, 40, 14);
+        t.AddHidden(IDCANCEL, button, CString(u"取消"), BS_PUSHBUTTON | WS_TABSTOP, 112, 162, 40, 14);
+        t.AddHidden(1062, button, CString(u"說明"), BS_PUSHBUTTON | WS_TABSTOP, 166, 162, 40, 14);
         return t;
     }();
     return dlg;

@@ -11,13 +11,6 @@ namespace {
 // Static texts that are never addressed.
 constexpr UINT kUnnamedStatic = 0xFFFF;
 
-void AddHidden(DialogTemplate& t, UINT id, const CString& cls, const CString& text, DWORD style, int x, int y, int cx,
-               int cy)
-{
-    t.Add(id, cls, text, style, x, y, cx, cy);
-    t.items.back().dwStyle &= ~WS_VISIBLE;
-}
-
 } // namespace
 
 const DialogTemplate& LabelSheetDialogTemplate()
@@ -34,7 +27,7 @@ const DialogTemplate& LabelSheetDialogTemplate()
 
         // The preview: the frame's rectangle is where the sheet is drawn.
         t.Add(IDC_STICK_PREVIEW_GROUP, button, CString(u"樣式預覽"), BS_GROUPBOX, 7, 4, 150, 190);
-        AddHidden(t, IDC_STICK_PREVIEW, stat, CString(), SS_LEFT, 13, 16, 138, 172);
+        t.AddHidden(IDC_STICK_PREVIEW, stat, CString(), SS_LEFT, 13, 16, 138, 172);
 
         t.Add(IDC_STICK_PAPER_GROUP, button, CString(u"紙張資訊"), BS_GROUPBOX, 164, 4, 165, 30);
         t.Add(IDC_STICK_A4, button, CString(u"A4"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 172, 17, 40, 10);
@@ -46,9 +39,9 @@ const DialogTemplate& LabelSheetDialogTemplate()
         t.Add(IDC_STICK_NAME, CString(u"ComboBox"), CString(),
               CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_GROUP | WS_TABSTOP, 218, 51, 104, 100);
         // Placeholders of the save, save-as and delete buttons.
-        AddHidden(t, IDC_STICK_SAVE, button, CString(u"保存"), BS_PUSHBUTTON | WS_TABSTOP, 172, 70, 45, 14);
-        AddHidden(t, IDC_STICK_SAVE_AS, button, CString(u"另存"), BS_PUSHBUTTON | WS_TABSTOP, 224, 70, 45, 14);
-        AddHidden(t, IDC_STICK_DELETE, button, CString(u"刪除"), BS_PUSHBUTTON | WS_TABSTOP, 276, 70, 45, 14);
+        t.AddHidden(IDC_STICK_SAVE, button, CString(u"保存"), BS_PUSHBUTTON | WS_TABSTOP, 172, 70, 45, 14);
+        t.AddHidden(IDC_STICK_SAVE_AS, button, CString(u"另存"), BS_PUSHBUTTON | WS_TABSTOP, 224, 70, 45, 14);
+        t.AddHidden(IDC_STICK_DELETE, button, CString(u"刪除"), BS_PUSHBUTTON | WS_TABSTOP, 276, 70, 45, 14);
 
         t.Add(IDC_STICK_CELL_GROUP, button, CString(u"方格資訊"), BS_GROUPBOX, 164, 96, 165, 98);
         // Two columns of label and box.
@@ -68,14 +61,14 @@ const DialogTemplate& LabelSheetDialogTemplate()
         row(164, IDC_STICK_WIDTH_LABEL, u"方格寬度 :", IDC_STICK_CELL_WIDTH, 0);
         row(164, IDC_STICK_HEIGHT_LABEL, u"方格高度 :", IDC_STICK_CELL_HEIGHT, 1);
         // The disc labels share the places of the cell-size labels.
-        AddHidden(t, IDC_STICK_INNER_LABEL, stat, CString(u"內圓直徑 :"), SS_LEFT, lx[0], 166, 43, 10);
-        AddHidden(t, IDC_STICK_OUTER_LABEL, stat, CString(u"外圓直徑 :"), SS_LEFT, lx[1], 166, 43, 10);
+        t.AddHidden(IDC_STICK_INNER_LABEL, stat, CString(u"內圓直徑 :"), SS_LEFT, lx[0], 166, 43, 10);
+        t.AddHidden(IDC_STICK_OUTER_LABEL, stat, CString(u"外圓直徑 :"), SS_LEFT, lx[1], 166, 43, 10);
         t.Add(IDC_STICK_RECT, button, CString(u"矩形"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 172, 180, 40, 10);
         t.Add(IDC_STICK_ROUNDRECT, button, CString(u"圓角矩形"), BS_AUTORADIOBUTTON, 214, 180, 56, 10);
         t.Add(IDC_STICK_ELLIPSE, button, CString(u"圓形"), BS_AUTORADIOBUTTON, 274, 180, 40, 10);
 
-        AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 226, 202, 50, 14);
-        AddHidden(t, IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 280, 202, 50, 14);
+        t.AddHidden(IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 226, 202, 50, 14);
+        t.AddHidden(IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 280, 202, 50, 14);
         return t;
     }();
     return dlg;
@@ -96,8 +89,8 @@ const DialogTemplate& StickerAlignDialogTemplate()
             t.Add(IDC_STICKALIGN_CENTER + UINT(i), button, CString(texts[i]), style, 16 + (i % 3) * 45,
                   20 + (i / 3) * 22, 40, 10);
         }
-        AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 50, 78, 50, 14);
-        AddHidden(t, IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 104, 78, 50, 14);
+        t.AddHidden(IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 50, 78, 50, 14);
+        t.AddHidden(IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 104, 78, 50, 14);
         return t;
     }();
     return dlg;

@@ -10,13 +10,6 @@ namespace {
 
 constexpr UINT kUnnamed = 0xFFFF;
 
-void AddHidden(DialogTemplate& t, UINT id, const CString& cls, const CString& text, DWORD style, int x, int y, int cx,
-               int cy)
-{
-    t.Add(id, cls, text, style, x, y, cx, cy);
-    t.items.back().dwStyle &= ~WS_VISIBLE;
-}
-
 } // namespace
 
 const DialogTemplate& NameListDialogTemplate()
@@ -38,7 +31,7 @@ const DialogTemplate& NameListDialogTemplate()
             t.Add(IDC_NL_CAPTION_FIRST + UINT(i), edit, CString(), editStyle, 14, y, 70, 13);
             if (i == 0) {
                 t.Add(IDC_NL_ROWS, combo, CString(), CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 90, y, 126, 120);
-                AddHidden(t, IDC_NL_NAME, edit, CString(), editStyle, 90, y, 126, 13);
+                t.AddHidden(IDC_NL_NAME, edit, CString(), editStyle, 90, y, 126, 13);
             } else {
                 t.Add(IDC_NL_EXTRA_FIRST + UINT(i - 1), edit, CString(), editStyle, 90, y, 126, 13);
             }
@@ -48,20 +41,20 @@ const DialogTemplate& NameListDialogTemplate()
         t.Add(IDC_NL_GROUP_PICTURE, button, CString(u"影像資料"), BS_GROUPBOX, 229, 4, 114, 152);
         t.Add(kUnnamed, stat, CString(u"檔案路徑"), SS_LEFT, 236, 16, 100, 9);
         t.Add(IDC_NL_PICTURE_PATH, edit, CString(), editStyle, 236, 28, 100, 13);
-        AddHidden(t, IDC_NL_BROWSE, button, CString(u"瀏覽"), BS_PUSHBUTTON | WS_TABSTOP, 236, 45, 46, 14);
+        t.AddHidden(IDC_NL_BROWSE, button, CString(u"瀏覽"), BS_PUSHBUTTON | WS_TABSTOP, 236, 45, 46, 14);
         t.Add(IDC_NL_PREVIEW_CHECK, button, CString(u"預覽"), BS_AUTOCHECKBOX | WS_TABSTOP, 290, 48, 46, 10);
         t.Add(IDC_NL_PREVIEW_AREA, stat, CString(), SS_BLACKFRAME, 236, 66, 100, 84);
 
         // The buttons' placeholders; skinned buttons are made over them.
         const DWORD push = BS_PUSHBUTTON | WS_TABSTOP;
-        AddHidden(t, IDC_NL_ADD, button, CString(u"新增"), push, 7, 162, 50, 14);
-        AddHidden(t, IDC_NL_UPDATE, button, CString(u"更新"), push, 62, 162, 50, 14);
-        AddHidden(t, IDC_NL_DELETE, button, CString(u"刪除"), push, 117, 162, 50, 14);
-        AddHidden(t, IDC_NL_ADDRESS_BOOK, button, CString(u"取得通訊錄"), push, 229, 162, 60, 14);
-        AddHidden(t, IDC_NL_NEW_FILE, button, CString(u"開新檔案"), push, 7, 184, 50, 14);
-        AddHidden(t, IDC_NL_OPEN, button, CString(u"開啟舊檔"), push, 62, 184, 50, 14);
-        AddHidden(t, IDC_NL_SAVE, button, CString(u"存檔"), push, 117, 184, 50, 14);
-        AddHidden(t, IDOK, button, CString(u"離開"), push, 293, 184, 50, 14);
+        t.AddHidden(IDC_NL_ADD, button, CString(u"新增"), push, 7, 162, 50, 14);
+        t.AddHidden(IDC_NL_UPDATE, button, CString(u"更新"), push, 62, 162, 50, 14);
+        t.AddHidden(IDC_NL_DELETE, button, CString(u"刪除"), push, 117, 162, 50, 14);
+        t.AddHidden(IDC_NL_ADDRESS_BOOK, button, CString(u"取得通訊錄"), push, 229, 162, 60, 14);
+        t.AddHidden(IDC_NL_NEW_FILE, button, CString(u"開新檔案"), push, 7, 184, 50, 14);
+        t.AddHidden(IDC_NL_OPEN, button, CString(u"開啟舊檔"), push, 62, 184, 50, 14);
+        t.AddHidden(IDC_NL_SAVE, button, CString(u"存檔"), push, 117, 184, 50, 14);
+        t.AddHidden(IDOK, button, CString(u"離開"), push, 293, 184, 50, 14);
         return t;
     }();
     return dlg;

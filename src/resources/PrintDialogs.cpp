@@ -6,17 +6,6 @@
 #include "framework/listctrl/ListCtrlConst.h"
 #include "framework/wnd/WinMessages.h"
 
-namespace {
-
-void AddHidden(DialogTemplate& t, UINT id, const CString& cls, const CString& text, DWORD style, int x, int y, int cx,
-               int cy)
-{
-    t.Add(id, cls, text, style, x, y, cx, cy);
-    t.items.back().dwStyle &= ~WS_VISIBLE;
-}
-
-} // namespace
-
 const DialogTemplate& PrintOptionsDialogTemplate()
 {
     static const DialogTemplate dlg = [] {
@@ -30,11 +19,11 @@ const DialogTemplate& PrintOptionsDialogTemplate()
 
         // Left: the preview frame and the checks under it.
         t.Add(IDC_PRTOPT_PREVIEW, text, CString(), SS_LEFT, 7, 7, 160, 170);
-        AddHidden(t, IDC_PRTOPT_CUTLINES, button, CString(u"列印裁切線"), BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED, 7,
+        t.AddHidden(IDC_PRTOPT_CUTLINES, button, CString(u"列印裁切線"), BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED, 7,
                   184, 100, 10);
-        AddHidden(t, IDC_PRTOPT_ONE_ONLY, button, CString(u"只印一張(&O)"), BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED,
+        t.AddHidden(IDC_PRTOPT_ONE_ONLY, button, CString(u"只印一張(&O)"), BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED,
                   7, 198, 100, 10);
-        AddHidden(t, IDC_PRTOPT_AUTOSCALE, button, CString(u"自動列印縮放"), BS_AUTOCHECKBOX | WS_TABSTOP, 7, 212, 100,
+        t.AddHidden(IDC_PRTOPT_AUTOSCALE, button, CString(u"自動列印縮放"), BS_AUTOCHECKBOX | WS_TABSTOP, 7, 212, 100,
                   10);
 
         // Right, at the top: the margins (the place kinds 3, 4, 13, 19, 21 and 24 keep them at).
@@ -45,67 +34,67 @@ const DialogTemplate& PrintOptionsDialogTemplate()
         t.Add(IDC_PRTOPT_TOP_LABEL, text, CString(u"上邊距 :"), SS_LEFT, 183, 31, 40, 10);
         t.Add(IDC_PRTOPT_TOP, edit, CString(), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 226, 29, 50, 12);
         t.Add(IDC_PRTOPT_TOP_MM, text, CString(u"mm"), SS_LEFT, 280, 31, 16, 10);
-        AddHidden(t, IDC_PRTOPT_BORDERLESS, button, CString(u"無邊列印"), BS_AUTOCHECKBOX | WS_TABSTOP, 183, 51, 100,
+        t.AddHidden(IDC_PRTOPT_BORDERLESS, button, CString(u"無邊列印"), BS_AUTOCHECKBOX | WS_TABSTOP, 183, 51, 100,
                   10);
 
         // The event flyer's page choice, above the kind group (the group grows over it).
-        AddHidden(t, IDC_PRTOPT_FLYER_BOTH, button, CString(u"列印兩頁"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+        t.AddHidden(IDC_PRTOPT_FLYER_BOTH, button, CString(u"列印兩頁"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
                   183, 34, 60, 10);
-        AddHidden(t, IDC_PRTOPT_FLYER_FRONT, button, CString(u"只印正面"), BS_AUTORADIOBUTTON, 183, 46, 60, 10);
-        AddHidden(t, IDC_PRTOPT_FLYER_BACK, button, CString(u"只印背面"), BS_AUTORADIOBUTTON, 250, 46, 60, 10);
+        t.AddHidden(IDC_PRTOPT_FLYER_FRONT, button, CString(u"只印正面"), BS_AUTORADIOBUTTON, 183, 46, 60, 10);
+        t.AddHidden(IDC_PRTOPT_FLYER_BACK, button, CString(u"只印背面"), BS_AUTORADIOBUTTON, 250, 46, 60, 10);
 
         // Poster-like kinds: tiles.
-        AddHidden(t, IDC_PRTOPT_KIND_GROUP, button, CString(u"海報"), BS_GROUPBOX, 175, 64, 158, 96);
-        AddHidden(t, IDC_PRTOPT_MODE_NORMAL, button, CString(u"普通模式"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+        t.AddHidden(IDC_PRTOPT_KIND_GROUP, button, CString(u"海報"), BS_GROUPBOX, 175, 64, 158, 96);
+        t.AddHidden(IDC_PRTOPT_MODE_NORMAL, button, CString(u"普通模式"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
                   183, 76, 60, 10);
-        AddHidden(t, IDC_PRTOPT_MODE_TILES, button, CString(u"分割模式"), BS_AUTORADIOBUTTON, 250, 76, 60, 10);
-        AddHidden(t, IDC_PRTOPT_TILES_LABEL, text, CString(u"分割張數:"), SS_LEFT, 183, 93, 44, 10);
-        AddHidden(t, IDC_PRTOPT_TILES, CString(u"ComboBox"), CString(),
+        t.AddHidden(IDC_PRTOPT_MODE_TILES, button, CString(u"分割模式"), BS_AUTORADIOBUTTON, 250, 76, 60, 10);
+        t.AddHidden(IDC_PRTOPT_TILES_LABEL, text, CString(u"分割張數:"), SS_LEFT, 183, 93, 44, 10);
+        t.AddHidden(IDC_PRTOPT_TILES, CString(u"ComboBox"), CString(),
                   CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | WS_TABSTOP, 230, 91, 90, 120);
-        AddHidden(t, IDC_PRTOPT_JOIN_NUMBERS, button, CString(u"列印銜接標號"), BS_AUTOCHECKBOX | WS_TABSTOP, 183, 108,
+        t.AddHidden(IDC_PRTOPT_JOIN_NUMBERS, button, CString(u"列印銜接標號"), BS_AUTOCHECKBOX | WS_TABSTOP, 183, 108,
                   120, 10);
-        AddHidden(t, IDC_PRTOPT_HINT_PICTURE, text, CString(), SS_LEFT, 183, 122, 27, 23);
-        AddHidden(t, IDC_PRTOPT_HINT_TEXT, text,
+        t.AddHidden(IDC_PRTOPT_HINT_PICTURE, text, CString(), SS_LEFT, 183, 122, 27, 23);
+        t.AddHidden(IDC_PRTOPT_HINT_TEXT, text,
                   CString(u"*分割列印時若不想列印所有的分割頁面，請個別點選想要列印的頁面。"), SS_LEFT, 213, 122, 114, 34);
 
         // Folded cards: one or both sides, and which side.
-        AddHidden(t, IDC_PRTOPT_FOLDED_GROUP, button, CString(u"賀卡"), BS_GROUPBOX, 175, 64, 158, 96);
-        AddHidden(t, IDC_PRTOPT_ONE_SIDED, button, CString(u"單面列印"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 183,
+        t.AddHidden(IDC_PRTOPT_FOLDED_GROUP, button, CString(u"賀卡"), BS_GROUPBOX, 175, 64, 158, 96);
+        t.AddHidden(IDC_PRTOPT_ONE_SIDED, button, CString(u"單面列印"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 183,
                   80, 56, 10);
-        AddHidden(t, IDC_PRTOPT_TWO_SIDED, button, CString(u"雙面列印"), BS_AUTORADIOBUTTON, 183, 102, 56, 10);
-        AddHidden(t, IDC_PRTOPT_INSIDE, button, CString(u"內頁"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 263, 80,
+        t.AddHidden(IDC_PRTOPT_TWO_SIDED, button, CString(u"雙面列印"), BS_AUTORADIOBUTTON, 183, 102, 56, 10);
+        t.AddHidden(IDC_PRTOPT_INSIDE, button, CString(u"內頁"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 263, 80,
                   36, 10);
-        AddHidden(t, IDC_PRTOPT_OUTSIDE, button, CString(u"封面和封底"), BS_AUTORADIOBUTTON, 263, 102, 56, 10);
+        t.AddHidden(IDC_PRTOPT_OUTSIDE, button, CString(u"封面和封底"), BS_AUTORADIOBUTTON, 263, 102, 56, 10);
 
         // Business cards and 3-D business cards: sides, then the name-list rows.
-        AddHidden(t, IDC_PRTOPT_CARD_GROUP, button, CString(u"名片"), BS_GROUPBOX, 175, 64, 158, 40);
-        AddHidden(t, IDC_PRTOPT_CARD_FRONT, button, CString(u"正面"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 183,
+        t.AddHidden(IDC_PRTOPT_CARD_GROUP, button, CString(u"名片"), BS_GROUPBOX, 175, 64, 158, 40);
+        t.AddHidden(IDC_PRTOPT_CARD_FRONT, button, CString(u"正面"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 183,
                   76, 50, 10);
-        AddHidden(t, IDC_PRTOPT_CARD_BACK, button, CString(u"背面"), BS_AUTORADIOBUTTON, 240, 76, 50, 10);
-        AddHidden(t, IDC_PRTOPT_CARD_BOTH, button, CString(u"雙面列印"), BS_AUTOCHECKBOX | WS_TABSTOP, 183, 89, 80, 10);
-        AddHidden(t, IDC_PRTOPT_MERGE_GROUP, button, CString(u"欄位代換"), BS_GROUPBOX, 175, 108, 158, 88);
-        AddHidden(t, IDC_PRTOPT_ROWS, CString(u"ListBox"), CString(),
+        t.AddHidden(IDC_PRTOPT_CARD_BACK, button, CString(u"背面"), BS_AUTORADIOBUTTON, 240, 76, 50, 10);
+        t.AddHidden(IDC_PRTOPT_CARD_BOTH, button, CString(u"雙面列印"), BS_AUTOCHECKBOX | WS_TABSTOP, 183, 89, 80, 10);
+        t.AddHidden(IDC_PRTOPT_MERGE_GROUP, button, CString(u"欄位代換"), BS_GROUPBOX, 175, 108, 158, 88);
+        t.AddHidden(IDC_PRTOPT_ROWS, CString(u"ListBox"), CString(),
                   LBS_NOTIFY | LBS_EXTENDEDSEL | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 183, 120, 142, 58);
-        AddHidden(t, IDC_PRTOPT_MERGE_ORDER, button, CString(u"依序代換(&I)"), BS_AUTOCHECKBOX | WS_TABSTOP, 183, 181,
+        t.AddHidden(IDC_PRTOPT_MERGE_ORDER, button, CString(u"依序代換(&I)"), BS_AUTOCHECKBOX | WS_TABSTOP, 183, 181,
                   100, 10);
 
         // Paper sculptures and postcards: which pages.
-        AddHidden(t, IDC_PRTOPT_SCULPT_GROUP, button, CString(u"紙雕"), BS_GROUPBOX, 175, 64, 158, 52);
-        AddHidden(t, IDC_PRTOPT_SCULPT_BOTH, button, CString(u"列印兩頁"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+        t.AddHidden(IDC_PRTOPT_SCULPT_GROUP, button, CString(u"紙雕"), BS_GROUPBOX, 175, 64, 158, 52);
+        t.AddHidden(IDC_PRTOPT_SCULPT_BOTH, button, CString(u"列印兩頁"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
                   183, 76, 100, 10);
-        AddHidden(t, IDC_PRTOPT_SCULPT_FIRST, button, CString(u"只印說明頁"), BS_AUTORADIOBUTTON, 183, 88, 100, 10);
-        AddHidden(t, IDC_PRTOPT_SCULPT_SECOND, button, CString(u"只印線稿頁"), BS_AUTORADIOBUTTON, 183, 100, 100, 10);
-        AddHidden(t, IDC_PRTOPT_POSTCARD_GROUP, button, CString(u"明信片"), BS_GROUPBOX, 175, 64, 158, 52);
-        AddHidden(t, IDC_PRTOPT_POSTCARD_BOTH, button, CString(u"列印兩頁"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+        t.AddHidden(IDC_PRTOPT_SCULPT_FIRST, button, CString(u"只印說明頁"), BS_AUTORADIOBUTTON, 183, 88, 100, 10);
+        t.AddHidden(IDC_PRTOPT_SCULPT_SECOND, button, CString(u"只印線稿頁"), BS_AUTORADIOBUTTON, 183, 100, 100, 10);
+        t.AddHidden(IDC_PRTOPT_POSTCARD_GROUP, button, CString(u"明信片"), BS_GROUPBOX, 175, 64, 158, 52);
+        t.AddHidden(IDC_PRTOPT_POSTCARD_BOTH, button, CString(u"列印兩頁"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
                   183, 76, 100, 10);
-        AddHidden(t, IDC_PRTOPT_POSTCARD_FRONT, button, CString(u"只印正面"), BS_AUTORADIOBUTTON, 183, 88, 100, 10);
-        AddHidden(t, IDC_PRTOPT_POSTCARD_BACK, button, CString(u"只印背面"), BS_AUTORADIOBUTTON, 183, 100, 100, 10);
+        t.AddHidden(IDC_PRTOPT_POSTCARD_FRONT, button, CString(u"只印正面"), BS_AUTORADIOBUTTON, 183, 88, 100, 10);
+        t.AddHidden(IDC_PRTOPT_POSTCARD_BACK, button, CString(u"只印背面"), BS_AUTORADIOBUTTON, 183, 100, 100, 10);
 
         // Where the margins go under a kind's group.
-        AddHidden(t, IDC_PRTOPT_MARGIN_PLACE, text, CString(), SS_LEFT, 175, 164, 158, 10);
+        t.AddHidden(IDC_PRTOPT_MARGIN_PLACE, text, CString(), SS_LEFT, 175, 164, 158, 10);
 
-        AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 224, 230, 40, 14);
-        AddHidden(t, IDC_PRTOPT_PRINT, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 280, 230, 40, 14);
+        t.AddHidden(IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 224, 230, 40, 14);
+        t.AddHidden(IDC_PRTOPT_PRINT, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 280, 230, 40, 14);
         return t;
     }();
     return dlg;

@@ -10,13 +10,6 @@ namespace {
 
 constexpr UINT kUnnamed = 0xFFFF;
 
-void AddHidden(DialogTemplate& t, UINT id, const CString& cls, const CString& text, DWORD style, int x, int y, int cx,
-               int cy)
-{
-    t.Add(id, cls, text, style, x, y, cx, cy);
-    t.items.back().dwStyle &= ~WS_VISIBLE;
-}
-
 } // namespace
 
 const DialogTemplate& CreateQrCodeDialogTemplate()
@@ -68,10 +61,10 @@ const DialogTemplate& CreateQrCodeDialogTemplate()
 
         t.Add(IDC_QR_PREVIEW_GROUP, button, CString(u"預覽 QR Code 條碼"), BS_GROUPBOX, 192, 5, 131, 157);
         t.Add(IDC_QR_PREVIEW_AREA, stat, CString(), SS_LEFT, 200, 18, 115, 115);
-        AddHidden(t, IDC_QR_PREVIEW, button, CString(u"預覽 QR Code 條碼"), BS_PUSHBUTTON | WS_TABSTOP, 200, 140,
+        t.AddHidden(IDC_QR_PREVIEW, button, CString(u"預覽 QR Code 條碼"), BS_PUSHBUTTON | WS_TABSTOP, 200, 140,
                   115, 14);
-        AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 213, 172, 50, 14);
-        AddHidden(t, IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 270, 172, 50, 14);
+        t.AddHidden(IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 213, 172, 50, 14);
+        t.AddHidden(IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 270, 172, 50, 14);
         return t;
     }();
     return dlg;

@@ -20,13 +20,6 @@ struct TableLabels {
     const char16_t* clearAll;
 };
 
-void AddHidden(DialogTemplate& t, UINT id, const CString& cls, const CString& text, DWORD style, int x, int y, int cx,
-               int cy)
-{
-    t.Add(id, cls, text, style, x, y, cx, cy);
-    t.items.back().dwStyle &= ~WS_VISIBLE;
-}
-
 DialogTemplate MakeTableTemplate(const TableLabels& l)
 {
     DialogTemplate t;
@@ -64,7 +57,7 @@ DialogTemplate MakeTableTemplate(const TableLabels& l)
     t.Add(IDC_TABLE_FONT, button, CString(u"字型設定"), BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 245, 154, 70, 14);
     t.Add(IDC_TABLE_CLEAR_CELL, button, CString(l.clearCell), BS_PUSHBUTTON | WS_TABSTOP, 320, 154, 73, 14);
     t.Add(IDC_TABLE_CLEAR_ALL, button, CString(l.clearAll), BS_PUSHBUTTON | WS_TABSTOP, 320, 172, 73, 14);
-    AddHidden(t, IDC_TABLE_UNUSED, button, CString(), BS_PUSHBUTTON, 245, 172, 70, 14);
+    t.AddHidden(IDC_TABLE_UNUSED, button, CString(), BS_PUSHBUTTON, 245, 172, 70, 14);
 
     t.Add(IDC_TABLE_GROUP_SUBJECTS, button, CString(), BS_GROUPBOX, 7, 188, 230, 50);
     t.Add(kUnnamed, stat, CString(u"年級(類別)設定 :"), SS_LEFT, 14, 200, 64, 9);
@@ -74,8 +67,8 @@ DialogTemplate MakeTableTemplate(const TableLabels& l)
     t.Add(IDC_TABLE_SUBJECT, combo, CString(), CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 80, 217, 130, 100);
     t.Add(IDC_TABLE_EDIT_SUBJECTS, button, CString(u"..."), BS_PUSHBUTTON | WS_TABSTOP, 214, 217, 16, 13);
 
-    AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 245, 222, 70, 14);
-    AddHidden(t, IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 323, 222, 70, 14);
+    t.AddHidden(IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 245, 222, 70, 14);
+    t.AddHidden(IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 323, 222, 70, 14);
     return t;
 }
 
@@ -105,8 +98,8 @@ const DialogTemplate& ClassSetDialogTemplate()
         t.Add(kUnnamed, CString(u"Static"), CString(u"科目(細項)內容 :"), SS_LEFT, 7, 7, 100, 9);
         t.Add(IDC_CLASS_SET_TEXT, CString(u"Edit"), CString(),
               ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 7, 18, 166, 144);
-        AddHidden(t, IDOK, CString(u"Button"), CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 49, 168, 60, 14);
-        AddHidden(t, IDCANCEL, CString(u"Button"), CString(), BS_OWNERDRAW | WS_TABSTOP, 113, 168, 60, 14);
+        t.AddHidden(IDOK, CString(u"Button"), CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 49, 168, 60, 14);
+        t.AddHidden(IDCANCEL, CString(u"Button"), CString(), BS_OWNERDRAW | WS_TABSTOP, 113, 168, 60, 14);
         return t;
     }();
     return dlg;

@@ -12,13 +12,6 @@ namespace {
 
 constexpr UINT kUnnamed = 0xFFFF;
 
-void AddHidden(DialogTemplate& t, UINT id, const CString& cls, const CString& text, DWORD style, int x, int y, int cx,
-               int cy)
-{
-    t.Add(id, cls, text, style, x, y, cx, cy);
-    t.items.back().dwStyle &= ~WS_VISIBLE;
-}
-
 } // namespace
 
 const DialogTemplate& TextDialogTemplate()
@@ -49,7 +42,7 @@ const DialogTemplate& TextDialogTemplate()
         t.Add(IDC_TEXT_UNDERLINE, button, CString(u"底線"), BS_AUTOCHECKBOX | WS_TABSTOP, 188, 132, 48, 10);
         t.Add(IDC_TEXT_STRIKEOUT, button, CString(u"刪除線"), BS_AUTOCHECKBOX | WS_TABSTOP, 240, 132, 48, 10);
         t.Add(IDC_TEXT_COLOR, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 188, 145, 52, 14);
-        AddHidden(t, IDC_TEXT_UNUSEDLIST, CString(u"ListBox"), CString(), LBS_NOTIFY | WS_VSCROLL, 244, 145, 44, 14);
+        t.AddHidden(IDC_TEXT_UNUSEDLIST, CString(u"ListBox"), CString(), LBS_NOTIFY | WS_VSCROLL, 244, 145, 44, 14);
 
         t.Add(IDC_TEXT_HGROUP, button, CString(u"水平對齊"), BS_GROUPBOX | WS_GROUP, 7, 170, 286, 26);
         t.Add(IDC_TEXT_LEFT, button, CString(u"靠左"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 182, 50, 10);
@@ -62,13 +55,13 @@ const DialogTemplate& TextDialogTemplate()
         t.Add(IDC_TEXT_BOTTOM, button, CString(u"靠下"), BS_AUTORADIOBUTTON, 154, 212, 50, 10);
         t.Add(IDC_TEXT_DISTRIBUTE, button, CString(u"上下切齊"), BS_AUTORADIOBUTTON, 224, 212, 60, 10);
 
-        AddHidden(t, IDC_TEXT_FIELDS, button, CString(u"欄位代換(&N)..."), BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 7,
+        t.AddHidden(IDC_TEXT_FIELDS, button, CString(u"欄位代換(&N)..."), BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 7,
                   234, 70, 14);
-        AddHidden(t, IDC_TEXT_ATTRIBUTE, button, CString(u"&Attribute..."), BS_PUSHBUTTON | WS_TABSTOP, 81, 234, 58,
+        t.AddHidden(IDC_TEXT_ATTRIBUTE, button, CString(u"&Attribute..."), BS_PUSHBUTTON | WS_TABSTOP, 81, 234, 58,
                   14);
-        AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 155, 234, 44, 14);
-        AddHidden(t, IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 202, 234, 44, 14);
-        AddHidden(t, IDC_TEXT_HELP, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 249, 234, 44, 14);
+        t.AddHidden(IDOK, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 155, 234, 44, 14);
+        t.AddHidden(IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 202, 234, 44, 14);
+        t.AddHidden(IDC_TEXT_HELP, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 249, 234, 44, 14);
         return t;
     }();
     return dlg;
@@ -98,10 +91,10 @@ const DialogTemplate& CalendarAttributeDialogTemplate()
         for (int i = 0; i < 7; ++i)
             t.Add(flags[i].id, button, CString(flags[i].text), BS_AUTOCHECKBOX | (i == 0 ? WS_GROUP : 0) | WS_TABSTOP,
                   100, 17 + 12 * i, 84, 10);
-        AddHidden(t, IDC_CALATTR_YEARMONTH, button, CString(u"Year/Month..."), BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP,
+        t.AddHidden(IDC_CALATTR_YEARMONTH, button, CString(u"Year/Month..."), BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP,
                   7, 126, 60, 14);
-        AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 87, 126, 48, 14);
-        AddHidden(t, IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 141, 126, 48, 14);
+        t.AddHidden(IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 87, 126, 48, 14);
+        t.AddHidden(IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 141, 126, 48, 14);
         return t;
     }();
     return dlg;

@@ -10,13 +10,6 @@ namespace {
 
 constexpr UINT kUnnamed = 0xFFFF;
 
-void AddHidden(DialogTemplate& t, UINT id, const CString& cls, const CString& text, DWORD style, int x, int y, int cx,
-               int cy)
-{
-    t.Add(id, cls, text, style, x, y, cx, cy);
-    t.items.back().dwStyle &= ~WS_VISIBLE;
-}
-
 } // namespace
 
 const DialogTemplate& TitleDialogTemplate()
@@ -39,7 +32,7 @@ const DialogTemplate& TitleDialogTemplate()
               166, 120);
         t.Add(kUnnamed, stat, CString(u"字型顏色:"), SS_LEFT, 14, 58, 40, 9);
         t.Add(IDC_TITLE_FONT_COLOR, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 56, 55, 52, 14);
-        AddHidden(t, IDC_TITLE_SIZE, combo, CString(), CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 120, 55, 40, 80);
+        t.AddHidden(IDC_TITLE_SIZE, combo, CString(), CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 120, 55, 40, 80);
 
         t.Add(IDC_TITLE_SAMPLE, stat, CString(), SS_LEFT, 14, 92, 166, 62);
 
@@ -100,12 +93,12 @@ const DialogTemplate& TitleDialogTemplate()
         t.Add(IDC_TITLE_SHADOW_GROUP, button, CString(u"陰影設定"), BS_GROUPBOX, 194, 116, 159, 48);
         t.Add(IDC_TITLE_GRADIENT_GROUP, button, CString(u"漸層設定"), BS_GROUPBOX, 194, 168, 159, 64);
         for (UINT id : IDC_TITLE_HIDDEN_LISTS)
-            AddHidden(t, id, list, CString(), LBS_NOTIFY | WS_VSCROLL | WS_GROUP, 7, 238, 20, 14);
-        AddHidden(t, IDC_TITLE_ATTRIBUTE, button, CString(u"Calen &Attribute"), BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 7,
+            t.AddHidden(id, list, CString(), LBS_NOTIFY | WS_VSCROLL | WS_GROUP, 7, 238, 20, 14);
+        t.AddHidden(IDC_TITLE_ATTRIBUTE, button, CString(u"Calen &Attribute"), BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 7,
                   238, 64, 14);
-        AddHidden(t, IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 203, 238, 44, 14);
-        AddHidden(t, IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 256, 238, 44, 14);
-        AddHidden(t, IDC_TITLE_HELP, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 309, 238, 44, 14);
+        t.AddHidden(IDOK, button, CString(), BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 203, 238, 44, 14);
+        t.AddHidden(IDCANCEL, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 256, 238, 44, 14);
+        t.AddHidden(IDC_TITLE_HELP, button, CString(), BS_OWNERDRAW | WS_TABSTOP, 309, 238, 44, 14);
         return t;
     }();
     return dlg;

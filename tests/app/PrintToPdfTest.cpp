@@ -91,8 +91,8 @@ class PrintToPdf : public ::testing::Test, protected DesktopHarness {
 protected:
     void SetUp() override
     {
-        if (!MissingTool({"Xvfb", "openbox", "xdotool", "pdfinfo", "import"}).isEmpty())
-            GTEST_SKIP() << "Xvfb, openbox, xdotool, pdfinfo or import missing (scripts/install-deps)";
+        if (!MissingTool({"Xvfb", "openbox", "xdotool", "pdfinfo", "import", "xclip"}).isEmpty())
+            GTEST_SKIP() << "Xvfb, openbox, xdotool, pdfinfo, import or xclip missing (scripts/install-deps)";
         StringResources::Install();
         // The program runs under the sanitizers, often beside other tests on two cores: a page
         // can take a while to reach its PDF.
@@ -109,7 +109,31 @@ protected:
         ASSERT_TRUE(StartWindowManager(QProcessEnvironment::systemEnvironment())) << "openbox did not start";
     }
 
-    void TearDown() override { Stop(m_program); }
+    void TearDown() override
+    {
+        Stop(m_xclip);
+        Stop(m_program);
+    }
+
+    // Puts text on the display's clipboard, where xclip keeps it until the test ends.
+    bool SetClipboard(const QString& text)
+    {
+        const QString file = m_root.filePath(QStringLiteral("clipboard.txt"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
+            return false;
+        out.close();
+        Stop(m_xclip);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        m_xclip.setProcessEnvironment(env);
+        m_xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                QStringLiteral("-quiet"), QStringLiteral("-i"), file});
+        if (!m_xclip.waitForStarted(10000))
+            return false;
+        QThread::msleep(500);
+        return true;
+    }
 
     // The program on the display with doc open, in the private folders.
     void StartProgram(const QString& doc)
@@ -220,6 +244,7 @@ protected:
     QString m_home;
     QString m_shots;
     QProcess m_program;
+    QProcess m_xclip;
 };
 
 #endif
@@ -249,7 +274,7 @@ TEST_F(PrintToPdf, WithoutAnyPrinterPrintsToPdfFiles)
     EXPECT_EQ(info->pages, 1);
     EXPECT_TRUE(info->size.contains(QLatin1String("(A4)"))) << info->size.toStdString();
 
-    // Printing again, the user types another file into the dialog's output file field.
+    // Printing again, the user puts another file into the dialog's output file field.
     const QString chosen = m_root.filePath(QStringLiteral("chosen/poster-copy.pdf"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(chosen).path()));
     {
@@ -258,10 +283,12 @@ TEST_F(PrintToPdf, WithoutAnyPrinterPrintsToPdfFiles)
         FileMenu(QStringLiteral("p"));
         const QString dialog = WaitForNewActiveWindow(before);
         ASSERT_FALSE(dialog.isEmpty()) << "no print dialog";
+        // The path is pasted: typed key by key, the field's file-name completer opens its list
+        // after the first "/" and takes the keys that follow.
+        ASSERT_TRUE(SetClipboard(chosen));
         Key(QStringLiteral("alt+f")); // the output file field
         Key(QStringLiteral("ctrl+a"));
-        ASSERT_TRUE(RunTool(QStringLiteral("xdotool"),
-                            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), chosen}));
+        Key(QStringLiteral("ctrl+v"));
         Screenshot(QStringLiteral("print-dialog-chosen-file"));
         Key(QStringLiteral("Return"));
         ASSERT_TRUE(WaitFor([&] { return QFileInfo(chosen).size() > 0 && ReadPdfInfo(chosen).has_value(); }))

@@ -82,6 +82,7 @@ TEST(TemplateCatalogue, SubKindsAndTemplatesComeBackInUpperCase)
     EXPECT_TRUE(codes.isEmpty()) << "a missing section gives no sub-kinds";
 
     CatalogueList list;
+    list.SetUpperCaseKeys(true);   // as the template browser reads
     list.ReadGroups(&cfg.app, CString(u"RDMN_001"));
     list.ReadEntries(&cfg.app, 0);
     EXPECT_EQ(list.Keys(), QStringList{QStringLiteral("ABC.KVNX")});

@@ -205,7 +205,7 @@ TEST_F(MainFrameTest, RefreshRefillsTheOpenChoosersFromDisk)
     g_pSkinSelDlg = &themes;
     EXPECT_EQ(images.GetList().Captions(), QStringList{QStringLiteral("海")});
     EXPECT_EQ(backdrops.GetRows(), (QStringList{QStringLiteral("空白"), QStringLiteral("海")}));
-    EXPECT_EQ(browser.GetTemplateNames(), QStringList{QStringLiteral("c1.kvcx")});
+    EXPECT_EQ(browser.GetTemplateNames(), QStringList{QStringLiteral("C1.KVCX")});
     EXPECT_EQ(themes.GetNames(), QStringList{QStringLiteral("A")});
 
     // Everything changes on disk; each request refills only the choosers of what it names.
@@ -224,7 +224,7 @@ TEST_F(MainFrameTest, RefreshRefillsTheOpenChoosersFromDisk)
     EXPECT_EQ(browser.GetTemplateNames().size(), 1) << "templates did not change";
 
     Send(COPYDATA_REFRESH, Ints({1, 0, 0}));
-    EXPECT_EQ(browser.GetTemplateNames(), (QStringList{QStringLiteral("c1.kvcx"), QStringLiteral("c2.kvcx")}));
+    EXPECT_EQ(browser.GetTemplateNames(), (QStringList{QStringLiteral("C1.KVCX"), QStringLiteral("C2.KVCX")}));
     EXPECT_EQ(browser.GetTemplateCaptions(), (QStringList{QStringLiteral("一"), QStringLiteral("二")}));
     EXPECT_EQ(images.GetRefreshCount(), 1);
     EXPECT_EQ(backdrops.GetRefreshCount(), 1);

@@ -80,6 +80,14 @@ DialogTemplate& DialogTemplate::Add(UINT id, const CString& className, const CSt
     return *this;
 }
 
+DialogTemplate& DialogTemplate::AddHidden(UINT id, const CString& className, const CString& itemText, DWORD style,
+                                          int x, int y, int cx, int cy, DWORD exStyle)
+{
+    Add(id, className, itemText, style, x, y, cx, cy, exStyle);
+    items.back().dwStyle &= ~WS_VISIBLE;
+    return *this;
+}
+
 DialogTemplate& DialogTemplate::AddWithTextId(UINT id, const CString& className, UINT textId, DWORD style, int x,
                                               int y, int cx, int cy, DWORD exStyle)
 {

@@ -56,6 +56,9 @@ public:
     // WS_VISIBLE in items.back().dwStyle for a hidden control); returns the template.
     DialogTemplate& Add(UINT id, const CString& className, const CString& text, DWORD style, int x, int y, int cx,
                         int cy, DWORD exStyle = 0);
+    // The same for a control that starts hidden (no WS_VISIBLE).
+    DialogTemplate& AddHidden(UINT id, const CString& className, const CString& text, DWORD style, int x, int y,
+                              int cx, int cy, DWORD exStyle = 0);
     DialogTemplate& AddWithTextId(UINT id, const CString& className, UINT textId, DWORD style, int x, int y,
                                   int cx, int cy, DWORD exStyle = 0);
 
