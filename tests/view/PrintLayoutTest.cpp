@@ -27,6 +27,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +66,11 @@ public:
     {
         texts.push_back({str, CPoint(x, y)});
         return CDC::ExtTextOut(x, y, nOptions, lpRect, str, lpDx);
+    }
+    BOOL TextOut(int x, int y, const QString& str) override
+    {
+        texts.push_back({str, CPoint(x, y)});
+        return CDC::TextOut(x, y, str);
     }
     BOOL Ellipse(int x1, int y1, int x2, int y2) override
     {
@@ -538,6 +545,49 @@ TEST_F(PrintLayout, TwelveMergedRowsOnTwoByFiveCardsFillTwoSheetsAndPutTheRowBac
     EXPECT_EQ(Rows(hits), std::vector<int>{0});
     EXPECT_EQ(g_nNameListRow, 3);
     EXPECT_EQ(text->m_strDisplay, CString(u"name 3"));
+}
+
+// Mail merge from a file as a user does it: a CSV of twelve names loaded into a label sheet of
+// 2 x 6 cards whose text holds "<姓名>" prints one sheet, each card with its own name.
+TEST_F(PrintLayout, TwelveNamesFromACsvFileFillOneSheetOfTwelveLabels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString csv = dir.filePath(QStringLiteral("class.csv"));
+    QStringList names;
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF\xE5\xA7\x93\xE5\x90\x8D,\xE7\xAC\xAC\xE4\xB8\x80\xE6\xAC\x84\r\n");
+        for (int i = 1; i <= 12; ++i) {
+            names << QStringLiteral("Pupil%1").arg(i, 2, 10, QLatin1Char('0'));
+            file.write((names.back() + QStringLiteral(",Class 3\r\n")).toUtf8());
+        }
+    }
+    doc.m_nDocKind = CDtpDocument::kindBusinessCard;
+    SetGrid(6, 2, 10, 10, 90, 45, 2, 5);
+    CDtpPage* front = AddPage(354, 177);
+    AddPage(354, 177);
+    auto* text = new CDrawText(CRect(20, 20, 330, 120));
+    text->m_pDocument = &doc;
+    text->m_strText = CString(u"<姓名>");
+    front->AddObject(text);
+    AfxMessageBoxHook boxes(IDOK);
+    ASSERT_TRUE(doc.LoadNameListFile(CString(csv)));
+    EXPECT_TRUE(boxes.Calls().empty());
+    ASSERT_EQ(doc.GetChosenRowCount(), 12);
+    ASSERT_EQ(view->PrintSheetCount(), 1);
+
+    QImage image = NewSheet();
+    RecordingDC dc(&image);
+    PrintSheet(dc, 1);
+    QStringList printed;
+    for (const RecordingDC::Text& t : dc.texts)
+        if (t.text.startsWith(QStringLiteral("Pupil")))
+            printed << t.text.trimmed();
+    EXPECT_EQ(printed, names) << "each label shows its own row, in reading order";
+    EXPECT_EQ(text->m_strDisplay, CString(u"Pupil01")) << "the page shows its first row again";
+    SavePicture(image, QStringLiteral("mail-merge-twelve-labels"));
 }
 
 TEST_F(PrintLayout, ChosenRowsBeyondTheListPrintNoCard)
