@@ -316,6 +316,7 @@ TEST_F(PageTargets, ViewPictureAndPrinterShowTheSameObjects)
     const CRect frame(80, 258, 200, 296);
     auto* empty = new CDrawImage(frame, FALSE, 0);
     page->AddObject(empty);
+    empty->Refresh(nullptr, FALSE);   // its centre, where the view puts the frame's icon
 
     const QImage shown = Shown(QStringLiteral("targets-view"));
     const QImage exported = Exported(QStringLiteral("targets-picture"));
