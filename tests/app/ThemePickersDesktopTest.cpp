@@ -2,7 +2,8 @@
 // opened from the menus as a user would: Insert > 背景 shows the shipped backdrops, a click on
 // one and 確定 put it on the blank poster's page; View > 更換主畫面 lists both shipped skins,
 // choosing 海洋 writes it as the current skin and the workspace behind the page takes its
-// colour. Screenshots go to build/test-output/theme-pickers/ and to docs/screens/.
+// colour. Screenshots go to build/test-output/theme-pickers/; with VELMET_WRITE_GOLDEN=1 also to
+// docs/screens/.
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/profile/ProfileFile.h"
 #include "resources/StringResources.h"
@@ -54,9 +55,11 @@ protected:
     }
     void TearDown() override { Stop(m_program); }
 
+    // A copy among the documentation's pictures when asked for.
     void Keep(const QImage& shot, const QString& name) const
     {
-        shot.save(velmet::test::sourceDir() + QStringLiteral("/docs/screens/") + name + QStringLiteral(".png"));
+        if (qEnvironmentVariableIntValue("VELMET_WRITE_GOLDEN") == 1)
+            shot.save(velmet::test::sourceDir() + QStringLiteral("/docs/screens/") + name + QStringLiteral(".png"));
     }
 
     // The user's skin settings file the program made (outside the program folder).
@@ -134,7 +137,24 @@ TEST_F(ThemePickersDesktop, BackdropFromTheInsertMenuAndThemeFromTheViewMenu)
                    .toUpper() == QStringLiteral("OCEAN");
     })) << "the chosen theme was not written";
     RestPointer();
-    const QImage after = SettledShot(QStringLiteral("5-ocean"));
+    // The workspace right of the page takes the new skin's tile.
+    const QRect workspace(1000, 200, 200, 600);
+    auto average = [&](const QImage& image) {
+        qint64 r = 0, g = 0, b = 0, n = 0;
+        for (int y = workspace.top(); y <= workspace.bottom(); y += 3)
+            for (int x = workspace.left(); x <= workspace.right(); x += 3) {
+                const QRgb c = image.pixel(x, y);
+                r += qRed(c), g += qGreen(c), b += qBlue(c), ++n;
+            }
+        return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+    };
+    const QColor before = average(placed);
+    QImage after;
+    EXPECT_TRUE(WaitFor([&] {
+        after = SettledShot(QStringLiteral("5-ocean"));
+        const QColor now = average(after);
+        return std::abs(now.red() - before.red()) + std::abs(now.blue() - before.blue()) > 20;
+    })) << "the workspace did not change with the theme";
     Keep(after, QStringLiteral("theme-ocean-workspace"));
 }
 
