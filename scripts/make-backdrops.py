@@ -30,9 +30,9 @@ W, H = 210, 297  # the page in millimetres
 
 
 def clipart():
-    spec = importlib.util.spec_from_file_location("make_clipart", os.path.join(HERE, "make-clipart.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("make_clipart", os.path.join(HERE, "make-clipart.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
