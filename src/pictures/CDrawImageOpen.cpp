@@ -148,15 +148,22 @@ BOOL CDrawImage::OnOpen(CDtpView* pView, int nFlag)
 
 BOOL CDrawImage::OpenBackdrop(CDtpView* pView, BOOL bNew, const CString& keptFile, const CString& keptCategory)
 {
+    // The picker is given the picture, its category and the washed-out flag, and hands them
+    // back in the same globals (and in its own fields).
+    g_strBackdropPicture = keptFile;
+    g_strPreselectTemplate = keptCategory;
+    g_bBackdropFade = m_bWashedOut;
     CBackdropDlg dlg(pView);
     dlg.m_strPicture = keptFile;
     if (!keptCategory.IsEmpty())
         dlg.m_strCategory = keptCategory;
+    dlg.m_bFade = m_bWashedOut;
     g_pBackdropDlg = &dlg;
     const std::intptr_t result = CDtpView::RunDialog(dlg);
     g_pBackdropDlg = nullptr;
     if (result != IDOK)
         return FALSE;
+    m_bWashedOut = dlg.m_bFade;
     if (!bNew && m_pDocument) {
         CString name;
         name.LoadString(IDS_UNDO_BACKDROP);

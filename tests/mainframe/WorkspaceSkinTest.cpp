@@ -424,4 +424,61 @@ TEST_F(WorkspaceSkinTest, TheObjectPanelCommandShowsAndHidesOnePanel)
     EXPECT_FALSE(panel->IsWindowVisible());
 }
 
+// ---- the theme chooser run for real from the menu ----------------------------------------------
+
+TEST_F(WorkspaceSkinTest, TheChooserRunFromTheMenuWritesTheChosenSkinAndCancelKeepsTheCurrent)
+{
+    CDtpView* view = View();
+    ASSERT_NE(view, nullptr);
+    // Both skins complete: a background for the kind chooser and a thumbnail; the settings file
+    // lists them with their captions.
+    for (const char16_t* name : {u"RED", u"BLUE"}) {
+        WriteFile(Skin(name) + QStringLiteral("BG.BMP"), BmpOf(qRgb(90, 90, 90), 80, 60));
+        QImage thumb(160, 120, QImage::Format_RGB32);
+        thumb.fill(name[0] == u'R' ? qRgb(200, 0, 0) : qRgb(0, 0, 200));
+        ASSERT_TRUE(thumb.save(Skin(name) + QStringLiteral("SkinThumb.png")));
+    }
+    WritePrivateProfileStringW(QStringLiteral("Skin"), QStringLiteral("RED"), QStringLiteral("紅色"), Ini());
+    WritePrivateProfileStringW(QStringLiteral("Skin"), QStringLiteral("BLUE"), QStringLiteral("藍色"), Ini());
+    struct Case {
+        const char* what;
+        UINT button;
+        QString written;
+        QRgb shown;
+    } cases[] = {
+        {"Cancel", IDCANCEL, QStringLiteral("RED"), qRgb(200, 0, 0)},
+        {"OK", IDOK, QStringLiteral("BLUE"), qRgb(0, 0, 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetCurSkin(QStringLiteral("RED"));
+        ASSERT_EQ(view->LoadWorkspaceBackground(), 1);
+        QStringList entries;
+        int selected = -2;
+        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+            auto* dlg = dynamic_cast<CSkinSelDlg*>(&d);
+            if (!dlg)
+                return IDCANCEL;
+            QTimer::singleShot(0, [&, dlg] {
+                CSkinImg& list = dlg->GetListCtrl();
+                for (int i = 0; i < list.GetCount(); ++i)
+                    entries << QString(list.GetText(i));
+                selected = list.GetCurSel();
+                CRect rect;
+                list.GetItemRect(1, &rect);
+                win::click(&list, QPoint(rect.CenterPoint().x, rect.CenterPoint().y));
+                win::settle();
+                win::clickItem(dlg, int(c.button));
+            });
+            return d.DoModal();
+        });
+        m_frame->SendMessage(WM_COMMAND, 32950, 0);
+        EXPECT_EQ(entries, (QStringList{QStringLiteral("紅色"), QStringLiteral("藍色")}));
+        EXPECT_EQ(selected, 0);
+        EXPECT_EQ(CurSkin(), c.written);
+        EXPECT_EQ(g_pSkinSelDlg, nullptr);
+        EXPECT_EQ(TopLeftOf(m_frame->m_hWorkspaceDib), c.shown);
+    }
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include "ViewTestSupport.h"
 
 #include "app/AppGlobals.h"
+#include "app/CDtpApp.h"
+#include "app/CMProfile.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CImageDlg.h"
 #include "document/CDrawRect.h"
@@ -16,12 +18,14 @@
 #include "pictures/CImage.h"
 #include "view/CCommand.h"
 #include "view/CCommandProcessor.h"
+#include "support/WinTestKit.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <vector>
 
@@ -680,6 +684,62 @@ TEST_F(PictureInsertTest, BannerFramesStartAtFrameZeroThenAppend)
     ASSERT_EQ(doc.GetPageCount(), 3);
     ASSERT_EQ(Objects(doc.GetPage(2)).size(), 1u);
     EXPECT_EQ(view->m_nCurPage, 2);
+}
+
+// ---- the backdrop picker run for real ------------------------------------------------------------
+
+TEST_F(PictureInsertTest, TheBackdropChosenInThePickerIsPutOnThePageAndNoneTakesItAway)
+{
+    namespace win = velmet::test::win;
+    const QString cfg = m_tmp.filePath(QStringLiteral("VELMETU.CFG"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMET_SOURCE_DIR "/data/VELMETU.CFG"), cfg));
+    CDtpApp app;
+    app.m_pCfgProfile = new CMProfile(CString(cfg), FALSE);
+    const CString savedLibs = g_strLibsDir;
+    g_strLibsDir = CString(QStringLiteral(VELMET_SOURCE_DIR "/data/Libs/"));
+    int row = 9;  // BACK09.WMF, one of the drawn backdrops
+    int runs = 0;
+    int selectedOnEntry = -1;
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto* dlg = dynamic_cast<CBackdropDlg*>(&d);
+        if (!dlg)
+            return IDCANCEL;
+        ++runs;
+        QTimer::singleShot(0, [&, dlg] {
+            CListImg& list = dlg->GetListCtrl();
+            selectedOnEntry = list.GetCurSel();
+            list.SetTopIndex(row);
+            CRect rect;
+            list.GetItemRect(row, &rect);
+            win::click(&list, QPoint(rect.CenterPoint().x, rect.CenterPoint().y));
+            win::settle();
+            win::clickItem(dlg, IDOK);
+        });
+        return d.DoModal();
+    });
+    Send(ID_INSERT_BACKGROUND);
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(Objects().size(), 1u);
+    CDrawImage* pBackground = PictureAt(0);
+    ASSERT_NE(pBackground, nullptr);
+    EXPECT_EQ(pBackground->m_nSourceKind, 1);
+    EXPECT_EQ(QString(pBackground->m_strFileName).toUpper(), QStringLiteral("BACK09.WMF"));
+    EXPECT_EQ(QString(pBackground->m_strCategory), QStringLiteral("CTGY_001"));
+    EXPECT_NE(pBackground->GetSource(), nullptr);
+    EXPECT_EQ(g_pBackdropDlg, nullptr);
+
+    // Opened again, the picker shows the backdrop selected; "空白" takes the picture away and
+    // leaves the empty backdrop.
+    row = 0;
+    Send(ID_INSERT_BACKGROUND);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(selectedOnEntry, 9);
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(PictureAt(0), pBackground);
+    EXPECT_TRUE(pBackground->m_strFileName.IsEmpty());
+    EXPECT_EQ(pBackground->GetSource(), nullptr);
+    g_strLibsDir = savedLibs;
+    app.DeleteProfiles();
 }
 
 } // namespace
