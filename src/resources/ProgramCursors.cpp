@@ -63,6 +63,35 @@ QImage rowDragPicture()
     return img;
 }
 
+// ---- the kind chooser's magic wand ----
+// A black-and-white wand from its glowing tip at (9, 10) down to the lower right, with yellow
+// sparkles around the tip.
+QImage magicWandPicture()
+{
+    QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(0, 0, 0), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 11), QPointF(26, 27));
+    p.setPen(QPen(QColor(255, 255, 255), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 11), QPointF(16, 17));
+    p.setPen(QPen(QColor(40, 40, 40), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(17, 18), QPointF(26, 27));
+    auto sparkle = [&p](QPointF c, qreal r) {
+        const QPolygonF star({c + QPointF(0, -r), c + QPointF(r * 0.3, -r * 0.3), c + QPointF(r, 0),
+                              c + QPointF(r * 0.3, r * 0.3), c + QPointF(0, r), c + QPointF(-r * 0.3, r * 0.3),
+                              c + QPointF(-r, 0), c + QPointF(-r * 0.3, -r * 0.3)});
+        p.setPen(QPen(QColor(120, 80, 0), 1));
+        p.setBrush(QColor(255, 214, 40));
+        p.drawPolygon(star);
+    };
+    sparkle(QPointF(9, 10), 6);
+    sparkle(QPointF(21, 5), 3.5);
+    sparkle(QPointF(4, 22), 3);
+    return img;
+}
+
 } // namespace
 
 QImage ProgramCursors::Picture(UINT id, QPoint* hotSpot)
@@ -76,6 +105,11 @@ QImage ProgramCursors::Picture(UINT id, QPoint* hotSpot)
         if (hotSpot)
             *hotSpot = QPoint(0, 0);
         return rowDragPicture();
+    // the kind chooser's magic wand
+    case IDC_MAGIC_WAND:
+        if (hotSpot)
+            *hotSpot = QPoint(9, 10);
+        return magicWandPicture();
     default:
         return QImage();
     }
@@ -109,7 +143,7 @@ QByteArray ProgramCursors::CursorFileBytes(const QImage& picture, QPoint hotSpot
 
 void ProgramCursors::Install()
 {
-    for (const UINT id : {IDC_PAGE_TAB_DRAG, IDC_OBJECT_ROW_DRAG}) {
+    for (const UINT id : {IDC_PAGE_TAB_DRAG, IDC_OBJECT_ROW_DRAG, IDC_MAGIC_WAND}) {
         QPoint hot;
         const QImage picture = Picture(id, &hot);
         RegisterCursorResource(id, CursorFileBytes(picture, hot));

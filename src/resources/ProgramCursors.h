@@ -11,6 +11,8 @@
 constexpr UINT IDC_PAGE_TAB_DRAG = 453;
 // The object panel's row drag cursor: an arrow carrying a list row.
 constexpr UINT IDC_OBJECT_ROW_DRAG = 174;
+// The kind chooser's cursor: a magic wand with sparkles (hot spot at its tip, 9,10).
+constexpr UINT IDC_MAGIC_WAND = 213;
 
 class ProgramCursors {
 public:

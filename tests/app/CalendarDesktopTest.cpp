@@ -96,11 +96,11 @@ TEST_F(CalendarDesktop, FromTheStartScreenToThePrintedMonth)
 {
     ASSERT_TRUE(StartProgram(m_program, {}, m_childEnv));
     ASSERT_TRUE(WaitProgramWindow());
-    // The start screen, 800 x 600 in the middle of the screen: its fifth kind button is the
-    // calendar's (the first of its second row).
+    // The start screen, 800 x 600 in the middle of the screen: the third place of its ring
+    // (the button at the left, client 34,216 to 150,343) holds the calendar.
     QThread::msleep(3000);
     Shot(QStringLiteral("0-start-screen"));
-    Xdo({QStringLiteral("mousemove"), QStringLiteral("430"), QStringLiteral("474"), QStringLiteral("click"), QStringLiteral("1")});
+    Xdo({QStringLiteral("mousemove"), QStringLiteral("332"), QStringLiteral("491"), QStringLiteral("click"), QStringLiteral("1")});
     QStringList browsers;
     WaitFor([&] { return !(browsers = SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")})).isEmpty(); }, 15000);
     ASSERT_FALSE(browsers.isEmpty()) << "the calendar kind did not open the template browser";

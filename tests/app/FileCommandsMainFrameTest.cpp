@@ -166,7 +166,7 @@ TEST_F(FileCommandsMainFrameTest, PageTabsAndPageButtonsFollowEachNewKind)
         SCOPED_TRACE(c.kind);
         {
             filetest::ModalScript script;
-            script.Then(filetest::ClickId(int(c.button))).Then(filetest::ClickId(IDOK));
+            script.Then(filetest::SendCommandId(int(c.button))).Then(filetest::ClickId(IDOK));
             app->OnFileNew();
             EXPECT_TRUE(script.Done());
             EXPECT_EQ(script.Unexpected(), 0);

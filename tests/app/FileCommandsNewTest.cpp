@@ -7,10 +7,14 @@
 #include "document/CDrawRect.h"
 #include "document/DiaryNode.h"
 #include "document/CSetPageSize.h"
+#include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CCmdTarget.h"
+#include "resources/FileDialogs.h"
 #include "pictures/CDrawImage.h"
 #include "publishing/CDlgStick.h"
 #include "text/CSchedule.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -93,7 +97,7 @@ TEST_F(FileCommandsTest, NewThroughTheKindChooserAndABlankTemplate)
                     // OK without a kind keeps the chooser open.
                     pChooser->SendMessage(WM_COMMAND, IDOK);
                     stayedOpen = w->isVisible();
-                    velmet::test::win::clickItem(pChooser, int(c.button));
+                    pChooser->SendMessage(WM_COMMAND, WPARAM(c.button));
                 })
                 .Then([&](QWidget* w) {
                     auto* pBrowser = ModalScript::As<CDocReadyDlg1>(w);
@@ -141,7 +145,7 @@ TEST_F(FileCommandsTest, CancellingTheBrowserReturnsToTheChooserAndItsExitEndsTh
     int kindAtSecondChooser = -1;
     {
         ModalScript script;
-        script.Then(ClickId(1015))
+        script.Then(filetest::SendCommandId(1015))
             .Then([](QWidget* w) {
                 g_nLayoutVariant = 3;
                 velmet::test::win::clickItem(CWnd::FromWidget(w), IDCANCEL);
@@ -149,7 +153,7 @@ TEST_F(FileCommandsTest, CancellingTheBrowserReturnsToTheChooserAndItsExitEndsTh
             .Then([&](QWidget* w) {
                 variantAtSecondChooser = g_nLayoutVariant;
                 kindAtSecondChooser = g_nDocType;
-                velmet::test::win::clickItem(CWnd::FromWidget(w), CDocTypeDlg::kIdExit);
+                CWnd::FromWidget(w)->SendMessage(WM_COMMAND, CDocTypeDlg::kIdExit);
             });
         app->OnFileNew();
         EXPECT_TRUE(script.Done());
@@ -511,4 +515,82 @@ TEST_F(FileCommandsTest, ABusinessCardTemplateTakesItsCellSize)
     ASSERT_NE(pRect, nullptr);
     EXPECT_EQ(pRect->m_position.Width(), 354);
     EXPECT_EQ(pRect->m_position.Height(), 213);
+}
+
+// ---- the start screen's ring of kinds ----
+
+namespace {
+
+struct SeenInBrowser {
+    int kind = -1;
+    QString code;
+    bool backdrop = false;
+};
+
+} // namespace
+
+// Every kind button of the ring opens the template browser with its kind and sub-kind;
+// cancelling the browser brings the chooser back with the chosen code in front, and its Exit
+// ends the program. The chooser and the browser run through their run hooks.
+TEST_F(FileCommandsTest, EachKindButtonOfTheRingOpensTheBrowserForItsSubKind)
+{
+    // The program folder's button pictures, so the buttons have faces to click on.
+    const CString savedProg = g_strProgDir;
+    g_strProgDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/"));
+    std::vector<QString> clicked; // the code on the button each chooser run used
+    std::vector<SeenInBrowser> seen;
+    int runs = 0;
+    CDocTypeDlg::SetRunForTesting([&](CDocTypeDlg& dlg) -> INT_PTR {
+        const int n = runs++;
+        EXPECT_TRUE(dlg.Create(IDD_DOC_TYPE, nullptr));
+        dlg.ShowWindow(SW_SHOW);
+        if (n < CDocTypeDlg::kKindButtons) {
+            EXPECT_EQ(g_nDocType, n == 0 ? 0 : seen.back().kind) << "the last choice stays";
+            clicked.push_back(dlg.GetCodes().at(n));
+            velmet::test::win::clickItem(&dlg, int(CDocTypeDlg::kFirstKindId) + n);
+        } else {
+            velmet::test::win::clickItem(&dlg, int(CDocTypeDlg::kIdExit));
+        }
+        const int result = dlg.GetEndResult();
+        dlg.DestroyWindow();
+        return result;
+    });
+    CDtpApp::SetBrowserRunForTesting([&](CDocReadyDlg1& browser) -> std::intptr_t {
+        SeenInBrowser s;
+        s.kind = g_nDocType;
+        s.code = browser.m_strSubKindCode;
+        s.backdrop = VisibleBackdrop() != nullptr;
+        seen.push_back(s);
+        return IDCANCEL;
+    });
+    app->OnFileNew();
+    CDocTypeDlg::SetRunForTesting({});
+    CDtpApp::SetBrowserRunForTesting({});
+    g_strProgDir = savedProg;
+
+    ASSERT_EQ(runs, CDocTypeDlg::kKindButtons + 1);
+    ASSERT_EQ(seen.size(), size_t(CDocTypeDlg::kKindButtons));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(clicked[i].toStdString());
+        EXPECT_EQ(seen[i].code, clicked[i].toUpper());
+        EXPECT_EQ(seen[i].kind, CDocTypeDlg::CodeLetterKind(clicked[i]));
+        EXPECT_NE(seen[i].kind, 0);
+        EXPECT_TRUE(seen[i].backdrop);
+    }
+    // Eleven kinds, each the one of its button.
+    const std::vector<int> kinds = {1, 2, 5, 6, 7, 3, 4, 8, 12, 10, 13};
+    std::vector<int> got;
+    for (const SeenInBrowser& s : seen)
+        got.push_back(s.kind);
+    std::sort(got.begin(), got.end());
+    std::vector<int> want = kinds;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+    // Each choice went to the front: the last one chosen leads the list.
+    const QString ini = CDocTypeDlg::SkinIniPath();
+    EXPECT_EQ(GetPrivateProfileStringW(QStringLiteral("button"), QStringLiteral("0"), QString(), ini, 255),
+              clicked.back());
+    // Exit ends the program.
+    EXPECT_EQ(RecordingFrame::Count(WM_CLOSE), 1);
+    EXPECT_EQ(VisibleBackdrop(), nullptr);
 }

@@ -144,7 +144,7 @@ TEST_F(PrintSetupCommand, TheNextNewDocumentIsLaidOutOnTheChosenPaper)
     ASSERT_EQ(PrinterModel::Current().GetDevMode()->dmPaperSize, DMPAPER_A3);
     {
         ModalScript script;
-        script.Then(filetest::ClickId(1007)).Then(filetest::ClickId(IDOK));
+        script.Then(filetest::SendCommandId(1007)).Then(filetest::ClickId(IDOK));
         app->OnFileNew();
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(script.Unexpected(), 0);

@@ -18,6 +18,7 @@
 #include "framework/wnd/WinMessages.h"
 #include "mainframe/CMainFrame.h"
 #include "resources/StringResources.h"
+#include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 #include "view/CDtpView.h"
 
@@ -197,6 +198,14 @@ protected:
         m_savedAddIn = g_strAddInReadyDir;
         g_strReadyDir = Path(QStringLiteral("ready/"));
         g_strAddInReadyDir = Path(QStringLiteral("addin/"));
+        // The start screen's skin in the user folder: the program's skin.ini and background.
+        m_savedUserDir = g_strUserDir;
+        g_strUserDir = CString(Path(QStringLiteral("user/")));
+        for (const char* name : {"Skin.ini", "skin/CLASSIC/BG.png", "skin/CLASSIC/search.png"}) {
+            const QString target = Path(QStringLiteral("user/")) + QString::fromLatin1(name);
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(velmet::test::sourceDir() + QStringLiteral("/data/") + QString::fromLatin1(name), target);
+        }
         g_nDocType = 0;
         g_nLayoutVariant = 0;
         g_strPreselectTemplate.Empty();
@@ -223,6 +232,8 @@ protected:
         m_boxes.reset();
         g_strReadyDir = m_savedReady;
         g_strAddInReadyDir = m_savedAddIn;
+        // the start screen's skin
+        g_strUserDir = m_savedUserDir;
         g_nDocType = 0;
         g_nLayoutVariant = 0;
         g_pDocReadyDlg = nullptr;
@@ -294,6 +305,8 @@ protected:
 private:
     CString m_savedReady;
     CString m_savedAddIn;
+    // the start screen's skin
+    CString m_savedUserDir;
 };
 
 } // namespace filetest

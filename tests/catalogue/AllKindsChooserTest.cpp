@@ -506,6 +506,9 @@ TEST_F(AllKindsChooser, WithoutItsBackgroundTheChooserSaysSoAndStillLists)
 TEST_F(AllKindsChooser, TheKindChoosersSearchButtonRunsItAndAKindChosenThereClosesBoth)
 {
     UseCatalogue(Catalogue(1, false));
+    // The kind chooser's own background beside the search's.
+    ASSERT_TRUE(QFile::copy(g_strProgDir + QStringLiteral("skin/CLASSIC/BG.png"),
+                            g_strUserDir + QStringLiteral("Skin/CLASSIC/BG.png")));
     struct Case {
         INT_PTR answer;
         int kind;

@@ -1,13 +1,12 @@
-// The start screen's windows as the file commands use them: the backdrop, the kind chooser,
-// the template browser and its three strings, the theme chooser's list, and the pointers the
-// open pickers leave for the main window.
+// The start screen's windows as the file commands use them: the backdrop, the template browser
+// and its three strings, the theme chooser's list, and the pointers the open pickers leave for
+// the main window. The kind chooser's own tests are in KindChooserTest.cpp.
 #include "../app/AppTestSupport.h"
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CDocNewDlg.h"
 #include "catalogue/CDocReadyDlg1.h"
-#include "catalogue/CDocTypeDlg.h"
 #include "catalogue/CImageDlg.h"
 #include "catalogue/CSkinSelDlg.h"
 #include "document/COpenDiaryDlg.h"
@@ -51,53 +50,6 @@ QString Png(CWnd* pWnd, const char* name)
 }
 
 } // namespace
-
-TEST(CDocTypeDlg, EachKindCommandSetsItsKind)
-{
-    const std::pair<UINT, int> table[] = {{1007, 1},  {1008, 2},  {1009, 3},  {1010, 4},  {1011, 5},
-                                          {1012, 6},  {1013, 7},  {1014, 8},  {1015, 9},  {1017, 10},
-                                          {1018, 11}, {1021, 12}, {1022, 14}, {1016, 0},  {1019, 0},
-                                          {1020, 0},  {1006, 0},  {1600, 0}};
-    for (const auto& [id, kind] : table)
-        EXPECT_EQ(CDocTypeDlg::KindForCommand(id), kind) << id;
-}
-
-TEST(CDocTypeDlg, AButtonChoosesTheKindAndOnlyAChosenKindCloses)
-{
-    StringResources::Install();
-    struct Case {
-        int button;  // 0: Esc
-        INT_PTR result;
-        int kind;
-    };
-    const Case cases[] = {{1011, IDOK, 5}, {1018, IDOK, 11}, {1021, IDOK, 12}, {CDocTypeDlg::kIdMyTemplates, IDOK, 14},
-                          {CDocTypeDlg::kIdExit, IDCANCEL, 0}, {0, IDCANCEL, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        g_nDocType = 0;
-        CDocTypeDlg dlg(nullptr);
-        bool stayedOpen = false;
-        CRect rect;
-        const INT_PTR result = RunScripted(dlg, [&] {
-            dlg.GetClientRect(&rect);
-            // OK without a kind does nothing.
-            dlg.SendMessage(WM_COMMAND, IDOK);
-            stayedOpen = dlg.IsWindowVisible() != FALSE;
-            if (c.button == CDocTypeDlg::kIdExit && !QFile::exists(Png(&dlg, "kind-chooser")))
-                ADD_FAILURE() << "no picture";
-            if (c.button)
-                win::clickItem(&dlg, c.button);
-            else
-                win::pressKey(&dlg, VK_ESCAPE);
-        });
-        EXPECT_TRUE(stayedOpen);
-        EXPECT_EQ(rect.Width(), 800);
-        EXPECT_EQ(rect.Height(), 600);
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(g_nDocType, c.kind);
-    }
-    g_nDocType = 0;
-}
 
 TEST(CDocReadyDlg1, KeepsItsStringsRegistersItselfAndOkChoosesABlankDocument)
 {
