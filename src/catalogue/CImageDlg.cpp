@@ -396,7 +396,9 @@ void CImageDlg::OnSelchangePicture()
         return;
     }
     m_strPicture = GetPicturePath(m_nSelection);
-    CheckPicturePresent(m_strPicture);
+    // Only the open picker tells the user; the lists read without a window stay silent.
+    if (GetSafeHwnd())
+        CheckPicturePresent(m_strPicture);
     if (m_bListFade != m_bFade) {
         m_bListFade = m_bFade;
         if (HasList())
@@ -468,7 +470,7 @@ void CImageDlg::OnReadFile()
         dlg.m_ofn.lpstrInitialDir = g_strLastPictureDir;
         dlg.m_nValue1 = 0;
         dlg.m_nView = 0;
-        dlg.m_nValue3 = m_bFade;
+        dlg.m_nValue3 = 0;
         result = dlg.DoModal();
         if (result == IDOK)
             path = dlg.GetPathName();
