@@ -556,3 +556,28 @@ TEST(CImageDlg, ScreenshotWithTheShippedLibrary)
     EXPECT_EQ(shot.pixel(0, shot.height() / 2) & 0xFFFFFF, 0xC0C0C0u);
     f.app.FreeSkinPictures();
 }
+
+TEST(CImageDlg, ADoubleClickAfterANewDetailCategoryReturnsTheSelectedRow)
+{
+    AppFixture f{kCfg, kDetail};
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.m_nDocKind = 1;
+    CImageDlg dlg;
+    dlg.m_pDocument = &doc;
+    dlg.m_strCategory = CString(u"CTGY_010");
+    dlg.m_strDetail = CString(u"CTGY_010_01");
+    CString emptied = CString(u"-");
+    QTimer::singleShot(0, [&] {
+        auto* pDetail = dynamic_cast<CComboBox*>(dlg.GetDlgItem(IDC_CLIPART_DETAIL));
+        ASSERT_NE(pDetail, nullptr);
+        pDetail->SetCurSel(2);
+        Notify(dlg, IDC_CLIPART_DETAIL, CBN_SELCHANGE);
+        emptied = dlg.m_strPicture;
+        Notify(dlg, IDC_CLIPART_LIST, LBN_DBLCLK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(emptied.isEmpty());
+    EXPECT_EQ(dlg.m_strPicture, CString(u"ANIMAL11.WMF"));
+    EXPECT_EQ(dlg.m_strDetail, CString(u"ctgy_010_02"));
+}
