@@ -58,6 +58,15 @@ void Replace(CMProfile*& pProfile, const CString& path)
     pProfile = MakeLoaded(path);
 }
 
+// The main CFG: the section "Import" lists the user's own pictures by their full paths, so its
+// keys keep their case; every other key is stored in lower case.
+CMProfile* MakeMainCfg(const CString& path)
+{
+    auto* pProfile = new CMProfile(path, FALSE);
+    pProfile->KeepKeyCase(CString(u"Import"));
+    return pProfile;
+}
+
 // After a torn write the flag is "0": the main CFG gets its backup back. A missing flag means
 // no write was ever started, so nothing is restored then.
 void RestoreMainCfgIfTorn(const CString& cfgPath)
@@ -150,7 +159,9 @@ CString CDtpApp::GetDetailCatyString(CString section, CString key)
 
 void CDtpApp::CreateProfiles()
 {
-    Replace(m_pCfgProfile, m_strCfgPath);
+    delete m_pCfgProfile;
+    m_pCfgProfile = MakeMainCfg(m_strCfgPath);
+    m_pCfgProfile->Load();
     Replace(m_pGifTemplateProfile, m_strGifTemplatePath);
     Replace(m_pFrameProfile, m_strFramePath);
     Replace(m_pDetailCatyProfile, m_strDetailCatyPath);
@@ -168,7 +179,7 @@ void CDtpApp::ReloadProfiles()
 {
     CWaitCursor wait;
     delete m_pCfgProfile;
-    m_pCfgProfile = new CMProfile(m_strCfgPath, FALSE);
+    m_pCfgProfile = MakeMainCfg(m_strCfgPath);
     RestoreMainCfgIfTorn(m_strCfgPath);
     m_pCfgProfile->Load();
 

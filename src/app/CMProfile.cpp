@@ -246,7 +246,7 @@ void CMProfile::Load()
             const qsizetype eq = line.indexOf(u'=');
             if (eq < 0)
                 continue;
-            const CString key = Lower(TrimLine(QStringView(line).left(eq)));
+            const CString key = StoredKey(current, TrimLine(QStringView(line).left(eq)));
             QString value = Unquote(TrimLine(QStringView(line).mid(eq + 1)));
             if (value.endsWith(u'\n'))
                 value.chop(1);
@@ -297,6 +297,20 @@ int CMProfile::Save()
     m_bModified = 0;
     WriteFlag(QStringLiteral("1"));
     return 1;
+}
+
+void CMProfile::KeepKeyCase(const CString& section)
+{
+    const CString name = Upper(section);
+    if (!m_keepCaseSections.contains(name))
+        m_keepCaseSections.append(name);
+}
+
+CString CMProfile::StoredKey(const QString& upperSection, QStringView key) const
+{
+    if (m_keepCaseSections.contains(upperSection))
+        return CString(key.toString());
+    return Lower(key.toString());
 }
 
 QStringList* CMProfile::FindSection(const CString& upperName)
@@ -412,7 +426,7 @@ int CMProfile::WriteString(const CString& section, const CString& key, const CSt
     }
     m_bModified = 1;
 
-    const CString keyName = Lower(key);
+    const CString keyName = StoredKey(name, key);
     QStringList& lines = (*m_pSections)[name];
     const QString entry = keyName + QLatin1Char('=') + value;
     bool replaced = false;

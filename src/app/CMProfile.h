@@ -3,7 +3,8 @@
 // and written back whole.
 //
 // File format: UTF-16LE with the byte-order mark FF FE, CR LF line ends; "[SECTION]" headers
-// upper-cased, "key=value" lines with lower-cased keys, one empty line after each section,
+// upper-cased, "key=value" lines with lower-cased keys (a section named by KeepKeyCase keeps its
+// keys as written), one empty line after each section,
 // sections in the order they were first met or created, comments (";") not kept. A file in
 // ANSI (no byte-order mark) is read in the system code page.
 //
@@ -58,6 +59,11 @@ public:
     // there and the profile was written back, else 0.
     int DeleteKey(const CString& section, const CString& key);
 
+    // The keys of this section keep their case when read and written (they are file paths,
+    // which a case-sensitive file system tells apart); they are still matched ignoring case.
+    // Set before Load.
+    void KeepKeyCase(const CString& section);
+
     // The path a profile file name stands for.
     static CString ResolveFileName(const CString& fileName);
     // The real location (links resolved) of the existing regular file path names, when it lies
@@ -72,8 +78,12 @@ public:
     std::unique_ptr<QHash<QString, QStringList>> m_pSections;
     CString m_strFileName;
     QStringList m_aSectionOrder;
+    // Upper-cased names of the sections whose keys keep their case.
+    QStringList m_keepCaseSections;
 
 private:
     bool LoadForWriting();
+    // The key as this profile stores it in the upper-cased section.
+    CString StoredKey(const QString& upperSection, QStringView key) const;
     QStringList* FindSection(const CString& upperName);
 };

@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
+#include "catalogue/PickerBackground.h"
 #include "controls/CBaseDlg.h"
 #include "controls/DibHelpers.h"
 #include "framework/dc/CDC.h"
@@ -40,22 +41,6 @@ CString LoadText(UINT nID)
     CString text;
     text.LoadString(nID);
     return text;
-}
-
-// The pickers' background: the application's pattern tiled over the client area inside three
-// one-pixel frames (light grey, light grey, white from the edge inward).
-void PaintPickerBackground(CWnd* pWnd)
-{
-    CPaintDC dc(pWnd);
-    CRect rc;
-    pWnd->GetClientRect(&rc);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (pApp && pApp->m_hPatternDib)
-        TileDIB(&dc, &rc, pApp->m_hPatternDib, nullptr);
-    for (const COLORREF colour : {RGB(192, 192, 192), RGB(192, 192, 192), RGB(255, 255, 255)}) {
-        dc.Draw3dRect(&rc, colour, colour);
-        rc.DeflateRect(1, 1);
-    }
 }
 
 } // namespace
@@ -256,7 +241,8 @@ void CBackdropDlg::OnHelpButton()
 
 void CBackdropDlg::OnPaint()
 {
-    PaintPickerBackground(this);
+    CPaintDC dc(this);
+    PaintPickerBackground(this, &dc);
 }
 
 BOOL CBackdropDlg::OnEraseBkgnd(CDC*)

@@ -34,6 +34,8 @@ StringTableSpan PublishingStrings();
 StringTableSpan PrintStrings();
 // the all-kinds chooser
 StringTableSpan SearchStrings();    // the all-kinds chooser's tooltips
+// the clip-art picker
+StringTableSpan ClipArtPickerStrings(); // its buttons, tooltips and the missing-library message
 
 // Every table above, in lookup order.
 std::span<const StringTableSpan> AllStringTables();

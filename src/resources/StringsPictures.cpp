@@ -7,12 +7,6 @@ namespace {
 
 // Sorted by id.
 constexpr StringEntry kRows[] = {
-    // The backdrop picker: a picture neither in the library folder nor in its pack, and the
-    // tooltips of its OK, Cancel and Help buttons.
-    {33086, u"圖庫檔案找不到！\n\n請將彩箋坊9光碟片放入光碟機中"},
-    {33219, u"確定"},
-    {33220, u"取消"},
-    {33221, u"說明"},
     // a pack index that cannot be held in memory
     {33245, u"記憶體不足，無法開啟圖檔！"},
     {33246, u"記憶體不足"},

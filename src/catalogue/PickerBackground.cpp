@@ -1,0 +1,22 @@
+#include "catalogue/PickerBackground.h"
+
+#include "app/CDtpApp.h"
+#include "controls/DibHelpers.h"
+#include "framework/dc/CDC.h"
+#include "framework/wnd/CWnd.h"
+
+void PaintPickerBackground(CWnd* pWnd, CDC* pDC)
+{
+    if (!pWnd || !pDC)
+        return;
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    CDtpApp* pApp = CDtpApp::GetApp();
+    if (pApp && pApp->m_hPatternDib)
+        TileDIB(pDC, &rc, pApp->m_hPatternDib, nullptr);
+    const COLORREF frames[] = {RGB(192, 192, 192), RGB(192, 192, 192), RGB(255, 255, 255)};
+    for (const COLORREF colour : frames) {
+        pDC->Draw3dRect(&rc, colour, colour);
+        rc.DeflateRect(1, 1);
+    }
+}
