@@ -14,6 +14,7 @@
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "controls/DibHelpers.h"
 #include "pictures/CDrawImage.h"
+#include "pictures/ClipPackBitmap.h"
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 #include "text/CDrawText.h"
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -262,5 +265,41 @@ TEST_F(ShippedTemplates, ReadBackAtEveryFormatLevel)
             QFile::remove(path);
         }
         EXPECT_TRUE(messages.empty()) << t.file.toStdString() << ": " << messages.front().toStdString();
+    }
+}
+
+TEST_F(ShippedTemplates, ThumbnailsAreTheFirstPagesAsTheProgramDrawsThem)
+{
+    // The packed, run-length coded thumbnail gives back exactly the picture the program makes of
+    // the template's first page: the pack is neither stale nor damaged by its compression.
+    const QString out = m_scratch.path() + QStringLiteral("/thumbnails");
+    QDir().mkpath(out);
+    for (const ShippedTemplate& t : Catalogue()) {
+        SCOPED_TRACE(t.file.toStdString());
+        std::vector<QString> messages;
+        std::unique_ptr<CDtpDocument> doc = Open(ResolveTemplatePath(CString(t.file), FALSE), &messages);
+        ASSERT_TRUE(doc);
+        const QString made = out + u'/' + QString(TemplateThumbnailName(CString(t.file)));
+        ASSERT_TRUE(doc->SaveThumbnail(CString(made)));
+        HDIB expected = ReadDibFromFile(made);
+        HDIB shipped = LoadTemplateThumbnail(CString(t.file));
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(shipped, nullptr);
+        const int w = DIBWidth(shipped), h = DIBHeight(shipped);
+        EXPECT_EQ(w, DIBWidth(expected));
+        EXPECT_EQ(h, DIBHeight(expected));
+        EXPECT_EQ(DIBNumColors(shipped), DIBNumColors(expected));
+        if (w == DIBWidth(expected) && h == DIBHeight(expected) && DIBNumColors(shipped) == DIBNumColors(expected)) {
+            const size_t palette = size_t(DIBPaletteSize(expected));
+            EXPECT_EQ(std::memcmp(DIBBits(shipped) - palette, DIBBits(expected) - palette, palette), 0);
+            // The pixels of every row (the padding at a row's end is no part of the picture).
+            const size_t stride = size_t((w * 8 + 31) / 32 * 4);
+            int nDifferentRows = 0;
+            for (int y = 0; y < std::abs(h); ++y)
+                nDifferentRows += std::memcmp(DIBBits(shipped) + y * stride, DIBBits(expected) + y * stride, size_t(w)) != 0;
+            EXPECT_EQ(nDifferentRows, 0);
+        }
+        FreeDib(expected);
+        FreeDib(shipped);
     }
 }

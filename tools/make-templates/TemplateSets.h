@@ -25,6 +25,10 @@ void MakeTimetables(TemplateWriter& w);
 void MakeEnvelopes(TemplateWriter& w);
 // Sticker sheets: name labels and round stickers.
 void MakeStickers(TemplateWriter& w);
+// Presentations, word cards and postcards, across and upright.
+void MakePresentations(TemplateWriter& w);
+void MakeWordCards(TemplateWriter& w);
+void MakePostcards(TemplateWriter& w);
 
 // Colours as the documents store them.
 constexpr unsigned Rgb(int r, int g, int b) { return unsigned(r) | (unsigned(g) << 8) | (unsigned(b) << 16); }

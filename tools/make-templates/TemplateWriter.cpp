@@ -102,6 +102,12 @@ CDtpDocument* TemplateWriter::Begin(int nKind, int nVariant, int nPages)
         }
         m_bPaperStyle = false;
     }
+    if (m_pageSize.cx > 0 && m_pageSize.cy > 0) {
+        pDoc->m_nPageWidth = m_pageSize.cx;
+        pDoc->m_nPageHeight = m_pageSize.cy;
+        pDoc->m_nMarginX = pDoc->m_nMarginY = 0;
+        m_pageSize = CSize();
+    }
     if (pDoc->IsSheetKind() || nKind == CDtpDocument::kindBusinessCard) {
         pDoc->m_bPaperStyleInUse = TRUE;
         pDoc->m_nMarginX = pDoc->m_nMarginY = 0;
@@ -110,6 +116,8 @@ CDtpDocument* TemplateWriter::Begin(int nKind, int nVariant, int nPages)
     pDoc->UpdateCdLabelCircles();
     return pDoc;
 }
+
+void TemplateWriter::SetPageSize(int nWidth, int nHeight) { m_pageSize = CSize(nWidth, nHeight); }
 
 CDtpPage* TemplateWriter::Page(int nIndex) const { return m_pDoc ? m_pDoc->GetPage(nIndex) : nullptr; }
 

@@ -53,6 +53,8 @@ public:
     void SetPaperStyle(int nCategory, const QString& name, float fPaperHeight, float fPaperWidth, float fTop,
                        float fLeft, int nRows, int nColumns, float fCellHeight, float fCellWidth, float fRowGap,
                        float fColumnGap, int nShape);
+    // The page size (page units, upright) of the next document of a kind without a paper style.
+    void SetPageSize(int nWidth, int nHeight);
     CDtpPage* Page(int nIndex) const;
     CDtpDocument* Document() const { return m_pDoc.get(); }
 
@@ -100,6 +102,7 @@ private:
     QString m_prefix;
     int m_nNumber = 0;
     bool m_bPaperStyle = false;
+    CSize m_pageSize;
     struct PaperStyleFields {
         int nCategory = 0;
         QString name;

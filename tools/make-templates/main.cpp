@@ -85,6 +85,9 @@ int main(int argc, char** argv)
     MakeLetterPaper(writer);
     MakeEnvelopes(writer);
     MakeTimetables(writer);
+    MakePresentations(writer);
+    MakeWordCards(writer);
+    MakePostcards(writer);
 
     QSaveFile list(args[4]);
     const QByteArray text = (writer.ListingLines().join(u'\n') + u'\n').toUtf8();
