@@ -1,0 +1,37 @@
+#pragma once
+// The shipped templates, one function per document kind: each makes every sub-kind (layout
+// variant) of its kind with its templates through the writer.
+#include <QString>
+
+class TemplateWriter;
+
+// Folded cards, upright and across.
+void MakeGreetingCards(TemplateWriter& w);
+// Posters, upright and across.
+void MakePosters(TemplateWriter& w);
+// Month calendars and year calendars, upright and across, of nYear and the year after.
+void MakeCalendars(TemplateWriter& w, int nYear);
+// Business cards, across and upright.
+void MakeBusinessCards(TemplateWriter& w);
+// Bookmarks of the four-a-sheet style.
+void MakeBookmarks(TemplateWriter& w);
+// CD labels of the two-a-sheet style.
+void MakeCdLabels(TemplateWriter& w);
+// Letter paper.
+void MakeLetterPaper(TemplateWriter& w);
+// Timetables, upright and across.
+void MakeTimetables(TemplateWriter& w);
+// Envelopes, standard and large.
+void MakeEnvelopes(TemplateWriter& w);
+// Sticker sheets: name labels and round stickers.
+void MakeStickers(TemplateWriter& w);
+// Presentations, word cards and postcards, across and upright.
+void MakePresentations(TemplateWriter& w);
+void MakeWordCards(TemplateWriter& w);
+void MakePostcards(TemplateWriter& w);
+
+// Colours as the documents store them.
+constexpr unsigned Rgb(int r, int g, int b) { return unsigned(r) | (unsigned(g) << 8) | (unsigned(b) << 16); }
+
+// A text of the templates.
+inline QString S(const char16_t* text) { return QString::fromUtf16(text); }
