@@ -2,6 +2,8 @@
 """Writes the documents holding OLE items that the document tests open.
 
     make-ole-fixture.py <folder>
+    make-ole-fixture.py --verify     checks that tests/fixtures/documents/ole holds what the
+                                     script writes
 
 ole-items.KVSX
     A poster of one page with two OLE objects. The compound file is written by the small
@@ -19,6 +21,7 @@ import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # nothing is left beside the storage fixtures
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "fixtures", "storage"))
 from make_fixtures import Node, guid, pattern, write_compound  # noqa: E402
 
@@ -160,11 +163,28 @@ def document(path, damaged):
     write_compound(root, path, 9)
 
 
+NAMES = (("ole-items.KVSX", False), ("ole-damaged.KVSX", True))
+
+
+def verify():
+    import tempfile
+    committed = os.path.join(HERE, "..", "tests", "fixtures", "documents", "ole")
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, damaged in NAMES:
+            document(os.path.join(tmp, name), damaged)
+            with open(os.path.join(tmp, name), "rb") as a, open(os.path.join(committed, name), "rb") as b:
+                if a.read() != b.read():
+                    sys.exit("%s differs from what the script writes" % name)
+
+
 def main(argv):
+    if len(argv) == 2 and argv[1] == "--verify":
+        verify()
+        return
     if len(argv) != 2:
         sys.exit(__doc__)
-    document(os.path.join(argv[1], "ole-items.KVSX"), False)
-    document(os.path.join(argv[1], "ole-damaged.KVSX"), True)
+    for name, damaged in NAMES:
+        document(os.path.join(argv[1], name), damaged)
 
 
 if __name__ == "__main__":
