@@ -63,6 +63,8 @@ constexpr StringEntry kRows[] = {
     {33859, u"另存"},
     {57859, u"方格超出紙張範圍，可能影響列印結果，是否要繼續？"},
     {59399, u"沒有預設的印表機"},
+    // OLE objects: opening one, and the web-print check
+    {62503, u"此版本不支援OLE物件。\r\n"},
 };
 
 static_assert(std::is_sorted(std::begin(kRows), std::end(kRows),

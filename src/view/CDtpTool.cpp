@@ -4,6 +4,7 @@
 #include "document/CDrawGroup.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
+#include "document/COleObj.h"
 #include "framework/cursor/CursorApi.h"
 #include "framework/cursor/CursorIds.h"
 #include "framework/wnd/WinApi.h"
@@ -49,7 +50,9 @@ void CDtpTool::OnLButtonDblClk(CDtpView* pView, UINT nFlags, const CPoint& point
     if (pView->m_selection.IsEmpty())
         return;
     auto* pFirst = static_cast<CDtpObj*>(pView->m_selection.GetHead());
-    if (pFirst->IsKindOf(RUNTIME_CLASS(CDrawGroup)))
+    // The open command stays grey for an OLE object; a double click still tells why it
+    // cannot be opened.
+    if (pFirst->IsKindOf(RUNTIME_CLASS(CDrawGroup)) || pFirst->IsKindOf(RUNTIME_CLASS(COleObj)))
         pFirst->OnOpen(pView, 0);
     else
         pView->SendMessage(WM_COMMAND, ID_OBJECT_OPEN);

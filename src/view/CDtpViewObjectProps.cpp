@@ -43,12 +43,6 @@ CDrawImage* AsPicture(CObject* pObj)
     return pObj && pObj->IsKindOf(RUNTIME_CLASS(CDrawImage)) ? static_cast<CDrawImage*>(pObj) : nullptr;
 }
 
-bool IsOleObject(CDtpObj* pObj)
-{
-    const CRuntimeClass* pClass = CRuntimeClass::FromName("COleObj");
-    return pClass && pObj->IsKindOf(pClass);
-}
-
 // A picture the colour and effect dialogs can work on: not animated, not an empty placeholder,
 // with a picture source.
 bool IsEditablePicture(CDrawImage* p)
@@ -145,8 +139,9 @@ void CDtpView::OnUpdateOpenObject(CCmdUI* pCmdUI)
     BOOL bEnable = FALSE;
     if (!m_selection.IsEmpty()) {
         auto* pObj = static_cast<CDtpObj*>(m_selection.GetHead());
-        bEnable = (pObj->IsKindOf(RUNTIME_CLASS(CGraphObj)) && !pObj->IsKindOf(RUNTIME_CLASS(CDrawGroup))) ||
-                  IsOleObject(pObj);
+        // An OLE object has no program to open it here: the command stays grey for it, and a
+        // double click says why (COleObj::OnOpen).
+        bEnable = pObj->IsKindOf(RUNTIME_CLASS(CGraphObj)) && !pObj->IsKindOf(RUNTIME_CLASS(CDrawGroup));
     }
     pCmdUI->Enable(bEnable);
 }

@@ -3,6 +3,8 @@
 #include "ViewTestSupport.h"
 
 #include "app/AppGlobals.h"
+#include "document/CDtpClientItem.h"
+#include "document/COleObj.h"
 #include "document/CDrawRect.h"
 #include "document/CGraphPropertyDlg.h"
 #include "document/FillPatterns.h"
@@ -463,4 +465,25 @@ TEST_F(ObjectPropsTest, ShadingThreeObjectsIsUndoneInOneStep)
         EXPECT_EQ(shapes[i]->GetFillBlock()->crBack, RGB(10 * i, 20, 30)) << i;
     }
     EXPECT_FALSE(CanUndo()) << "the three changes were one step";
+}
+
+// ---- OLE objects ----------------------------------------------------------------------------------
+
+// No program can open an OLE object here: the open command is grey for it, and a double click
+// on it says why instead of doing nothing.
+TEST_F(ObjectPropsTest, AnOleObjectIsNotOpenedAndADoubleClickSaysWhy)
+{
+    auto* pOle = Add(new COleObj(CRect(100, 100, 300, 200)));
+    pOle->m_pDocument = &doc;
+    pOle->m_pClientItem = new CDtpClientItem(&doc, pOle);
+    SelectOnly({pOle});
+    EXPECT_FALSE(Enabled(ID_OPEN));
+
+    AfxMessageBoxHook boxes(IDOK);
+    CPoint point(200, 150);
+    view->DocToClient(point);
+    view->OnLButtonDblClk(0, point);
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, CString(u"此版本不支援OLE物件。\r\n"));
+    EXPECT_EQ(doc.GetItemCount(), 1);
 }

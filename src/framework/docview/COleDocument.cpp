@@ -2,6 +2,7 @@
 
 #include "framework/archive/CArchive.h"
 #include "framework/docview/CDocItem.h"
+#include "framework/docview/DocumentStorageArchive.h"
 #include "framework/except/CArchiveException.h"
 #include "framework/except/CException.h"
 #include "framework/except/COleException.h"
@@ -106,6 +107,7 @@ void COleDocument::LoadFromStorage()
     CMemFile mem(bytes);
     CArchive ar(&mem, CArchive::load | CArchive::bNoFlushOnDelete);
     ar.m_pDocument = this;
+    const DocumentStorageArchive mark(ar);
     Serialize(ar);
     ar.Close();
 }
@@ -157,6 +159,7 @@ QByteArray COleDocument::StoreToBytes()
     {
         CArchive ar(&mem, CArchive::store);
         ar.m_pDocument = this;
+        const DocumentStorageArchive mark(ar);
         Serialize(ar);
         ar.Close();
     }
