@@ -3,8 +3,8 @@
 // music, the export folder and the page background colour. The HTML export runs it in export
 // mode; the HTML mail in mail mode, where the export folder is fixed and there is no preview.
 // Its settings are read by CDtpDocument::WriteHtmlPages.
-#include "controls/CDtpButton1.h"
 #include "catalogue/CListImg.h"
+#include "controls/CDtpButton1.h"
 #include "controls/CGroupBox.h"
 #include "framework/dialog/CDialog.h"
 
