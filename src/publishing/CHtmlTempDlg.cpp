@@ -43,6 +43,8 @@ constexpr UINT IDS_NOT_IN_THIS_VERSION = 33769;   // "這個版本並不提供�
 // The template list's size in pixels.
 constexpr int kListWidth = 130;
 constexpr int kListHeight = 150;
+// A cell of the template list: one preview picture.
+constexpr int kListCell = 128;
 
 CString LoadText(UINT nID)
 {
@@ -122,6 +124,8 @@ BOOL CHtmlTempDlg::OnInitDialog()
     m_listTemplates.GetWindowRect(&rectList);
     ScreenToClient(&rectList);
     m_listTemplates.MoveWindow(rectList.left, rectList.top, kListWidth, kListHeight);
+    m_listTemplates.SetItemHeight(0, kListCell);
+    m_listTemplates.SetColumnWidth(kListCell);
 
     // Skinned buttons over the template's placeholders, 22 pixels high.
     auto makeButton = [this](CDtpButton1& button, UINT nID) {

@@ -3,10 +3,10 @@
 // music, the export folder and the page background colour. The HTML export runs it in export
 // mode; the HTML mail in mail mode, where the export folder is fixed and there is no preview.
 // Its settings are read by CDtpDocument::WriteHtmlPages.
+#include "catalogue/CListImg.h"
 #include "controls/CDtpButton1.h"
 #include "controls/CGroupBox.h"
 #include "framework/dialog/CDialog.h"
-#include "framework/listctrl/CListBox.h"
 
 class CColorBtn;
 class CDtpDocument;
@@ -56,7 +56,8 @@ public:
     // Fills the template list and takes its first item as the template name.
     void FillTemplateList();
 
-    CListBox m_listTemplates;
+    // The templates as their preview pictures (each folder's preview.bmp), 128 pixels a cell.
+    CListImg m_listTemplates;
     CDtpButton1 m_btnOpen, m_btnPlay, m_btnBrowse, m_btnPreview, m_btnOK, m_btnCancel;
     CGroupBox m_groupTemplate, m_groupMusic, m_groupFolder;
     CColorBtn* m_pColorBtn = nullptr;

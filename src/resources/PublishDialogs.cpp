@@ -15,8 +15,10 @@ const DialogTemplate& HtmlTempDialogTemplate()
         t.size = CSize(330, 176);
         // Left: the template list (the dialog sizes it to 130 by 150 pixels).
         t.Add(1346, CString(u"Button"), CString(u"選擇 Html 範本"), BS_GROUPBOX, 7, 5, 96, 164);
-        t.Add(1339, CString(u"ListBox"), CString(), LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 12, 18, 86,
-              100);
+        t.Add(1339, CString(u"ListBox"), CString(),
+              LBS_NOTIFY | LBS_MULTICOLUMN | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
+                  WS_HSCROLL | WS_BORDER | WS_TABSTOP,
+              12, 18, 86, 100);
         // Right: music, folder, colour and the buttons.
         t.Add(1347, CString(u"Button"), CString(u"選擇音樂"), BS_GROUPBOX, 108, 5, 215, 56);
         t.Add(1341, CString(u"Edit"), CString(), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 114, 18, 148, 14);

@@ -179,8 +179,28 @@ bool DesktopHarness::StartWindowManager(const QProcessEnvironment& env)
     });
 }
 
+bool DesktopHarness::SetClipboard(const QString& text)
+{
+    const QString file = m_root.filePath(QStringLiteral("clipboard.txt"));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
+        return false;
+    out.close();
+    Stop(m_xclip);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    m_xclip.setProcessEnvironment(env);
+    m_xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                            QStringLiteral("-quiet"), QStringLiteral("-i"), file});
+    if (!m_xclip.waitForStarted(10000))
+        return false;
+    QThread::msleep(500);
+    return true;
+}
+
 void DesktopHarness::StopDisplay()
 {
+    Stop(m_xclip);
     Stop(m_wm);
     Stop(m_xvfb);
 }

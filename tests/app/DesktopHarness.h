@@ -94,6 +94,9 @@ protected:
     bool ActivateWindow(const QString& id) const;
     // Keys to the window with the keyboard focus, as typed (xdotool key names).
     bool SendKeys(const QString& keys) const;
+    // Puts text on the display's clipboard, where xclip keeps it until the display ends (a path
+    // pasted into a file field, text outside Latin letters pasted into an edit).
+    bool SetClipboard(const QString& text);
 
     // Polls for at most m_waitMs.
     bool WaitFor(const std::function<bool()>& done) const { return WaitFor(done, m_waitMs); }
@@ -112,4 +115,5 @@ protected:
 private:
     QProcess m_xvfb;
     QProcess m_wm;
+    QProcess m_xclip;
 };

@@ -109,31 +109,7 @@ protected:
         ASSERT_TRUE(StartWindowManager(QProcessEnvironment::systemEnvironment())) << "openbox did not start";
     }
 
-    void TearDown() override
-    {
-        Stop(m_xclip);
-        Stop(m_program);
-    }
-
-    // Puts text on the display's clipboard, where xclip keeps it until the test ends.
-    bool SetClipboard(const QString& text)
-    {
-        const QString file = m_root.filePath(QStringLiteral("clipboard.txt"));
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
-            return false;
-        out.close();
-        Stop(m_xclip);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        m_xclip.setProcessEnvironment(env);
-        m_xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                QStringLiteral("-quiet"), QStringLiteral("-i"), file});
-        if (!m_xclip.waitForStarted(10000))
-            return false;
-        QThread::msleep(500);
-        return true;
-    }
+    void TearDown() override { Stop(m_program); }
 
     // The program on the display with doc open, in the private folders.
     void StartProgram(const QString& doc)
@@ -244,7 +220,6 @@ protected:
     QString m_home;
     QString m_shots;
     QProcess m_program;
-    QProcess m_xclip;
 };
 
 #endif

@@ -3,7 +3,12 @@
 #include "publishing/CHtmlTempDlg.h"
 #include "publishing/CReceiverDlg.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
+#include <functional>
 
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/listctrl/CComboBox.h"
@@ -66,6 +71,54 @@ TEST_F(PublishDialogsTest, TheDiarySettingsOfferTheTemplatesAndOthersDoNot)
             win::grabPng(&dlg, QStringLiteral("publishing"), QString::fromLatin1(c.png));
         dlg.DestroyWindow();
     }
+}
+
+// The e-diary's template list shows each template as its preview picture: the first cell holds
+// the picture (framed in red, being chosen), the second cell the other template's picture, and
+// every template the program ships has its picture.
+TEST_F(PublishDialogsTest, TheTemplateListShowsEachTemplatesPreviewPicture)
+{
+    const QDir ready(velmet::test::sourceDir() + QStringLiteral("/data/HtmlReady"));
+    for (const QString& name : ready.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (QFileInfo::exists(ready.filePath(name + QStringLiteral("/page1.htm")))) {
+            const QImage preview(ready.filePath(name + QStringLiteral("/preview.bmp")));
+            EXPECT_FALSE(preview.isNull()) << name.toStdString() << " has no preview.bmp";
+            EXPECT_EQ(preview.size(), QSize(120, 120)) << name.toStdString();
+        }
+    }
+
+    CHtmlTempDlg dlg;
+    dlg.m_nDocKind = CDtpDocument::kindEDiary;
+    dlg.m_strExportFolder = m_out;
+    ASSERT_TRUE(dlg.Create(CHtmlTempDlg::IDD, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    ASSERT_EQ(dlg.m_listTemplates.GetCount(), 2);
+    EXPECT_EQ(dlg.m_listTemplates.GetParentKind(), CListImg::ParentKind::HtmlTemplates);
+    EXPECT_EQ(dlg.m_listTemplates.GetItemHeight(0), 128);
+    CRect first, second;
+    dlg.m_listTemplates.GetItemRect(0, &first);
+    dlg.m_listTemplates.GetItemRect(1, &second);
+    EXPECT_EQ(first.Width(), 128);
+    EXPECT_EQ(second.left, first.right) << "the templates stand side by side, a column each";
+
+    const QString png = win::grabPng(&dlg.m_listTemplates, QStringLiteral("publishing"), QStringLiteral("html-template-list"));
+    win::grabPng(&dlg, QStringLiteral("publishing"), QStringLiteral("html-settings-diary-previews"));
+    const QImage shot = QImage(png).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shot.isNull());
+    // The sample page's sky (light blue) fills part of the picture; the chosen cell has a red frame.
+    const auto count = [&](const QRect& area, const std::function<bool(QColor)>& match) {
+        int n = 0;
+        for (int y = std::max(0, area.top()); y <= std::min(shot.height() - 1, area.bottom()); ++y)
+            for (int x = std::max(0, area.left()); x <= std::min(shot.width() - 1, area.right()); ++x)
+                n += match(QColor(shot.pixel(x, y)));
+        return n;
+    };
+    const auto sky = [](QColor c) { return c.blue() > 200 && c.red() < 190 && c.red() > 120 && c.green() > 180; };
+    const auto red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    const QRect cell(first.left, first.top, first.Width(), first.Height());
+    EXPECT_GT(count(cell, sky), 400) << "no preview picture in the first cell";
+    EXPECT_GT(count(cell, red), 100) << "the chosen template has no red frame";
+    dlg.DestroyWindow();
 }
 
 TEST_F(PublishDialogsTest, TheMusicPathDecidesLoopAndPlay)
