@@ -34,6 +34,8 @@ StringTableSpan PublishingStrings();
 StringTableSpan PrintStrings();
 // the all-kinds chooser
 StringTableSpan SearchStrings();    // the all-kinds chooser's tooltips
+// the e-diary commands and dialogs
+StringTableSpan DiaryStrings();
 
 // Every table above, in lookup order.
 std::span<const StringTableSpan> AllStringTables();
