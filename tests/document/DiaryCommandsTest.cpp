@@ -78,7 +78,7 @@ protected:
 
 TEST_F(DiaryCommands, NewEntryStartsOnANewPageAfterTheLastWhateverPageIsShown)
 {
-    BuildDiary(3, {0}, 1);
+    BuildDiary(3, {0, 1}, 1);
     int nRuns = 0;
     SetDiaryDialogRunnerForTesting([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CDiaryPropertyDlg*>(&d);
@@ -100,7 +100,7 @@ TEST_F(DiaryCommands, NewEntryStartsOnANewPageAfterTheLastWhateverPageIsShown)
     });
     Run(kNewDiary);
     EXPECT_EQ(m_doc->GetPageCount(), 3);
-    EXPECT_EQ(m_doc->m_diaryIndex.size(), 1u);
+    EXPECT_EQ(m_doc->m_diaryIndex.size(), 2u);
 
     Run(kNewDiary);
     ASSERT_EQ(nRuns, 2);
@@ -115,9 +115,10 @@ TEST_F(DiaryCommands, NewEntryStartsOnANewPageAfterTheLastWhateverPageIsShown)
     EXPECT_EQ(pNew->m_pHeaderPicture2->m_strFileName, CString(u"WEATHER03.PNG"));
     EXPECT_EQ(View()->m_nCurPage, 3);
     EXPECT_TRUE(View()->m_selection.IsEmpty());
-    ASSERT_EQ(m_doc->m_diaryIndex.size(), 2u);
-    EXPECT_EQ(m_doc->m_diaryIndex[1]->m_pFirstPage, pNew);
+    ASSERT_EQ(m_doc->m_diaryIndex.size(), 3u);
+    EXPECT_EQ(m_doc->m_diaryIndex[2]->m_pFirstPage, pNew);
     EXPECT_EQ(Title(0), CString(u"0"));
+    EXPECT_EQ(Title(1), CString(u"1"));
 }
 
 TEST_F(DiaryCommands, PropertiesOfTheShownEntryReachEachOfItsPages)
@@ -132,14 +133,15 @@ TEST_F(DiaryCommands, PropertiesOfTheShownEntryReachEachOfItsPages)
         ++nRuns;
         // A document just made from a template starts on today, once.
         EXPECT_EQ(bool(pDlg->m_bNewEntry), nRuns == 1);
-        EXPECT_EQ(pDlg->m_record.m_pTitleText->m_strText, CString(u"3"));
+        if (nRuns == 1)
+            EXPECT_EQ(pDlg->m_record.m_pTitleText->m_strText, CString(u"3"));
         pDlg->m_record.m_pTitleText->m_strText = CString(u"改過");
         return IDOK;
     });
     Run(kDiaryProperties);
     ASSERT_EQ(nRuns, 1);
     EXPECT_EQ(Title(3), CString(u"改過"));
-    EXPECT_EQ(Title(4), CString());   // the entry's second page has no header of its own
+    EXPECT_EQ(Title(4), CString(u"改過"));   // every page of the entry carries its header
     EXPECT_EQ(Title(0), CString(u"0"));
     EXPECT_EQ(m_doc->m_diaryIndex[1]->m_pTitleText->m_strText, CString(u"改過"));
     Run(kDiaryProperties);

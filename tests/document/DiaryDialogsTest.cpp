@@ -7,6 +7,7 @@
 #include "document/CDlgExport.h"
 #include "document/CImgBtnDlg.h"
 #include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
 #include "document/DiaryDialogRunner.h"
 #include "document/DiaryNode.h"
 #include "framework/ctrl/CButton.h"
@@ -181,7 +182,8 @@ TEST_F(DiaryDialogs, ResetReturnsEveryControlToTheRecord)
     auto record = Record(u"2013.08.01", u"標題", TEXT_HALIGN_CENTER);
     dlg.m_record.CopyFrom(record.get());
     dlg.m_record.m_nDateStyle = 2;
-    dlg.m_record.m_pFirstPage = reinterpret_cast<CDtpPage*>(&dlg);   // an existing entry
+    CDtpPage page(827, 1169, 0, 0, FALSE);
+    dlg.m_record.m_pFirstPage = &page;   // an existing entry
     ASSERT_TRUE(dlg.Create(IDD_DIARY_PROPERTY));
     dlg.m_comboDateStyle.SetCurSel(0);
     dlg.m_comboLayout.SetCurSel(0);
@@ -201,7 +203,6 @@ TEST_F(DiaryDialogs, ResetReturnsEveryControlToTheRecord)
 
 TEST_F(DiaryDialogs, IconGridOfFiveIconsIsTwoRowsWithNoneLast)
 {
-    CButton owner;
     CImgBtnDlg dlg;
     dlg.m_strCategory = CString(u"CTGY_T5");
     dlg.m_strIcon = CString(u"weather03.png");
@@ -227,6 +228,7 @@ TEST_F(DiaryDialogs, IconGridOfFiveIconsIsTwoRowsWithNoneLast)
     EXPECT_EQ(dlg.m_nHighlight, 2);
     EXPECT_TRUE(dlg.m_bPicturesLoaded);
     EXPECT_TRUE(dlg.m_bitmaps[5].IsAllocated());
+    dlg.ShowWindow(SW_SHOW);
     SavePicture(dlg, "dialog-106-icon-grid");
     dlg.OnIconButton(4);
     EXPECT_EQ(dlg.m_strIcon, CString(u"MOOD02.PNG"));
