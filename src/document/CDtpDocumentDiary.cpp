@@ -80,8 +80,18 @@ DiaryNode* CDtpDocument::AppendDiaryEntry(const DiaryNode& record)
     pNode->m_pFirstPage = pPage;
     pNode->m_nPageCount = 1;
     pPage->SetDiaryEntryStart(TRUE);
+    const bool bNewHeader = !pPage->m_bDiaryPage;
     pPage->ApplyDiaryHeader(pNode);
-    PlaceHeaderIcons(pPage);
+    if (bNewHeader && pPage->m_pHeaderText1 && pPage->m_pHeaderText2 && pNode->m_pDateText && pNode->m_pTitleText) {
+        // The new icons had no places while the header was laid out: back to the record's
+        // places, the icons placed, and the header laid out again.
+        pPage->m_pHeaderText1->m_position = pNode->m_pDateText->m_position;
+        pPage->m_pHeaderText2->m_position = pNode->m_pTitleText->m_position;
+        PlaceHeaderIcons(pPage);
+        pPage->m_pHeaderText2->m_nAlign = pNode->m_pTitleText->m_nAlign == TEXT_HALIGN_LEFT ? TEXT_HALIGN_RIGHT
+                                                                                            : TEXT_HALIGN_LEFT;
+        pPage->ApplyDiaryHeader(pNode);
+    }
     m_diaryIndex.push_back(pNode);
     return pNode;
 }
