@@ -218,7 +218,7 @@ TEST_F(DiaryDialogs, IconGridOfFiveIconsIsTwoRowsWithNoneLast)
     for (int n = 0; n < kDiaryIconCells; ++n) {
         CWnd* pCell = dlg.GetDlgItem(int(IDC_DIARY_ICON_FIRST) + n);
         ASSERT_NE(pCell, nullptr);
-        EXPECT_EQ(bool(pCell->IsWindowVisible()), n < 6) << n;
+        EXPECT_EQ((pCell->GetStyle() & WS_VISIBLE) != 0, n < 6) << n;
     }
     CRect cell;
     dlg.GetDlgItem(int(IDC_DIARY_ICON_FIRST) + 5)->GetWindowRect(&cell);
