@@ -19,6 +19,7 @@
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 #include "text/CDrawText.h"
+#include "text/CTextDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,103 @@ TEST_F(DiaryDialogs, PicturesOfTheDialogsInTheSkin)
         SavePicture(dlg, "dialog-368-export");
         dlg.DestroyWindow();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DiaryDialogs, PopupGridOpensBelowItsButtonFollowsThePointerAndChoosesTheClickedIcon)
+{
+    CDiaryPropertyDlg owner;
+    auto record = Record(u"2013/08/01", u"題");
+    owner.m_record.CopyFrom(record.get());
+    ASSERT_TRUE(owner.Create(IDD_DIARY_PROPERTY));
+    owner.ShowWindow(SW_SHOW);
+    {
+        CImgBtnDlg grid(&owner.m_btnMood);
+        grid.m_strCategory = CString(u"CTGY_T5");
+        grid.m_strIcon = CString(u"mood01.png");
+        ASSERT_TRUE(grid.Create(IDD_DIARY_ICON_GRID, &owner));
+        grid.ShowWindow(SW_SHOW);
+        CRect button, self;
+        owner.m_btnMood.GetWindowRect(&button);
+        grid.GetWindowRect(&self);
+        EXPECT_EQ(self.TopLeft(), CPoint(button.left, button.bottom));
+        EXPECT_EQ(CWnd::GetCapture(), &grid);
+        EXPECT_EQ(grid.m_nHighlight, 3);
+
+        // The pressed look follows the pointer.
+        auto centre = [](int n) {
+            const CRect rc = CImgBtnDlg::CellRect(n);
+            return QPoint(rc.left + rc.Width() / 2, rc.top + rc.Height() / 2);
+        };
+        auto pressed = [&grid](int n) {
+            auto* pCell = dynamic_cast<CButton*>(grid.GetDlgItem(int(IDC_DIARY_ICON_FIRST) + n));
+            return pCell && (pCell->GetState() & BST_PUSHED) != 0;
+        };
+        EXPECT_TRUE(pressed(3));
+        velmet::test::win::move(&grid, centre(1));
+        EXPECT_EQ(grid.m_nHighlight, 1);
+        EXPECT_TRUE(pressed(1));
+        EXPECT_FALSE(pressed(3));
+        // A click on a cell chooses its icon and lets the mouse go.
+        velmet::test::win::press(&grid, centre(4));
+        velmet::test::win::release(&grid, centre(4));
+        EXPECT_EQ(grid.m_strIcon, CString(u"MOOD02.PNG"));
+        EXPECT_NE(CWnd::GetCapture(), &grid);
+        grid.DestroyWindow();
+    }
+    {
+        // A click outside the grid chooses nothing.
+        CImgBtnDlg grid(&owner.m_btnMood);
+        grid.m_strCategory = CString(u"CTGY_T5");
+        grid.m_strIcon = CString(u"MOOD01.PNG");
+        ASSERT_TRUE(grid.Create(IDD_DIARY_ICON_GRID, &owner));
+        grid.ShowWindow(SW_SHOW);
+        velmet::test::win::press(&grid, QPoint(-20, -20));
+        EXPECT_EQ(grid.m_strIcon, CString(u"MOOD01.PNG"));
+        EXPECT_NE(CWnd::GetCapture(), &grid);
+        grid.DestroyWindow();
+    }
+    owner.DestroyWindow();
+}
+
+TEST_F(DiaryDialogs, TitleFontDialogGivesBothTextsItsColourVerticalAlignmentAndFont)
+{
+    CDiaryPropertyDlg dlg;
+    auto record = Record(u"2013/08/01", u"標題", TEXT_HALIGN_CENTER);
+    dlg.m_record.CopyFrom(record.get());
+    ASSERT_TRUE(dlg.Create(IDD_DIARY_PROPERTY));
+    int nRuns = 0;
+    SetDiaryDialogRunnerForTesting([&nRuns](CDialog& d) -> std::intptr_t {
+        auto* pText = dynamic_cast<CTextDlg*>(&d);
+        if (!pText)
+            return IDCANCEL;
+        ++nRuns;
+        EXPECT_EQ(pText->m_strText, CString(u"標題"));
+        EXPECT_EQ(pText->m_nHAlign, TEXT_HALIGN_CENTER);
+        pText->m_nHAlign = TEXT_HALIGN_RIGHT;
+        pText->m_nVAlign = TEXT_VALIGN_MIDDLE;
+        pText->m_btnColor.SetColor(RGB(200, 0, 0));
+        pText->m_logFont.lfHeight = -30;
+        pText->m_logFont.lfWeight = 700;
+        return IDOK;
+    });
+    dlg.SendMessage(WM_COMMAND, IDC_DIARY_TITLE_FONT);
+    ASSERT_EQ(nRuns, 1);
+    EXPECT_EQ(dlg.m_pFontHolder->m_crText, RGB(200, 0, 0));
+    EXPECT_EQ(dlg.m_pFontHolder->m_nAlign, TEXT_HALIGN_RIGHT);
+    dlg.SendMessage(WM_COMMAND, IDOK);
+    for (CDrawText* pText : {dlg.m_record.m_pDateText, dlg.m_record.m_pTitleText}) {
+        EXPECT_EQ(pText->m_crText, RGB(200, 0, 0));
+        EXPECT_EQ(pText->m_nVAlign, TEXT_VALIGN_MIDDLE);
+        EXPECT_EQ(pText->m_logFont.lfHeight, -30);
+        EXPECT_EQ(pText->m_logFont.lfWeight, 700);
+    }
+    // The layout comes from the layout box, not from the font dialog.
+    EXPECT_EQ(dlg.m_record.m_pTitleText->m_nAlign, TEXT_HALIGN_CENTER);
+    dlg.DestroyWindow();
 }
 
 } // namespace
