@@ -1,6 +1,6 @@
 // An e-diary kept as a user keeps one, in the real program on an X server of its own: a diary
 // of one entry opened and continued, a new entry made from the menu "電子日誌(&D)" with its title
-// typed, a password set from the same menu, the diary saved and the program left; started again
+// typed and its weather picked from the icon grid, a password set from the same menu, the diary saved and the program left; started again
 // on the file, the program asks for the password before it opens the diary. The saved file has
 // both entries and no clear password. Screenshots go to build/test-output/diary-desktop/.
 #include "document/CDtpDocument.h"
@@ -28,6 +28,9 @@ constexpr int kWait = 60000;
 // The properties dialog ("日誌屬性", 232 x 160 dialog units): the title field.
 constexpr QSize kPropertyUnits(232, 160);
 constexpr QPoint kTitleField(125, 71);
+// The weather button (60, 104, 44 x 20): its middle and its bottom-left corner.
+constexpr QPoint kWeatherButton(82, 114);
+constexpr QPoint kWeatherButtonCorner(60, 124);
 const QString kPassword = QStringLiteral("Zoo2013");
 const QString kTitle = QStringLiteral("Zoo day");
 
@@ -129,6 +132,33 @@ TEST_F(DiaryDesktop, NewEntryAndPasswordFromTheMenuThenReopenedWithThePassword)
     QThread::msleep(500);
     ClickIn(*props, InDialog(*props, kTitleField, kPropertyUnits));
     Type(kTitle);
+    // The weather button opens its icon grid right under it; the second icon is chosen.
+    ClickIn(*props, InDialog(*props, kWeatherButton, kPropertyUnits));
+    QThread::msleep(800);
+    Shot(QStringLiteral("3-icon-grid"));
+    // The grid: the program's caption-less window 130 pixels wide (with its border).
+    std::optional<QRect> grid;
+    WaitFor([&] {
+        for (const QString& id : SearchWindows({QStringLiteral("--pid"), QString::number(m_program.processId())})) {
+            auto g = WindowGeometry(id);
+            const int w = g.count(QStringLiteral("WIDTH")) ? g[QStringLiteral("WIDTH")] : 0;
+            const int h = g.count(QStringLiteral("HEIGHT")) ? g[QStringLiteral("HEIGHT")] : 0;
+            if (w >= 130 && w <= 134 && h >= 70 && h <= 134) {
+                grid = QRect(g[QStringLiteral("X")], g[QStringLiteral("Y")], w, h);
+                return true;
+            }
+        }
+        return false;
+    });
+    ASSERT_TRUE(grid) << "the weather button opened no icon grid";
+    // Under its button's bottom-left corner.
+    const QPoint corner = InDialog(*props, kWeatherButtonCorner, kPropertyUnits);
+    auto g = WindowGeometry(*props);
+    EXPECT_NEAR(grid->left(), g[QStringLiteral("X")] + corner.x(), 8);
+    MoveTo(grid->topLeft() + QPoint(1 + 5 + 30 + 12, 1 + 5 + 12));
+    QThread::msleep(300);
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(800);
     Shot(QStringLiteral("3-properties"));
     Key(*props, "Return");
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^日誌屬性$"))) << "OK did not close the properties dialog";
@@ -170,6 +200,8 @@ TEST_F(DiaryDesktop, NewEntryAndPasswordFromTheMenuThenReopenedWithThePassword)
         EXPECT_TRUE(second->IsDiaryEntryStart());
         ASSERT_NE(second->m_pHeaderText2, nullptr);
         EXPECT_EQ(QString(second->m_pHeaderText2->m_strText), kTitle);
+        ASSERT_NE(second->m_pHeaderPicture2, nullptr);
+        EXPECT_EQ(QString(second->m_pHeaderPicture2->m_strFileName), QStringLiteral("WEATHER02.PNG"));
         EXPECT_FALSE(saved.m_bNoPassword);
         EXPECT_TRUE(saved.CheckDiaryPassword(CString(kPassword)));
         QFile file(diary);
