@@ -545,6 +545,20 @@ public:
     // DoModal of a publishing dialog, or the test runner.
     static std::intptr_t RunPublishDialog(class CDialog& dlg);
 
+    // ---- e-diary commands (src/document/CDtpDocumentDiary.cpp) ----------------------------------
+    void OnNewDiary();          // 32928 "新日誌(&N)..."
+    void OnDiaryProperties();   // 32929 "日誌屬性(&P)..."
+    void OnDiaryList();         // 32903 "日誌清單(&L)..."
+    void OnDiaryPassword();     // 32905 "日誌密碼(&W)..."
+    // A page after the last page (copy-page setting) starting a new entry with record's header;
+    // the new index record, or null when no page could be added.
+    DiaryNode* AppendDiaryEntry(const DiaryNode& record);
+    // Puts the record's header onto each of its pages.
+    void ApplyDiaryEntry(DiaryNode* pNode);
+    // The entry chooser over the index records: entries (made from the records with a first
+    // page, in order) become the chosen ones in the order chosen; FALSE when cancelled.
+    BOOL ChooseDiaryExportEntries(std::vector<ExportEntry>& entries);
+
 protected:
     // The user data folder ("/"-terminated).
     static CString UserDir();

@@ -321,12 +321,12 @@ BOOL CDtpPage::CopyDiaryHeaderTo(DiaryNode* pNode)
     if (m_pHeaderText1) {
         if (!pNode->m_pDateText)
             pNode->m_pDateText = new CDrawText;
-        pNode->m_pDateText->CopyFrom(m_pHeaderText1);
+        DiaryNode::CopyText(pNode->m_pDateText, m_pHeaderText1);
     }
     if (m_pHeaderText2) {
         if (!pNode->m_pTitleText)
             pNode->m_pTitleText = new CDrawText;
-        pNode->m_pTitleText->CopyFrom(m_pHeaderText2);
+        DiaryNode::CopyText(pNode->m_pTitleText, m_pHeaderText2);
     }
     if (m_pHeaderPicture1)
         pNode->m_strMoodIcon = m_pHeaderPicture1->m_strFileName;

@@ -21,10 +21,19 @@ void DiaryNode::CopyFrom(const DiaryNode* pOther)
     if (!m_pTitleText)
         m_pTitleText = new CDrawText;
     if (pOther->m_pDateText)
-        m_pDateText->CopyFrom(pOther->m_pDateText);
+        CopyText(m_pDateText, pOther->m_pDateText);
     if (pOther->m_pTitleText)
-        m_pTitleText->CopyFrom(pOther->m_pTitleText);
+        CopyText(m_pTitleText, pOther->m_pTitleText);
     m_strWeatherIcon = pOther->m_strWeatherIcon;
     m_strMoodIcon = pOther->m_strMoodIcon;
     m_nDateStyle = pOther->m_nDateStyle;
+}
+
+void DiaryNode::CopyText(CDrawText* pTo, CDrawText* pFrom)
+{
+    if (!pTo || !pFrom || pTo == pFrom)
+        return;
+    pTo->CopyFrom(pFrom);
+    pTo->m_position = pFrom->m_position;
+    pTo->m_ptCenter = pFrom->m_ptCenter;
 }

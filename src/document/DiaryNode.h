@@ -21,6 +21,9 @@ public:
     // Copies every field of pOther (nothing when it is null); the texts are copied into this
     // record's own text objects.
     void CopyFrom(const DiaryNode* pOther);
+    // Copies a header text into a record's text: what CDtpObj::CopyFrom copies, and its place
+    // (position and turning centre), which a record carries with it.
+    static void CopyText(CDrawText* pTo, CDrawText* pFrom);
 
     CDtpPage* m_pFirstPage = nullptr;   // not owned
     int m_nPageCount = 1;

@@ -285,8 +285,8 @@ BOOL CDtpDocument::BuildExportSet(BOOL bChoose)
         entries.push_back(entry);
     }
     if (bChoose && (m_nDocKind == kindEDiary || m_nDocKind == kindComicBook)) {
-        // The entry chooser; until it is part of the program every entry is exported.
-        if (g_exportChooser && !g_exportChooser(entries))
+        // The entry chooser (or the test's stand-in).
+        if (!(g_exportChooser ? g_exportChooser(entries) : ChooseDiaryExportEntries(entries)))
             return FALSE;
     } else if ((m_nDocKind == kindGreetingCard || m_nDocKind == kindInvitation) && !entries.empty()) {
         // A card exports its first two pages only.

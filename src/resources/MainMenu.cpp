@@ -190,6 +190,13 @@ void RegisterMainMenu()
             M::Command(u"設定文件大小(&S)...", 33261),
             M::Command(u"改變年月(&Y)...", 32806),
         }),
+        // The e-diary: a new entry, its properties, the entry list and the password.
+        M::Popup(u"電子日誌(&D)", {
+            M::Command(u"新日誌(&N)...", 32928),
+            M::Command(u"日誌屬性(&P)...", 32929),
+            M::Command(u"日誌清單(&L)...", 32903),
+            M::Command(u"日誌密碼(&W)...", 32905),
+        }),
         M::Popup(u"輔助說明(&H)", {
             M::Command(u"說明主題(&H)", ID_HELP_FINDER),
             M::Command(u"澄岳網頁(&W)", 32895),

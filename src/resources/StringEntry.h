@@ -36,6 +36,8 @@ StringTableSpan PrintStrings();
 StringTableSpan SearchStrings();    // the all-kinds chooser's tooltips
 // the clip-art picker
 StringTableSpan ClipArtPickerStrings(); // its buttons, tooltips and the missing-library message
+// the e-diary commands and dialogs
+StringTableSpan DiaryStrings();
 
 // Every table above, in lookup order.
 std::span<const StringTableSpan> AllStringTables();

@@ -43,7 +43,9 @@ std::span<const StringTableSpan> AllStringTables()
                                              // the all-kinds chooser
                                              SearchStrings(),
                                              // the clip-art picker
-                                             ClipArtPickerStrings()};
+                                             ClipArtPickerStrings(),
+                                             // the e-diary commands and dialogs
+                                             DiaryStrings()};
     return tables;
 }
 

@@ -9,6 +9,7 @@
 #include "catalogue/CDocReadyDlg1.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "document/DiaryDialogRunner.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/docview/CFrameWnd.h"
@@ -210,6 +211,8 @@ protected:
         g_nLayoutVariant = 0;
         g_strPreselectTemplate.Empty();
         RecordingFrame::s_sent.clear();
+        // The e-diary's entry dialogs that new and opened diaries lead to are cancelled.
+        SetDiaryDialogRunnerForTesting([](CDialog&) -> std::intptr_t { return IDCANCEL; });
         m_boxes = std::make_unique<AfxMessageBoxHook>(IDOK);
         app = std::make_unique<CDtpApp>();
         app->SetSettingsFolder(m_tmp.path());
@@ -239,6 +242,7 @@ protected:
         g_pDocReadyDlg = nullptr;
         CDtpDocument::SetUserDirForTesting(CString());
         CDtpDocument::SetPasswordIterationsForTesting(0);
+        SetDiaryDialogRunnerForTesting({});
     }
 
     QString Path(const QString& name) const { return m_tmp.path() + u'/' + name; }

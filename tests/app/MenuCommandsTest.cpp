@@ -253,4 +253,20 @@ TEST_F(MenuCommands, ObjectPictureAndPageCommandsStandInTheirMenus)
         EXPECT_EQ(where[nID], std::string(path)) << nID;
 }
 
+// The e-diary menu: a new entry, its properties, the entry list and the password.
+TEST_F(MenuCommands, DiaryCommandsStandInTheDiaryMenu)
+{
+    std::map<UINT, std::string> where;
+    for (const MenuItem& item : LoadItems(IDR_MAINMENU))
+        where.emplace(item.nID, item.path);
+    const std::pair<UINT, const char*> expected[] = {
+        {32928, "電子日誌(&D) > 新日誌(&N)..."},
+        {32929, "電子日誌(&D) > 日誌屬性(&P)..."},
+        {32903, "電子日誌(&D) > 日誌清單(&L)..."},
+        {32905, "電子日誌(&D) > 日誌密碼(&W)..."},
+    };
+    for (const auto& [nID, path] : expected)
+        EXPECT_EQ(where[nID], std::string(path)) << nID;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "framework/ctrl/ControlFactory.h"
 
 #include "framework/ctrl/CButton.h"
+#include "framework/ctrl/CDateTimeCtrl.h"
 #include "framework/ctrl/CEdit.h"
 #include "framework/ctrl/CProgressCtrl.h"
 #include "framework/ctrl/CScrollBar.h"
@@ -98,6 +99,7 @@ void ControlFactory::RegisterBuiltins()
     CListCtrl::RegisterClass();
     CTreeCtrl::RegisterClass();
     CTabCtrl::RegisterClass();
+    CDateTimeCtrl::RegisterClass();
 }
 
 CWnd* ControlFactory::Make(const QString& className)

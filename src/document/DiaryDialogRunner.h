@@ -1,0 +1,14 @@
+#pragma once
+// How the e-diary commands and dialogs run their dialogs: modally, or through a test runner
+// that stands in for DoModal (it gets the dialog with its members set and returns IDOK or
+// IDCANCEL, having changed the members as the user would).
+#include <cstdint>
+#include <functional>
+
+class CDialog;
+
+using DiaryDialogRunnerFn = std::function<std::intptr_t(CDialog& dlg)>;
+
+// Empty: the real dialogs again.
+void SetDiaryDialogRunnerForTesting(DiaryDialogRunnerFn fn);
+std::intptr_t RunDiaryDialog(CDialog& dlg);
