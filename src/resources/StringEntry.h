@@ -34,6 +34,8 @@ StringTableSpan PublishingStrings();
 StringTableSpan PrintStrings();
 // the all-kinds chooser
 StringTableSpan SearchStrings();    // the all-kinds chooser's tooltips
+// the template browser
+StringTableSpan BrowserStrings();   // the template browser's tooltips and question
 
 // Every table above, in lookup order.
 std::span<const StringTableSpan> AllStringTables();

@@ -41,7 +41,9 @@ std::span<const StringTableSpan> AllStringTables()
                                              // Print options and the print commands.
                                              PrintStrings(),
                                              // the all-kinds chooser
-                                             SearchStrings()};
+                                             SearchStrings(),
+                                             // the template browser
+                                             BrowserStrings()};
     return tables;
 }
 

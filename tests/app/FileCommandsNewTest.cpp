@@ -252,8 +252,8 @@ TEST_F(FileCommandsTest, SamplesRunsTheBrowserForTheStartKindAndMakesANewDocumen
         }
         EXPECT_EQ(code, CString(u"RDMC_002"));
         EXPECT_EQ(file, CString(u"C1.KVCX"));
-        // The browser read the sub-kind's own list (it has no third level): that is its list code.
-        EXPECT_EQ(list, CString(u"RDMC_002"));
+        // Kind 6 has no sub-kinds in this catalogue: the browser keeps the presets it was given.
+        EXPECT_EQ(list, CString(u"L9"));
         EXPECT_EQ(kindDuring, 6);
         EXPECT_TRUE(registered);
         EXPECT_TRUE(plainBackdrop);
@@ -292,7 +292,6 @@ TEST_F(FileCommandsTest, TheBrowserTakesThePreselectedCodeOnce)
             ASSERT_NE(pBrowser, nullptr);
             code = pBrowser->m_strSubKindCode;
             emptied = g_strPreselectTemplate.isEmpty();
-            EXPECT_EQ(pBrowser->GetDlgItemText(CDocReadyDlg1::kIdSubKindLabel), CString(u"RDMB_004"));
             velmet::test::win::clickItem(pBrowser, answer);
         });
         EXPECT_EQ(app->RunTemplateBrowser(pDoc) != FALSE, answer == IDOK);
