@@ -579,3 +579,80 @@ TEST_F(TemplateBrowser, DeletingAnOwnTemplateRefillsTheGridWithTheListRenumbered
     EXPECT_FALSE(dlg.GetDlgItem(int(CDocReadyDlg1::kIdShowPreview))->IsWindowEnabled());
     dlg.DestroyWindow();
 }
+
+TEST_F(TemplateBrowser, AnAnimatedTemplateIsPreviewedAsAPageAfterTheSelectionRests)
+{
+    CalendarCatalogue(3);
+    WriteProfile(m_app->m_strGifTemplatePath, QStringLiteral("[RDMC_002]\r\nt2.kvcx=第2\r\nt3.kvcx=第3\r\n"));
+    m_app->ReloadProfiles();
+    AfxMessageBoxHook boxes(IDOK);
+    CDocReadyDlg1 dlg;
+    dlg.m_strSubKindCode = CString(u"RDMC_002");
+    ASSERT_TRUE(dlg.Create(IDD_DOC_READY, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    EXPECT_EQ(dlg.GetAnimatedNames(), (QStringList{QStringLiteral("T2.KVCX"), QStringLiteral("T3.KVCX")}));
+    dlg.OnShowPreview();
+    ASSERT_NE(dlg.GetPreviewDocument(), nullptr);
+    EXPECT_FALSE(dlg.IsAnimated());
+    CHtmlCtrl* html = dlg.GetHtmlCtrl();
+    ASSERT_NE(html, nullptr);
+    EXPECT_FALSE(html->IsWindowVisible());
+    // Three quick changes among animated templates: nothing is built until the last has rested.
+    CDtpDocument* before = dlg.GetPreviewDocument();
+    for (int sel : {1, 2, 1}) {
+        dlg.GetGrid().SetCurSel(sel);
+        dlg.OnSelchangeTemplate();
+        EXPECT_TRUE(dlg.IsAnimated());
+        EXPECT_EQ(dlg.GetPreviewDocument(), before) << "the preview waits for the timer";
+    }
+    ASSERT_TRUE(win::runUntil([&] { return dlg.GetPreviewDocument() != before; }, 3000));
+    win::settle();
+    EXPECT_TRUE(html->IsWindowVisible());
+    EXPECT_FALSE(dlg.GetPreview()->IsWindowVisible());
+    EXPECT_EQ(dlg.GetPreviewDocument()->m_pages.GetCount(), 3) << "the second template";
+    // A plain template is previewed at once in the page preview window again.
+    dlg.GetGrid().SetCurSel(0);
+    dlg.OnSelchangeTemplate();
+    EXPECT_FALSE(html->IsWindowVisible());
+    EXPECT_TRUE(dlg.GetPreview()->IsWindowVisible());
+    dlg.DestroyWindow();
+}
+
+TEST_F(TemplateBrowser, TheSubKindListScrollsFiveAtATime)
+{
+    QString cfg = QStringLiteral("[RDMC]\r\n");
+    for (int i = 1; i <= 8; ++i)
+        cfg += QStringLiteral("RDMC_%1=種類%1\r\n").arg(i, 3, 10, QLatin1Char('0'));
+    UseCatalogue(cfg);
+    AfxMessageBoxHook boxes(IDOK);
+    CDocReadyDlg1 dlg;
+    ASSERT_TRUE(dlg.Create(IDD_DOC_READY, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    win::settle();
+    CKindList& kinds = dlg.GetKindList();
+    ASSERT_EQ(kinds.GetTotal(), 8);
+    EXPECT_EQ(kinds.GetFirstVisible(), 0);
+    EXPECT_EQ(kinds.SlotItem(4), 4);
+    // The arrows: one sub-kind, 319 / 3 pixels of thumb, never past either end.
+    for (int i = 0; i < 5; ++i)
+        dlg.ScrollKindList(TRUE);
+    EXPECT_EQ(kinds.GetFirstVisible(), 3);
+    EXPECT_EQ(dlg.GetKindThumb(), 319);
+    EXPECT_EQ(kinds.SlotItem(4), 7);
+    dlg.ScrollKindList(FALSE);
+    EXPECT_EQ(kinds.GetFirstVisible(), 2);
+    EXPECT_EQ(dlg.GetKindThumb(), 2 * 319 / 3);
+    // The track above the thumb pages up, below it down.
+    const CRect track = CDocReadyDlg1::kKindTrack;
+    win::click(&dlg, QPoint(track.CenterPoint().x, track.top + 2));
+    EXPECT_EQ(kinds.GetFirstVisible(), 0);
+    win::click(&dlg, QPoint(track.CenterPoint().x, track.bottom - 2));
+    EXPECT_EQ(kinds.GetFirstVisible(), 3);
+    // A click on a slot of the scrolled list chooses that sub-kind.
+    const CRect slot = CKindList::HitRect(1);
+    win::click(&kinds, QPoint(slot.CenterPoint().x, slot.CenterPoint().y));
+    win::settle();
+    EXPECT_EQ(kinds.GetSelected(), 4);
+    EXPECT_EQ(dlg.m_strSubKindCode, CString(u"RDMC_005"));
+    dlg.DestroyWindow();
+}
