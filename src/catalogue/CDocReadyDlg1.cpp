@@ -226,6 +226,16 @@ void CDocReadyDlg1::CreateSkinButton(COlvenarButton& button, std::array<KitBitma
                                      const CRect& rect, UINT nID, UINT nToolTip)
 {
     LoadButtonFaces(name, faces);
+    // A face the skin lacks is a plain one of the button's size: the button stays visible and
+    // can be pressed (its hit area is its up face).
+    const QColor plain[3] = {QColor(236, 112, 40), QColor(190, 82, 22), QColor(250, 146, 64)};
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (faces[i].IsAllocated() || rect.IsRectEmpty())
+            continue;
+        faces[i].image = QImage(rect.Width(), rect.Height(), QImage::Format_ARGB32);
+        faces[i].image.fill(plain[i]);
+        faces[i].nBitsPerPixel = 32;
+    }
     OlvenarButtonDesc desc;
     desc.pParent = this;
     desc.left = rect.left;

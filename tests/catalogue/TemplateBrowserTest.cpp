@@ -656,3 +656,37 @@ TEST_F(TemplateBrowser, TheSubKindListScrollsFiveAtATime)
     EXPECT_EQ(dlg.m_strSubKindCode, CString(u"RDMC_005"));
     dlg.DestroyWindow();
 }
+
+TEST_F(TemplateBrowser, CommandsElevenOnChooseTheSubKindsAndARefreshRereadsTheList)
+{
+    CalendarCatalogue(2);
+    AfxMessageBoxHook boxes(IDOK);
+    CDocReadyDlg1 dlg;
+    ASSERT_TRUE(dlg.Create(IDD_DOC_READY, nullptr));
+    EXPECT_EQ(dlg.m_strSubKindCode, CString(u"RDMC_002"));
+    // Command 11 is the first sub-kind, 13 the third; one past the list changes nothing.
+    const struct {
+        UINT nID;
+        const char16_t* code;
+        int count;
+    } cases[] = {{11, u"RDMC_001", 1}, {13, u"RDMC_003", 0}, {14, u"RDMC_003", 0}, {12, u"RDMC_002", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nID);
+        dlg.SendMessage(WM_COMMAND, WPARAM(c.nID), 0);
+        EXPECT_EQ(dlg.m_strSubKindCode, CString(c.code));
+        EXPECT_EQ(dlg.GetGridCount(), c.count);
+    }
+    // Templates added on disk show after a refresh, the selection kept.
+    dlg.GetGrid().SetCurSel(1);
+    dlg.OnSelchangeTemplate();
+    WriteTemplate(g_strReadyDir + QStringLiteral("t3.kvcx"), 5, 1, 1);
+    WriteProfile(m_app->m_strCfgPath,
+                 QStringLiteral("[RDMC]\r\nrdmc_001=桌曆\r\nRDMC_002=月曆\r\nRDMC_003=年曆\r\n"
+                                "[RDMC_002]\r\nt1.kvcx=第1\r\nt2.kvcx=第2\r\nt3.kvcx=第3\r\n"));
+    m_app->ReloadProfiles();
+    dlg.RefreshTemplates();
+    EXPECT_EQ(dlg.GetGridCount(), 3);
+    EXPECT_EQ(dlg.GetGrid().GetCurSel(), 1);
+    EXPECT_TRUE(boxes.Calls().empty());
+    dlg.DestroyWindow();
+}
