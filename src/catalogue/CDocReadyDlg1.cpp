@@ -991,7 +991,7 @@ void CDocReadyDlg1::OnGridDblClk()
 void CDocReadyDlg1::OnOK()
 {
     // With no templates in the list the choice is a blank document.
-    if (m_nGridCount == 0 && g_nDocType != kOwnTemplates) {
+    if (m_nGridCount == 0) {
         m_strTemplateFile.Empty();
         CDialog::OnOK();
         return;

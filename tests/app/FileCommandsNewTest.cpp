@@ -100,7 +100,13 @@ TEST_F(FileCommandsTest, NewThroughTheKindChooserAndABlankTemplate)
                     ASSERT_NE(pBrowser, nullptr);
                     EXPECT_EQ(g_pDocReadyDlg, pBrowser);
                     presetCode = pBrowser->m_strSubKindCode;
-                    velmet::test::win::clickItem(pBrowser, IDOK);
+                    // With no own templates the Open button is off; Enter still gives a blank.
+                    if (c.kind == 14) {
+                        EXPECT_FALSE(pBrowser->GetDlgItem(IDOK)->IsWindowEnabled());
+                        pBrowser->SendMessage(WM_COMMAND, IDOK);
+                    } else {
+                        velmet::test::win::clickItem(pBrowser, IDOK);
+                    }
                 });
             // A blank timetable starts with a timetable through its dialog.
             if (c.kind == 8)
