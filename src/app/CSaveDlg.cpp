@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
+#include "catalogue/CDtpPreview.h"
 #include "controls/CBaseDlg.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
@@ -61,41 +62,6 @@ CString ExtensionOf(const QString& path)
 }
 
 } // namespace
-
-// ---- the preview of the open mode ------------------------------------------------------------------
-
-// Shows the first page of a document scaled to the window; white while there is none.
-class CSaveDlg::CPreview : public CWnd {
-public:
-    CDtpDocument* m_pDocument = nullptr;
-
-protected:
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        CRect client;
-        GetClientRect(&client);
-        dc.FillSolidRect(&client, RGB(255, 255, 255));
-        CDtpPage* pPage = m_pDocument && m_pDocument->m_pages.GetCount() > 0
-                              ? static_cast<CDtpPage*>(m_pDocument->m_pages.GetHead())
-                              : nullptr;
-        if (pPage && pPage->m_nWidth > 0 && pPage->m_nHeight > 0 && !client.IsRectEmpty()) {
-            const int nSaved = dc.SaveDC();
-            dc.SetMapMode(MM_ANISOTROPIC);
-            dc.SetWindowOrg(pPage->m_nX, pPage->m_nY);
-            dc.SetWindowExt(pPage->m_nWidth, pPage->m_nHeight);
-            dc.SetViewportExt(client.Width(), client.Height());
-            try {
-                pPage->Draw(&dc, nullptr);
-            } catch (...) {
-                // A page that cannot be drawn leaves the preview white.
-            }
-            dc.RestoreDC(nSaved);
-        }
-        CBrush frame(RGB(128, 128, 128));
-        dc.FrameRect(&client, &frame);
-    }
-};
 
 // ---- the panel --------------------------------------------------------------------------------------
 
@@ -225,12 +191,7 @@ INT_PTR CSaveDlg::DoModal()
 
 void CSaveDlg::DestroyPanel()
 {
-    ClearPreview();
-    if (m_pPreview) {
-        m_pPreview->DestroyWindow();
-        delete m_pPreview;
-        m_pPreview = nullptr;
-    }
+    DestroyPreview();
     DestroyCustomPanel(*this, m_pHost, m_pHostWnd, m_pPanel);
 }
 
@@ -260,11 +221,14 @@ BOOL CSaveDlg::OnInitDialog()
     if (m_bOpen) {
         if (m_pPanel->GetDlgItem(IDC_PREVIEW_GROUP))
             m_wndPreviewGroup.SubclassDlgItem(IDC_PREVIEW_GROUP, m_pPanel);
-        m_pPreview = new CPreview;
+        // The page preview window, hidden while no document is shown.
         const CRect area = ItemRect(m_pPanel, IDC_PREVIEW_AREA);
-        if (!m_pPreview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, area, m_pPanel, 0)) {
+        m_pPreview = new CDtpPreview(area, m_pPanel);
+        if (!m_pPreview->GetSafeHwnd()) {
             delete m_pPreview;
             m_pPreview = nullptr;
+        } else {
+            m_pPreview->ShowWindow(SW_HIDE);
         }
     } else if (m_bPhoneMode) {
         FillPhoneSizes();
@@ -367,10 +331,22 @@ BOOL CSaveDlg::OnFileNameOK()
 
 void CSaveDlg::ClearPreview()
 {
-    if (m_pPreview)
-        m_pPreview->m_pDocument = nullptr;
+    if (m_pPreview && m_pPreviewDoc)
+        m_pPreviewDoc->RemoveView(m_pPreview);
     delete m_pPreviewDoc;
     m_pPreviewDoc = nullptr;
+}
+
+void CSaveDlg::DestroyPreview()
+{
+    ClearPreview();
+    if (m_pPreview) {
+        if (m_pPreview->GetSafeHwnd())
+            m_pPreview->DestroyWindow(); // the view deletes itself with its window
+        else
+            delete m_pPreview;
+        m_pPreview = nullptr;
+    }
 }
 
 void CSaveDlg::OnFileNameChange()
@@ -379,8 +355,8 @@ void CSaveDlg::OnFileNameChange()
         return;
     const CRect area = ItemRect(m_pPanel, IDC_PREVIEW_AREA);
     ClearPreview();
+    m_pPreview->ShowWindow(SW_HIDE);
     m_pPreview->MoveWindow(&area);
-    m_pPreview->Invalidate();
 
     const QString path = GetPathName();
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -399,7 +375,7 @@ void CSaveDlg::OnFileNameChange()
         return;
     }
     m_pPreviewDoc = pDoc;
-    m_pPreview->m_pDocument = pDoc;
+    pDoc->AddView(m_pPreview);
 
     auto* pPage = static_cast<CDtpPage*>(pDoc->m_pages.GetHead());
     const int width = pPage->m_nWidth, height = pPage->m_nHeight;
@@ -419,6 +395,7 @@ void CSaveDlg::OnFileNameChange()
         pPage->ReformatTextsForPrinter(m_pPreview);
     } catch (...) {
     }
+    m_pPreview->ShowWindow(SW_SHOW);
     m_pPreview->Invalidate();
 }
 
@@ -431,4 +408,6 @@ void CSaveDlg::OnDestroy()
             m_nSizeIndex = pCombo->GetCurSel();
     }
     m_nOption = m_pPanel->GetDlgItem(IDC_SAVE_PICTURES) ? int(m_pPanel->IsDlgButtonChecked(IDC_SAVE_PICTURES)) : 0;
+    // The preview goes before the panel takes its windows away.
+    DestroyPreview();
 }

@@ -13,6 +13,7 @@
 
 class CDC;
 class CDtpDocument;
+class CDtpPreview;
 class CWnd;
 
 class CSaveDlg : public CFileDialog {
@@ -92,13 +93,13 @@ protected:
     void OnDestroy();
 
 private:
-    class CPreview;
     void DestroyPanel();
     void ClearPreview();
+    void DestroyPreview();
 
     QWidget* m_pHost = nullptr;     // the panel's container below the file list
     CWnd* m_pHostWnd = nullptr;
     CPanel* m_pPanel = nullptr;
-    CPreview* m_pPreview = nullptr;
+    CDtpPreview* m_pPreview = nullptr; // the page preview of open mode
     CGroupBox m_wndPreviewGroup;    // the frame round the preview, on the panel
 };

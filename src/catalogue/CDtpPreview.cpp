@@ -1,12 +1,20 @@
 #include "catalogue/CDtpPreview.h"
 
 #include "app/AppGlobals.h"
+#include "app/CSaveDlg.h"
+#include "catalogue/CDocReadyDlg1.h"
+#include "controls/SkinBitmap.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "document/DiaryNode.h"
+#include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CPen.h"
+#include "framework/dc/CRgn.h"
 #include "framework/dc/GdiConst.h"
+#include "pictures/CDrawImage.h"
+#include "view/CDtpView.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
@@ -41,6 +49,9 @@ CDtpPage* PageAt(CDtpDocument* pDoc, int nIndex)
 IMPLEMENT_DYNCREATE(CDtpPreview, CView)
 
 BEGIN_MESSAGE_MAP(CDtpPreview, CView)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CDtpPreview::CDtpPreview() = default;
@@ -48,13 +59,49 @@ CDtpPreview::CDtpPreview() = default;
 CDtpPreview::CDtpPreview(const RECT& rect, CWnd* pParent) : m_rcWindow(rect)
 {
     Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, rect, pParent, kControlId, nullptr);
+    m_hLock = LoadSkinBitmap(CString(u"Lock.bmp"), CString());
 }
 
-CDtpPreview::~CDtpPreview() = default;
+CDtpPreview::~CDtpPreview() { FreeDib(m_hLock); }
 
 CDtpDocument* CDtpPreview::GetDtpDocument() const { return dynamic_cast<CDtpDocument*>(m_pDocument); }
 
 BOOL CDtpPreview::InPrintOptions() const { return dynamic_cast<CPrintOptionDlg*>(GetParent()) != nullptr; }
+
+BOOL CDtpPreview::InSaveDialog() const { return dynamic_cast<CSaveDlg::CPanel*>(GetParent()) != nullptr; }
+
+BOOL CDtpPreview::InTemplateBrowser() const { return dynamic_cast<CDocReadyDlg1*>(GetParent()) != nullptr; }
+
+int CDtpPreview::Kind() const
+{
+    const CDtpDocument* pDoc = GetDtpDocument();
+    return InPrintOptions() || !pDoc || pDoc->m_nDocKind == 0 ? g_nDocType : pDoc->m_nDocKind;
+}
+
+CDtpPage* CDtpPreview::DiaryFirstEntryPage(CDtpPage* pShown) const
+{
+    CDtpDocument* pDoc = GetDtpDocument();
+    if (!pDoc || pDoc->m_diaryIndex.empty() || !pDoc->m_diaryIndex.front())
+        return pShown;
+    const DiaryNode* pFirst = pDoc->m_diaryIndex.front();
+    return pFirst->m_nPageCount > 0 ? pFirst->m_pFirstPage : nullptr;
+}
+
+void CDtpPreview::FillCoverPictures(CDtpDocument* pDoc)
+{
+    CDtpPage* pCover = PageAt(pDoc, 0);
+    if (!pCover || pCover->m_nCover != 1)
+        return;
+    int i = pDoc->m_nCoverPages;
+    for (POSITION pos = pCover->m_objects.GetHeadPosition(); pos;) {
+        auto* pPicture = dynamic_cast<CDrawImage*>(static_cast<CObject*>(pCover->m_objects.GetNext(pos)));
+        if (!pPicture || !pPicture->IsFixedInPlace())
+            continue;
+        if (CDtpPage* pInner = PageAt(pDoc, i))
+            CDtpView::RenderPageToImage(pDoc, pPicture, pInner);
+        ++i;
+    }
+}
 
 void CDtpPreview::SetCellCount(int n)
 {
@@ -185,6 +232,7 @@ void CDtpPreview::OnDraw(CDC* pDC)
     pDC->FillSolidRect(0, 0, W, H, RGB(255, 255, 255));
 
     // The page content.
+    const int nKind = Kind();
     if (bFolded) {
         int i = 0;
         for (POSITION pos = pDoc->m_pages.GetHeadPosition(); pos; ++i) {
@@ -193,15 +241,33 @@ void CDtpPreview::OnDraw(CDC* pDC)
                 p->Draw(pDC, nullptr);
         }
     } else if (bOptions && g_nDocType == 21) {
-        // The upper face above, the lower one below it.
-        if (CDtpPage* pUpper = PageAt(pDoc, 1); pUpper && (m_nTwoSided || m_nPageIndex == 1))
+        // The upper face, turned about its centre, above; the lower one below it.
+        if (CDtpPage* pUpper = PageAt(pDoc, 1); pUpper && (m_nTwoSided || m_nPageIndex == 1)) {
+            pUpper->m_bUpsideDown = TRUE;
+            pUpper->m_nCenterX = w / 2;
+            pUpper->m_nCenterY = h / 2;
             pUpper->DrawObjects(pDC, nullptr);
+        }
         if (m_nPageIndex != 1) {
             const CPoint org = pDC->GetWindowOrg();
             pDC->SetWindowOrg(org.x, org.y - h);
             pFirst->DrawObjects(pDC, nullptr);
             pDC->SetWindowOrg(org);
         }
+    } else if (nKind == CDtpDocument::kindEDiary && !pDoc->m_bNoPassword && InSaveDialog()) {
+        // A locked diary shows nothing of itself before its password is given.
+        if (m_hLock) {
+            CRect rcPaper(0, 0, W, H);
+            CRect rcLock(0, 0, int(DIBWidth(m_hLock)), int(DIBHeight(m_hLock)));
+            PaintDIB(pDC, &rcPaper, m_hLock, &rcLock, nullptr);
+        }
+    } else if (nKind == CDtpDocument::kindEDiary && bOptions) {
+        if (CDtpPage* pEntry = DiaryFirstEntryPage(pPage))
+            pEntry->DrawObjects(pDC, nullptr);
+    } else if (nKind == CDtpDocument::kindComicBook) {
+        FillCoverPictures(pDoc);
+        if (pPage)
+            pPage->DrawObjects(pDC, nullptr);
     } else if (pPage) {
         pPage->DrawObjects(pDC, nullptr);
     }
@@ -209,20 +275,42 @@ void CDtpPreview::OnDraw(CDC* pDC)
     // What follows stays on the paper.
     pDC->IntersectClipRect(0, 0, W, H);
 
-    // A CD label: the disc and its hole.
-    if (g_nDocType == 10) {
-        if (CDrawRect* pHole = pDoc->GetCdHoleCircle()) {
-            CRect rcHole = pHole->m_position;
-            rcHole.NormalizeRect();
-            CPen grey(PS_SOLID, 1, RGB(120, 120, 120));
-            CPen* pOld = pDC->SelectObject(&grey);
-            pDC->SelectStockObject(NULL_BRUSH);
-            pDC->Ellipse(0, 0, W, H);
-            pDC->Ellipse(&rcHole);
-            pDC->SelectObject(pOld);
-        }
-    }
+    // A CD label: the hole and everything outside the disc white, the disc and its hole outlined.
+    if (nKind == CDtpDocument::kindCdLabel)
+        DrawCdMask(pDC, W, H);
     DrawCells(pDC, pPage ? pPage->m_nWidth : w, pPage ? pPage->m_nHeight : h);
+}
+
+void CDtpPreview::DrawCdMask(CDC* pDC, int W, int H)
+{
+    CDtpDocument* pDoc = GetDtpDocument();
+    CDrawRect* pHole = pDoc ? pDoc->GetCdHoleCircle() : nullptr;
+    CRect rcHole = pHole ? pHole->m_position : CRect();
+    rcHole.NormalizeRect();
+    pDC->SelectStockObject(NULL_PEN);
+    pDC->SelectStockObject(WHITE_BRUSH);
+    if (pHole)
+        pDC->Ellipse(&rcHole);
+    // Outside the disc: the paper less the inscribed ellipse, in device pixels.
+    CRect rcPaper(0, 0, W, H);
+    pDC->LPtoDP(&rcPaper);
+    rcPaper.NormalizeRect();
+    CRgn paper;
+    CRgn disc;
+    CRgn outside;
+    paper.CreateRectRgnIndirect(&rcPaper);
+    disc.CreateEllipticRgnIndirect(&rcPaper);
+    outside.CreateRectRgn(0, 0, 0, 0);
+    outside.CombineRgn(&paper, &disc, RGN_DIFF);
+    CBrush white(RGB(255, 255, 255));
+    pDC->FillRgn(&outside, &white);
+    CPen grey(PS_SOLID, 1, RGB(120, 120, 120));
+    CPen* pOld = pDC->SelectObject(&grey);
+    pDC->SelectStockObject(NULL_BRUSH);
+    pDC->Ellipse(0, 0, W, H);
+    if (pHole)
+        pDC->Ellipse(&rcHole);
+    pDC->SelectObject(pOld);
 }
 
 void CDtpPreview::DrawCells(CDC* pDC, int w, int h)
@@ -301,6 +389,15 @@ void CDtpPreview::OnLButtonDown(UINT nFlags, CPoint point)
         }
     }
     CView::OnLButtonDown(nFlags, point);
+}
+
+void CDtpPreview::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (CWnd* pParent = GetParent(); pParent && InTemplateBrowser()) {
+        pParent->SendMessage(WM_COMMAND, IDOK, 0);
+        return;
+    }
+    CView::OnLButtonDblClk(nFlags, point);
 }
 
 BOOL CDtpPreview::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -3,12 +3,16 @@
 // It joins the document's views (the owning dialog adds and removes it), draws the page with
 // the page's own drawing, and can lay a grid of numbered cells over it whose on/off states the
 // owning dialog reads back. Inside the print options dialog it shows a folded card by its
-// sides and a 3-D card's two faces, and lets poster tiles be clicked on and off.
+// sides and a 3-D card's two faces, and lets poster tiles be clicked on and off; inside the
+// save dialog a locked e-diary shows only a lock; inside the template browser a double click
+// chooses the template shown.
+#include "controls/DibHelpers.h"
 #include "framework/docview/CView.h"
 
 #include <vector>
 
 class CDtpDocument;
+class CDtpPage;
 
 class CDtpPreview : public CView {
     DECLARE_DYNCREATE(CDtpPreview)
@@ -42,12 +46,18 @@ public:
     };
     static Grid CellGrid(int n, int w, int h);
 
+    // Every fixed picture of a cover page 0 gets a drawing of the inner pages, one each in
+    // stacking order from the first inner page; nothing for a page 0 that is no cover.
+    static void FillCoverPictures(CDtpDocument* pDoc);
+
     int m_nTwoSided = 0; // the print options dialog shows a folded sheet by its sides
     CRect m_rcWindow;    // the rectangle given at construction
 
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     void OnDraw(CDC* pDC) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
+    // Inside the template browser: its OK.
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) override;
 
@@ -55,12 +65,22 @@ protected:
     CDtpDocument* GetDtpDocument() const;
     // Whether the parent is the print options dialog.
     BOOL InPrintOptions() const;
+    BOOL InSaveDialog() const;
+    BOOL InTemplateBrowser() const;
+    // The kind the drawing follows: the current kind inside the print options dialog (it shows
+    // the document being edited), else the shown document's own kind.
+    int Kind() const;
+    // The e-diary's page the print options dialog shows: the first page of the first entry.
+    CDtpPage* DiaryFirstEntryPage(CDtpPage* pShown) const;
     // The cells over the page (page units) and the numbers in them.
     void DrawCells(CDC* pDC, int w, int h);
+    // The CD label's disc over a W x H paper: hole and corners white, both circles outlined.
+    void DrawCdMask(CDC* pDC, int W, int H);
 
     int m_nCellCount = 0;
     std::vector<int> m_cellStates;
     int m_nPageIndex = 0;
+    HDIB m_hLock = nullptr; // the lock over a password-protected e-diary (owned)
 
     DECLARE_MESSAGE_MAP()
 };

@@ -32,25 +32,6 @@ const DialogTemplate& DocTypeDialogTemplate()
     return dlg;
 }
 
-const DialogTemplate& DocReadyDialogTemplate()
-{
-    static const DialogTemplate dlg = [] {
-        DialogTemplate t;
-        t.nID = IDD_DOC_READY;
-        t.caption = CString(u"範本");
-        t.size = CSize(220, 70);
-        t.Add(1001, CString(u"Static"), CString(), SS_LEFT, 10, 10, 200, 12);
-        // The third-level group list, hidden until a sub-kind has a third level.
-        t.Add(1252, CString(u"ComboBox"), CString(),
-              CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP, 10, 24, 100, 80);
-        t.items.back().dwStyle &= ~WS_VISIBLE;
-        t.Add(IDOK, CString(u"Button"), CString(u"空白文件"), BS_DEFPUSHBUTTON | WS_TABSTOP, 40, 44, 60, 14);
-        t.Add(IDCANCEL, CString(u"Button"), CString(u"取消"), BS_PUSHBUTTON | WS_TABSTOP, 120, 44, 60, 14);
-        return t;
-    }();
-    return dlg;
-}
-
 const DialogTemplate& OpenDiaryDialogTemplate()
 {
     static const DialogTemplate dlg = [] {
@@ -74,6 +55,5 @@ void RegisterFileDialogs()
 {
     DialogTemplate::Register(DocNewDialogTemplate());
     DialogTemplate::Register(DocTypeDialogTemplate());
-    DialogTemplate::Register(DocReadyDialogTemplate());
     DialogTemplate::Register(OpenDiaryDialogTemplate());
 }

@@ -38,6 +38,8 @@ StringTableSpan SearchStrings();    // the all-kinds chooser's tooltips
 StringTableSpan ClipArtPickerStrings(); // its buttons, tooltips and the missing-library message
 // the e-diary commands and dialogs
 StringTableSpan DiaryStrings();
+// the template browser
+StringTableSpan BrowserStrings();   // the template browser's tooltips and question
 
 // Every table above, in lookup order.
 std::span<const StringTableSpan> AllStringTables();

@@ -46,6 +46,8 @@ std::span<const StringTableSpan> AllStringTables()
                                              ClipArtPickerStrings(),
                                              // the e-diary commands and dialogs
                                              DiaryStrings()};
+                                             // the template browser
+                                             BrowserStrings()};
     return tables;
 }
 

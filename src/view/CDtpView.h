@@ -385,6 +385,9 @@ public:
     // Replaces pPicture's source with a drawing of pPage at one pixel per page unit; nothing
     // when either is missing.
     void RenderPageToImage(class CDrawImage* pPicture, CDtpPage* pPage);
+    // ---- page pictures outside the editing view (the page preview window's cover) ----------
+    // The same drawing for any document's page, with no view needed.
+    static void RenderPageToImage(CDtpDocument* pDoc, class CDrawImage* pPicture, CDtpPage* pPage);
     // ---- clipboard: cut, the selection's picture, pastes from other programs -------------------
     // Reads the program's object format from pData into objects (appended; they belong to pDoc
     // and to no page). FALSE when the format is not there or is empty. A block that does not

@@ -14,7 +14,11 @@
 
 void CDtpView::RenderPageToImage(CDrawImage* pPicture, CDtpPage* pPage)
 {
-    CDtpDocument* pDoc = GetDocument();
+    RenderPageToImage(GetDocument(), pPicture, pPage);
+}
+
+void CDtpView::RenderPageToImage(CDtpDocument* pDoc, CDrawImage* pPicture, CDtpPage* pPage)
+{
     if (!pPicture || !pPage || !pDoc)
         return;
     // One pixel per page unit; a page too large to draw as one picture keeps the old drawing.

@@ -104,7 +104,13 @@ TEST_F(FileCommandsTest, NewThroughTheKindChooserAndABlankTemplate)
                     ASSERT_NE(pBrowser, nullptr);
                     EXPECT_EQ(g_pDocReadyDlg, pBrowser);
                     presetCode = pBrowser->m_strSubKindCode;
-                    velmet::test::win::clickItem(pBrowser, IDOK);
+                    // With no own templates the Open button is off; Enter still gives a blank.
+                    if (c.kind == 14) {
+                        EXPECT_FALSE(pBrowser->GetDlgItem(IDOK)->IsWindowEnabled());
+                        pBrowser->SendMessage(WM_COMMAND, IDOK);
+                    } else {
+                        velmet::test::win::clickItem(pBrowser, IDOK);
+                    }
                 });
             // A blank timetable starts with a timetable through its dialog.
             if (c.kind == 8)
@@ -256,8 +262,8 @@ TEST_F(FileCommandsTest, SamplesRunsTheBrowserForTheStartKindAndMakesANewDocumen
         }
         EXPECT_EQ(code, CString(u"RDMC_002"));
         EXPECT_EQ(file, CString(u"C1.KVCX"));
-        // The browser read the sub-kind's own list (it has no third level): that is its list code.
-        EXPECT_EQ(list, CString(u"RDMC_002"));
+        // Kind 6 has no sub-kinds in this catalogue: the browser keeps the presets it was given.
+        EXPECT_EQ(list, CString(u"L9"));
         EXPECT_EQ(kindDuring, 6);
         EXPECT_TRUE(registered);
         EXPECT_TRUE(plainBackdrop);
@@ -296,7 +302,6 @@ TEST_F(FileCommandsTest, TheBrowserTakesThePreselectedCodeOnce)
             ASSERT_NE(pBrowser, nullptr);
             code = pBrowser->m_strSubKindCode;
             emptied = g_strPreselectTemplate.isEmpty();
-            EXPECT_EQ(pBrowser->GetDlgItemText(CDocReadyDlg1::kIdSubKindLabel), CString(u"RDMB_004"));
             velmet::test::win::clickItem(pBrowser, answer);
         });
         EXPECT_EQ(app->RunTemplateBrowser(pDoc) != FALSE, answer == IDOK);

@@ -11,6 +11,7 @@
 #include "catalogue/CSkinSelDlg.h"
 #include "document/COpenDiaryDlg.h"
 #include "framework/ctrl/BitmapResources.h"
+#include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/wnd/VirtualKeys.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/FileDialogs.h"
@@ -51,9 +52,14 @@ QString Png(CWnd* pWnd, const char* name)
 
 } // namespace
 
-TEST(CDocReadyDlg1, KeepsItsStringsRegistersItselfAndOkChoosesABlankDocument)
+TEST(CDocReadyDlg1, WithNothingToChooseOkGivesABlankDocumentAndCancelKeepsThePresets)
 {
     StringResources::Install();
+    // No skin background in the test folders: the browser says so once and goes on. Its
+    // picture buttons are the program's.
+    AfxMessageBoxHook boxes(IDOK);
+    const CString savedProg = g_strProgDir;
+    g_strProgDir = velmet::test::sourceDir() + QStringLiteral("/data/");
     for (const int answer : {IDOK, IDCANCEL}) {
         SCOPED_TRACE(answer);
         CDocReadyDlg1 dlg;
@@ -61,29 +67,24 @@ TEST(CDocReadyDlg1, KeepsItsStringsRegistersItselfAndOkChoosesABlankDocument)
         dlg.m_strTemplateFile = CString(u"C1.KVCX");
         dlg.m_strListCode = CString(u"L9");
         bool registered = false;
-        CString shown, refreshed;
         const INT_PTR result = RunScripted(dlg, [&] {
             registered = g_pDocReadyDlg == &dlg;
-            shown = dlg.GetDlgItemText(CDocReadyDlg1::kIdSubKindLabel);
-            dlg.m_strSubKindCode = CString(u"RDMC_003");
             dlg.RefreshTemplates();
-            refreshed = dlg.GetDlgItemText(CDocReadyDlg1::kIdSubKindLabel);
             if (answer == IDOK)
                 Png(&dlg, "template-browser");
             win::clickItem(&dlg, answer);
         });
         EXPECT_EQ(result, answer);
         EXPECT_TRUE(registered);
-        EXPECT_EQ(shown, CString(u"RDMC_002"));
-        EXPECT_EQ(refreshed, CString(u"RDMC_003"));
-        EXPECT_EQ(dlg.m_strSubKindCode, CString(u"RDMC_003"));
-        // The list read last is the sub-kind's own list (no third level): its code is the list code.
-        EXPECT_EQ(dlg.m_strListCode, CString(u"RDMC_003"));
+        // Without a catalogue there is no sub-kind to choose: the presets stay.
+        EXPECT_EQ(dlg.m_strSubKindCode, CString(u"RDMC_002"));
+        EXPECT_EQ(dlg.m_strListCode, CString(u"L9"));
         EXPECT_EQ(dlg.m_strTemplateFile, answer == IDOK ? CString() : CString(u"C1.KVCX"));
         // The caller clears the pointer; a browser that goes away never stays named.
         EXPECT_EQ(g_pDocReadyDlg, &dlg);
     }
     EXPECT_EQ(g_pDocReadyDlg, nullptr);
+    g_strProgDir = savedProg;
     // Without a window there is nothing to refresh.
     CDocReadyDlg1 closed;
     closed.RefreshTemplates();
@@ -93,6 +94,7 @@ TEST(CDocReadyDlg1, TheGroupListIsTheSkinnedComboInTheBrowsersLook)
 {
     StringResources::Install();
     ProgramBitmaps::Install();
+    AfxMessageBoxHook boxes(IDOK);
     CDocReadyDlg1 dlg;
     ASSERT_TRUE(dlg.Create(IDD_DOC_READY, nullptr));
     CBitComboBox& combo = dlg.m_comboGroup;
@@ -140,7 +142,8 @@ TEST(CDocReadyDlg1, AThirdLevelFillsTheGroupListAndEachGroupReadsItsSection)
     app.m_strDetailCatyPath = g_strUserDir + QStringLiteral("DetailCatyU.cfg");
     app.m_strGifTemplatePath = g_strUserDir + QStringLiteral("GifTemplateU.cfg");
     app.m_strFramePath = g_strUserDir + QStringLiteral("FRAME.CFG");
-    WriteProfile(app.m_strCfgPath, QStringLiteral("[RDMC_002]\r\na.kvcx=甲\r\nb.kvcx=乙\r\n"
+    WriteProfile(app.m_strCfgPath, QStringLiteral("[RDMC]\r\nRDMC_002=月曆\r\nRDMC_003=年曆\r\n"
+                                                  "[RDMC_002]\r\na.kvcx=甲\r\nb.kvcx=乙\r\n"
                                                   "[RDMC_003]\r\nz.kvcx=丙\r\n"));
     WriteProfile(app.m_strDetailCatyPath, QStringLiteral("[RDMC_002s]\r\nD_1=生日\r\nD_2=節慶\r\n"
                                                          "[D_1]\r\nd1.kvcx=生日一\r\n"
@@ -163,6 +166,10 @@ TEST(CDocReadyDlg1, AThirdLevelFillsTheGroupListAndEachGroupReadsItsSection)
         {u"RDMC_002", u"ELSE", true, 0, {QStringLiteral("A.KVCX"), QStringLiteral("B.KVCX")}, u"RDMC_002"},
         {u"RDMC_003", u"D_1", false, -1, {QStringLiteral("Z.KVCX")}, u"RDMC_003"},
     };
+    // The listed templates are not on disk: each choice says so.
+    AfxMessageBoxHook boxes(IDOK);
+    const int savedKind = g_nDocType;
+    g_nDocType = 5;
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.listCode).toStdString());
         CDocReadyDlg1 dlg;
@@ -195,6 +202,7 @@ TEST(CDocReadyDlg1, AThirdLevelFillsTheGroupListAndEachGroupReadsItsSection)
         }
         dlg.DestroyWindow();
     }
+    g_nDocType = savedKind;
     app.DeleteProfiles();
     g_strUserDir = savedUser;
     BitmapResources::Install(nullptr);

@@ -11,6 +11,7 @@
 #include "framework/dialog/CDialog.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "resources/FileDialogs.h"
+#include "support/TestPaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -178,9 +179,22 @@ TEST_F(MainFrameTest, RefreshRefillsTheOpenChoosersFromDisk)
     QFile(skins + QStringLiteral("A/BG.png")).open(QIODevice::WriteOnly);
     QDir().mkpath(skins + QStringLiteral("B"));
     QFile(skins + QStringLiteral("B/BG.png")).open(QIODevice::WriteOnly);
+    // The template browser: its background in the user's skin folder, the calendar kind and
+    // the files its list names.
+    QDir().mkpath(g_strUserDir + QStringLiteral("Skin"));
+    QFile::copy(velmet::test::sourceDir() + QStringLiteral("/data/skin/CLASSIC/READYU.PNG"),
+                g_strUserDir + QStringLiteral("Skin/READYU.PNG"));
+    const CString savedReady = g_strReadyDir;
+    const int savedKind = g_nDocType;
+    g_strReadyDir = dir.path() + QStringLiteral("/ready/");
+    QDir().mkpath(g_strReadyDir);
+    for (const char* name : {"c1.kvcx", "c2.kvcx"})
+        QFile(g_strReadyDir + QLatin1String(name)).open(QIODevice::WriteOnly);
+    g_nDocType = 5;
 
     // What the choosers show before the refresh.
-    WriteProfile(m_app->m_strCfgPath, QStringLiteral("[CTGY_001]\r\nb1.jpg=海\r\n[RDMC_002]\r\nc1.kvcx=一\r\n"));
+    WriteProfile(m_app->m_strCfgPath, QStringLiteral("[CTGY_001]\r\nb1.jpg=海\r\n[RDMC]\r\nRDMC_002=月曆\r\n"
+                                                     "[RDMC_002]\r\nc1.kvcx=一\r\n"));
     WriteProfile(m_app->m_strDetailCatyPath, QString());
     WriteProfile(m_app->m_strGifTemplatePath, QString());
     WriteProfile(m_app->m_strFramePath, QString());
@@ -209,7 +223,7 @@ TEST_F(MainFrameTest, RefreshRefillsTheOpenChoosersFromDisk)
     EXPECT_EQ(themes.GetNames(), QStringList{QStringLiteral("A")});
 
     // Everything changes on disk; each request refills only the choosers of what it names.
-    WriteProfile(m_app->m_strCfgPath, QStringLiteral("[CTGY_001]\r\nb1.jpg=海\r\nb2.jpg=山\r\n"
+    WriteProfile(m_app->m_strCfgPath, QStringLiteral("[CTGY_001]\r\nb1.jpg=海\r\nb2.jpg=山\r\n[RDMC]\r\nRDMC_002=月曆\r\n"
                                                      "[RDMC_002]\r\nc1.kvcx=一\r\nc2.kvcx=二\r\n"));
     WriteProfile(skinIni, QStringLiteral("[Skin]\r\nA=Alpha\r\nB=Beta\r\n"));
     Send(COPYDATA_REFRESH, Ints({0, 0, 1}));
@@ -240,6 +254,8 @@ TEST_F(MainFrameTest, RefreshRefillsTheOpenChoosersFromDisk)
     EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
     g_strUserDir = saved[0];
     g_strSkinRootDir = saved[1];
+    g_strReadyDir = savedReady;
+    g_nDocType = savedKind;
 }
 
 TEST_F(MainFrameTest, CloseRequestClosesOnlyForOne)
