@@ -38,6 +38,7 @@ namespace {
 
 constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
 constexpr int kHtmlCtrlId = 0xE900;
+constexpr UINT kBlankCaption = 33164; // "空白", the blank document's cell
 
 // The skinned buttons: face name, rectangle, id and tooltip; the order of the faces array.
 struct ButtonInfo {
@@ -454,8 +455,15 @@ void CDocReadyDlg1::ShowTemplateList()
 {
     if (m_grid.GetSafeHwnd())
         m_grid.ResetContent();
-    const QStringList& names = m_list.Keys();
     const BOOL bOwn = g_nDocType == kOwnTemplates;
+    // A kind's templates are led by the blank document (an empty file name), so a blank page
+    // stays one choice away; the user's own templates have none.
+    if (!bOwn && !m_list.Keys().isEmpty() && !m_list.Keys().front().isEmpty()) {
+        CString blank;
+        blank.LoadString(kBlankCaption);
+        m_list.PrependEntry(QString(), QString(blank));
+    }
+    const QStringList& names = m_list.Keys();
     if (names.isEmpty() || !m_grid.GetSafeHwnd()) {
         m_grid.ShowWindow(SW_HIDE);
         m_nGridCount = 0;
@@ -500,8 +508,8 @@ void CDocReadyDlg1::OnSelchangeTemplate()
     if (nSel < 0 || nSel >= names.size())
         return;
     m_strTemplateFile = CString(names[nSel]);
-    const CString path = ResolveTemplatePath(m_strTemplateFile, TRUE);
-    if (path.isEmpty())
+    const CString path = m_strTemplateFile.isEmpty() ? CString() : ResolveTemplatePath(m_strTemplateFile, TRUE);
+    if (path.isEmpty() && !m_strTemplateFile.isEmpty())
         return;
     m_strTemplatePath = path;
     m_bAnimated = m_animated.contains(QString(m_strTemplateFile));
@@ -723,9 +731,16 @@ void CDocReadyDlg1::DrawGridCell(LPDRAWITEMSTRUCT lpDIS)
             PaintBackgroundPiece(pDC, below + origin, below);
         }
     }
-    // 4. The thumbnail at its own size, centred in the 100 by 100 box.
+    // 4. The thumbnail at its own size, centred in the 100 by 100 box; the blank document is a
+    // white page.
     const CString name(names[nItem]);
-    if (HDIB hThumb = LoadTemplateThumbnail(name)) {
+    if (name.isEmpty()) {
+        CPen grey(PS_SOLID, 1, RGB(160, 160, 160));
+        CPen* pOld = pDC->SelectObject(&grey);
+        pDC->SelectStockObject(WHITE_BRUSH);
+        pDC->Rectangle(cell.left + 17, cell.top + 2, cell.left + 87, cell.top + 102);
+        pDC->SelectObject(pOld);
+    } else if (HDIB hThumb = LoadTemplateThumbnail(name)) {
         const int w = DIBWidth(hThumb);
         const int h = DIBHeight(hThumb);
         const CRect box(cell.left + 2, cell.top + 2, cell.left + 102, cell.top + 102);
@@ -1000,8 +1015,9 @@ void CDocReadyDlg1::OnOK()
     if (nSel < 0 || nSel >= m_list.Keys().size())
         return;
     m_strTemplateFile = CString(m_list.Keys()[nSel]);
-    // A template in neither folder is reported and the browser stays for another choice.
-    if (ResolveTemplatePath(m_strTemplateFile, TRUE).isEmpty())
+    // A template in neither folder is reported and the browser stays for another choice; the
+    // blank document's name is empty.
+    if (!m_strTemplateFile.isEmpty() && ResolveTemplatePath(m_strTemplateFile, TRUE).isEmpty())
         return;
     CDialog::OnOK();
 }

@@ -69,6 +69,12 @@ int CatalogueList::FindGroup(const CString& code) const
     return 0;
 }
 
+void CatalogueList::PrependEntry(const QString& key, const QString& caption)
+{
+    m_keys.prepend(key);
+    m_captions.prepend(caption);
+}
+
 int CatalogueList::FindEntry(const CString& key) const
 {
     for (int i = 0; i < m_keys.size(); ++i)

@@ -24,6 +24,9 @@ public:
     void ReadEntries(CDtpApp* pApp, int nGroup);
     // Reads [section] of the main CFG as the entries, without groups.
     void ReadSection(CDtpApp* pApp, const CString& section);
+    // Puts an entry before the others (the template browser's blank document, whose key is
+    // empty).
+    void PrependEntry(const QString& key, const QString& caption);
 
     // Template lists hand on their codes and file names in upper case; picture lists keep the
     // keys as they are (they may be paths).

@@ -45,7 +45,7 @@ std::span<const StringTableSpan> AllStringTables()
                                              // the clip-art picker
                                              ClipArtPickerStrings(),
                                              // the e-diary commands and dialogs
-                                             DiaryStrings()};
+                                             DiaryStrings(),
                                              // the template browser
                                              BrowserStrings()};
     return tables;
