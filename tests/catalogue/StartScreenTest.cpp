@@ -161,12 +161,13 @@ TEST(CDocReadyDlg1, AThirdLevelFillsTheGroupListAndEachGroupReadsItsSection)
         const char16_t* listAfter;
     };
     const Case cases[] = {
-        {u"RDMC_002", u"d_2", true, 2, {QStringLiteral("D2.KVCX"), QStringLiteral("D3.KVCX")}, u"D_2"},
-        {u"RDMC_002", u"RDMC_002", true, 0, {QStringLiteral("A.KVCX"), QStringLiteral("B.KVCX")}, u"RDMC_002"},
-        {u"RDMC_002", u"ELSE", true, 0, {QStringLiteral("A.KVCX"), QStringLiteral("B.KVCX")}, u"RDMC_002"},
-        {u"RDMC_003", u"D_1", false, -1, {QStringLiteral("Z.KVCX")}, u"RDMC_003"},
+        {u"RDMC_002", u"d_2", true, 2, {QString(), QStringLiteral("D2.KVCX"), QStringLiteral("D3.KVCX")}, u"D_2"},
+        {u"RDMC_002", u"RDMC_002", true, 0, {QString(), QStringLiteral("A.KVCX"), QStringLiteral("B.KVCX")}, u"RDMC_002"},
+        {u"RDMC_002", u"ELSE", true, 0, {QString(), QStringLiteral("A.KVCX"), QStringLiteral("B.KVCX")}, u"RDMC_002"},
+        {u"RDMC_003", u"D_1", false, -1, {QString(), QStringLiteral("Z.KVCX")}, u"RDMC_003"},
     };
-    // The listed templates are not on disk: each choice says so.
+    // The listed templates are not on disk: each choice says so. The blank document leads each
+    // list (an empty name).
     AfxMessageBoxHook boxes(IDOK);
     const int savedKind = g_nDocType;
     g_nDocType = 5;
@@ -192,8 +193,8 @@ TEST(CDocReadyDlg1, AThirdLevelFillsTheGroupListAndEachGroupReadsItsSection)
             dlg.m_comboGroup.SetCurSel(1);
             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CDocReadyDlg1::kIdGroupCombo, CBN_SELCHANGE),
                             LPARAM(dlg.m_comboGroup.GetSafeHwnd().toParam()));
-            EXPECT_EQ(dlg.GetTemplateNames(), QStringList{QStringLiteral("D1.KVCX")});
-            EXPECT_EQ(dlg.GetTemplateCaptions(), QStringList{QStringLiteral("生日一")});
+            EXPECT_EQ(dlg.GetTemplateNames(), (QStringList{QString(), QStringLiteral("D1.KVCX")}));
+            EXPECT_EQ(dlg.GetTemplateCaptions(), (QStringList{QStringLiteral("空白"), QStringLiteral("生日一")}));
             EXPECT_EQ(QString(dlg.m_strListCode).toUpper(), QStringLiteral("D_1"));
             if (c.group == 2) {
                 dlg.ShowWindow(SW_SHOW);

@@ -156,10 +156,10 @@ TEST_F(TemplateBrowser, ListsTheSubKindsAndChoosesTheSecondWithoutAPreset)
         bool grid;
     };
     const Case cases[] = {
-        {u"", 1, {QStringLiteral("T1.KVCX"), QStringLiteral("T2.KVCX")}, true},
-        {u"rdmc_001", 0, {QStringLiteral("SOLO.KVCX")}, true},
+        {u"", 1, {QString(), QStringLiteral("T1.KVCX"), QStringLiteral("T2.KVCX")}, true},
+        {u"rdmc_001", 0, {QString(), QStringLiteral("SOLO.KVCX")}, true},
         {u"RDMC_003", 2, {}, false},
-        {u"RDMC_999", 0, {QStringLiteral("SOLO.KVCX")}, true},
+        {u"RDMC_999", 0, {QString(), QStringLiteral("SOLO.KVCX")}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.preset).toStdString());
@@ -208,7 +208,7 @@ TEST_F(TemplateBrowser, ClickingASubKindSlotListsItsTemplates)
     EXPECT_EQ(kinds.GetItem(0).nState, 1);
     EXPECT_EQ(kinds.GetItem(1).nState, 0);
     EXPECT_EQ(dlg.m_strSubKindCode, CString(u"RDMC_001"));
-    EXPECT_EQ(dlg.GetTemplateNames(), QStringList{QStringLiteral("SOLO.KVCX")});
+    EXPECT_EQ(dlg.GetTemplateNames(), (QStringList{QString(), QStringLiteral("SOLO.KVCX")}));
     // A click beside every slot changes nothing.
     win::click(&kinds, QPoint(5, 5));
     win::settle();
@@ -233,15 +233,17 @@ TEST_F(TemplateBrowser, AThirdLevelOffersAllThenTheGroupsAndThePresetTemplateSer
     dlg.m_comboGroup.GetLBText(0, text);
     EXPECT_EQ(text, CString(u"全部"));
     EXPECT_EQ(dlg.m_comboGroup.GetCurSel(), 2);
-    EXPECT_EQ(dlg.GetTemplateNames(), (QStringList{QStringLiteral("T2.KVCX"), QStringLiteral("T3.KVCX")}));
-    EXPECT_EQ(dlg.GetTemplateCaptions(), (QStringList{QStringLiteral("節慶一"), QStringLiteral("節慶二")}));
+    // The blank document leads the list.
+    EXPECT_EQ(dlg.GetTemplateNames(), (QStringList{QString(), QStringLiteral("T2.KVCX"), QStringLiteral("T3.KVCX")}));
+    EXPECT_EQ(dlg.GetTemplateCaptions(),
+              (QStringList{QStringLiteral("空白"), QStringLiteral("節慶一"), QStringLiteral("節慶二")}));
     // The preset template is the selected cell of the first fill.
-    EXPECT_EQ(dlg.GetGrid().GetCurSel(), 1);
+    EXPECT_EQ(dlg.GetGrid().GetCurSel(), 2);
     EXPECT_EQ(dlg.m_strListCode, CString(u"D_2"));
     // After the group changed, the first cell is chosen whatever was preset.
     dlg.m_comboGroup.SetCurSel(0);
     dlg.OnSelchangeDetailKind();
-    EXPECT_EQ(dlg.GetTemplateNames().size(), 3);
+    EXPECT_EQ(dlg.GetTemplateNames().size(), 4);
     EXPECT_EQ(dlg.GetGrid().GetCurSel(), 0);
     EXPECT_EQ(dlg.m_strListCode, CString(u"RDMC_002"));
     EXPECT_TRUE(dlg.m_strTemplateFile.isEmpty());
@@ -288,11 +290,12 @@ TEST_F(TemplateBrowser, GridAndPreviewModes)
     ASSERT_TRUE(dlg.Create(IDD_DOC_READY, nullptr));
     dlg.ShowWindow(SW_SHOW);
     win::settle();
-    for (const char* made : {"T1.BMP", "T12.BMP"})
+    // The blank document leads the grid: twelve cells show it and T1 ... T11.
+    for (const char* made : {"T1.BMP", "T11.BMP"})
         EXPECT_TRUE(QFile::exists(g_strReadyDir + QLatin1String(made))) << made;
-    EXPECT_FALSE(QFile::exists(g_strReadyDir + QStringLiteral("T13.BMP"))) << "a cell out of view is not drawn";
+    EXPECT_FALSE(QFile::exists(g_strReadyDir + QStringLiteral("T12.BMP"))) << "a cell out of view is not drawn";
     dlg.GetGrid().Invalidate();
-    EXPECT_EQ(dlg.GetGridCount(), 13);
+    EXPECT_EQ(dlg.GetGridCount(), 14);
     EXPECT_EQ(dlg.GetPreviewMode(), 0);
     EXPECT_EQ(dlg.GetGridThumb(), 0);
     const QImage grid(Png(&dlg, "template-browser-grid"));
@@ -302,8 +305,10 @@ TEST_F(TemplateBrowser, GridAndPreviewModes)
     const QRgb frame = grid.pixel(cell.left + 1, cell.top + 50);
     EXPECT_GT(qRed(frame), 200);
     EXPECT_LT(qGreen(frame), 60);
-    // The thumbnail made from the template shows its red rectangles in the cell.
-    const QRgb thumb = grid.pixel(cell.left + 2 + 30, cell.top + 2 + 30);
+    // The blank document is a white page; the thumbnail made from the first template, in the
+    // cell below, shows its red rectangles.
+    EXPECT_EQ(grid.pixel(cell.left + 50, cell.top + 50) & 0xFFFFFF, 0xFFFFFFu);
+    const QRgb thumb = grid.pixel(cell.left + 2 + 30, cell.top + CDocReadyDlg1::kCellHeight + 2 + 30);
     EXPECT_GT(qRed(thumb), 200);
     EXPECT_LT(qGreen(thumb), 80);
 
@@ -319,7 +324,7 @@ TEST_F(TemplateBrowser, GridAndPreviewModes)
     EXPECT_EQ(dlg.GetGridThumb(), 0);
 
     // Preview mode on the seventh template (column 2): its first page fills the frame's height.
-    dlg.GetGrid().SetCurSel(6);
+    dlg.GetGrid().SetCurSel(7);
     dlg.OnSelchangeTemplate();
     dlg.OnShowPreview();
     EXPECT_EQ(dlg.GetPreviewMode(), 1);
@@ -348,10 +353,15 @@ TEST_F(TemplateBrowser, GridAndPreviewModes)
     const QRgb red = shot.pixel(rc.left + rc.Width() / 6, rc.top + rc.Height() / 4);
     EXPECT_GT(qRed(red), 200);
     EXPECT_LT(qGreen(red), 80);
-    // Another template follows at once in the preview.
+    // Another template follows at once in the preview; the blank document shows none.
+    dlg.GetGrid().SetCurSel(1);
+    dlg.OnSelchangeTemplate();
+    ASSERT_NE(dlg.GetPreviewDocument(), nullptr);
+    EXPECT_EQ(dlg.GetPreviewDocument()->m_pages.GetCount(), 2);
     dlg.GetGrid().SetCurSel(0);
     dlg.OnSelchangeTemplate();
-    EXPECT_EQ(dlg.GetPreviewDocument()->m_pages.GetCount(), 2);
+    EXPECT_EQ(dlg.GetPreviewDocument(), nullptr);
+    EXPECT_TRUE(dlg.m_strTemplateFile.isEmpty());
     // One column visible: the last first column is 4, and the arrows stop there.
     for (int i = 0; i < 6; ++i)
         dlg.ScrollGridColumn(TRUE);
@@ -374,7 +384,7 @@ TEST_F(TemplateBrowser, GridAndPreviewModes)
 
 TEST_F(TemplateBrowser, TheGridTrackPagesAndTheThumbDragSnapsToAColumn)
 {
-    CalendarCatalogue(30); // ten columns: first visible 0 .. 6
+    CalendarCatalogue(29); // with the blank document, ten columns: first visible 0 .. 6
     AfxMessageBoxHook boxes(IDOK);
     CDocReadyDlg1 dlg;
     dlg.m_strSubKindCode = CString(u"RDMC_002");
@@ -422,7 +432,7 @@ TEST_F(TemplateBrowser, OkGivesTheChosenTemplateAndApplyingItGivesItsPagesAndObj
     CDocReadyDlg1 dlg;
     dlg.m_strSubKindCode = CString(u"RDMC_002");
     const INT_PTR result = RunScripted(dlg, [&] {
-        dlg.GetGrid().SetCurSel(1);
+        dlg.GetGrid().SetCurSel(2);
         dlg.OnSelchangeTemplate();
         win::clickItem(&dlg, IDOK);
     });
@@ -443,7 +453,7 @@ TEST_F(TemplateBrowser, OkGivesTheChosenTemplateAndApplyingItGivesItsPagesAndObj
 
 TEST_F(TemplateBrowser, DoubleClicksOnACellOrThePreviewActAsOkAndBesideTheCellsDoNothing)
 {
-    CalendarCatalogue(2);
+    CalendarCatalogue(1); // the blank document and T1 in the first column
     AfxMessageBoxHook boxes(IDOK);
     for (int where = 0; where < 3; ++where) {
         SCOPED_TRACE(where);
@@ -455,6 +465,8 @@ TEST_F(TemplateBrowser, DoubleClicksOnACellOrThePreviewActAsOkAndBesideTheCellsD
                 // The second cell (row 1 of column 0).
                 win::doubleClick(&dlg.GetGrid(), QPoint(50, CDocReadyDlg1::kCellHeight + 50));
             } else if (where == 1) {
+                dlg.GetGrid().SetCurSel(1);
+                dlg.OnSelchangeTemplate();
                 dlg.OnShowPreview();
                 win::doubleClick(dlg.GetPreview(), QPoint(20, 20));
             } else {
@@ -467,7 +479,7 @@ TEST_F(TemplateBrowser, DoubleClicksOnACellOrThePreviewActAsOkAndBesideTheCellsD
         });
         EXPECT_EQ(result, where == 2 ? IDCANCEL : IDOK);
         if (where == 0)
-            EXPECT_EQ(dlg.m_strTemplateFile, CString(u"T2.KVCX"));
+            EXPECT_EQ(dlg.m_strTemplateFile, CString(u"T1.KVCX"));
         if (where == 1)
             EXPECT_EQ(dlg.m_strTemplateFile, CString(u"T1.KVCX"));
         if (where == 2)
@@ -485,7 +497,7 @@ TEST_F(TemplateBrowser, AMissingTemplateIsReportedOnChoosingAndOnOkAndTheBrowser
     size_t onChoose = 0, onOk = 0;
     bool open = false;
     const INT_PTR result = RunScripted(dlg, [&] {
-        dlg.GetGrid().SetCurSel(1);
+        dlg.GetGrid().SetCurSel(2);
         dlg.OnSelchangeTemplate();
         onChoose = boxes.Calls().size();
         win::clickItem(&dlg, IDOK);
@@ -493,7 +505,7 @@ TEST_F(TemplateBrowser, AMissingTemplateIsReportedOnChoosingAndOnOkAndTheBrowser
         onOk = boxes.Calls().size();
         open = dlg.IsWindowVisible();
         // Another choice is taken.
-        dlg.GetGrid().SetCurSel(0);
+        dlg.GetGrid().SetCurSel(1);
         dlg.OnSelchangeTemplate();
         win::clickItem(&dlg, IDOK);
     });
@@ -591,6 +603,9 @@ TEST_F(TemplateBrowser, AnAnimatedTemplateIsPreviewedAsAPageAfterTheSelectionRes
     ASSERT_TRUE(dlg.Create(IDD_DOC_READY, nullptr));
     dlg.ShowWindow(SW_SHOW);
     EXPECT_EQ(dlg.GetAnimatedNames(), (QStringList{QStringLiteral("T2.KVCX"), QStringLiteral("T3.KVCX")}));
+    // The first template (after the blank document) is plain.
+    dlg.GetGrid().SetCurSel(1);
+    dlg.OnSelchangeTemplate();
     dlg.OnShowPreview();
     ASSERT_NE(dlg.GetPreviewDocument(), nullptr);
     EXPECT_FALSE(dlg.IsAnimated());
@@ -599,7 +614,7 @@ TEST_F(TemplateBrowser, AnAnimatedTemplateIsPreviewedAsAPageAfterTheSelectionRes
     EXPECT_FALSE(html->IsWindowVisible());
     // Three quick changes among animated templates: nothing is built until the last has rested.
     CDtpDocument* before = dlg.GetPreviewDocument();
-    for (int sel : {1, 2, 1}) {
+    for (int sel : {2, 3, 2}) {
         dlg.GetGrid().SetCurSel(sel);
         dlg.OnSelchangeTemplate();
         EXPECT_TRUE(dlg.IsAnimated());
@@ -611,7 +626,7 @@ TEST_F(TemplateBrowser, AnAnimatedTemplateIsPreviewedAsAPageAfterTheSelectionRes
     EXPECT_FALSE(dlg.GetPreview()->IsWindowVisible());
     EXPECT_EQ(dlg.GetPreviewDocument()->m_pages.GetCount(), 3) << "the second template";
     // A plain template is previewed at once in the page preview window again.
-    dlg.GetGrid().SetCurSel(0);
+    dlg.GetGrid().SetCurSel(1);
     dlg.OnSelchangeTemplate();
     EXPECT_FALSE(html->IsWindowVisible());
     EXPECT_TRUE(dlg.GetPreview()->IsWindowVisible());
@@ -669,7 +684,7 @@ TEST_F(TemplateBrowser, CommandsElevenOnChooseTheSubKindsAndARefreshRereadsTheLi
         UINT nID;
         const char16_t* code;
         int count;
-    } cases[] = {{11, u"RDMC_001", 1}, {13, u"RDMC_003", 0}, {14, u"RDMC_003", 0}, {12, u"RDMC_002", 2}};
+    } cases[] = {{11, u"RDMC_001", 2}, {13, u"RDMC_003", 0}, {14, u"RDMC_003", 0}, {12, u"RDMC_002", 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nID);
         dlg.SendMessage(WM_COMMAND, WPARAM(c.nID), 0);
@@ -685,7 +700,7 @@ TEST_F(TemplateBrowser, CommandsElevenOnChooseTheSubKindsAndARefreshRereadsTheLi
                                 "[RDMC_002]\r\nt1.kvcx=第1\r\nt2.kvcx=第2\r\nt3.kvcx=第3\r\n"));
     m_app->ReloadProfiles();
     dlg.RefreshTemplates();
-    EXPECT_EQ(dlg.GetGridCount(), 3);
+    EXPECT_EQ(dlg.GetGridCount(), 4);
     EXPECT_EQ(dlg.GetGrid().GetCurSel(), 1);
     EXPECT_TRUE(boxes.Calls().empty());
     dlg.DestroyWindow();
