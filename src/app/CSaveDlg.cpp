@@ -361,19 +361,9 @@ void CSaveDlg::OnFileNameChange()
     const QString path = GetPathName();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    // A scratch document: looking at a file never touches the open document or its folders.
-    auto* pDoc = new CDtpDocument(CDtpDocument::Scratch{});
-    BOOL bRead = FALSE;
-    try {
-        bRead = pDoc->OnOpenDocument(CString(path));
-    } catch (...) {
-        // Whatever the reader throws on a damaged file, browsing goes on without a preview.
-        bRead = FALSE;
-    }
-    if (!bRead || pDoc->m_pages.GetCount() == 0) {
-        delete pDoc;
+    CDtpDocument* pDoc = CDtpPreview::OpenForPreview(CString(path));
+    if (!pDoc)
         return;
-    }
     m_pPreviewDoc = pDoc;
     pDoc->AddView(m_pPreview);
 

@@ -586,18 +586,10 @@ void CDocReadyDlg1::ShowPreview()
         DeletePreviewDocument();
         if (path.isEmpty())
             return;
-        auto* pDoc = new CDtpDocument(CDtpDocument::Scratch{});
-        BOOL bRead = FALSE;
-        try {
-            bRead = pDoc->OnOpenDocument(path);
-        } catch (...) {
-            // A damaged template shows no preview.
-            bRead = FALSE;
-        }
-        if (!bRead || pDoc->m_pages.GetCount() == 0) {
-            delete pDoc;
+        // A damaged template shows no preview.
+        CDtpDocument* pDoc = CDtpPreview::OpenForPreview(path);
+        if (!pDoc)
             return;
-        }
         m_pPreviewDoc = pDoc;
         auto* pPage = static_cast<CDtpPage*>(pDoc->m_pages.GetHead());
         if (m_bAnimated && m_pHtml && m_pHtml->GetSafeHwnd()) {
@@ -776,14 +768,7 @@ void CDocReadyDlg1::MakeThumbnail(const CString& fileName, const CRect& rcCell)
     const CString path = ResolveTemplatePath(fileName, FALSE);
     if (path.isEmpty())
         return;
-    auto* pDoc = new CDtpDocument(CDtpDocument::Scratch{});
-    BOOL bRead = FALSE;
-    try {
-        bRead = pDoc->OnOpenDocument(path);
-    } catch (...) {
-        bRead = FALSE;
-    }
-    if (bRead) {
+    if (CDtpDocument* pDoc = CDtpPreview::OpenForPreview(path)) {
         auto* pView = new CDtpPreview(rcCell, &m_grid);
         if (pView->GetSafeHwnd()) {
             pDoc->AddView(pView);
@@ -795,8 +780,8 @@ void CDocReadyDlg1::MakeThumbnail(const CString& fileName, const CRect& rcCell)
         } else {
             delete pView;
         }
+        delete pDoc;
     }
-    delete pDoc;
 }
 
 // ---- scrolling -----------------------------------------------------------------------------------

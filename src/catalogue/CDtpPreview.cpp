@@ -87,6 +87,23 @@ CDtpPage* CDtpPreview::DiaryFirstEntryPage(CDtpPage* pShown) const
     return pFirst->m_nPageCount > 0 ? pFirst->m_pFirstPage : nullptr;
 }
 
+CDtpDocument* CDtpPreview::OpenForPreview(const CString& path)
+{
+    auto* pDoc = new CDtpDocument(CDtpDocument::Scratch{});
+    BOOL bRead = FALSE;
+    try {
+        bRead = pDoc->OnOpenDocument(path);
+    } catch (...) {
+        // Whatever the reader throws on a damaged file, the caller goes on without a preview.
+        bRead = FALSE;
+    }
+    if (!bRead || pDoc->m_pages.GetCount() == 0) {
+        delete pDoc;
+        return nullptr;
+    }
+    return pDoc;
+}
+
 void CDtpPreview::FillCoverPictures(CDtpDocument* pDoc)
 {
     CDtpPage* pCover = PageAt(pDoc, 0);

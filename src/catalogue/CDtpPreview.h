@@ -50,6 +50,11 @@ public:
     // stacking order from the first inner page; nothing for a page 0 that is no cover.
     static void FillCoverPictures(CDtpDocument* pDoc);
 
+    // A scratch document read from path for looking at it (it never touches the open document
+    // or its folders): null when the file cannot be read, is damaged or has no page. The caller
+    // owns it.
+    static CDtpDocument* OpenForPreview(const CString& path);
+
     int m_nTwoSided = 0; // the print options dialog shows a folded sheet by its sides
     CRect m_rcWindow;    // the rectangle given at construction
 

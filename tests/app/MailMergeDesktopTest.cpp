@@ -31,8 +31,8 @@ constexpr int kNames = 12;
 constexpr QPoint kSizeField(150, 95);
 constexpr QSize kTextDialogUnits(300, 256);
 // The business-card kind on the start screen (800 x 600 in the middle of the 1280 x 1024
-// screen): the sixth kind button, the second of the second row.
-constexpr QPoint kBusinessCardKind(240 + 270 + 60, 212 + 240 + 22);
+// screen): the fourth button of the ring, the middle of {68, 71, 184, 198}.
+constexpr QPoint kBusinessCardKind(240 + 126, 212 + 134);
 
 // The areas of ink on a printed sheet: dark pixels joined when they lie within a few pixels of
 // each other (the letters of one name), each area's box.

@@ -219,7 +219,8 @@ TEST_F(MainFrameTest, RefreshRefillsTheOpenChoosersFromDisk)
     g_pSkinSelDlg = &themes;
     EXPECT_EQ(images.GetList().Captions(), QStringList{QStringLiteral("海")});
     EXPECT_EQ(backdrops.GetRows(), (QStringList{QStringLiteral("空白"), QStringLiteral("海")}));
-    EXPECT_EQ(browser.GetTemplateNames(), QStringList{QStringLiteral("C1.KVCX")});
+    // The blank document (an empty name) leads the browser's list.
+    EXPECT_EQ(browser.GetTemplateNames(), (QStringList{QString(), QStringLiteral("C1.KVCX")}));
     EXPECT_EQ(themes.GetNames(), QStringList{QStringLiteral("A")});
 
     // Everything changes on disk; each request refills only the choosers of what it names.
@@ -229,17 +230,17 @@ TEST_F(MainFrameTest, RefreshRefillsTheOpenChoosersFromDisk)
     Send(COPYDATA_REFRESH, Ints({0, 0, 1}));
     EXPECT_EQ(themes.GetNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(images.GetRefreshCount(), 0);
-    EXPECT_EQ(browser.GetTemplateNames().size(), 1);
+    EXPECT_EQ(browser.GetTemplateNames().size(), 2);
 
     Send(COPYDATA_REFRESH, Ints({0, 1, 0}));
     EXPECT_EQ(images.GetRefreshCount(), 1);
     EXPECT_EQ(images.GetList().Captions(), (QStringList{QStringLiteral("海"), QStringLiteral("山")}));
     EXPECT_EQ(backdrops.GetRows(), (QStringList{QStringLiteral("空白"), QStringLiteral("海"), QStringLiteral("山")}));
-    EXPECT_EQ(browser.GetTemplateNames().size(), 1) << "templates did not change";
+    EXPECT_EQ(browser.GetTemplateNames().size(), 2) << "templates did not change";
 
     Send(COPYDATA_REFRESH, Ints({1, 0, 0}));
-    EXPECT_EQ(browser.GetTemplateNames(), (QStringList{QStringLiteral("C1.KVCX"), QStringLiteral("C2.KVCX")}));
-    EXPECT_EQ(browser.GetTemplateCaptions(), (QStringList{QStringLiteral("一"), QStringLiteral("二")}));
+    EXPECT_EQ(browser.GetTemplateNames(), (QStringList{QString(), QStringLiteral("C1.KVCX"), QStringLiteral("C2.KVCX")}));
+    EXPECT_EQ(browser.GetTemplateCaptions(), (QStringList{QStringLiteral("空白"), QStringLiteral("一"), QStringLiteral("二")}));
     EXPECT_EQ(images.GetRefreshCount(), 1);
     EXPECT_EQ(backdrops.GetRefreshCount(), 1);
 
