@@ -59,7 +59,7 @@ test-unit:
 # compiles with both compilers.
 test-tsan:
 	$(CMAKE) -S $(SRC) -B $(TSAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DVELMET_SANITIZE=thread -DVELMET_BENCH=OFF
+	  -DVELMET_SANITIZE=thread -DVELMET_BENCH=OFF -DVELMET_TOOLS=OFF
 	$(CMAKE) --build $(TSAN) -j $(JOBS)
 	cd $(TSAN) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore --timeout 600
 
