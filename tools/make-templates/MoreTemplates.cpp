@@ -1,8 +1,9 @@
-// Small cards and GIF banners.
+// Small cards, GIF banners and notices.
 // Small cards (kind 20, RDMI_001) are a sheet of little message cards, printed on the "A4 標籤
 // 2x7" label paper and cut apart: the page is the whole sheet with a card in every label, the
 // two columns carrying two wordings. GIF banners (kind 26, RDMF_001) are animations of three
-// frames, one page a frame, on the "A4 動畫橫幅" page.
+// frames, one page a frame, on the "A4 動畫橫幅" page. Notices are posters of one page:
+// a coloured band with the heading, the notice in a framed box, the sender at the foot.
 #include "TemplateSets.h"
 #include "TemplateWriter.h"
 
@@ -153,6 +154,62 @@ void BannerThird(TemplateWriter& w, CDtpPage* pPage, const BannerDesign& d)
               TemplateWriter::kBrushFace, 28, d.accent, TEXT_HALIGN_CENTER, true, TEXT_VALIGN_MIDDLE);
 }
 
+// ---- notices (posters RDMS_003 upright and RDMS_004 across) ------------------------------------
+
+struct NoticeDesign {
+    const char16_t* name;
+    const char16_t* heading;     // the word-art on the band
+    const char16_t* body;        // the notice itself
+    const char16_t* footer;      // who gives it, and when
+    const char16_t* art;
+    const char16_t* category;
+    unsigned band;
+    unsigned paper;
+    unsigned accent;
+};
+
+const NoticeDesign kUprightNotices[] = {
+    {u"停水公告", u"停水通知", u"因自來水管線工程，\n本社區將於\n○月○日上午九點至下午五點\n暫停供水。\n\n請住戶事先儲水備用，\n造成不便，敬請見諒。",
+     u"○○社區管理委員會 敬啟", u"ANIMAL21.WMF", u"CTGY_010", Rgb(21, 101, 192), Rgb(240, 248, 255), Rgb(13, 71, 161)},
+    {u"失物招領", u"失物招領", u"本週在操場拾獲\n藍色水壺一個、外套一件。\n\n遺失的同學\n請於下課時間\n到學務處認領。",
+     u"學務處 啟", u"SCHOOL04.WMF", u"CTGY_050", Rgb(230, 81, 0), Rgb(255, 248, 225), Rgb(191, 54, 12)},
+    {u"公休公告", u"公休通知", u"本店於\n○月○日至○月○日\n公休三天，\n○月○日起照常營業。\n\n謝謝您的支持與愛護！",
+     u"○○小舖 敬上", u"FOOD09.WMF", u"CTGY_040", Rgb(46, 125, 50), Rgb(241, 248, 233), Rgb(27, 94, 32)},
+};
+
+const NoticeDesign kAcrossNotices[] = {
+    {u"班級公告", u"班級公告", u"一、下週一請繳交美勞作品。\n二、星期三戶外教學，請穿運動服。\n三、每天記得帶水壺與餐具。",
+     u"○年○班 導師", u"SCHOOL05.WMF", u"CTGY_050", Rgb(21, 101, 192), Rgb(240, 248, 255), Rgb(13, 71, 161)},
+    {u"會議通知", u"會議通知", u"時間：○月○日（星期○）下午兩點\n地點：第一會議室\n議題：年度活動規畫，請準時出席。",
+     u"總務組 敬啟", u"SCHOOL03.WMF", u"CTGY_050", Rgb(69, 90, 100), Rgb(245, 245, 245), Rgb(38, 50, 56)},
+    {u"環境整潔", u"請保持整潔", u"垃圾請分類，丟進正確的垃圾桶。\n用餐後請將桌面擦拭乾淨。\n愛護環境，人人有責！",
+     u"衛生組 關心您", u"PLANT09.WMF", u"CTGY_020", Rgb(46, 125, 50), Rgb(241, 248, 233), Rgb(27, 94, 32)},
+};
+
+void Notice(TemplateWriter& w, CDtpPage* pPage, const NoticeDesign& d)
+{
+    const int W = pPage->m_nWidth, H = pPage->m_nHeight;
+    const bool bUpright = H >= W;
+    const int m = std::min(W, H) / 20;
+    w.AddShape(pPage, CRect(0, 0, W, H), SHAPE_RECTANGLE, d.paper);
+    const int bandBottom = H * (bUpright ? 18 : 24) / 100;
+    w.AddShape(pPage, CRect(0, 0, W, bandBottom), SHAPE_RECTANGLE, d.band);
+    w.AddTitle(pPage, CRect(m, m / 2, W - m, bandBottom - m / 2), S(d.heading), TemplateWriter::kBrushFace, 2,
+               Rgb(255, 255, 255));
+    w.AddShape(pPage, CRect(m, bandBottom + m, W - m, H - 2 * m), SHAPE_ROUNDRECT, Rgb(255, 255, 255), d.accent, 3);
+    if (bUpright) {
+        w.AddText(pPage, CRect(2 * m, bandBottom + 2 * m, W - 2 * m, H * 70 / 100), S(d.body),
+                  TemplateWriter::kBodyFace, 22, Rgb(40, 40, 40), TEXT_HALIGN_CENTER, false, TEXT_VALIGN_MIDDLE);
+        w.AddClipArt(pPage, CRect(W * 35 / 100, H * 71 / 100, W * 65 / 100, H * 84 / 100), S(d.art), S(d.category));
+    } else {
+        w.AddClipArt(pPage, CRect(2 * m, bandBottom + 2 * m, W * 28 / 100, H * 80 / 100), S(d.art), S(d.category));
+        w.AddText(pPage, CRect(W * 30 / 100, bandBottom + 2 * m, W - 2 * m, H * 80 / 100), S(d.body),
+                  TemplateWriter::kBodyFace, 20, Rgb(40, 40, 40), TEXT_HALIGN_LEFT, false, TEXT_VALIGN_MIDDLE);
+    }
+    w.AddText(pPage, CRect(W / 2, H * 85 / 100, W - 2 * m, H - 2 * m - m / 2), S(d.footer), TemplateWriter::kBodyFace,
+              16, d.accent, TEXT_HALIGN_RIGHT, true);
+}
+
 } // namespace
 
 void MakeSmallCards(TemplateWriter& w)
@@ -179,6 +236,22 @@ void MakeGifBanners(TemplateWriter& w)
         BannerFirst(w, w.Page(0), d);
         BannerSecond(w, w.Page(1), d);
         BannerThird(w, w.Page(2), d);
+        w.Finish(S(d.name));
+    }
+}
+
+void MakeNotices(TemplateWriter& w)
+{
+    w.BeginSubKind(S(u"RDMS"), S(u"rdms_003"), S(u"直式公告"), S(u"S3"));
+    for (const NoticeDesign& d : kUprightNotices) {
+        w.Begin(CDtpDocument::kindPoster, 0, 1);
+        Notice(w, w.Page(0), d);
+        w.Finish(S(d.name));
+    }
+    w.BeginSubKind(S(u"RDMS"), S(u"rdms_004"), S(u"橫式公告"), S(u"S4"));
+    for (const NoticeDesign& d : kAcrossNotices) {
+        w.Begin(CDtpDocument::kindPoster, 1, 1);
+        Notice(w, w.Page(0), d);
         w.Finish(S(d.name));
     }
 }

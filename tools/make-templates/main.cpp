@@ -90,6 +90,7 @@ int main(int argc, char** argv)
     MakePostcards(writer);
     MakeSmallCards(writer);
     MakeGifBanners(writer);
+    MakeNotices(writer);
 
     QSaveFile list(args[4]);
     const QByteArray text = (writer.ListingLines().join(u'\n') + u'\n').toUtf8();
