@@ -160,8 +160,14 @@ TEST_F(ShippedTemplates, EveryEntryIsFoundAndHasAThumbnail)
     for (const ShippedTemplate& t : all) {
         SCOPED_TRACE(t.file.toStdString());
         listed << t.file;
-        // The sub-kind's letter is its section's (small cards and GIF banners exchange theirs).
-        EXPECT_EQ(t.code.left(4), t.section);
+        // The sub-kind's letter is its section's, except that small cards (RDMI_ codes) are listed
+        // in [RDMF] and GIF banners (RDMF_ codes) in [RDMI].
+        QString expected = t.section;
+        if (expected == QStringLiteral("RDMF"))
+            expected = QStringLiteral("RDMI");
+        else if (expected == QStringLiteral("RDMI"))
+            expected = QStringLiteral("RDMF");
+        EXPECT_EQ(t.code.left(4), expected);
         EXPECT_FALSE(QString(ResolveTemplatePath(CString(t.file), FALSE)).isEmpty());
         HDIB dib = LoadTemplateThumbnail(CString(t.file));
         ASSERT_NE(dib, nullptr);

@@ -29,6 +29,11 @@ void MakeStickers(TemplateWriter& w);
 void MakePresentations(TemplateWriter& w);
 void MakeWordCards(TemplateWriter& w);
 void MakePostcards(TemplateWriter& w);
+// Small cards (a sheet of little message cards) and GIF banners (three frames each).
+void MakeSmallCards(TemplateWriter& w);
+void MakeGifBanners(TemplateWriter& w);
+// Notices: posters upright and across.
+void MakeNotices(TemplateWriter& w);
 
 // Colours as the documents store them.
 constexpr unsigned Rgb(int r, int g, int b) { return unsigned(r) | (unsigned(g) << 8) | (unsigned(b) << 16); }

@@ -22,6 +22,9 @@
 
 namespace {
 
+// Small cards are printed a sheet at a time, like sticker sheets: the page is the whole paper.
+constexpr int kKindSmallCard = 20;
+
 // Millimetres to page units (hundredths of an inch), rounded.
 int MmToPageUnits(float mm) { return int(std::lround(double(mm) * 100.0 / 25.4)); }
 
@@ -93,7 +96,7 @@ CDtpDocument* TemplateWriter::Begin(int nKind, int nVariant, int nPages)
         // The page is what the paper-style command makes of the style for the kind.
         if (nKind == CDtpDocument::kindCdLabel) {
             pDoc->m_nPageWidth = pDoc->m_nPageHeight = MmToPageUnits(s.m_fCellHeight);
-        } else if (nKind == CDtpDocument::kindSticker) {
+        } else if (nKind == CDtpDocument::kindSticker || nKind == kKindSmallCard) {
             pDoc->m_nPageWidth = MmToPageUnits(s.m_fPaperWidth);
             pDoc->m_nPageHeight = MmToPageUnits(s.m_fPaperHeight);
         } else {

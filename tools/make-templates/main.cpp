@@ -88,6 +88,9 @@ int main(int argc, char** argv)
     MakePresentations(writer);
     MakeWordCards(writer);
     MakePostcards(writer);
+    MakeSmallCards(writer);
+    MakeGifBanners(writer);
+    MakeNotices(writer);
 
     QSaveFile list(args[4]);
     const QByteArray text = (writer.ListingLines().join(u'\n') + u'\n').toUtf8();
