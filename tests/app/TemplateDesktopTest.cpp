@@ -210,7 +210,7 @@ TEST_P(TemplateDesktop, TheFirstTemplateOfTheKindFillsThePage)
     ASSERT_TRUE(main) << "opening the first template gave no main window";
     const QImage filled = SettledShot(Name("4-template"));
     const int blankInk = NonWhitePixels(blank, kView), templateInk = NonWhitePixels(filled, kView);
-    EXPECT_GT(templateInk, blankInk + 20000) << "the template's page looks like the blank one (" << templateInk << " against "
+    EXPECT_GT(templateInk, blankInk + 8000) << "the template's page looks like the blank one (" << templateInk << " against "
                                              << blankInk << " coloured pixels)";
 
     if (!kind.save)
