@@ -1,6 +1,7 @@
 // From a kind of the start screen to a template's document, as a user goes, in the real program
 // on an X server of its own: a click on a kind of the ring opens the template browser; its first
-// cell is the blank document, the second the kind's first shipped template. The blank
+// cell is the blank document, the second the kind's first shipped template (the month calendar
+// asks its year and first month on the way, taken as offered). The blank
 // document's page and the template's are compared on the screen (the template's page carries
 // far more colour), the browser is pictured in its grid and in its page preview, and one
 // template's document is saved with Ctrl+S and read back: it holds the template's pages.
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #ifdef VELMET_EXECUTABLE
 
@@ -58,6 +60,12 @@ const KindCase kKinds[] = {
     {"Calendar", {92, 279}, "C101.KVCX", "^月曆$", false, false},
     {"BusinessCard", {126, 134}, "B101.KVBX", nullptr, false, false},
 };
+
+// A case names itself by its kind in test names and messages.
+void PrintTo(const KindCase& kind, std::ostream* os)
+{
+    *os << kind.name;
+}
 
 int NonWhitePixels(const QImage& image, const QRect& area)
 {
