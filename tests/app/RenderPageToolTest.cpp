@@ -42,11 +42,14 @@ ToolRun RenderPageTool(const QStringList& args)
     return run;
 }
 
-// The mixed A4 page saved where the benchmarks' readers find it.
-QString SavedMixedDocument(CDtpDocument& doc)
+// The mixed A4 page saved in folder (by default where the benchmarks' readers find it). Each
+// test that runs beside another gets a folder of its own, so one never reads the file while
+// another writes it.
+QString SavedMixedDocument(CDtpDocument& doc, const QString& folder = QString())
 {
     velmet::test::MakeMixedDocument(doc, 200);
-    const QString path = velmet::test::outputDir(QStringLiteral("documents")) + QStringLiteral("/mixed-200.kvsx");
+    const QString path =
+        (folder.isEmpty() ? velmet::test::outputDir(QStringLiteral("documents")) : folder) + QStringLiteral("/mixed-200.kvsx");
     QFile::remove(path);
     return doc.OnSaveDocument(CString(path)) ? path : QString();
 }
@@ -92,11 +95,11 @@ TEST(RenderPageTool, DrawsTheSavedMixedPageAsThePageDrawingDoes)
 
 TEST(RenderPageTool, BadInputIsNamedAndTheOutputStaysAsItWas)
 {
-    CDtpDocument doc;
-    const QString good = SavedMixedDocument(doc);
-    ASSERT_FALSE(good.isEmpty());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    CDtpDocument doc;
+    const QString good = SavedMixedDocument(doc, dir.path());
+    ASSERT_FALSE(good.isEmpty());
     const QString text = dir.filePath(QStringLiteral("notes.kvsx"));
     apptest::WriteFile(text, "not a document at all\n");
     const QString empty = dir.filePath(QStringLiteral("empty.kvsx"));
