@@ -41,25 +41,9 @@ const SmallCardDesign kSmallCards[] = {
      u"CTGY_030", Rgb(227, 242, 253), Rgb(144, 202, 249), Rgb(21, 101, 192)},
 };
 
-int MmToPageUnits(double mm) { return int(std::lround(mm * 100.0 / 25.4)); }
-
-// The label cells of the document's style in page units.
-std::vector<CRect> Cells(const CPaperStyle& s)
-{
-    std::vector<CRect> cells;
-    for (int r = 0; r < s.GetRowCount(); ++r)
-        for (int c = 0; c < s.GetColumnCount(); ++c) {
-            const double left = s.m_fLeftMargin + c * (double(s.m_fCellWidth) + s.m_fColumnGap);
-            const double top = s.m_fTopMargin + r * (double(s.m_fCellHeight) + s.m_fRowGap);
-            cells.emplace_back(MmToPageUnits(left), MmToPageUnits(top), MmToPageUnits(left + s.m_fCellWidth),
-                               MmToPageUnits(top + s.m_fCellHeight));
-        }
-    return cells;
-}
-
 void SmallCardSheet(TemplateWriter& w, CDtpPage* pPage, const SmallCardDesign& d)
 {
-    const std::vector<CRect> cells = Cells(w.Document()->m_paperStyle);
+    const std::vector<CRect> cells = TemplateWriter::LabelCells(w.Document()->m_paperStyle);
     const int nColumns = w.Document()->m_paperStyle.GetColumnCount();
     for (size_t i = 0; i < cells.size(); ++i) {
         const CRect& cell = cells[i];

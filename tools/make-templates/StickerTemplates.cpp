@@ -44,25 +44,9 @@ const RewardSticker kRewards[] = {
      {Rgb(225, 190, 231), Rgb(197, 202, 233), Rgb(178, 235, 242), Rgb(220, 237, 200)}},
 };
 
-int MmToPageUnits(double mm) { return int(std::lround(mm * 100.0 / 25.4)); }
-
-// The label cells of the document's style in page units.
-std::vector<CRect> Cells(const CPaperStyle& s)
-{
-    std::vector<CRect> cells;
-    for (int r = 0; r < s.GetRowCount(); ++r)
-        for (int c = 0; c < s.GetColumnCount(); ++c) {
-            const double left = s.m_fLeftMargin + c * (double(s.m_fCellWidth) + s.m_fColumnGap);
-            const double top = s.m_fTopMargin + r * (double(s.m_fCellHeight) + s.m_fRowGap);
-            cells.emplace_back(MmToPageUnits(left), MmToPageUnits(top), MmToPageUnits(left + s.m_fCellWidth),
-                               MmToPageUnits(top + s.m_fCellHeight));
-        }
-    return cells;
-}
-
 void NameLabelSheet(TemplateWriter& w, CDtpPage* pPage, const NameLabel& d)
 {
-    for (const CRect& cell : Cells(w.Document()->m_paperStyle)) {
+    for (const CRect& cell : TemplateWriter::LabelCells(w.Document()->m_paperStyle)) {
         const int W = cell.Width(), H = cell.Height();
         CRect inner = cell;
         inner.DeflateRect(6, 6);
@@ -78,7 +62,7 @@ void NameLabelSheet(TemplateWriter& w, CDtpPage* pPage, const NameLabel& d)
 
 void RewardSheet(TemplateWriter& w, CDtpPage* pPage, const RewardSticker& d)
 {
-    const std::vector<CRect> cells = Cells(w.Document()->m_paperStyle);
+    const std::vector<CRect> cells = TemplateWriter::LabelCells(w.Document()->m_paperStyle);
     const int nColumns = w.Document()->m_paperStyle.GetColumnCount();
     for (size_t i = 0; i < cells.size(); ++i) {
         const CRect& cell = cells[i];

@@ -321,3 +321,16 @@ bool TemplateWriter::Fail(const QString& message)
     ++m_nFailures;
     return false;
 }
+
+std::vector<CRect> TemplateWriter::LabelCells(const CPaperStyle& s)
+{
+    std::vector<CRect> cells;
+    for (int r = 0; r < s.GetRowCount(); ++r)
+        for (int c = 0; c < s.GetColumnCount(); ++c) {
+            const double left = s.m_fLeftMargin + c * (double(s.m_fCellWidth) + s.m_fColumnGap);
+            const double top = s.m_fTopMargin + r * (double(s.m_fCellHeight) + s.m_fRowGap);
+            const auto units = [](double mm) { return int(std::lround(mm * 100.0 / 25.4)); };
+            cells.emplace_back(units(left), units(top), units(left + s.m_fCellWidth), units(top + s.m_fCellHeight));
+        }
+    return cells;
+}

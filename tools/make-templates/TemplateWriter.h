@@ -53,6 +53,8 @@ public:
     void SetPaperStyle(int nCategory, const QString& name, float fPaperHeight, float fPaperWidth, float fTop,
                        float fLeft, int nRows, int nColumns, float fCellHeight, float fCellWidth, float fRowGap,
                        float fColumnGap, int nShape);
+    // The label cells of a label-sheet style, in page units, row by row.
+    static std::vector<CRect> LabelCells(const class CPaperStyle& s);
     // The page size (page units, upright) of the next document of a kind without a paper style.
     void SetPageSize(int nWidth, int nHeight);
     CDtpPage* Page(int nIndex) const;
