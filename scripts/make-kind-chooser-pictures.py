@@ -6,8 +6,8 @@ from anywhere).
                                         glow, the dotted ring the kind buttons sit on, the
                                         welcome in the middle and the tool buttons' shelf
   png/<code>U.png D.png H.png           the kind buttons (RGBA, 116 x 127) for the codes
-                                        RDM?_001 and RDM?_002 of every kind and RDMS_003,
-                                        RDMS_004: a round badge with the kind's picture and
+                                        RDM?_001 and RDM?_002 of every kind, RDMS_003,
+                                        RDMS_004, RDMC_003 and RDMC_004: a round badge with the kind's picture and
                                         its name; up, pressed and under the mouse
   png/animation_01.png ... 12           the hover animation (RGBA, 116 x 127): sparkles
                                         circling the badge, laid over the hover face
@@ -381,7 +381,7 @@ def main():
     png = os.path.join(SKIN, "png")
     write_png(os.path.join(SKIN, "CLASSIC", "BG.png"), background(), alpha=False)
     for letter in KINDS:
-        numbers = (1, 2, 3, 4) if letter == "s" else (1, 2)
+        numbers = (1, 2, 3, 4) if letter in ("s", "c") else (1, 2)
         faces = {state: kind_face(letter, state) for state in "UDH"}
         for number in numbers:
             code = "RDM%s_%03d" % (letter.upper(), number)

@@ -10,8 +10,8 @@
   png/NewArrowL-U.png ... R-           the tab strip's arrows (RGBA, 40 x 40)
   png/ArrowL-U.png ... R-              the grid's column arrows (RGBA, 24 x 29)
   png/<code>sU.png sD.png sH.png       sub-kind cells (RGBA, 75 x 90) for the codes
-                                       <section>_001 and <section>_002 of every category and
-                                       RDMS_003, RDMS_004
+                                       <section>_001 and <section>_002 of every category,
+                                       RDMS_003, RDMS_004, RDMC_003 and RDMC_004
 
 Text is rasterised by GraphicsMagick (gm) with the AR PL UMing face into a grey mask; every
 other pixel is computed here and the PNG files are written by this script, so the output does
@@ -313,7 +313,7 @@ def main():
     for _, _, letter, colour in TABS:
         if letter is None:
             continue
-        for number in (1, 2, 3, 4) if letter == "S" else (1, 2):
+        for number in (1, 2, 3, 4) if letter in ("S", "C") else (1, 2):
             code = "RDM%s_%03d" % (letter, number)
             for state in "UDH":
                 write_png(os.path.join(png, code + "s" + state + ".png"), cell_picture(colour, number, state))
