@@ -76,6 +76,9 @@ PACKS = {  # extension: (index file, data file, tag or None)
 # metafile kind, and the pictures (source path under SVG_ROOT, caption, detail code or None).
 # CTGY_001 is the backdrop picker's category, CTGY_003 the border chooser's, and CTGY_007 the
 # one that receives pictures of unknown categories brought in by documents.
+# The last category, Import, holds the pictures the user reads in with the picker (its section
+# [IMPORT] is the user's, never rewritten here).
+IMPORT_CATEGORY = ("Import", "匯入圖片")
 CATEGORIES = [
     ("CTGY_010", "動物", "ANIMAL", "WMF", [
         ("animals/mammals/cartoon_cat_gerald_g._01.svg", "小貓", "CTGY_010_01"),
@@ -733,7 +736,7 @@ def build():
 
 def write_profiles(items, icon_files):
     sections = read_profile(CFG)
-    ours = [("CTGY", ["%s=%s" % (code, name) for code, name, _, _, _ in CATEGORIES])]
+    ours = [("CTGY", ["%s=%s" % (code, name) for code, name, _, _, _ in CATEGORIES] + ["%s=%s" % IMPORT_CATEGORY])]
     for code, _, _, _, _ in CATEGORIES:
         ours.append((code, ["%s=%s" % (i[0], i[3]) for i in items if i[4] == code]))
     for code, _, _ in ICON_SETS:
@@ -809,7 +812,11 @@ def verify():
     if "IMPORT" not in cfg:
         problems.append("VELMETU.CFG lacks the [IMPORT] section")
     listed = set()
+    if IMPORT_CATEGORY[0].upper() not in codes:
+        problems.append("[CTGY] lacks " + IMPORT_CATEGORY[0])
     for code in codes:
+        if code == IMPORT_CATEGORY[0].upper():
+            continue
         keys = [k for k, _ in cfg.get(code, [])]
         if not keys and code != "CTGY_007":
             problems.append("[%s] lists no picture" % code)
