@@ -8,7 +8,10 @@
 #include "framework/wnd/KeyState.h"
 #include "framework/wnd/WinApi.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -476,3 +479,59 @@ TEST(MessageTranslator, FocusMessagesNameTheOtherWindow)
 }
 
 } // namespace
+
+TEST(MessageTranslator, DisablingTheCaptureHolderReleasesTheMouse)
+{
+    LogWnd top;
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 200, 100)));
+    LogWnd button;
+    ASSERT_TRUE(button.CreateChild(&top, 1, CRect(10, 10, 60, 40)));
+    button.SetCapture();
+    button.log.clear();
+    button.EnableWindow(FALSE);
+    EXPECT_EQ(button.ids({WM_CANCELMODE, WM_CAPTURECHANGED, WM_ENABLE}),
+              (std::vector<UINT>{WM_CANCELMODE, WM_CAPTURECHANGED, WM_ENABLE}));
+    EXPECT_EQ(CWnd::GetCapture(), nullptr) << "a dialog opened from the click would not get the mouse";
+
+    // Disabling a window that does not hold the mouse leaves the capture alone.
+    LogWnd other;
+    ASSERT_TRUE(other.CreateChild(&top, 2, CRect(70, 10, 120, 40)));
+    top.SetCapture();
+    other.EnableWindow(FALSE);
+    EXPECT_EQ(CWnd::GetCapture(), &top);
+    ReleaseCapture();
+}
+
+// A click whose handler runs a modal loop, inside which the window's parent is destroyed (the
+// program being closed while a dialog opened from a button is up).
+TEST(MessageTranslator, AWindowDestroyedInAModalLoopOfItsOwnHandlerOutlivesTheHandler)
+{
+    auto* top = new LogWnd;
+    ASSERT_TRUE(top->CreateTop(CRect(0, 0, 200, 100)));
+    QPointer<QWidget> topWidget = top->GetWidget();
+    LogWnd button;
+    ASSERT_TRUE(button.CreateChild(top, 1, CRect(10, 10, 60, 40)));
+    QPointer<QWidget> buttonWidget = button.GetWidget();
+    bool loopRan = false;
+    button.hook = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m != WM_LBUTTONUP || loopRan)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            top->DestroyWindow();
+            // The loop goes on a little, running what was posted, as a dialog's would.
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        });
+        loop.exec();
+        loopRan = true;
+        return true;
+    };
+
+    win::click(&button, QPoint(5, 5));
+    EXPECT_TRUE(loopRan);
+    EXPECT_EQ(top->m_hWnd, HWND()) << "the window is destroyed at once";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(topWidget) << "its widget goes once the handler has ended";
+    EXPECT_FALSE(buttonWidget);
+    delete top;
+}

@@ -432,12 +432,8 @@ BOOL CWnd::DestroyWindow()
         return FALSE;
     QPointer<QWidget> w = m_d->widget;
     DestroyTree(this); // may delete this
-    if (w) {
-        if (MessageTranslator::IsBusy(w))
-            w->deleteLater();
-        else
-            delete w.data();
-    }
+    if (w)
+        MessageTranslator::DeleteWhenIdle(w);
     return TRUE;
 }
 
@@ -670,6 +666,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_CLOSE:
         DestroyWindow();
+        return 0;
+    case WM_CANCELMODE:
+        // A window that stops taking input gives up the mouse it holds.
+        if (MessageTranslator::Capture() == m_hWnd)
+            MessageTranslator::SetCapture(HWND());
         return 0;
     case WM_PAINT: {
         if (m_d->paintMode == PaintMode::Native && delivered)

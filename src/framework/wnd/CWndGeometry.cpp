@@ -315,6 +315,10 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
     const BOOL wasDisabled = !IsWindowEnabled();
     if (bool(bEnable) == bool(!wasDisabled))
         return wasDisabled;
+    // A window being disabled is told to cancel what it is doing first (its mouse capture
+    // among it), so that a dialog opened from a button's click gets the clicks.
+    if (!bEnable)
+        SendMessage(WM_CANCELMODE);
     w->setEnabled(bEnable != FALSE);
     SendMessage(WM_ENABLE, bEnable ? TRUE : FALSE, 0);
     return wasDisabled;

@@ -27,6 +27,8 @@ namespace {
 
 HWND g_capture;
 std::vector<const QWidget*> g_busy;
+// Widgets destroyed while their events were being translated, deleted once they are idle.
+std::vector<QPointer<QWidget>> g_deleteWhenIdle;
 QEvent* g_passThrough = nullptr;
 const QObject* g_passThroughTarget = nullptr;
 // A key event handed to a widget that may ignore it: Qt then offers it to the parents, which
@@ -62,19 +64,6 @@ HWND g_lastActive;
 BOOL defaultPreTranslate(MSG* pMsg) { return CWnd::WalkPreTranslateTree(HWND(), pMsg); }
 MessageTranslator::PreTranslateHook g_hook = &defaultPreTranslate;
 
-struct BusyScope {
-    BusyScope(int& counter, const QWidget* w) : m_counter(counter)
-    {
-        ++m_counter;
-        g_busy.push_back(w);
-    }
-    ~BusyScope()
-    {
-        --m_counter;
-        g_busy.pop_back();
-    }
-    int& m_counter;
-};
 
 UINT mouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 {
@@ -146,6 +135,37 @@ QString charactersOf(const QKeyEvent* ke, UINT vk, bool ctrl, bool alt)
 
 } // namespace
 
+// Marks a translator and its widget busy for the length of one event. A translator or widget
+// destroyed meanwhile is deleted when the last of its events ends, and then only through the
+// event loop (deleteLater at this loop level): a modal loop run from a handler would otherwise
+// process the deletion while the handler's frames still use them.
+struct BusyScope {
+    BusyScope(MessageTranslator* pTranslator, const QWidget* w) : m_pTranslator(pTranslator)
+    {
+        ++m_pTranslator->m_nBusy;
+        g_busy.push_back(w);
+    }
+    ~BusyScope()
+    {
+        g_busy.pop_back();
+        if (--m_pTranslator->m_nBusy == 0 && m_pTranslator->m_bDeleteWhenIdle)
+            m_pTranslator->deleteLater();
+        if (g_deleteWhenIdle.empty())
+            return;
+        std::vector<QPointer<QWidget>> still;
+        for (const QPointer<QWidget>& w : g_deleteWhenIdle) {
+            if (!w)
+                continue;
+            if (MessageTranslator::IsBusy(w))
+                still.push_back(w);
+            else
+                w->deleteLater();
+        }
+        g_deleteWhenIdle.swap(still);
+    }
+    MessageTranslator* m_pTranslator;
+};
+
 MessageTranslator::MessageTranslator(CWnd* pWnd) : m_pWnd(pWnd) {}
 
 MessageTranslator::~MessageTranslator() = default;
@@ -177,7 +197,7 @@ void MessageTranslator::Detach()
     m_hoverTimerId = 0;
     m_pWnd = nullptr;
     if (m_nBusy > 0)
-        deleteLater();
+        m_bDeleteWhenIdle = true;
     else
         delete this;
 }
@@ -226,6 +246,18 @@ bool MessageTranslator::Deliver(QWidget* pWidget, QEvent* pEvent)
     return r;
 }
 
+void MessageTranslator::DeleteWhenIdle(QWidget* pWidget)
+{
+    if (!pWidget)
+        return;
+    if (!IsBusy(pWidget)) {
+        delete pWidget;
+        return;
+    }
+    pWidget->hide();
+    g_deleteWhenIdle.emplace_back(pWidget);
+}
+
 bool MessageTranslator::IsBusy(const QWidget* pWidget)
 {
     for (const QWidget* b : g_busy)
@@ -272,7 +304,7 @@ bool MessageTranslator::eventFilter(QObject* pWatched, QEvent* pEvent)
     if (pEvent == g_passThrough && pWatched == g_passThroughTarget)
         return false;
     auto* w = static_cast<QWidget*>(pWatched);
-    BusyScope busy(m_nBusy, w);
+    BusyScope busy(this, w);
     const bool isClient = w == m_pClient.data();
     const bool isWidget = w == m_pWidget.data();
 
@@ -772,7 +804,7 @@ void MessageTranslator::timerEvent(QTimerEvent* pEvent)
 {
     if (m_bDetached || !m_pWnd)
         return;
-    BusyScope busy(m_nBusy, m_pWidget.data());
+    BusyScope busy(this, m_pWidget.data());
     if (pEvent->timerId() == m_hoverTimerId) {
         OnHoverTimer();
         return;

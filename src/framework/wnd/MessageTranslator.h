@@ -58,6 +58,9 @@ public:
     static bool Deliver(QWidget* pWidget, QEvent* pEvent);
     // True while an event of the widget or one of its descendants is being translated.
     static bool IsBusy(const QWidget* pWidget);
+    // Deletes a widget whose events are being translated once none of them is any more (a
+    // modal loop run from one of its handlers must not delete it under the handler).
+    static void DeleteWhenIdle(QWidget* pWidget);
     // The screen position of the last mouse event (GetCursorPos).
     static POINT LastCursorPos();
     static void SetLastCursorPos(POINT pt);
@@ -98,6 +101,8 @@ private:
     std::unordered_map<UINT_PTR, Timer> m_timers;
     int m_nBusy = 0;
     bool m_bDetached = false;
+    bool m_bDeleteWhenIdle = false;
+    friend struct BusyScope;
     DWORD m_trackFlags = 0;
     DWORD m_hoverTime = 400;
     int m_hoverTimerId = 0;
