@@ -188,7 +188,7 @@ void CDtpPreview::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
     if (bOptions && (g_nDocType == 2 || g_nDocType == 22)) {
         int mx = pDoc->m_nMarginX;
         int my = pDoc->m_nMarginY;
-        if (g_nLayoutVariant == 2)
+        if (pDoc->m_nLayoutVariant == 2)
             std::swap(mx, my);
         if (!m_nTwoSided) {
             pDC->SetViewportExt(cw / 2, ch / 2);

@@ -2,6 +2,7 @@
 // without a document it covers the screen with the black backdrop and shows the kind chooser in
 // the middle; a kind button under the mouse lights up, a click on one opens the template
 // browser, cancelling the browser brings the chooser back, and Esc there ends the program.
+// The search button opens the all-kinds chooser, whose cells open the browser too.
 // Screenshots go to build/test-output/kind-chooser/; with VELMET_WRITE_GOLDEN=1 also to
 // docs/screens/start-*.png.
 #include "resources/StringResources.h"
@@ -25,6 +26,10 @@ constexpr QPoint kFirstKind(259, 458);
 constexpr QPoint kTopKind(401, 84);
 // Between the buttons, below the welcome: the skin's own background.
 constexpr QPoint kBetween(400, 420);
+// The search tool button; in the all-kinds chooser, the greeting-card tab and the first cell.
+constexpr QPoint kSearch(302, 559);
+constexpr QPoint kCardTab(401, 108);
+constexpr QPoint kFirstCell(146, 267);
 
 class KindChooserDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
@@ -92,6 +97,84 @@ TEST_F(KindChooserDesktop, TheBackdropAndTheRingOfKindsOpenTheBrowserAndEscEnds)
     ASSERT_TRUE(Finish(m_program, 20000)) << "Esc on the start screen did not end the program";
     EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_program.exitCode(), 0);
+}
+
+TEST_F(KindChooserDesktop, SearchOpensTheAllKindsChooserWhoseCellsOpenTheBrowser)
+{
+    ASSERT_TRUE(StartProgram(m_program, {}, m_childEnv));
+    ASSERT_TRUE(WaitProgramWindow());
+    QThread::msleep(2000);
+    MoveTo(QPoint(5, 1000));
+    const QImage start = SettledShot(QStringLiteral("5-start-screen"));
+    ASSERT_FALSE(start.isNull());
+
+    // The search button puts the all-kinds chooser in the chooser's place.
+    MoveOnScreen(kSearch);
+    QThread::msleep(300);
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(1500);
+    MoveTo(QPoint(5, 1000));
+    const QImage all = SettledShot(QStringLiteral("6-all-kinds"));
+    ASSERT_FALSE(all.isNull());
+    const QRect grid(kChooser + QPoint(105, 222), QSize(589, 294));
+    EXPECT_GT(Changed(start, all, grid).width(), 300) << "the all-kinds chooser did not open";
+
+    // The card tab lists the card sub-kinds; a click on the first opens the template browser.
+    MoveOnScreen(kCardTab);
+    QThread::msleep(300);
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(1200);
+    MoveTo(QPoint(5, 1000));
+    const QImage cards = SettledShot(QStringLiteral("7-all-kinds-cards"));
+    Keep(cards, QStringLiteral("start-all-kinds-chooser"));
+    EXPECT_FALSE(Changed(all, cards, grid).isEmpty()) << "the card tab did not change the list";
+    MoveOnScreen(kFirstCell);
+    QThread::msleep(300);
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    std::optional<QString> browser = WaitWindow(QStringLiteral("^範本$"));
+    ASSERT_TRUE(browser) << "the cell did not open the template browser";
+    Key(*browser, "Escape");
+    EXPECT_TRUE(WaitWindowGone(QStringLiteral("^範本$")));
+}
+
+// The last place of the ring, whose kind moves to the front when chosen: clicking it again and
+// again takes every kind of the ring in turn.
+TEST_F(KindChooserDesktop, EveryKindOfTheRingOpensTheBrowserOnItsTemplates)
+{
+    constexpr QPoint kLastPlace(547, 458);
+    constexpr int kKinds = 11;
+    ASSERT_TRUE(StartProgram(m_program, {}, m_childEnv));
+    ASSERT_TRUE(WaitProgramWindow());
+    QThread::msleep(2000);
+    std::vector<QImage> grids;
+    for (int i = 0; i < kKinds; ++i) {
+        MoveOnScreen(kLastPlace);
+        QThread::msleep(300);
+        Xdo({QStringLiteral("click"), QStringLiteral("1")});
+        std::optional<QString> browser = WaitWindow(QStringLiteral("^範本$"));
+        ASSERT_TRUE(browser) << "kind " << i << " did not open the template browser";
+        const std::map<QString, int> g = WindowGeometry(*browser);
+        const QPoint at(g.at(QStringLiteral("X")), g.at(QStringLiteral("Y")));
+        QThread::msleep(800);
+        MoveTo(QPoint(5, 1000));
+        const QImage shot = SettledShot(QStringLiteral("8-kind-%1").arg(i));
+        ASSERT_FALSE(shot.isNull());
+        // The sub-kind list and the grid: the blank cell first, then the kind's first template.
+        grids.push_back(shot.copy(QRect(at + QPoint(20, 100), QSize(750, 400))));
+        const QRect firstTemplate(at + QPoint(281 + 10, 109 + 121 + 10), QSize(85, 90));
+        int inked = 0;
+        for (int y = firstTemplate.top(); y <= firstTemplate.bottom(); ++y)
+            for (int x = firstTemplate.left(); x <= firstTemplate.right(); ++x)
+                inked += qRed(shot.pixel(x, y)) < 240 || qGreen(shot.pixel(x, y)) < 240 || qBlue(shot.pixel(x, y)) < 240;
+        EXPECT_GT(inked, 200) << "kind " << i << " shows no template thumbnail";
+        if (i > 0)
+            EXPECT_NE(grids[size_t(i)], grids[size_t(i) - 1]) << "kind " << i << " shows the kind before it";
+        Key(*browser, "Escape");
+        ASSERT_TRUE(WaitWindowGone(QStringLiteral("^範本$")));
+        QThread::msleep(1200);
+    }
+    Xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(Finish(m_program, 20000));
 }
 
 #endif
