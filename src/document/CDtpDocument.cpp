@@ -115,6 +115,8 @@ BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
     ON_UPDATE_COMMAND_UI(1012, &CDtpDocument::OnUpdateHasPages)
     ON_COMMAND(33266, &CDtpDocument::OnMailMenu)
     ON_COMMAND(33958, &CDtpDocument::OnExportEpub)
+    ON_COMMAND(33271, &CDtpDocument::OnSaveToMyTemplates)
+    ON_UPDATE_COMMAND_UI(33271, &CDtpDocument::OnUpdateHasPages)
 END_MESSAGE_MAP()
 
 namespace {
@@ -821,7 +823,7 @@ BOOL CDtpDocument::DoSave(const CString& pathName, BOOL bReplace)
         return SavePageImage(newName, nFormat);
     }
 
-    if (m_nDocKind == kindEDiary && m_bNoPassword)
+    if (m_nDocKind == kindEDiary && m_bNoPassword && !m_bSavingOwnTemplate)
         AskDiaryPassword();
 
     if (!ConfirmDownLevelSave()) {

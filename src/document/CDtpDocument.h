@@ -362,6 +362,9 @@ public:
     using YearMonthPromptFn = std::function<std::intptr_t(CDtpCalendarDlg& dlg)>;
     static void SetYearMonthPromptForTesting(YearMonthPromptFn fn);
     BOOL m_bAskForName = FALSE;
+    // Set while the document is saved as an own template: an e-diary is saved without its
+    // password and without the question for one.
+    BOOL m_bSavingOwnTemplate = FALSE;
     bool m_bKeepPrintOffsets = false;
     // Print to the sheet's edge: the printer mapping scales the item to the whole physical page.
     BOOL m_bBorderless = FALSE;
@@ -516,6 +519,13 @@ public:
     // Command 33266: a pop-up menu of the two mail commands at the mouse.
     void OnMailMenu();
     void OnUpdateHasPages(CCmdUI* pCmdUI);
+    // Command 33271: the document saved as one of the user's own templates
+    // (src/publishing/CDtpDocumentOwnTemplate.cpp).
+    void OnSaveToMyTemplates();
+    // The extension an own template of the kind gets; empty for kinds not saved as one.
+    static CString OwnTemplateExtension(int nKind);
+    // The number of the next own template after the section's keys ("UserTemp<n>.<ext>").
+    static int NextOwnTemplateNumber(const QStringList& keys);
     // Recipient, a second text (always empty) and subject of a mail.
     struct MailRecord {
         CString strTo, strOther, strSubject;

@@ -19,6 +19,7 @@ void RegisterMainMenu()
             M::Command(u"存檔(&S)\tCtrl+S", ID_FILE_SAVE),
             M::Command(u"另存新檔(&A)...", ID_FILE_SAVE_AS),
             M::Command(u"儲存為手機圖片(&M)...", ID_FILE_PHONE_PICTURE),
+            M::Command(u"儲存至我的範例", 33271),
             M::Separator(),
             M::Command(u"擷取影像(&A)...", ID_FILE_CAPTURE),
             M::Command(u"載入相片(&G)...", 33264),

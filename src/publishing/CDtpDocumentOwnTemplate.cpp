@@ -1,0 +1,123 @@
+// CDtpDocument: saving the document as one of the user's own templates. The template goes to the
+// add-in template folder as "UserTemp<n>.<extension>", its entry to the own-template section the
+// catalogue's [RDMZ] names (the display name is its position in the list), with its thumbnail
+// and, for animated documents, its animation picture beside it.
+#include "document/CDtpDocument.h"
+
+#include "app/AppGlobals.h"
+#include "app/CDtpApp.h"
+#include "app/TextFileHelpers.h"
+#include "document/CDtpPage.h"
+#include "framework/collections/CStringList.h"
+
+namespace {
+
+constexpr int kKindOwnTemplate = 14;
+constexpr int kKindCdSleeve = 23;
+
+QStringList KeysOf(CDtpApp& app, const CString& section)
+{
+    CStringList list;
+    SplitDoubleNulList(list, app.GetCfgKeys(section));
+    QStringList keys;
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+        keys << QString(list.GetNext(pos));
+    return keys;
+}
+
+} // namespace
+
+CString CDtpDocument::OwnTemplateExtension(int nKind)
+{
+    const char16_t* ext = u"";
+    switch (nKind) {
+    case 1: case 25: case 28: ext = u"KVSX"; break;
+    case 2: case 22: ext = u"KVGX"; break;
+    case 3: case 8: ext = u"KVTX"; break;
+    case 4: ext = u"KVEX"; break;
+    case 5: ext = u"KVCX"; break;
+    case 6: case 21: ext = u"KVBX"; break;
+    case 9: ext = u"KVAX"; break;
+    case 10: ext = u"KVDX"; break;
+    case 11: ext = u"KVIX"; break;
+    case 12: ext = u"KVOX"; break;
+    case 13: ext = u"KVXX"; break;
+    case 15: ext = u"KVNX"; break;
+    case 24: ext = u"KVRX"; break;
+    case 27: ext = u"KVMX"; break;
+    case 7: case 16: case 17: case 18: case 19: case 20: case 26: case 29: ext = u"KVKX"; break;
+    default: break; // own templates and CD sleeves are not saved as own templates
+    }
+    return CString(QString::fromUtf16(ext));
+}
+
+int CDtpDocument::NextOwnTemplateNumber(const QStringList& keys)
+{
+    if (keys.isEmpty())
+        return 1;
+    // "UserTemp" + n + "." + extension: the digits from the ninth character up to the first ".".
+    const QString& last = keys.last();
+    const qsizetype dot = last.indexOf(u'.');
+    const QString digits = dot > 8 ? last.mid(8, dot - 8) : last.mid(8);
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    return ok && n >= 0 ? n + 1 : 1;
+}
+
+void CDtpDocument::OnSaveToMyTemplates()
+{
+    CDtpApp* pApp = CDtpApp::GetApp();
+    if (!pApp)
+        return;
+    // 1. The catalogue's own-template section is the last code of [RDMZ].
+    const QStringList codes = KeysOf(*pApp, CString(u"RDMZ"));
+    if (codes.isEmpty())
+        return;
+    const CString section(codes.last());
+    const QStringList before = KeysOf(*pApp, section);
+    const int n = NextOwnTemplateNumber(before);
+
+    // 2. The file.
+    if (m_nDocKind == kKindOwnTemplate || m_nDocKind == kKindCdSleeve)
+        return;
+    const CString ext = OwnTemplateExtension(m_nDocKind);
+    if (ext.isEmpty())
+        return;
+    const QString fileName = QStringLiteral("UserTemp%1.%2").arg(n).arg(QString(ext));
+    const CString path(QString(g_strAddInReadyDir) + fileName);
+
+    // 3. and 4. An e-diary's password is left out of its template, so the template opens freely.
+    const BOOL bSavedNoPassword = m_bNoPassword;
+    if (m_nDocKind == kindEDiary)
+        m_bNoPassword = TRUE;
+    m_bSavingOwnTemplate = TRUE;
+    const BOOL bSaved = DoSave(path, FALSE);
+    m_bSavingOwnTemplate = FALSE;
+    m_bNoPassword = bSavedNoPassword;
+    if (!bSaved)
+        return;
+
+    // 5. The catalogue entry; animated documents are listed as animated templates too.
+    const CString value(QString::number(before.size() + 1));
+    pApp->WriteCfgString(section, CString(fileName), value);
+    pApp->ReloadProfiles();
+    bool bAnimated = false;
+    for (int i = 0; i < GetPageCount() && !bAnimated; ++i)
+        if (CDtpPage* pPage = GetPage(i))
+            bAnimated = pPage->HasAnimatedImage() != FALSE;
+    if (bAnimated || m_nDocKind == kindGifBanner) {
+        pApp->WriteGifTemplateString(section, CString(fileName), value);
+        pApp->ReloadProfiles();
+    }
+
+    // 6. The pictures beside it: the path less its extension and dot.
+    const QString base = QString(path).left(QString(path).size() - 5);
+    SaveThumbnail(CString(base + QStringLiteral(".BMP")));
+    if (m_nDocKind == kindGifBanner)
+        SaveAnimatedGif(CString(base + QStringLiteral(".GIF")), TRUE);
+    else if (bAnimated)
+        SavePageGif(CString(base + QStringLiteral(".GIF")), 100, GetPage(0), FALSE);
+
+    // 7. The next plain Save asks for a name rather than writing over the template.
+    m_bAskForName = TRUE;
+}
