@@ -188,6 +188,8 @@ public:
     // the last export; FALSE for Cancel.
     static BOOL PromptExportPath(const CString& filter, const CString& defExt, CString& path,
                                  const CString& initialDir = CString());
+    // The folder of the last export (empty before the first).
+    static CString ExportFolder();
     // Draws pPage onto an nWidth x nHeight picture and writes it in nFormat at nBits a pixel (JPEG
     // always 24, at the kit's quality factor nJpegFactor), resized first when a resize size is
     // given. Returns the imaging kit's result code; the file is complete or not there.
@@ -519,6 +521,15 @@ public:
     // Command 33266: a pop-up menu of the two mail commands at the mouse.
     void OnMailMenu();
     void OnUpdateHasPages(CCmdUI* pCmdUI);
+    // Command 32947: the current page as a phone picture (a head shot for a cartoon figure) at a
+    // size of the profile's list (src/publishing/CDtpDocumentPhonePicture.cpp).
+    void OnPhonePicture();
+    // A size key "<width>x<height>" (any case); false when it names no size.
+    static bool ParsePictureSize(const QString& key, int& nWidth, int& nHeight);
+    // Test hook standing in for the phone-picture dialog: returns FALSE for Cancel, else the
+    // path and the chosen row of the size list (-1 for none).
+    using PhonePicturePromptFn = std::function<BOOL(CDtpDocument& doc, CString& path, int& nSize)>;
+    static void SetPhonePicturePromptForTesting(PhonePicturePromptFn fn);
     // Command 33271: the document saved as one of the user's own templates
     // (src/publishing/CDtpDocumentOwnTemplate.cpp).
     void OnSaveToMyTemplates();

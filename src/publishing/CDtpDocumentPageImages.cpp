@@ -96,6 +96,8 @@ void CDtpDocument::SetExportPathPromptForTesting(ExportPathPromptFn fn)
     g_exportPathPrompt = std::move(fn);
 }
 
+CString CDtpDocument::ExportFolder() { return g_strExportDir; }
+
 BOOL CDtpDocument::PromptExportPath(const CString& filter, const CString& defExt, CString& path,
                                     const CString& initialDir)
 {

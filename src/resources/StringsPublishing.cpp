@@ -9,6 +9,7 @@ namespace {
 // Sorted by id.
 constexpr StringEntry kRows[] = {
     {32904, u"匯出為網頁\n匯出 Html"},
+    {32947, u"儲存為手機圖片或大頭照"},
     {33054, u"請選擇匯出路徑"},
     {33265, u"以 Html 郵件傳送頁面\n傳送 Html 郵件"},
     {33271, u"另存為範本"},
