@@ -36,6 +36,8 @@ void MakeGifBanners(TemplateWriter& w);
 void MakeNotices(TemplateWriter& w);
 // Photo story books: booklets folded from one sheet.
 void MakeStoryBooks(TemplateWriter& w);
+// Comic books: six-panel pages and four-panel strips.
+void MakeComicBooks(TemplateWriter& w);
 
 // Colours as the documents store them.
 constexpr unsigned Rgb(int r, int g, int b) { return unsigned(r) | (unsigned(g) << 8) | (unsigned(b) << 16); }

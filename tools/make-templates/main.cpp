@@ -92,6 +92,7 @@ int main(int argc, char** argv)
     MakeGifBanners(writer);
     MakeNotices(writer);
     MakeStoryBooks(writer);
+    MakeComicBooks(writer);
 
     QSaveFile list(args[4]);
     const QByteArray text = (writer.ListingLines().join(u'\n') + u'\n').toUtf8();
