@@ -59,6 +59,7 @@ TEST_F(FileCommandsTest, ABookOrFigureTemplateGivesItsPagesAndEmptyFrames)
         {"H101.KVKX", u"RDMH_001", 18, 4, 2},
         {"R101.KVKX", u"RDMR_001", 17, 7, 6},
         {"R201.KVKX", u"RDMR_002", 17, 5, 4},
+        {"Q101.KVKX", u"RDMQ_001", 16, 1, 0},
     };
     CDtpDocument* pDoc = NewDocWithView();
     ASSERT_NE(pDoc, nullptr);

@@ -38,6 +38,8 @@ void MakeNotices(TemplateWriter& w);
 void MakeStoryBooks(TemplateWriter& w);
 // Comic books: six-panel pages and four-panel strips.
 void MakeComicBooks(TemplateWriter& w);
+// Cartoon figures: big-head figures put together from parts.
+void MakeCartoonFigures(TemplateWriter& w);
 
 // Colours as the documents store them.
 constexpr unsigned Rgb(int r, int g, int b) { return unsigned(r) | (unsigned(g) << 8) | (unsigned(b) << 16); }

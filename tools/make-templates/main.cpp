@@ -93,6 +93,7 @@ int main(int argc, char** argv)
     MakeNotices(writer);
     MakeStoryBooks(writer);
     MakeComicBooks(writer);
+    MakeCartoonFigures(writer);
 
     QSaveFile list(args[4]);
     const QByteArray text = (writer.ListingLines().join(u'\n') + u'\n').toUtf8();
