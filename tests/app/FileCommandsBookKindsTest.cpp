@@ -57,6 +57,7 @@ TEST_F(FileCommandsTest, ABookOrFigureTemplateGivesItsPagesAndEmptyFrames)
     };
     const Case cases[] = {
         {"H101.KVKX", u"RDMH_001", 18, 4, 2},
+        {"H201.KVKX", u"RDMH_002", 18, 6, 2},
         {"R101.KVKX", u"RDMR_001", 17, 7, 6},
         {"R201.KVKX", u"RDMR_002", 17, 5, 4},
         {"Q101.KVKX", u"RDMQ_001", 16, 1, 0},
