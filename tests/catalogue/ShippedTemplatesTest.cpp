@@ -222,8 +222,17 @@ TEST_F(ShippedTemplates, OpenDrawAndSaveAsTheyAre)
                                                         box.top <= lines.top && lines.bottom <= box.bottom))
                         << "page " << p + 1 << ": " << QString(pText->m_strText).toStdString();
                 }
-                if (auto* pPicture = dynamic_cast<CDrawImage*>(pObj))
-                    EXPECT_FALSE(pPicture->IsEmptyPlaceholder()) << QString(pPicture->m_strFileName).toStdString();
+                if (auto* pPicture = dynamic_cast<CDrawImage*>(pObj)) {
+                    // A picture without a file is a frame left for the user's own picture: a panel
+                    // of a comic page (fixed in place there) or a photo frame of a story book.
+                    if (pPicture->m_strFileName.IsEmpty())
+                        EXPECT_TRUE(doc->m_nDocKind == CDtpDocument::kindComicBook
+                                        ? pPage->m_nCover == 1 && pPicture->IsFixedInPlace()
+                                        : doc->m_nDocKind == 18 && !pPicture->IsFixedInPlace())
+                            << "an empty picture frame on page " << p + 1;
+                    else
+                        EXPECT_FALSE(pPicture->IsEmptyPlaceholder()) << QString(pPicture->m_strFileName).toStdString();
+                }
             }
             // The page draws: something besides white paper.
             QImage image(pPage->m_nWidth / 3, pPage->m_nHeight / 3, QImage::Format_RGB32);

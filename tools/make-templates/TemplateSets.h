@@ -34,6 +34,12 @@ void MakeSmallCards(TemplateWriter& w);
 void MakeGifBanners(TemplateWriter& w);
 // Notices: posters upright and across.
 void MakeNotices(TemplateWriter& w);
+// Photo story books: booklets folded from one sheet.
+void MakeStoryBooks(TemplateWriter& w);
+// Comic books: six-panel pages and four-panel strips.
+void MakeComicBooks(TemplateWriter& w);
+// Cartoon figures: big-head figures put together from parts.
+void MakeCartoonFigures(TemplateWriter& w);
 
 // Colours as the documents store them.
 constexpr unsigned Rgb(int r, int g, int b) { return unsigned(r) | (unsigned(g) << 8) | (unsigned(b) << 16); }

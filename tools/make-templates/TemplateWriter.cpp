@@ -240,6 +240,20 @@ CDrawImage* TemplateWriter::AddBackdrop(CDtpPage* pPage, const QString& name, co
     return pPicture;
 }
 
+CDrawImage* TemplateWriter::AddPictureFrame(CDtpPage* pPage, const CRect& rect, bool bFixed, int nFrameShape,
+                                            COLORREF crPen, int nPen)
+{
+    auto* pFrame = new CDrawImage(rect, FALSE, 0);
+    pFrame->m_pDocument = m_pDoc.get();
+    // A file of the user's goes in (the double-click opens the picture-file chooser).
+    pFrame->m_nSourceKind = 3;
+    if (bFixed)
+        pFrame->SetFixedFrame(nFrameShape);
+    pFrame->m_border.pen = LOGPEN{PS_SOLID, {nPen, nPen}, crPen};
+    pPage->AddObject(pFrame);
+    return pFrame;
+}
+
 bool TemplateWriter::Finish(const QString& displayName)
 {
     if (!m_pDoc)

@@ -78,6 +78,11 @@ public:
     CDrawImage* AddClipArt(CDtpPage* pPage, const CRect& rect, const QString& name, const QString& category);
     // A backdrop of the library over the whole page (or rect), stretched, under everything else.
     CDrawImage* AddBackdrop(CDtpPage* pPage, const QString& name, const CRect* pRect = nullptr);
+    // An empty picture frame for a photo of the user's: shaded on the screen until a picture is
+    // put in, not printed. bFixed makes it a frame fixed in place (a sticker cell, a comic panel)
+    // of the frame shape (0 rectangle, 1 rounded, 2 ellipse) with a border of nPen in crPen.
+    CDrawImage* AddPictureFrame(CDtpPage* pPage, const CRect& rect, bool bFixed = false, int nFrameShape = 0,
+                                COLORREF crPen = 0, int nPen = 1);
 
     // Saves the document as prefix + number + the kind's extension, reads it back, and writes its
     // thumbnail; the template joins the list. False (with the reason on the error output) when

@@ -91,6 +91,9 @@ int main(int argc, char** argv)
     MakeSmallCards(writer);
     MakeGifBanners(writer);
     MakeNotices(writer);
+    MakeStoryBooks(writer);
+    MakeComicBooks(writer);
+    MakeCartoonFigures(writer);
 
     QSaveFile list(args[4]);
     const QByteArray text = (writer.ListingLines().join(u'\n') + u'\n').toUtf8();
