@@ -34,6 +34,10 @@ void MakeSmallCards(TemplateWriter& w);
 void MakeGifBanners(TemplateWriter& w);
 // Notices: posters upright and across.
 void MakeNotices(TemplateWriter& w);
+// E-diaries: the first entry of a diary, its header on a decorated page.
+void MakeDiaries(TemplateWriter& w);
+// Paper sculptures: the instruction page and the line-art page.
+void MakeSculptures(TemplateWriter& w);
 
 // Colours as the documents store them.
 constexpr unsigned Rgb(int r, int g, int b) { return unsigned(r) | (unsigned(g) << 8) | (unsigned(b) << 16); }

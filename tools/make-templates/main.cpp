@@ -91,6 +91,8 @@ int main(int argc, char** argv)
     MakeSmallCards(writer);
     MakeGifBanners(writer);
     MakeNotices(writer);
+    MakeDiaries(writer);
+    MakeSculptures(writer);
 
     QSaveFile list(args[4]);
     const QByteArray text = (writer.ListingLines().join(u'\n') + u'\n').toUtf8();
