@@ -39,6 +39,18 @@ DiaryDialogRunnerFn AnswerEntry(const char16_t* title, const char16_t* date, con
     };
 }
 
+// The entry dialog answered OK with the layout (the title's alignment) chosen.
+DiaryDialogRunnerFn AnswerLayout(int nLayout)
+{
+    return [nLayout](CDialog& dlg) -> std::intptr_t {
+        auto* pProps = dynamic_cast<CDiaryPropertyDlg*>(&dlg);
+        if (!pProps || !pProps->m_record.m_pTitleText)
+            return IDCANCEL;
+        pProps->m_record.m_pTitleText->m_nAlign = nLayout;
+        return IDOK;
+    };
+}
+
 // The program's library (the header icons) and template folder of the source tree's data.
 class ShippedTemplateApply : public FileCommandsTest {
 protected:
@@ -146,6 +158,40 @@ TEST_F(ShippedTemplateApply, AnEDiaryTemplateIsAFirstEntryTheDiaryCommandsWorkOn
         EXPECT_EQ(pFirst->m_pHeaderPicture2->m_strFileName, CString(u"WEATHER05.PNG"));
         EXPECT_NE(pFirst->m_pHeaderPicture2->m_pSource, nullptr);
         EXPECT_EQ(pFirst->m_objects.GetCount(), nObjects) << "the header was made again beside the template's";
+
+        // The header's rows (mood icon, title, date with weather) lie one under the other, so a
+        // layout chosen in the properties moves each along its own line: left and right set the
+        // rows against the title's edges without overlap.
+        const CRect mood = pFirst->m_pHeaderPicture1->m_position;
+        const CRect weather = pFirst->m_pHeaderPicture2->m_position;
+        EXPECT_LE(mood.bottom, titlePlace.top);
+        EXPECT_LE(titlePlace.bottom, datePlace.top);
+        EXPECT_EQ(weather.top, datePlace.top);
+        for (const int nLayout : {TEXT_HALIGN_LEFT, TEXT_HALIGN_RIGHT}) {
+            SCOPED_TRACE(nLayout);
+            SetDiaryDialogRunnerForTesting(AnswerLayout(nLayout));
+            pDoc->OnDiaryProperties();
+            const CRect& T = pFirst->m_pHeaderText2->m_position;
+            const CRect& D = pFirst->m_pHeaderText1->m_position;
+            const CRect& M = pFirst->m_pHeaderPicture1->m_position;
+            const CRect& Wx = pFirst->m_pHeaderPicture2->m_position;
+            if (nLayout == TEXT_HALIGN_LEFT) {
+                EXPECT_EQ(D.left, T.left);
+                EXPECT_EQ(M.left, T.left);
+            } else {
+                EXPECT_EQ(Wx.right, T.right);
+                EXPECT_EQ(M.right, T.right);
+            }
+            EXPECT_EQ(Wx.left, D.right) << "the weather icon left the date";
+            EXPECT_EQ(D.top, datePlace.top);
+            EXPECT_EQ(M.top, mood.top);
+            EXPECT_EQ(T, titlePlace);
+        }
+        // Back to the centred header the template was made with.
+        SetDiaryDialogRunnerForTesting(AnswerLayout(TEXT_HALIGN_CENTER));
+        pDoc->OnDiaryProperties();
+        EXPECT_EQ(pFirst->m_pHeaderText1->m_position, datePlace);
+        EXPECT_EQ(pFirst->m_pHeaderPicture1->m_position, mood);
 
         // 新日誌: the next entry's page is the template's page, its free texts left out, with the
         // header in the same places.
