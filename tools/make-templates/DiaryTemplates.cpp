@@ -1,4 +1,4 @@
-// E-diary pages (kind 13, RDMX_001). A template is the first entry of a diary: one upright page
+// E-diary pages (kind 13): everyday themes (RDMX_001) and the seasons (RDMX_002). A template is the first entry of a diary: one upright page
 // laid out like a new e-diary page, with the entry's header (mood icon, title, date and
 // weather icon, fixed in place with their header roles) over a decorated page. The header is
 // stacked and centred, as the diary commands lay it out for the centred title: the mood icon
@@ -13,6 +13,8 @@
 #include "document/CDtpPage.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
+
+#include <iterator>
 
 namespace {
 
@@ -47,6 +49,21 @@ const DiaryDesign kDiaries[] = {
      u"我的寵物叫做……\n\n今天牠做了一件好玩的事：\n\n我怎麼照顧牠：", u"貼上寵物的照片\n或畫下牠可愛的樣子",
      u"BACK12.WMF", u"ANIMAL03.WMF", u"CTGY_010", u"ANIMAL01.WMF", u"CTGY_010", Rgb(255, 243, 224),
      Rgb(255, 224, 178), Rgb(216, 67, 21)},
+};
+
+const DiaryDesign kSeasonDiaries[] = {
+    {u"春天日記", u"春天來了", u"2027-03-21", u"WEATHER01.PNG", u"MOOD02.PNG",
+     u"今天我發現春天的……\n\n花園裡開了什麼花：\n\n我想對春天說：", u"貼上春天的照片\n或畫下美麗的花朵",
+     u"BACK16.WMF", u"PLANT11.WMF", u"CTGY_020", u"ANIMAL17.WMF", u"CTGY_010", Rgb(252, 228, 236),
+     Rgb(248, 187, 208), Rgb(194, 24, 91)},
+    {u"夏天日記", u"快樂的暑假", u"2027-07-20", u"WEATHER01.PNG", u"MOOD07.PNG",
+     u"今天的天氣好熱，我……\n\n暑假最想做的事：\n\n今天吃到的好東西：", u"貼上夏天出遊的照片\n或畫下清涼的一天",
+     u"BACK07.WMF", u"FOOD12.WMF", u"CTGY_040", u"FOOD08.WMF", u"CTGY_040", Rgb(255, 248, 225),
+     Rgb(255, 224, 130), Rgb(230, 81, 0)},
+    {u"冬天日記", u"溫暖的冬天", u"2027-12-22", u"WEATHER08.PNG", u"MOOD04.PNG",
+     u"今天好冷，我……\n\n和家人一起做的事：\n\n讓我覺得溫暖的事：", u"貼上冬天的照片\n或畫下雪人和聖誕樹",
+     u"BACK14.WMF", u"FESTIV10.WMF", u"CTGY_030", u"FESTIV07.WMF", u"CTGY_030", Rgb(227, 242, 253),
+     Rgb(179, 229, 252), Rgb(13, 71, 161)},
 };
 
 // A header text: fixed in place with its role, as the diary commands find it on the page.
@@ -129,10 +146,15 @@ void DiaryPage(TemplateWriter& w, CDtpPage* pPage, const DiaryDesign& d)
 
 void MakeDiaries(TemplateWriter& w)
 {
-    w.BeginSubKind(S(u"RDMX"), S(u"rdmx_001"), S(u"電子日誌"), S(u"X1"));
-    for (const DiaryDesign& d : kDiaries) {
-        w.Begin(CDtpDocument::kindEDiary, 0, 1);
-        DiaryPage(w, w.Page(0), d);
-        w.Finish(S(d.name));
-    }
+    auto make = [&w](const QString& code, const QString& name, const QString& prefix, const DiaryDesign* designs,
+                     int nCount) {
+        w.BeginSubKind(S(u"RDMX"), code, name, prefix);
+        for (int i = 0; i < nCount; ++i) {
+            w.Begin(CDtpDocument::kindEDiary, 0, 1);
+            DiaryPage(w, w.Page(0), designs[i]);
+            w.Finish(S(designs[i].name));
+        }
+    };
+    make(S(u"rdmx_001"), S(u"生活日誌"), S(u"X1"), kDiaries, int(std::size(kDiaries)));
+    make(S(u"rdmx_002"), S(u"季節日誌"), S(u"X2"), kSeasonDiaries, int(std::size(kSeasonDiaries)));
 }
