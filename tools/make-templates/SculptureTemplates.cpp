@@ -10,6 +10,7 @@
 #include "document/CDtpPage.h"
 #include "text/CDrawText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
