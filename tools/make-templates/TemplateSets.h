@@ -40,6 +40,10 @@ void MakeStoryBooks(TemplateWriter& w);
 void MakeComicBooks(TemplateWriter& w);
 // Cartoon figures: big-head figures put together from parts.
 void MakeCartoonFigures(TemplateWriter& w);
+// E-diaries: the first entry of a diary, its header on a decorated page.
+void MakeDiaries(TemplateWriter& w);
+// Paper sculptures: the instruction page and the line-art page.
+void MakeSculptures(TemplateWriter& w);
 
 // Colours as the documents store them.
 constexpr unsigned Rgb(int r, int g, int b) { return unsigned(r) | (unsigned(g) << 8) | (unsigned(b) << 16); }

@@ -94,6 +94,8 @@ int main(int argc, char** argv)
     MakeStoryBooks(writer);
     MakeComicBooks(writer);
     MakeCartoonFigures(writer);
+    MakeDiaries(writer);
+    MakeSculptures(writer);
 
     QSaveFile list(args[4]);
     const QByteArray text = (writer.ListingLines().join(u'\n') + u'\n').toUtf8();
