@@ -15,8 +15,9 @@
   png/ArrowU-U.png ... ArrowD-         the sub-kind list's arrows (RGBA, 18 x 18)
   png/del-U.png ...                    delete an own template (RGBA, 65 x 75)
 
-The drawing primitives, the text masks (GraphicsMagick with the AR PL UMing face) and the PNG
-and BMP writers are those of make-start-screen-pictures.py, loaded from beside this script.
+The drawing primitives, the text masks (GraphicsMagick with the AR PL UMing face), the PNG and
+BMP writers and the background's steps (warm band, paper dots, grid panel, scroll tracks and
+thumb) are those of make-start-screen-pictures.py, loaded from beside this script.
 """
 import importlib.util
 import os
@@ -27,47 +28,28 @@ SKIN = os.path.join(HERE, "..", "data", "skin")
 _spec = importlib.util.spec_from_file_location("start_pictures", os.path.join(HERE, "make-start-screen-pictures.py"))
 _start = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(_start)
-Canvas, mix, write_png, write_bmp = _start.Canvas, _start.mix, _start.write_png, _start.write_bmp
+Canvas, write_png, write_bmp = _start.Canvas, _start.write_png, _start.write_bmp
+PAPER, warm_band, paper_dots = _start.PAPER, _start.warm_band, _start.paper_dots
+grid_panel, scroll_track, scroll_thumb = _start.grid_panel, _start.scroll_track, _start.scroll_thumb
 
-PAPER = (252, 241, 222)
-ORANGE = (236, 112, 40)
 STATE_COLOURS = {"U": (236, 112, 40), "H": (250, 146, 64), "D": (190, 82, 22)}
 
 
 def background():
     c = Canvas(800, 600, (*PAPER, 255))
     # The top band behind the back, open and help buttons.
-    for y in range(0, 62):
-        col = mix((255, 160, 60), (255, 214, 150), y / 61.0)
-        for x in range(800):
-            c.px[y * 800 + x] = [*col, 255]
+    warm_band(c, 62)
     c.round_rect(0, 60, 800, 64, 2, (214, 120, 40, 255))
     # Soft paper dots below it.
-    for y in range(84, 600, 24):
-        for x in range(12 + (y // 24 % 2) * 12, 800, 24):
-            c.circle(x, y, 2.0, (240, 222, 196, 255))
+    paper_dots(c, 84, 2.0)
     # The sub-kind column and its vertical track (170, 113)-(190, 470).
     c.round_rect(12, 96, 196, 520, 14, (200, 170, 130, 90))
     c.round_rect(10, 92, 194, 516, 14, (255, 248, 236, 255))
-    c.round_rect(170, 113, 190, 470, 9, (222, 196, 160, 255))
-    c.round_rect(172, 115, 188, 468, 7, (246, 232, 212, 255))
+    scroll_track(c, 170, 113, 190, 470, 9)
     # The grid's panel (the grid sits at (281, 109)-(701, 472)) and the group combo's shelf.
-    c.round_rect(266, 98, 754, 540, 18, (200, 170, 130, 110))
-    c.round_rect(262, 94, 750, 536, 18, (255, 255, 255, 255))
-    c.round_rect(262, 94, 750, 100, 3, (255, 200, 120, 255))
+    grid_panel(c, 262, 94, 750, 536, 4)
     # The grid's horizontal track (284, 508)-(700, 527).
-    c.round_rect(284, 508, 700, 527, 9, (222, 196, 160, 255))
-    c.round_rect(286, 510, 698, 525, 7, (246, 232, 212, 255))
-    return c
-
-
-def vertical_thumb():
-    c = Canvas(20, 39, (246, 232, 212, 255))
-    c.round_rect(1, 0, 19, 39, 9, (214, 120, 40, 255))
-    c.round_rect(3, 2, 10, 37, 5, (255, 190, 110, 255))
-    for y in (15, 19, 23):
-        for x in range(7, 14):
-            c.blend(x, y, (255, 240, 220, 255), 1.0)
+    scroll_track(c, 284, 508, 700, 527, 9)
     return c
 
 
@@ -137,7 +119,7 @@ def main():
     bg = background()
     write_png(os.path.join(SKIN, "CLASSIC", "READYU.PNG"), bg, alpha=False)
     write_bmp(os.path.join(SKIN, "CLASSIC", "ReadyU.bmp"), bg)
-    write_bmp(os.path.join(SKIN, "SCROLLP.bmp"), vertical_thumb())
+    write_bmp(os.path.join(SKIN, "SCROLLP.bmp"), scroll_thumb(upright=True))
     for state in "UDH":
         write_png(os.path.join(png, "Back_%s.png" % state), pill_button("回前畫面", state))
         write_png(os.path.join(png, "Open_%s.png" % state), pill_button("開啟", state))

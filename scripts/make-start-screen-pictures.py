@@ -176,37 +176,61 @@ PAPER = (252, 241, 222)
 SHELF = (255, 184, 92)
 
 
+# Drawing steps the template browser's background (make-browser-pictures.py) shares.
+
+def warm_band(c, rows):
+    """The warm gradient over the top rows of the canvas, orange to pale."""
+    for y in range(0, rows):
+        col = mix((255, 160, 60), (255, 214, 150), y / (rows - 1.0))
+        for x in range(c.w):
+            c.px[y * c.w + x] = [*col, 255]
+
+
+def paper_dots(c, top, radius):
+    """Soft paper dots from row top down, every 24 pixels, each row shifted by half a step."""
+    for y in range(top, c.h, 24):
+        for x in range(12 + (y // 24 % 2) * 12, c.w, 24):
+            c.circle(x, y, radius, (240, 222, 196, 255))
+
+
+def grid_panel(c, x0, y0, x1, y1, drop):
+    """The grid's white panel with its shadow (4 pixels right, drop down) and its top strip."""
+    c.round_rect(x0 + 4, y0 + drop, x1 + 4, y1 + drop, 18, (200, 170, 130, 110))
+    c.round_rect(x0, y0, x1, y1, 18, (255, 255, 255, 255))
+    c.round_rect(x0, y0, x1, y0 + 6, 3, (255, 200, 120, 255))
+
+
+def scroll_track(c, x0, y0, x1, y1, radius):
+    """A scroll bar's track: a darker rim round a pale groove."""
+    c.round_rect(x0, y0, x1, y1, radius, (222, 196, 160, 255))
+    c.round_rect(x0 + 2, y0 + 2, x1 - 2, y1 - 2, radius - 2, (246, 232, 212, 255))
+
+
 def background():
     c = Canvas(800, 600, (*PAPER, 255))
     # A warm band along the top behind the back button and the tab strip.
-    for y in range(0, 180):
-        t = y / 179.0
-        col = mix((255, 160, 60), (255, 214, 150), t)
-        for x in range(800):
-            c.px[y * 800 + x] = [*col, 255]
+    warm_band(c, 180)
     # Soft paper dots below the band.
-    for y in range(180, 600, 24):
-        for x in range(12 + (y // 24 % 2) * 12, 800, 24):
-            c.circle(x, y, 2.2, (240, 222, 196, 255))
+    paper_dots(c, 180, 2.2)
     # The shelf the tabs stand on.
     c.round_rect(16, 160, 784, 172, 5, (214, 120, 40, 255))
     # The grid's panel with its shadow.
-    c.round_rect(86, 204, 718, 536, 18, (200, 170, 130, 110))
-    c.round_rect(82, 198, 714, 530, 18, (255, 255, 255, 255))
-    c.round_rect(82, 198, 714, 204, 3, (255, 200, 120, 255))
+    grid_panel(c, 82, 198, 714, 530, 6)
     # The scroll track.
-    c.round_rect(84, 560, 722, 581, 10, (222, 196, 160, 255))
-    c.round_rect(86, 562, 720, 579, 8, (246, 232, 212, 255))
+    scroll_track(c, 84, 560, 722, 581, 10)
     return c
 
 
-def scroll_thumb():
-    c = Canvas(39, 20, (246, 232, 212, 255))
-    c.round_rect(0, 1, 39, 19, 9, (214, 120, 40, 255))
-    c.round_rect(2, 3, 37, 10, 5, (255, 190, 110, 255))
+def scroll_thumb(upright=False):
+    """The scroll thumb, 39 x 20 (20 x 39 upright): orange with a light stripe and three ribs."""
+    def at(x, y):
+        return (y, x) if upright else (x, y)
+    c = Canvas(*at(39, 20), (246, 232, 212, 255))
+    c.round_rect(*at(0, 1), *at(39, 19), 9, (214, 120, 40, 255))
+    c.round_rect(*at(2, 3), *at(37, 10), 5, (255, 190, 110, 255))
     for x in (15, 19, 23):
         for y in range(7, 14):
-            c.blend(x, y, (255, 240, 220, 255), 1.0)
+            c.blend(*at(x, y), (255, 240, 220, 255), 1.0)
     return c
 
 

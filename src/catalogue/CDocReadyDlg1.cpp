@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CDtpPreview.h"
+#include "catalogue/SkinButton.h"
 #include "catalogue/TemplateCatalogue.h"
 #include "controls/KitBitmap.h"
 #include "controls/SkinBitmap.h"
@@ -36,7 +37,6 @@ CDocReadyDlg1* g_pDocReadyDlg = nullptr;
 
 namespace {
 
-constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
 constexpr int kHtmlCtrlId = 0xE900;
 constexpr UINT kBlankCaption = 33164; // "空白", the blank document's cell
 
@@ -60,14 +60,6 @@ constexpr ButtonInfo kButtons[] = {
     {u"ArrowD-", {172, 475, 190, 493}, CDocReadyDlg1::kIdKindsDown, 0},
     {u"del-", {35, 109, 100, 184}, CDocReadyDlg1::kIdDelete, 33857},
 };
-
-const KitBitmap* FaceOrNull(const KitBitmap& face) { return face.IsAllocated() ? &face : nullptr; }
-
-// The skin picture folder: "Skin/png/" of the program folder.
-QString SkinPictureFolder()
-{
-    return g_strProgDir.isEmpty() ? QString() : DataPath::FindCaseInsensitive(g_strProgDir, QStringLiteral("Skin/png/"));
-}
 
 CRect ChildRect(CWnd* pParent, CWnd* pChild)
 {
@@ -210,23 +202,10 @@ void CDocReadyDlg1::LoadSkinBackground()
     m_background.nBitsPerPixel = 24;
 }
 
-void CDocReadyDlg1::LoadButtonFaces(const QString& name, std::array<KitBitmap, 3>& faces)
-{
-    const QString folder = SkinPictureFolder();
-    const char* suffixes[3] = {"U.png", "D.png", "H.png"};
-    for (int i = 0; i < 3; ++i) {
-        FreeKitBitmap(&faces[size_t(i)]);
-        const QString path =
-            folder.isEmpty() ? QString() : DataPath::FindCaseInsensitive(folder, name + QString::fromLatin1(suffixes[i]));
-        if (!path.isEmpty())
-            KitLoadFile(&faces[size_t(i)], path);
-    }
-}
-
 void CDocReadyDlg1::CreateSkinButton(COlvenarButton& button, std::array<KitBitmap, 3>& faces, const QString& name,
                                      const CRect& rect, UINT nID, UINT nToolTip)
 {
-    LoadButtonFaces(name, faces);
+    SkinButton::LoadFaces(SkinButton::PictureFolder(), name, faces);
     // A face the skin lacks is a plain one of the button's size: the button stays visible and
     // can be pressed (its hit area is its up face).
     const QColor plain[3] = {QColor(236, 112, 40), QColor(190, 82, 22), QColor(250, 146, 64)};
@@ -237,20 +216,7 @@ void CDocReadyDlg1::CreateSkinButton(COlvenarButton& button, std::array<KitBitma
         faces[i].image.fill(plain[i]);
         faces[i].nBitsPerPixel = 32;
     }
-    OlvenarButtonDesc desc;
-    desc.pParent = this;
-    desc.left = rect.left;
-    desc.top = rect.top;
-    desc.right = rect.right;
-    desc.bottom = rect.bottom;
-    desc.pBackground = &m_background;
-    desc.pUp = FaceOrNull(faces[0]);
-    desc.pDown = FaceOrNull(faces[1]);
-    desc.pHover = FaceOrNull(faces[2]);
-    desc.nID = nID;
-    desc.nToolTipId = nToolTip;
-    desc.dwStyle = kButtonStyle;
-    button.CreateButton(desc);
+    button.CreateButton(SkinButton::Describe(this, &m_background, faces, rect, nID, nToolTip));
     // The face pictures decide the size; the place is the one given.
     if (button.GetSafeHwnd())
         button.MoveWindow(&rect);
@@ -380,7 +346,7 @@ void CDocReadyDlg1::FillKindList()
     }
     QStringList names;
     QStringList pictures;
-    const QString folder = SkinPictureFolder();
+    const QString folder = SkinButton::PictureFolder();
     for (int i = 0; m_pSubKindCombo && i < m_pSubKindCombo->GetCount(); ++i) {
         CString name;
         m_pSubKindCombo->GetLBText(i, name);

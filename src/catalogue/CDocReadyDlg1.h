@@ -157,7 +157,6 @@ protected:
 
 private:
     void LoadSkinBackground();
-    void LoadButtonFaces(const QString& name, std::array<KitBitmap, 3>& faces);
     void CreateSkinButton(COlvenarButton& button, std::array<KitBitmap, 3>& faces, const QString& name,
                           const CRect& rect, UINT nID, UINT nToolTip);
     void FillKindList();

@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
+#include "catalogue/SkinButton.h"
 #include "catalogue/TemplateCatalogue.h"
 #include "controls/KitBitmap.h"
 #include "controls/SkinBitmap.h"
@@ -60,29 +61,6 @@ constexpr int kTabWidth = 89;
 constexpr int kTabHeight = 108;
 constexpr int kThumbTravel = 519;
 constexpr int kThumbMaxOffset = 600;
-constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
-
-// Loads the up, down and hover faces "<name>U.png", "D.png", "H.png" of the program folder's
-// "Skin/png" folder; a face that does not load stays empty.
-void LoadFaces(const QString& name, KitBitmap faces[3])
-{
-    const QString folder =
-        g_strProgDir.isEmpty() ? QString() : DataPath::FindCaseInsensitive(g_strProgDir, QStringLiteral("Skin/png/"));
-    const char* suffixes[3] = {"U.png", "D.png", "H.png"};
-    for (int i = 0; i < 3; ++i) {
-        FreeKitBitmap(&faces[i]);
-        if (folder.isEmpty())
-            continue;
-        const QString path = DataPath::FindCaseInsensitive(folder, name + QString::fromLatin1(suffixes[i]));
-        if (!path.isEmpty())
-            KitLoadFile(&faces[i], path);
-    }
-}
-
-const KitBitmap* FaceOrNull(const KitBitmap& face)
-{
-    return face.IsAllocated() ? &face : nullptr;
-}
 
 } // namespace
 
@@ -159,56 +137,24 @@ void CDocSeachDlg::LoadBackground()
 
 void CDocSeachDlg::LoadTabButtons()
 {
+    const QString folder = SkinButton::PictureFolder();
     for (int i = 0; i < kTabCount; ++i)
-        LoadFaces(QString::fromUtf16(kTabs[i].face), m_tabFaces[i]);
-    LoadFaces(QStringLiteral("Back1_"), m_backFaces);
-    for (int i = 0; i < kTabCount; ++i) {
-        OlvenarButtonDesc desc;
-        desc.pParent = this;
-        desc.pBackground = &m_background;
-        desc.pUp = FaceOrNull(m_tabFaces[i][0]);
-        desc.pDown = FaceOrNull(m_tabFaces[i][1]);
-        desc.pHover = FaceOrNull(m_tabFaces[i][2]);
-        desc.nID = kFirstTabId + UINT(i);
-        desc.nToolTipId = kTabs[i].nToolTip;
-        desc.dwStyle = kButtonStyle;
-        m_tabButtons[i].CreateButton(desc);
-    }
-    OlvenarButtonDesc back;
-    back.pParent = this;
-    back.left = kBackRect.left;
-    back.top = kBackRect.top;
-    back.right = kBackRect.right;
-    back.bottom = kBackRect.bottom;
-    back.pBackground = &m_background;
-    back.pUp = FaceOrNull(m_backFaces[0]);
-    back.pDown = FaceOrNull(m_backFaces[1]);
-    back.pHover = FaceOrNull(m_backFaces[2]);
-    back.nID = IDCANCEL;
-    back.nToolTipId = IDS_BACK;
-    back.dwStyle = kButtonStyle;
-    m_btnBack.CreateButton(back);
+        SkinButton::LoadFaces(folder, QString::fromUtf16(kTabs[i].face), m_tabFaces[i]);
+    SkinButton::LoadFaces(folder, QStringLiteral("Back1_"), m_backFaces);
+    // The tabs are placed by ShowTabs.
+    for (int i = 0; i < kTabCount; ++i)
+        m_tabButtons[i].CreateButton(SkinButton::Describe(this, &m_background, m_tabFaces[i], CRect(),
+                                                          kFirstTabId + UINT(i), kTabs[i].nToolTip));
+    m_btnBack.CreateButton(SkinButton::Describe(this, &m_background, m_backFaces, kBackRect, IDCANCEL, IDS_BACK));
 }
 
 void CDocSeachDlg::CreateArrowButtons()
 {
+    const QString folder = SkinButton::PictureFolder();
     for (int i = 0; i < 4; ++i) {
         const ArrowInfo& a = kArrows[i];
-        LoadFaces(QString::fromUtf16(a.face), m_arrowFaces[i]);
-        OlvenarButtonDesc desc;
-        desc.pParent = this;
-        desc.left = a.rect.left;
-        desc.top = a.rect.top;
-        desc.right = a.rect.right;
-        desc.bottom = a.rect.bottom;
-        desc.pBackground = &m_background;
-        desc.pUp = FaceOrNull(m_arrowFaces[i][0]);
-        desc.pDown = FaceOrNull(m_arrowFaces[i][1]);
-        desc.pHover = FaceOrNull(m_arrowFaces[i][2]);
-        desc.nID = a.nID;
-        desc.nToolTipId = a.nToolTip;
-        desc.dwStyle = kButtonStyle;
-        m_arrowButtons[i].CreateButton(desc);
+        SkinButton::LoadFaces(folder, QString::fromUtf16(a.face), m_arrowFaces[i]);
+        m_arrowButtons[i].CreateButton(SkinButton::Describe(this, &m_background, m_arrowFaces[i], a.rect, a.nID, a.nToolTip));
     }
 }
 
@@ -218,9 +164,9 @@ void CDocSeachDlg::ComposeTab(int nTab)
         return;
     // The current tab shows its down face whether the pointer is over it or not.
     const bool current = m_tabs.m_nCurrent == int(kFirstTabId) + nTab;
-    const KitBitmap* pDown = FaceOrNull(m_tabFaces[nTab][1]);
-    m_tabButtons[nTab].SetStateImages(&m_background, current ? pDown : FaceOrNull(m_tabFaces[nTab][0]), pDown,
-                                      current ? pDown : FaceOrNull(m_tabFaces[nTab][2]));
+    const KitBitmap* pDown = SkinButton::FaceOrNull(m_tabFaces[nTab][1]);
+    m_tabButtons[nTab].SetStateImages(&m_background, current ? pDown : SkinButton::FaceOrNull(m_tabFaces[nTab][0]), pDown,
+                                      current ? pDown : SkinButton::FaceOrNull(m_tabFaces[nTab][2]));
 }
 
 // ---- window ------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "controls/DibHelpers.h"
 #include "framework/dialog/CDialog.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -101,9 +102,9 @@ private:
     KitBitmap m_background;
     HDIB m_hScrollThumb = nullptr;
     // Faces (up, down, hover) of the tabs and of the back and arrow buttons.
-    KitBitmap m_tabFaces[kTabCount][3];
-    KitBitmap m_backFaces[3];
-    KitBitmap m_arrowFaces[4][3];
+    std::array<KitBitmap, 3> m_tabFaces[kTabCount];
+    std::array<KitBitmap, 3> m_backFaces;
+    std::array<KitBitmap, 3> m_arrowFaces[4];
     COlvenarButton m_tabButtons[kTabCount];
     CRadioGroup m_tabs;
     int m_nFirstTab = 0;

@@ -1,6 +1,7 @@
 #include "catalogue/CDocTypeDlg.h"
 
 #include "catalogue/CDocSeachDlg.h"
+#include "catalogue/SkinButton.h"
 
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
@@ -78,13 +79,7 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kMaxValueChars = 254;
 constexpr UINT IDS_UNKNOWN_PICTURE = 33111;
-constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
 constexpr UINT ID_NOTHING = 365;
-
-QString PngFolder()
-{
-    return g_strProgDir.isEmpty() ? QString() : DataPath::FindCaseInsensitive(g_strProgDir, QStringLiteral("Skin/png/"));
-}
 
 // Loads "<folder><name>" into bitmap; a file that is missing or does not read leaves it empty.
 bool LoadPng(const QString& folder, const QString& name, KitBitmap* pBitmap)
@@ -94,19 +89,6 @@ bool LoadPng(const QString& folder, const QString& name, KitBitmap* pBitmap)
         return false;
     const QString path = DataPath::FindCaseInsensitive(folder, name);
     return !path.isEmpty() && KitLoadFile(pBitmap, path) == 1;
-}
-
-// The up, down and hover faces "<name>U.png", "D.png" and "H.png"; an empty name loads none.
-void LoadFaces(const QString& folder, const QString& name, std::array<KitBitmap, 3>& faces)
-{
-    const char* suffixes[3] = {"U.png", "D.png", "H.png"};
-    for (int i = 0; i < 3; ++i)
-        LoadPng(folder, name.isEmpty() ? QString() : name + QString::fromLatin1(suffixes[i]), &faces[size_t(i)]);
-}
-
-const KitBitmap* FaceOrNull(const KitBitmap& face)
-{
-    return face.IsAllocated() ? &face : nullptr;
 }
 
 // The caption the catalogue gives a code: the text after the first backslash of its value,
@@ -288,32 +270,18 @@ void CDocTypeDlg::FreeSkinImages()
 
 void CDocTypeDlg::LoadToolButtons(bool bCreate)
 {
-    const QString folder = PngFolder();
+    const QString folder = SkinButton::PictureFolder();
     for (int i = 0; i < kToolButtons; ++i) {
         const ToolButton& t = kTools[i];
         auto& faces = m_toolFaces[size_t(i)];
-        LoadFaces(folder, QString::fromUtf16(t.face), faces);
+        SkinButton::LoadFaces(folder, QString::fromUtf16(t.face), faces);
         COlvenarButton& button = m_toolButtons[size_t(i)];
         if (!bCreate) {
             if (button.GetSafeHwnd())
-                button.SetStateImages(&m_skinBackground, FaceOrNull(faces[0]), FaceOrNull(faces[1]),
-                                      FaceOrNull(faces[2]));
+                SkinButton::SetFaces(button, &m_skinBackground, faces);
             continue;
         }
-        OlvenarButtonDesc desc;
-        desc.pParent = this;
-        desc.left = t.rect.left;
-        desc.top = t.rect.top;
-        desc.right = t.rect.right;
-        desc.bottom = t.rect.bottom;
-        desc.pBackground = &m_skinBackground;
-        desc.pUp = FaceOrNull(faces[0]);
-        desc.pDown = FaceOrNull(faces[1]);
-        desc.pHover = FaceOrNull(faces[2]);
-        desc.nID = t.nID;
-        desc.nToolTipId = t.nToolTip;
-        desc.dwStyle = kButtonStyle;
-        button.CreateButton(desc);
+        button.CreateButton(SkinButton::Describe(this, &m_skinBackground, faces, t.rect, t.nID, t.nToolTip));
     }
 }
 
@@ -325,7 +293,7 @@ void CDocTypeDlg::LoadSkinButtons(bool bCreate)
         FreeFrames(m_pinnedFrames[size_t(n)]);
     }
     const QString ini = SkinIniPath();
-    const QString folder = PngFolder();
+    const QString folder = SkinButton::PictureFolder();
     m_codes.clear();
     m_captions.clear();
     for (int n = 0; n < kKindButtons; ++n) {
@@ -342,31 +310,20 @@ void CDocTypeDlg::LoadSkinButtons(bool bCreate)
                     delete pFrame;
             }
         }
-        LoadFaces(folder, code, m_kindFaces[size_t(n)]);
+        SkinButton::LoadFaces(folder, code, m_kindFaces[size_t(n)]);
     }
     for (int n = 0; n < kKindButtons; ++n) {
         COlvenarButton& button = m_kindButtons[size_t(n)];
         const auto& faces = m_kindFaces[size_t(n)];
         if (!bCreate) {
             if (button.GetSafeHwnd())
-                button.SetStateImages(&m_skinBackground, FaceOrNull(faces[0]), FaceOrNull(faces[1]),
-                                      FaceOrNull(faces[2]));
+                SkinButton::SetFaces(button, &m_skinBackground, faces);
             continue;
         }
         button.SetPinned(int(GetPrivateProfileIntW(QStringLiteral("Status"), QStringLiteral("status%1").arg(n), 0, ini)));
         const QString caption = m_captions.at(n);
-        OlvenarButtonDesc desc;
-        desc.pParent = this;
-        desc.left = kKindRects[n].left;
-        desc.top = kKindRects[n].top;
-        desc.right = kKindRects[n].right;
-        desc.bottom = kKindRects[n].bottom;
-        desc.pBackground = &m_skinBackground;
-        desc.pUp = FaceOrNull(faces[0]);
-        desc.pDown = FaceOrNull(faces[1]);
-        desc.pHover = FaceOrNull(faces[2]);
-        desc.nID = kFirstKindId + UINT(n);
-        desc.dwStyle = kButtonStyle;
+        OlvenarButtonDesc desc =
+            SkinButton::Describe(this, &m_skinBackground, faces, kKindRects[n], kFirstKindId + UINT(n), 0);
         desc.bAnimate = TRUE;
         desc.nInterval = kHoverFrameTime;
         desc.bPinMenu = TRUE;

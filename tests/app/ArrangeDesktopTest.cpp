@@ -8,11 +8,9 @@
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
-#include "resources/StringResources.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QThread>
 
@@ -24,29 +22,13 @@
 
 namespace {
 
-constexpr int kWait = 60000;
-
-// The middle of button i of a floating tool box, relative to the box's window.
-QPoint BoxButton(int i)
-{
-    return QPoint(19 + 37 * (i % 2), 36 + 36 * (i / 2));
-}
-constexpr int kShapeBoxButton = 3;
-constexpr int kRectangleButton = 0;
+constexpr int kRectangleButton = 0; // in the shape tool box
 // The alignment dialog's "靠左" picture button, in its client area.
 const QPoint kAlignLeftButton(89, 74);
 
 class ArrangeDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override
-    {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("arrange"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    }
-    void TearDown() override { Stop(m_program); }
+    void SetUp() override { SetUpDesktop(QStringLiteral("arrange")); }
 };
 
 } // namespace
@@ -58,10 +40,8 @@ TEST_F(ArrangeDesktop, RubberBandAlignGroupSaveAndReopen)
     const std::optional<QString> box = WaitWindow(QStringLiteral("^工具盒$"));
     ASSERT_TRUE(box) << "the tool box did not show";
     RestPointer();
-    ClickIn(*box, BoxButton(kShapeBoxButton));
-    const std::optional<QString> shapes = WaitWindow(QStringLiteral("^圖形工具$"));
+    const std::optional<QString> shapes = OpenShapeBox(*box);
     ASSERT_TRUE(shapes) << "the shape tool box did not show";
-    RestPointer();
     const QRect view(100, 100, 1080, 850);
 
     // The first rectangle, dragged up and left.
@@ -119,25 +99,14 @@ TEST_F(ArrangeDesktop, RubberBandAlignGroupSaveAndReopen)
     SettledShot(QStringLiteral("9-grouped"));
 
     const QString saved = m_root.filePath(QStringLiteral("arranged.kvsx"));
-    Key(*main, "ctrl+s");
-    const std::optional<QString> saveDialog = WaitWindow(QStringLiteral("^另存新檔$"));
-    ASSERT_TRUE(saveDialog) << "Ctrl+S showed no save dialog";
-    QThread::msleep(500);
-    ActivateWindow(*saveDialog);
-    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), saved});
-    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(saved).size() > 0; })) << "the document was not saved";
-    ASSERT_TRUE(WaitWindow(QStringLiteral("^arranged\\.kvsx - "))) << "the title does not name the saved file";
+    const QString failed = SaveThroughDialog(*main, saved);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    ASSERT_TRUE(WaitWindow(TitleOf(saved))) << "the title does not name the saved file";
 
-    Key(*main, "alt+f");
-    QThread::msleep(500);
-    SendKeys(QStringLiteral("x"));
-    ASSERT_TRUE(m_program.waitForFinished(kWait)) << "File > Exit did not end the program";
+    ASSERT_TRUE(ExitFromMenu(*main)) << "File > Exit did not end the program";
 
     // Started again on the file, the rectangles stand one above the other.
-    ASSERT_TRUE(StartProgram(m_program, {saved}, m_childEnv));
-    ASSERT_TRUE(WaitWindow(QStringLiteral("^arranged\\.kvsx - "))) << "the program did not open the saved file";
+    ASSERT_TRUE(StartOn(saved)) << "the program did not open the saved file";
     RestPointer();
     QImage again;
     EXPECT_TRUE(WaitFor([&] {
@@ -148,10 +117,8 @@ TEST_F(ArrangeDesktop, RubberBandAlignGroupSaveAndReopen)
 
     // The file: one group of two rectangles with equal left edges, the second lower.
     CDtpDocument doc;
-    doc.m_bAutoDelete = FALSE;
-    ASSERT_TRUE(doc.OnOpenDocument(CString(saved)));
-    ASSERT_EQ(doc.GetPageCount(), 1);
-    CDtpPage* page = doc.GetPage(0);
+    CDtpPage* page = ReadOnePage(doc, saved);
+    ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->m_objects.GetCount(), 1);
     auto* pGroup = dynamic_cast<CDrawGroup*>(static_cast<CDtpObj*>(page->m_objects.GetHead()));
     ASSERT_NE(pGroup, nullptr) << "the page does not hold a group";

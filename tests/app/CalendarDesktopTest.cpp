@@ -4,7 +4,6 @@
 // page's year and month changed from the Page menu, a second day's note typed after a double
 // click on the grid, and the page printed. The printed page shows the new month with both notes.
 // Screenshots go to build/test-output/calendar-desktop/.
-#include "resources/StringResources.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
@@ -37,28 +36,13 @@ class CalendarDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override
     {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        if (const QString tool = MissingTool({"pdftotext", "pdfinfo"}); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("calendar-desktop"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        SetUpDesktop(QStringLiteral("calendar-desktop"), {"pdftotext", "pdfinfo"});
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_pdf = m_root.filePath(QStringLiteral("printed/calendar.pdf"));
         QDir().mkpath(QFileInfo(m_pdf).path());
         m_childEnv.insert(QStringLiteral("VELMET_PRINT_FILE"), m_pdf);
     }
-    void TearDown() override { Stop(m_program); }
-
-    // A point given in dialog units as pixels of the dialog window.
-    QPoint InDialog(const QString& dialog, QPoint units, QSize size) const
-    {
-        auto g = WindowGeometry(dialog);
-        const int w = g.count(QStringLiteral("WIDTH")) ? g[QStringLiteral("WIDTH")] : size.width() * 3 / 2;
-        const int h = g.count(QStringLiteral("HEIGHT")) ? g[QStringLiteral("HEIGHT")] : size.height() * 3 / 2;
-        return QPoint(units.x() * w / size.width(), units.y() * h / size.height());
-    }
-
     // Fills the year-and-month dialog: the year typed, the month picked from the list by keys.
     void ChooseYearMonth(const QString& dialog, int year, int month)
     {
@@ -94,20 +78,9 @@ protected:
 
 TEST_F(CalendarDesktop, FromTheStartScreenToThePrintedMonth)
 {
-    ASSERT_TRUE(StartProgram(m_program, {}, m_childEnv));
-    ASSERT_TRUE(WaitProgramWindow());
-    // The start screen, 800 x 600 in the middle of the screen: the third place of its ring
-    // (the button at the left, client 34,216 to 150,343) holds the calendar.
-    QThread::msleep(3000);
-    Shot(QStringLiteral("0-start-screen"));
-    Xdo({QStringLiteral("mousemove"), QStringLiteral("332"), QStringLiteral("491"), QStringLiteral("click"), QStringLiteral("1")});
-    QStringList browsers;
-    WaitFor([&] { return !(browsers = SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")})).isEmpty(); }, 15000);
-    ASSERT_FALSE(browsers.isEmpty()) << "the calendar kind did not open the template browser";
-    Shot(QStringLiteral("1-browser"));
-    Key(browsers.front(), "Return");
-    const std::optional<QString> main = WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
-    ASSERT_TRUE(main) << "no main window after the browser";
+    // The start screen's calendar kind, then the template browser's blank document.
+    const std::optional<QString> main = NewBlankDocument(kCalendarKind);
+    ASSERT_TRUE(main) << "the calendar kind gave no main window";
     RestPointer();
     const QRect view(100, 100, 1080, 850);
     const QImage blank = SettledShot(QStringLiteral("2-blank-calendar"));

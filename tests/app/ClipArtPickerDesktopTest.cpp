@@ -5,11 +5,9 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "pictures/CDrawImage.h"
-#include "resources/StringResources.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QThread>
 
@@ -21,19 +19,9 @@
 
 namespace {
 
-constexpr int kWait = 60000;
-
 class ClipArtPickerDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override
-    {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("clip-art-picker"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    }
-    void TearDown() override { Stop(m_program); }
+    void SetUp() override { SetUpDesktop(QStringLiteral("clip-art-picker")); }
 };
 
 } // namespace
@@ -76,28 +64,16 @@ TEST_F(ClipArtPickerDesktop, PickAClipArtFromTheMenuAndItLandsOnThePage)
     })) << "no clip art appeared on the page";
 
     const QString saved = m_root.filePath(QStringLiteral("clipart.kvsx"));
-    Key(*main, "ctrl+s");
-    const std::optional<QString> saveDialog = WaitWindow(QStringLiteral("^另存新檔$"));
-    ASSERT_TRUE(saveDialog) << "Ctrl+S showed no save dialog";
-    QThread::msleep(500);
-    ActivateWindow(*saveDialog);
-    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), saved});
-    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(saved).size() > 0; })) << "the document was not saved";
-    ASSERT_TRUE(WaitWindow(QStringLiteral("^clipart\\.kvsx - "))) << "the title does not name the saved file";
-    Key(*main, "alt+f");
-    QThread::msleep(500);
-    SendKeys(QStringLiteral("x"));
-    EXPECT_TRUE(m_program.waitForFinished(kWait)) << "File > Exit did not end the program";
+    const QString failed = SaveThroughDialog(*main, saved);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    ASSERT_TRUE(WaitWindow(TitleOf(saved))) << "the title does not name the saved file";
+    EXPECT_TRUE(ExitFromMenu(*main)) << "File > Exit did not end the program";
     Stop(m_program);
 
     // The file: one clip-art picture of the shipped library's first category.
     CDtpDocument doc;
-    doc.m_bAutoDelete = FALSE;
-    ASSERT_TRUE(doc.OnOpenDocument(CString(saved)));
-    ASSERT_EQ(doc.GetPageCount(), 1);
-    CDtpPage* page = doc.GetPage(0);
+    CDtpPage* page = ReadOnePage(doc, saved);
+    ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->m_objects.GetCount(), 1);
     auto* pPicture = dynamic_cast<CDrawImage*>(static_cast<CDtpObj*>(page->m_objects.GetHead()));
     ASSERT_NE(pPicture, nullptr) << "the page does not hold a picture";

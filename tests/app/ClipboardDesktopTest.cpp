@@ -11,7 +11,6 @@
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
-#include "resources/StringResources.h"
 #include "text/CDrawText.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
@@ -41,20 +40,13 @@ class ClipboardDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override
     {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        if (const QString tool = MissingTool({"xclip"}); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
+        SetUpDesktop(QStringLiteral("clipboard"), {"xclip"});
         ASSERT_TRUE(m_second.isValid());
-        const QString failed = StartDesktop(QStringLiteral("clipboard"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     }
     void TearDown() override
     {
         Stop(m_xclip);
         Stop(m_other);
-        Stop(m_program);
     }
 
     // The environment of a program with its user folders under root.
@@ -85,13 +77,9 @@ protected:
     static bool SaveTwoShapes(const QString& path)
     {
         CDtpDocument doc;
-        doc.m_bAutoDelete = FALSE;
-        if (!doc.OnNewDocument())
+        CDtpPage* page = NewOnePageDocument(doc, CDtpDocument::kindPoster);
+        if (!page)
             return false;
-        doc.m_nDocKind = CDtpDocument::kindPoster;
-        auto* page = new CDtpPage(doc.m_nPageWidth, doc.m_nPageHeight, 0, 0, FALSE);
-        page->m_pDocument = &doc;
-        doc.m_pages.AddTail(page);
         for (const auto& [rect, colour] : {std::pair{kRed, RGB(220, 0, 0)}, std::pair{kBlue, RGB(0, 0, 220)}}) {
             auto* box = new CDrawRect(rect);
             box->m_pDocument = &doc;

@@ -1,8 +1,10 @@
 #include "DesktopEditor.h"
 
+#include "resources/StringResources.h"
 #include "support/TestPaths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -12,7 +14,28 @@ namespace {
 // ms for a window to come or go: the program runs under the sanitizers on a shared machine
 constexpr int kWait = 60000;
 
+// The text dialog's layout in dialog units (300 x 256): the middle of the size field's edit
+// part and of the centre alignment button.
+constexpr QSize kTextDialogUnits(300, 256);
+constexpr QPoint kTextSizeField(150, 95);
+constexpr QPoint kTextCentreButton(90, 187);
+
+// Text xdotool types as it stands: Latin letters, digits and punctuation.
+bool Typeable(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+DesktopEditor::~DesktopEditor()
+{
+    Stop(m_program);
+}
 
 int DesktopEditor::DarkPixels(const QImage& image, const QRect& area)
 {
@@ -40,6 +63,12 @@ QRect DesktopEditor::Changed(const QImage& a, const QImage& b, const QRect& area
     return box;
 }
 
+void DesktopEditor::Keep(const QImage& shot, const QString& name)
+{
+    if (qEnvironmentVariableIntValue("VELMET_WRITE_GOLDEN") == 1)
+        shot.save(velmet::test::sourceDir() + QStringLiteral("/docs/screens/") + name + QStringLiteral(".png"));
+}
+
 QString DesktopEditor::StartDesktop(const QString& shotsFolder)
 {
     if (!m_root.isValid() || !MakeProgramFolder())
@@ -48,16 +77,23 @@ QString DesktopEditor::StartDesktop(const QString& shotsFolder)
     m_toolMs = 15000;
     if (!StartDisplay(QStringLiteral("1280x1024x24")))
         return QStringLiteral("the X server gave no display number");
-    m_childEnv = QProcessEnvironment::systemEnvironment();
-    m_childEnv.insert(QStringLiteral("DISPLAY"), m_display);
-    m_childEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_childEnv.insert(QStringLiteral("VELMET_PRINTER"), QStringLiteral("model:a4"));
-    m_childEnv.remove(QStringLiteral("XAUTHORITY"));
+    m_childEnv = ProgramEnvironment();
     m_toolEnv = m_childEnv;
     if (!StartWindowManager(m_childEnv))
         return QStringLiteral("the window manager did not come up");
     m_shots = velmet::test::outputDir(shotsFolder);
     return QString();
+}
+
+void DesktopEditor::SetUpDesktop(const QString& shotsFolder, std::initializer_list<const char*> tools)
+{
+    if (const QString tool = MissingEditingTool(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
+    if (const QString tool = MissingTool(tools); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
+    StringResources::Install();
+    const QString failed = StartDesktop(shotsFolder);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
 }
 
 void DesktopEditor::Xdo(const QStringList& args) const
@@ -159,27 +195,149 @@ QImage DesktopEditor::SettledShot(const QString& name) const
     return last;
 }
 
-std::optional<QString> DesktopEditor::NewBlankDocument()
+std::optional<QString> DesktopEditor::OpenShapeBox(const QString& box)
+{
+    constexpr int kShapeBoxButton = 3;
+    ClickIn(box, BoxButton(kShapeBoxButton));
+    const std::optional<QString> shapes = WaitWindow(QStringLiteral("^圖形工具$"));
+    RestPointer();
+    return shapes;
+}
+
+QPoint DesktopEditor::InDialog(const QString& dialog, QPoint point, QSize units) const
+{
+    auto g = WindowGeometry(dialog);
+    const int w = g.count(QStringLiteral("WIDTH")) ? g[QStringLiteral("WIDTH")] : units.width() * 3 / 2;
+    const int h = g.count(QStringLiteral("HEIGHT")) ? g[QStringLiteral("HEIGHT")] : units.height() * 3 / 2;
+    return QPoint(point.x() * w / units.width(), point.y() * h / units.height());
+}
+
+std::optional<QString> DesktopEditor::OpenTemplateBrowser(std::optional<QPoint> kind)
 {
     EXPECT_TRUE(StartProgram(m_program, {}, m_childEnv));
     if (!WaitProgramWindow())
         return std::nullopt;
-    // Return picks the first kind once the start screen has the keyboard; on a busy machine
-    // that may take a while, so the key is given again until the template browser shows.
+    // The start screen may take a while to take keys and clicks on a busy machine: the kind is
+    // picked again until the template browser shows.
     QStringList browsers;
     for (int i = 0; i < 6 && browsers.isEmpty(); ++i) {
-        QThread::msleep(1000);
-        SendKeys(QStringLiteral("Return"));
+        QThread::msleep(i == 0 ? 3000 : 1000);
+        if (i == 0)
+            Shot(QStringLiteral("0-start-screen"));
+        if (kind) {
+            const QPoint button = kChooser + *kind;
+            Xdo({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
+        } else {
+            SendKeys(QStringLiteral("Return"));
+        }
         WaitFor([&] { return !(browsers = SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")})).isEmpty(); },
                 8000);
     }
-    if (browsers.isEmpty()) {
-        // A late first key may have reached the browser already.
-        const QStringList main = SearchWindows({QStringLiteral("--name"), QStringLiteral("彩箋坊 Vellumetry")});
+    if (browsers.isEmpty())
+        return std::nullopt;
+    return browsers.front();
+}
+
+std::optional<QString> DesktopEditor::NewBlankDocument(std::optional<QPoint> kind)
+{
+    const std::optional<QString> browser = OpenTemplateBrowser(kind);
+    if (!browser) {
+        // A late first Return may have reached the browser already.
+        const QStringList main = kind ? QStringList() : SearchWindows({QStringLiteral("--name"), QStringLiteral("彩箋坊 Vellumetry")});
         return main.isEmpty() ? std::nullopt : std::optional<QString>(main.front());
     }
-    const QString browser = browsers.front();
+    Shot(QStringLiteral("1-browser"));
     QThread::msleep(500);
-    Key(browser, "Return");
+    Key(*browser, "Return");
     return WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
+}
+
+std::optional<QString> DesktopEditor::MenuDialog(const QString& main, const char* menuKeys,
+                                                 std::initializer_list<const char*> itemKeys, const QString& pattern)
+{
+    std::optional<QString> dialog;
+    for (int attempt = 1; attempt <= 3 && !dialog; ++attempt) {
+        Key(main, menuKeys);
+        QThread::msleep(500 * attempt);
+        for (const char* keys : itemKeys)
+            SendKeys(QString::fromLatin1(keys));
+        dialog = WaitWindow(pattern);
+        if (!dialog) {
+            SendKeys(QStringLiteral("Escape"));
+            SendKeys(QStringLiteral("Escape"));
+        }
+    }
+    return dialog;
+}
+
+std::optional<QString> DesktopEditor::OpenTextDialog(const QString& main)
+{
+    return MenuDialog(main, "alt+i", {"Return"}, QStringLiteral("^文字$"));
+}
+
+bool DesktopEditor::WriteTextDialog(const QString& dialog, const QString& text, int size, bool centred, const QString& shot)
+{
+    const bool typed = Typeable(text);
+    if (!typed) {
+        EXPECT_TRUE(SetClipboard(text));
+    }
+    ActivateWindow(dialog);
+    QThread::msleep(300);
+    if (typed)
+        Type(text);
+    else
+        Xdo({QStringLiteral("key"), QStringLiteral("ctrl+v")});
+    ClickIn(dialog, InDialog(dialog, kTextSizeField, kTextDialogUnits));
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(QString::number(size));
+    if (centred)
+        ClickIn(dialog, InDialog(dialog, kTextCentreButton, kTextDialogUnits));
+    Shot(shot);
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    return WaitWindowGone(QStringLiteral("^文字$"));
+}
+
+QString DesktopEditor::SaveThroughDialog(const QString& main, const QString& path, const QString& shot)
+{
+    Key(main, "ctrl+s");
+    const std::optional<QString> dialog = WaitWindow(QStringLiteral("^另存新檔$"));
+    if (!dialog)
+        return QStringLiteral("Ctrl+S showed no save dialog");
+    QThread::msleep(500);
+    if (!shot.isEmpty())
+        Shot(shot);
+    ActivateWindow(*dialog);
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(path);
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!WaitFor([&] { return QFileInfo(path).size() > 0; }))
+        return QStringLiteral("the document was not saved");
+    return QString();
+}
+
+bool DesktopEditor::ExitFromMenu(const QString& main)
+{
+    Key(main, "alt+f");
+    QThread::msleep(500);
+    SendKeys(QStringLiteral("x"));
+    return m_program.waitForFinished(m_waitMs);
+}
+
+QString DesktopEditor::TitleOf(const QString& file)
+{
+    // The name as an extended regular expression: its special characters escaped.
+    QString pattern = QStringLiteral("^");
+    for (const QChar c : QFileInfo(file).fileName()) {
+        if (QStringLiteral("\\^$.|?*+()[]{}").contains(c))
+            pattern += u'\\';
+        pattern += c;
+    }
+    return pattern + QStringLiteral(" - ");
+}
+
+std::optional<QString> DesktopEditor::StartOn(const QString& file)
+{
+    EXPECT_TRUE(StartProgram(m_program, {file}, m_childEnv));
+    return WaitWindow(TitleOf(file));
 }

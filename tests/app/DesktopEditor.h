@@ -1,8 +1,11 @@
 #pragma once
 // What the tests that edit a document in the real program share: the program started on a
 // display of its own with a window manager, driven with xdotool as a user would (mouse, keys,
-// waits for windows by name), pictures of the screen, and a blank poster made from the start
-// screen. A fixture derives from it next to ::testing::Test and calls StartDesktop() in SetUp.
+// waits for windows by name), pictures of the screen, and the steps many tests take as a user:
+// a blank document of a kind made from the start screen, a text box written through the text
+// dialog, the document saved through the save dialog, the program left and started again on
+// the file. A fixture derives from it next to ::testing::Test and calls SetUpDesktop() in SetUp;
+// the program (m_program) is ended with the fixture.
 #include "DesktopHarness.h"
 
 #include <QImage>
@@ -10,13 +13,24 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 
 class DesktopEditor : public DesktopHarness {
 public:
+    // The start screen's kind chooser, 800 x 600 in the middle of the 1280 x 1024 screen, and
+    // the middles of the first four places of its ring in the chooser: poster, card, calendar,
+    // business card.
+    static constexpr QPoint kChooser{240, 212};
+    static constexpr QPoint kPosterKind{259, 458};
+    static constexpr QPoint kCardKind{126, 424};
+    static constexpr QPoint kCalendarKind{92, 279};
+    static constexpr QPoint kBusinessCardKind{126, 134};
+
     // The tools the editing tests need, for a skip message when one is missing.
     static QString MissingEditingTool() { return MissingTool({"Xvfb", "openbox", "xdotool", "xprop", "import"}); }
 
@@ -25,14 +39,22 @@ public:
     static int DarkPixels(const QImage& image, const QRect& area);
     // The box around the pixels that differ between two pictures of the screen within area.
     static QRect Changed(const QImage& a, const QImage& b, const QRect& area);
+    // A copy of a picture of the screen among the documentation's pictures (docs/screens/name.png)
+    // when VELMET_WRITE_GOLDEN=1 asks for them.
+    static void Keep(const QImage& shot, const QString& name);
 
 protected:
-    ~DesktopEditor() = default;
+    ~DesktopEditor();
 
     // The program folder, a 1280 x 1024 display with a window manager and the program's
     // environment on it; screenshots go to the test-output folder shotsFolder. An empty string
     // when all is up, else what failed.
     QString StartDesktop(const QString& shotsFolder);
+    // A fixture's SetUp: skips the test when an editing tool or one of tools is missing,
+    // installs the program's strings and brings the desktop up (a fatal failure when it does
+    // not come). A SetUp with more to do goes on only when neither IsSkipped() nor
+    // HasFatalFailure().
+    void SetUpDesktop(const QString& shotsFolder, std::initializer_list<const char*> tools = {});
 
     // xdotool with args (a failed run is a test failure).
     void Xdo(const QStringList& args) const;
@@ -64,10 +86,52 @@ protected:
     // The screen once two pictures in a row agree (the windows have finished painting).
     QImage SettledShot(const QString& name) const;
 
-    // Starts the program without a document and makes a blank poster the way a user does: the
-    // first kind on the start screen, then the template browser's blank document. The main
-    // window's id.
-    std::optional<QString> NewBlankDocument();
+    // The middle of the main toolbar's button i in the main window: 38-pixel buttons from x 3,
+    // 5 pixels under the bar's top, which lies 25 pixels down, under the menu bar.
+    static QPoint ToolbarButton(int i) { return QPoint(3 + 38 * i + 19, 25 + 5 + 19); }
+    // The floating tool boxes are toolbars of 37 x 36 buttons in two columns under a title
+    // strip: the middle of button i, relative to the box's window.
+    static QPoint BoxButton(int i) { return QPoint(19 + 37 * (i % 2), 36 + 36 * (i / 2)); }
+    // The shape tool box ("圖形工具") shown by its button in the floating tool box box; its
+    // window once it shows (the pointer rests away from both).
+    std::optional<QString> OpenShapeBox(const QString& box);
+    // A point of a dialog given in dialog units, in the dialog window's pixels; units is the
+    // dialog's size in dialog units.
+    QPoint InDialog(const QString& dialog, QPoint point, QSize units) const;
+
+    // Starts the program without a document and picks a kind on the start screen (pictured as
+    // 0-start-screen), again until the template browser shows: the kind at the point kind of
+    // the chooser with a click, or the first kind with Return. The browser's window.
+    std::optional<QString> OpenTemplateBrowser(std::optional<QPoint> kind = std::nullopt);
+    // A blank document the way a user makes one: the start screen as above, then the template
+    // browser's blank document (its first cell, taken with Return; pictured as 1-browser). The
+    // main window's id.
+    std::optional<QString> NewBlankDocument(std::optional<QPoint> kind = std::nullopt);
+
+    // A dialog from a menu of window main: menuKeys open the menu, itemKeys choose the item;
+    // the first window whose name matches pattern. On a busy machine the menu may not be open
+    // yet when the item keys arrive; the user would then simply open it again, and so does
+    // this, waiting longer each time (three tries).
+    std::optional<QString> MenuDialog(const QString& main, const char* menuKeys,
+                                      std::initializer_list<const char*> itemKeys, const QString& pattern);
+    // Insert > Text on window main: Alt+I opens the menu on its first item, the text item, and
+    // Return chooses it (T would only move among the items marked T). The text dialog.
+    std::optional<QString> OpenTextDialog(const QString& main);
+    // Fills the open text dialog and presses OK: text into the text field, which has the
+    // keyboard when the dialog opens (typed when it is Latin, else pasted from the clipboard as
+    // an input method would commit it), size typed into the size field, centred alignment when
+    // asked; the filled dialog pictured as shot. True once the dialog has closed.
+    bool WriteTextDialog(const QString& dialog, const QString& text, int size, bool centred, const QString& shot);
+
+    // Ctrl+S on window main, path typed into the save dialog's name field and Return (the dialog
+    // pictured as shot when one is named). Empty once the file is written, else what failed.
+    QString SaveThroughDialog(const QString& main, const QString& path, const QString& shot = QString());
+    // File > Exit on window main; true once the program has ended.
+    bool ExitFromMenu(const QString& main);
+    // The pattern of a main window's name while it shows file ("<file name> - ...").
+    static QString TitleOf(const QString& file);
+    // Starts the program on file; its main window once the window's name shows the file.
+    std::optional<QString> StartOn(const QString& file);
 
     QProcessEnvironment m_childEnv;
     QProcess m_program;

@@ -5,6 +5,7 @@
 #include "document/CDtpPage.h"
 #include "framework/ipc/CopyDataText.h"
 #include "framework/ipc/RequestClient.h"
+#include "support/BlankPage.h"
 #include "support/TestPaths.h"
 #include "AppTestSupport.h"
 
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -77,18 +80,31 @@ bool DesktopHarness::SaveDocument(CDtpDocument& doc, const QString& path)
     return ok && QFileInfo(path).isFile();
 }
 
+CDtpPage* DesktopHarness::NewOnePageDocument(CDtpDocument& doc, int kind)
+{
+    doc.m_bAutoDelete = FALSE;
+    if (!doc.OnNewDocument())
+        return nullptr;
+    doc.m_nDocKind = kind;
+    return velmet::test::AddBlankPage(doc, doc.m_nPageWidth, doc.m_nPageHeight);
+}
+
 bool DesktopHarness::SaveOnePagePoster(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).path());
     CDtpDocument doc;
+    return NewOnePageDocument(doc, CDtpDocument::kindPoster) && SaveDocument(doc, path);
+}
+
+CDtpPage* DesktopHarness::ReadOnePage(CDtpDocument& doc, const QString& path)
+{
     doc.m_bAutoDelete = FALSE;
-    if (!doc.OnNewDocument())
-        return false;
-    doc.m_nDocKind = CDtpDocument::kindPoster;
-    auto* page = new CDtpPage(doc.m_nPageWidth, doc.m_nPageHeight, 0, 0, FALSE);
-    page->m_pDocument = &doc;
-    doc.m_pages.AddTail(page);
-    return SaveDocument(doc, path);
+    if (!doc.OnOpenDocument(CString(path))) {
+        ADD_FAILURE() << path.toStdString() << " does not read";
+        return nullptr;
+    }
+    EXPECT_EQ(doc.GetPageCount(), 1) << path.toStdString();
+    return doc.GetPageCount() == 1 ? doc.GetPage(0) : nullptr;
 }
 
 std::optional<LRESULT> DesktopHarness::SendOpen(const QString& doc, int timeoutMs)
@@ -162,6 +178,16 @@ bool DesktopHarness::StartDisplay(const QString& size)
         return false;
     m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     return true;
+}
+
+QProcessEnvironment DesktopHarness::ProgramEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("VELMET_PRINTER"), QStringLiteral("model:a4"));
+    env.remove(QStringLiteral("XAUTHORITY"));
+    return env;
 }
 
 bool DesktopHarness::StartWindowManager(const QProcessEnvironment& env)

@@ -21,6 +21,7 @@
 #include <optional>
 
 class CDtpDocument;
+class CDtpPage;
 
 class DesktopHarness {
 public:
@@ -40,8 +41,14 @@ public:
 
     // Saves doc at path through the document's own save (the save-as prompt answered with path).
     static bool SaveDocument(CDtpDocument& doc, const QString& path);
+    // Makes doc a new document of kind with one blank page of the new document's size; the
+    // page, or null when the new document could not be made.
+    static CDtpPage* NewOnePageDocument(CDtpDocument& doc, int kind);
     // Saves a poster of one blank page at path, making its folder first.
     static bool SaveOnePagePoster(const QString& path);
+    // Reads the file at path into doc: its one page, or null (a test failure saying why) when
+    // the file does not read or holds another number of pages.
+    static CDtpPage* ReadOnePage(CDtpDocument& doc, const QString& path);
 
     // The program's instance requests: open doc (1 when the program took it), close (value 1
     // closes, 2 is ignored).
@@ -71,6 +78,9 @@ protected:
     // Xvfb with a screen of size ("WxHxD") on a display number it finds free itself; m_display
     // holds its name (":N").
     bool StartDisplay(const QString& size);
+    // The environment the program and the X tools run in on the display: the test's own with
+    // the display, the xcb platform, the A4 model printer and no X authority file.
+    QProcessEnvironment ProgramEnvironment() const;
     // openbox on the display, in env; true once it names itself on the root window.
     bool StartWindowManager(const QProcessEnvironment& env);
     // Ends the window manager, then the X server.

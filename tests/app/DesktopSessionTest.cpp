@@ -9,6 +9,7 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "resources/StringResources.h"
+#include "support/BlankPage.h"
 #include "support/TestPaths.h"
 #include "AppTestSupport.h"
 #include "DesktopHarness.h"
@@ -44,9 +45,7 @@ bool SaveThreePageDocument(const QString& path)
     doc.m_nDocKind = CDtpDocument::kindPoster;
     const COLORREF colours[3] = {0xFF0000, 0x0000FF, 0x00C000};
     for (int i = 0; i < 3; ++i) {
-        auto* page = new CDtpPage(827, 1169, 0, 0, FALSE);
-        page->m_pDocument = &doc;
-        doc.m_pages.AddTail(page);
+        auto* page = velmet::test::AddBlankPage(doc, 827, 1169);
         auto* bar = new CDrawRect(CRect(100, 100 + 150 * i, 500, 250 + 150 * i));
         bar->m_fill = FillBlock{0, colours[i], 0, 0, 1110};
         page->AddObject(bar);
@@ -67,11 +66,7 @@ protected:
         m_toolMs = 15000;
 
         ASSERT_TRUE(StartDisplay(QStringLiteral("1280x1024x24"))) << "the X server gave no display number";
-        m_childEnv = QProcessEnvironment::systemEnvironment();
-        m_childEnv.insert(QStringLiteral("DISPLAY"), m_display);
-        m_childEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_childEnv.insert(QStringLiteral("VELMET_PRINTER"), QStringLiteral("model:a4"));
-        m_childEnv.remove(QStringLiteral("XAUTHORITY"));
+        m_childEnv = ProgramEnvironment();
         m_toolEnv = m_childEnv;
 
         if (UseWindowManager()) {

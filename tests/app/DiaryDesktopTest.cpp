@@ -6,7 +6,6 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "pictures/CDrawImage.h"
-#include "resources/StringResources.h"
 #include "text/CDrawText.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
@@ -24,7 +23,6 @@
 
 namespace {
 
-constexpr int kWait = 60000;
 // The properties dialog ("日誌屬性", 232 x 160 dialog units): the title field.
 constexpr QSize kPropertyUnits(232, 160);
 constexpr QPoint kTitleField(125, 71);
@@ -36,27 +34,15 @@ const QString kTitle = QStringLiteral("Zoo day");
 
 class DiaryDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override
-    {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("diary-desktop"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    }
-    void TearDown() override { Stop(m_program); }
+    void SetUp() override { SetUpDesktop(QStringLiteral("diary-desktop")); }
 
     // An e-diary of one page, the first entry: its date and title over the page, its two icons.
     static bool MakeDiary(const QString& path)
     {
         CDtpDocument doc;
-        doc.m_bAutoDelete = FALSE;
-        if (!doc.OnNewDocument())
+        CDtpPage* page = NewOnePageDocument(doc, CDtpDocument::kindEDiary);
+        if (!page)
             return false;
-        doc.m_nDocKind = CDtpDocument::kindEDiary;
-        auto* page = new CDtpPage(doc.m_nPageWidth, doc.m_nPageHeight, 0, 0, FALSE);
-        page->m_pDocument = &doc;
-        doc.m_pages.AddTail(page);
         auto text = [&](const CRect& rc, const char16_t* s, int nRole) {
             auto* pText = new CDrawText(rc);
             pText->m_pDocument = &doc;
@@ -86,15 +72,6 @@ protected:
         const bool ok = SaveDocument(doc, path);
         CDtpDocument::SetPasswordPromptForTesting({});
         return ok;
-    }
-
-    // A point given in dialog units as pixels of the dialog window.
-    QPoint InDialog(const QString& dialog, QPoint units, QSize size) const
-    {
-        auto g = WindowGeometry(dialog);
-        const int w = g.count(QStringLiteral("WIDTH")) ? g[QStringLiteral("WIDTH")] : size.width() * 3 / 2;
-        const int h = g.count(QStringLiteral("HEIGHT")) ? g[QStringLiteral("HEIGHT")] : size.height() * 3 / 2;
-        return QPoint(units.x() * w / size.width(), units.y() * h / size.height());
     }
 
     // The opening choice: continue the last diary.
@@ -186,10 +163,7 @@ TEST_F(DiaryDesktop, NewEntryAndPasswordFromTheMenuThenReopenedWithThePassword)
     Key(*main, "ctrl+s");
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(diary).lastModified() > before; })) << "Ctrl+S did not save the diary";
     QThread::msleep(1000);
-    Key(*main, "alt+f");
-    QThread::msleep(500);
-    SendKeys(QStringLiteral("x"));
-    ASSERT_TRUE(m_program.waitForFinished(kWait)) << "File > Exit did not end the program";
+    ASSERT_TRUE(ExitFromMenu(*main)) << "File > Exit did not end the program";
 
     // The saved diary: two entries, the second titled as typed; the password as a digest only.
     {

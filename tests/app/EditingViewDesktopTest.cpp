@@ -10,13 +10,12 @@
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
-#include "resources/StringResources.h"
+#include "support/BlankPage.h"
 #include "support/TestPaths.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QThread>
@@ -32,17 +31,7 @@
 
 namespace {
 
-// ms for a window to come or go: the program runs under the sanitizers on a shared machine
-constexpr int kWait = 60000;
-
-// The floating tool boxes are toolbars of 37 x 36 buttons in two columns under a title strip:
-// the middle of button i, relative to the box's window.
-QPoint BoxButton(int i)
-{
-    return QPoint(19 + 37 * (i % 2), 36 + 36 * (i / 2));
-}
 constexpr int kLineToolButton = 2;  // in the tool box
-constexpr int kShapeBoxButton = 3;  // shows the shape tool box
 constexpr int kRectangleButton = 0; // in the shape tool box
 
 // A poster of one A4 page: a star turned by 30 degrees filled orange, a blue rectangle and a
@@ -52,9 +41,7 @@ bool SaveShapesPoster(const QString& path)
     CDtpDocument doc;
     doc.m_bAutoDelete = FALSE;
     doc.m_nDocKind = CDtpDocument::kindPoster;
-    auto* page = new CDtpPage(827, 1169, 0, 0, FALSE);
-    page->m_pDocument = &doc;
-    doc.m_pages.AddTail(page);
+    auto* page = velmet::test::AddBlankPage(doc, 827, 1169);
     auto add = [&](const CRect& rc, UINT nShape, COLORREF fill, int nAngle) {
         auto* pShape = new CDrawRect(rc, nShape, 16, 16, 0.25f);
         pShape->m_fill = FillBlock{0, fill, 0, 0, 1110};
@@ -75,9 +62,7 @@ bool SaveStoryBook(const QString& path)
     doc.m_bAutoDelete = FALSE;
     doc.m_nDocKind = 18;
     for (int i = 0; i < 2; ++i) {
-        auto* page = new CDtpPage(827, 583, 0, 0, FALSE);
-        page->m_pDocument = &doc;
-        doc.m_pages.AddTail(page);
+        auto* page = velmet::test::AddBlankPage(doc, 827, 583);
         auto* pShape = new CDrawRect(CRect(80 + 300 * i, 80, 330 + 300 * i, 230), SHAPE_HEART, 16, 16, 0.25f);
         pShape->m_fill = FillBlock{0, 0x4040E0, 0, 0, 1110};
         page->AddObject(pShape);
@@ -94,9 +79,7 @@ bool SaveCdLabel(const QString& path)
     doc.m_bPaperStyleInUse = TRUE;
     doc.m_paperStyle.m_fCellHeight = 120.0f;
     doc.m_paperStyle.m_fCellWidth = 41.0f;
-    auto* page = new CDtpPage(472, 472, 0, 0, FALSE);
-    page->m_pDocument = &doc;
-    doc.m_pages.AddTail(page);
+    auto* page = velmet::test::AddBlankPage(doc, 472, 472);
     const COLORREF colours[] = {0x2040E0, 0x20B0F0, 0x40C040, 0xC08020};
     for (int i = 0; i < 4; ++i) {
         auto* pBand = new CDrawRect(CRect(0, 118 * i, 472, 118 * (i + 1)), SHAPE_RECTANGLE, 16, 16, 0.25f);
@@ -109,16 +92,7 @@ bool SaveCdLabel(const QString& path)
 
 class EditingViewDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override
-    {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("editing-view"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    }
-
-    void TearDown() override { Stop(m_program); }
+    void SetUp() override { SetUpDesktop(QStringLiteral("editing-view")); }
 };
 
 } // namespace
@@ -132,10 +106,8 @@ TEST_F(EditingViewDesktop, DrawMoveUndoSaveQuitAndReopen)
     RestPointer();
 
     // The shape tool box, then its rectangle: a rectangle in the middle of the view, selected.
-    ClickIn(*box, BoxButton(kShapeBoxButton));
-    const std::optional<QString> shapes = WaitWindow(QStringLiteral("^圖形工具$"));
+    const std::optional<QString> shapes = OpenShapeBox(*box);
     ASSERT_TRUE(shapes) << "the tool box's button did not show the shape tool box";
-    RestPointer();
     // The page area between the two tool boxes, under the toolbar and above the page tabs.
     const QRect view(100, 100, 1080, 850);
     const QImage blank = SettledShot(QStringLiteral("1-blank"));
@@ -179,30 +151,18 @@ TEST_F(EditingViewDesktop, DrawMoveUndoSaveQuitAndReopen)
 
     // Ctrl+S on the untitled document asks for a name in the save dialog; typed and entered.
     const QString saved = m_root.filePath(QStringLiteral("drawing.kvsx"));
-    Key(*main, "ctrl+s");
-    const std::optional<QString> dialog = WaitWindow(QStringLiteral("^另存新檔$"));
-    ASSERT_TRUE(dialog) << "Ctrl+S showed no save dialog";
-    QThread::msleep(500);
-    Shot(QStringLiteral("6-save-dialog"));
-    ActivateWindow(*dialog);
-    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), saved});
-    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(saved).size() > 0; })) << "the document was not saved";
-    EXPECT_TRUE(WaitWindow(QStringLiteral("^drawing\\.kvsx - "))) << "the title does not name the saved file";
+    const QString failed = SaveThroughDialog(*main, saved, QStringLiteral("6-save-dialog"));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    EXPECT_TRUE(WaitWindow(TitleOf(saved))) << "the title does not name the saved file";
 
     // File > Exit ends the program; nothing is left to ask about.
-    Key(*main, "alt+f");
-    QThread::msleep(500);
-    SendKeys(QStringLiteral("x"));
-    ASSERT_TRUE(m_program.waitForFinished(kWait)) << "File > Exit did not end the program";
+    ASSERT_TRUE(ExitFromMenu(*main)) << "File > Exit did not end the program";
     EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_program.exitCode(), 0);
 
     // Started again on the saved file, the program shows the rectangle where it was drawn and
     // the line.
-    ASSERT_TRUE(StartProgram(m_program, {saved}, m_childEnv));
-    const std::optional<QString> reopened = WaitWindow(QStringLiteral("^drawing\\.kvsx - "));
+    const std::optional<QString> reopened = StartOn(saved);
     ASSERT_TRUE(reopened) << "the program did not open the saved file";
     RestPointer();
     QImage again;
@@ -217,10 +177,8 @@ TEST_F(EditingViewDesktop, DrawMoveUndoSaveQuitAndReopen)
     // The file read by the document classes: one page holding the rectangle and the line, the
     // rectangle where it was made (the drag undone), the line up and left of it as drawn.
     CDtpDocument doc;
-    doc.m_bAutoDelete = FALSE;
-    ASSERT_TRUE(doc.OnOpenDocument(CString(saved)));
-    ASSERT_EQ(doc.GetPageCount(), 1);
-    CDtpPage* page = doc.GetPage(0);
+    CDtpPage* page = ReadOnePage(doc, saved);
+    ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->m_objects.GetCount(), 2);
     auto* pRect = dynamic_cast<CDrawRect*>(static_cast<CDtpObj*>(page->m_objects.GetHead()));
     auto* pLine = dynamic_cast<CDrawLine*>(static_cast<CDtpObj*>(page->m_objects.GetTail()));
@@ -253,8 +211,7 @@ TEST_F(EditingViewDesktop, ScreensOfTheView)
     ASSERT_TRUE(SaveStoryBook(book));
     ASSERT_TRUE(SaveCdLabel(cd));
 
-    ASSERT_TRUE(StartProgram(m_program, {poster}, m_childEnv));
-    const std::optional<QString> main = WaitWindow(QStringLiteral("^shapes\\.kvsx - "));
+    const std::optional<QString> main = StartOn(poster);
     ASSERT_TRUE(main) << "the program did not open the poster";
     ASSERT_TRUE(WaitWindow(QStringLiteral("^工具盒$")));
     RestPointer();

@@ -5,10 +5,8 @@
 // The search button opens the all-kinds chooser, whose cells open the browser too.
 // Screenshots go to build/test-output/kind-chooser/; with VELMET_WRITE_GOLDEN=1 also to
 // docs/screens/start-*.png.
-#include "resources/StringResources.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
-#include "support/TestPaths.h"
 
 #include <QImage>
 #include <QThread>
@@ -19,10 +17,7 @@
 
 namespace {
 
-// The chooser, 800 x 600, in the middle of the 1280 x 1024 screen.
-constexpr QPoint kChooser(240, 212);
-// Client centres: the first place of the ring (the poster) and the top one.
-constexpr QPoint kFirstKind(259, 458);
+// The client centre of the top place of the ring.
 constexpr QPoint kTopKind(401, 84);
 // Between the buttons, below the welcome: the skin's own background.
 constexpr QPoint kBetween(400, 420);
@@ -33,22 +28,7 @@ constexpr QPoint kFirstCell(146, 267);
 
 class KindChooserDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override
-    {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("kind-chooser"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    }
-    void TearDown() override { Stop(m_program); }
-
-    // The shot, and a copy among the documentation's pictures when asked for.
-    static void Keep(const QImage& shot, const QString& name)
-    {
-        if (qEnvironmentVariableIntValue("VELMET_WRITE_GOLDEN") == 1)
-            shot.save(velmet::test::sourceDir() + QStringLiteral("/docs/screens/") + name + QStringLiteral(".png"));
-    }
+    void SetUp() override { SetUpDesktop(QStringLiteral("kind-chooser")); }
     void MoveOnScreen(QPoint client) const { MoveTo(kChooser + client); }
 };
 
@@ -79,7 +59,7 @@ TEST_F(KindChooserDesktop, TheBackdropAndTheRingOfKindsOpenTheBrowserAndEscEnds)
     EXPECT_FALSE(Changed(start, hover, topButton).isEmpty()) << "the kind under the mouse did not light up";
 
     // A click on the first kind opens the template browser.
-    MoveOnScreen(kFirstKind);
+    MoveOnScreen(kPosterKind);
     QThread::msleep(300);
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
     std::optional<QString> browser = WaitWindow(QStringLiteral("^範本$"));

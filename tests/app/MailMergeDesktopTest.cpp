@@ -6,7 +6,6 @@
 // File > Print taken as offered into a PDF file. The card on the screen shows the first name;
 // the printed sheets carry twelve cards, each with its own name: twelve separate ink areas, no
 // two alike. Screenshots go to build/test-output/mail-merge-desktop/.
-#include "resources/StringResources.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
@@ -27,12 +26,6 @@
 namespace {
 
 constexpr int kNames = 12;
-// The text dialog (300 x 256 dialog units): the middle of the size field's edit part.
-constexpr QPoint kSizeField(150, 95);
-constexpr QSize kTextDialogUnits(300, 256);
-// The business-card kind on the start screen (800 x 600 in the middle of the 1280 x 1024
-// screen): the fourth button of the ring, the middle of {68, 71, 184, 198}.
-constexpr QPoint kBusinessCardKind(240 + 126, 212 + 134);
 
 // The areas of ink on a printed sheet: dark pixels joined when they lie within a few pixels of
 // each other (the letters of one name), each area's box.
@@ -80,18 +73,13 @@ class MailMergeDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override
     {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        if (const QString tool = MissingTool({"xclip", "pdfinfo", "pdftoppm"}); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("mail-merge-desktop"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        SetUpDesktop(QStringLiteral("mail-merge-desktop"), {"xclip", "pdfinfo", "pdftoppm"});
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_pdf = m_root.filePath(QStringLiteral("printed/cards.pdf"));
         QDir().mkpath(QFileInfo(m_pdf).path());
         m_childEnv.insert(QStringLiteral("VELMET_PRINT_FILE"), m_pdf);
     }
-    void TearDown() override { Stop(m_program); }
 
     // The list file: a caption line and one name a row, UTF-8 with its mark, CR LF lines.
     QString WriteNameList(QStringList& names)
@@ -109,41 +97,6 @@ protected:
         return csv;
     }
 
-    // A point of the text dialog given in dialog units, in the dialog window's pixels.
-    QPoint InTextDialog(const QString& dialog, QPoint units) const
-    {
-        auto g = WindowGeometry(dialog);
-        const int w = g.count(QStringLiteral("WIDTH")) ? g[QStringLiteral("WIDTH")] : 450;
-        const int h = g.count(QStringLiteral("HEIGHT")) ? g[QStringLiteral("HEIGHT")] : 416;
-        return QPoint(units.x() * w / kTextDialogUnits.width(), units.y() * h / kTextDialogUnits.height());
-    }
-
-    // Starts the program and makes a blank business card from the start screen; the main window.
-    std::optional<QString> NewBusinessCard()
-    {
-        EXPECT_TRUE(StartProgram(m_program, {}, m_childEnv));
-        if (!WaitProgramWindow())
-            return std::nullopt;
-        QStringList browsers;
-        // The start screen may take a while to take clicks on a busy machine: the kind is clicked
-        // again until the template browser shows.
-        for (int i = 0; i < 5 && browsers.isEmpty(); ++i) {
-            QThread::msleep(i == 0 ? 3000 : 1000);
-            if (i == 0)
-                Shot(QStringLiteral("0-start-screen"));
-            Xdo({QStringLiteral("mousemove"), QString::number(kBusinessCardKind.x()), QString::number(kBusinessCardKind.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
-            WaitFor([&] { return !(browsers = SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")})).isEmpty(); },
-                    8000);
-        }
-        if (browsers.isEmpty())
-            return std::nullopt;
-        Shot(QStringLiteral("1-browser"));
-        QThread::msleep(500);
-        Key(browsers.front(), "Return");
-        return WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
-    }
-
     QString m_pdf;
 };
 
@@ -153,20 +106,10 @@ TEST_F(MailMergeDesktop, TwelveNamesFromACsvFilePrintOnTwelveCards)
 {
     QStringList names;
     const QString csv = WriteNameList(names);
-    const std::optional<QString> main = NewBusinessCard();
+    const std::optional<QString> main = NewBlankDocument(kBusinessCardKind);
     ASSERT_TRUE(main) << "the business-card kind gave no main window";
     // Page > 設定紙張樣式: the card sheet offered first (A4 名片 2x5) makes the page one card.
-    std::optional<QString> sheet;
-    for (int attempt = 1; attempt <= 3 && !sheet; ++attempt) {
-        Key(*main, "alt+p");
-        QThread::msleep(500 * attempt);
-        SendKeys(QStringLiteral("l"));
-        sheet = WaitWindow(QStringLiteral("^設定紙張樣式$"));
-        if (!sheet) {
-            SendKeys(QStringLiteral("Escape"));
-            SendKeys(QStringLiteral("Escape"));
-        }
-    }
+    const std::optional<QString> sheet = MenuDialog(*main, "alt+p", {"l"}, QStringLiteral("^設定紙張樣式$"));
     ASSERT_TRUE(sheet) << "Page > 設定紙張樣式 showed no dialog";
     ActivateWindow(*sheet);
     QThread::msleep(1500);
@@ -178,28 +121,10 @@ TEST_F(MailMergeDesktop, TwelveNamesFromACsvFilePrintOnTwelveCards)
     const QImage blank = SettledShot(QStringLiteral("3-blank-card"));
 
     // Insert > Text: the placeholder pasted into the text field, a size of 28 points.
-    std::optional<QString> dialog;
-    for (int attempt = 1; attempt <= 3 && !dialog; ++attempt) {
-        Key(*main, "alt+i");
-        QThread::msleep(500 * attempt);
-        SendKeys(QStringLiteral("Return"));
-        dialog = WaitWindow(QStringLiteral("^文字$"));
-        if (!dialog) {
-            SendKeys(QStringLiteral("Escape"));
-            SendKeys(QStringLiteral("Escape"));
-        }
-    }
+    const std::optional<QString> dialog = OpenTextDialog(*main);
     ASSERT_TRUE(dialog) << "Insert > Text showed no text dialog";
-    ASSERT_TRUE(SetClipboard(QStringLiteral("<姓名>")));
-    ActivateWindow(*dialog);
-    QThread::msleep(300);
-    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+v")});
-    ClickIn(*dialog, InTextDialog(*dialog, kSizeField));
-    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    Type(QStringLiteral("28"));
-    Shot(QStringLiteral("4-text-dialog"));
-    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^文字$"))) << "OK did not close the text dialog";
+    ASSERT_TRUE(WriteTextDialog(*dialog, QStringLiteral("<姓名>"), 28, false, QStringLiteral("4-text-dialog")))
+        << "OK did not close the text dialog";
     RestPointer();
     const QImage placeholder = SettledShot(QStringLiteral("5-placeholder"));
     const QRect textBox = Changed(blank, placeholder, view);
@@ -207,17 +132,7 @@ TEST_F(MailMergeDesktop, TwelveNamesFromACsvFilePrintOnTwelveCards)
 
     // File > 載入欄位代換檔: the list's path pasted into the file dialog's name field.
     ASSERT_TRUE(SetClipboard(csv));
-    std::optional<QString> chooser;
-    for (int attempt = 1; attempt <= 3 && !chooser; ++attempt) {
-        Key(*main, "alt+f");
-        QThread::msleep(500 * attempt);
-        SendKeys(QStringLiteral("l"));
-        chooser = WaitWindow(QStringLiteral("^開啟欄位代換檔案$"));
-        if (!chooser) {
-            SendKeys(QStringLiteral("Escape"));
-            SendKeys(QStringLiteral("Escape"));
-        }
-    }
+    const std::optional<QString> chooser = MenuDialog(*main, "alt+f", {"l"}, QStringLiteral("^開啟欄位代換檔案$"));
     ASSERT_TRUE(chooser) << "File > 載入欄位代換檔 showed no file dialog";
     ActivateWindow(*chooser);
     QThread::msleep(500);
@@ -236,17 +151,7 @@ TEST_F(MailMergeDesktop, TwelveNamesFromACsvFilePrintOnTwelveCards)
 
     // File > Print: the print dialog taken as offered (its output file is the one the program
     // was given); the sheets then print under the progress window.
-    std::optional<QString> printDialog;
-    for (int attempt = 1; attempt <= 3 && !printDialog; ++attempt) {
-        Key(*main, "alt+f");
-        QThread::msleep(500 * attempt);
-        SendKeys(QStringLiteral("p"));
-        printDialog = WaitWindow(QStringLiteral("^列印$"));
-        if (!printDialog) {
-            SendKeys(QStringLiteral("Escape"));
-            SendKeys(QStringLiteral("Escape"));
-        }
-    }
+    const std::optional<QString> printDialog = MenuDialog(*main, "alt+f", {"p"}, QStringLiteral("^列印$"));
     ASSERT_TRUE(printDialog) << "File > Print showed no print dialog";
     ActivateWindow(*printDialog);
     QThread::msleep(500);

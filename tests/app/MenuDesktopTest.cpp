@@ -1,10 +1,8 @@
 // Each top menu of the menu bar opened in the real program on an X server of its own, with a
 // blank poster open: Alt and the menu's letter open it, and the screen changes. The pictures go
 // to build/test-output/menus/; with VELMET_WRITE_GOLDEN=1 also to docs/screens/menu-*.png.
-#include "resources/StringResources.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
-#include "support/TestPaths.h"
 
 #include <QImage>
 #include <QThread>
@@ -19,22 +17,7 @@ namespace {
 
 class MenuDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override
-    {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("menus"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    }
-    void TearDown() override { Stop(m_program); }
-
-    // The shot, and a copy among the documentation's pictures when asked for.
-    void Keep(const QImage& shot, const QString& name) const
-    {
-        if (qEnvironmentVariableIntValue("VELMET_WRITE_GOLDEN") == 1)
-            shot.save(velmet::test::sourceDir() + QStringLiteral("/docs/screens/") + name + QStringLiteral(".png"));
-    }
+    void SetUp() override { SetUpDesktop(QStringLiteral("menus")); }
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
-#include "resources/StringResources.h"
+#include "support/BlankPage.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
@@ -35,9 +35,7 @@ bool SaveThreePages(const QString& path)
     } shapes[] = {{SHAPE_STAR, RGB(0xFF, 0x80, 0x00)}, {SHAPE_ELLIPSE, RGB(0x40, 0xB0, 0x40)},
                   {SHAPE_RECTANGLE, RGB(0x40, 0xA0, 0xE0)}};
     for (const auto& s : shapes) {
-        auto* page = new CDtpPage(827, 1169, 0, 0, FALSE);
-        page->m_pDocument = &doc;
-        doc.m_pages.AddTail(page);
+        auto* page = velmet::test::AddBlankPage(doc, 827, 1169);
         const CRect rc(260, 260, 560, 560);
         auto* pShape = new CDrawRect(rc, s.shape, 16, 16, 0.25f);
         pShape->m_fill = FillBlock{0, s.fill, 0, 0, 1110};
@@ -61,15 +59,7 @@ QRect ColourBox(const QImage& image, QRgb colour, const QRect& area)
 
 class PanelsDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override
-    {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("panels"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    }
-    void TearDown() override { Stop(m_program); }
+    void SetUp() override { SetUpDesktop(QStringLiteral("panels")); }
 
     // True once the view shows the colour and none of the others.
     bool Shows(QRgb colour, const QString& shot)
@@ -92,8 +82,7 @@ TEST_F(PanelsDesktop, PagePanelTurnsPagesAndObjectPanelSelects)
 {
     const QString file = m_root.filePath(QStringLiteral("pages.kvsx"));
     ASSERT_TRUE(SaveThreePages(file));
-    ASSERT_TRUE(StartProgram(m_program, {file}, m_childEnv));
-    const std::optional<QString> main = WaitWindow(QStringLiteral("^pages\\.kvsx - "));
+    const std::optional<QString> main = StartOn(file);
     ASSERT_TRUE(main) << "the program did not open the document";
     RestPointer();
     ASSERT_TRUE(Shows(kOrange, QStringLiteral("1-first-page"))) << "the first page does not show its star";

@@ -6,11 +6,9 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "pictures/CDrawImage.h"
-#include "resources/StringResources.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QThread>
 
@@ -21,8 +19,6 @@
 #ifdef VELMET_EXECUTABLE
 
 namespace {
-
-constexpr int kWait = 60000;
 
 // Dark blue: every pixel of the picture counts as dark, the page around it does not.
 bool Navy(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) > 90 && qBlue(c) < 170; }
@@ -54,15 +50,7 @@ QRect NavyBox(const QImage& image, const QRect& area)
 
 class PictureInsertDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override
-    {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("picture-insert"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    }
-    void TearDown() override { Stop(m_program); }
+    void SetUp() override { SetUpDesktop(QStringLiteral("picture-insert")); }
 };
 
 } // namespace
@@ -130,25 +118,14 @@ TEST_F(PictureInsertDesktop, InsertPictureFileMoveSaveAndReopen)
     })) << "the picture did not follow the drag";
 
     const QString saved = m_root.filePath(QStringLiteral("picture.kvsx"));
-    Key(*main, "ctrl+s");
-    const std::optional<QString> saveDialog = WaitWindow(QStringLiteral("^另存新檔$"));
-    ASSERT_TRUE(saveDialog) << "Ctrl+S showed no save dialog";
-    QThread::msleep(500);
-    ActivateWindow(*saveDialog);
-    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), saved});
-    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(saved).size() > 0; })) << "the document was not saved";
-    ASSERT_TRUE(WaitWindow(QStringLiteral("^picture\\.kvsx - "))) << "the title does not name the saved file";
+    const QString failed = SaveThroughDialog(*main, saved);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    ASSERT_TRUE(WaitWindow(TitleOf(saved))) << "the title does not name the saved file";
 
-    Key(*main, "alt+f");
-    QThread::msleep(500);
-    SendKeys(QStringLiteral("x"));
-    ASSERT_TRUE(m_program.waitForFinished(kWait)) << "File > Exit did not end the program";
+    ASSERT_TRUE(ExitFromMenu(*main)) << "File > Exit did not end the program";
 
     // Started again on the file, the picture stands where it was dragged.
-    ASSERT_TRUE(StartProgram(m_program, {saved}, m_childEnv));
-    ASSERT_TRUE(WaitWindow(QStringLiteral("^picture\\.kvsx - "))) << "the program did not open the saved file";
+    ASSERT_TRUE(StartOn(saved)) << "the program did not open the saved file";
     RestPointer();
     QImage again;
     EXPECT_TRUE(WaitFor([&] {
@@ -160,10 +137,8 @@ TEST_F(PictureInsertDesktop, InsertPictureFileMoveSaveAndReopen)
 
     // The file: one picture of the file, a picture file in the file's proportions.
     CDtpDocument doc;
-    doc.m_bAutoDelete = FALSE;
-    ASSERT_TRUE(doc.OnOpenDocument(CString(saved)));
-    ASSERT_EQ(doc.GetPageCount(), 1);
-    CDtpPage* page = doc.GetPage(0);
+    CDtpPage* page = ReadOnePage(doc, saved);
+    ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->m_objects.GetCount(), 1);
     auto* pPicture = dynamic_cast<CDrawImage*>(static_cast<CDtpObj*>(page->m_objects.GetHead()));
     ASSERT_NE(pPicture, nullptr) << "the page does not hold a picture";

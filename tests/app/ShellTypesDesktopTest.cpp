@@ -4,7 +4,6 @@
 // entry as their program, and open the poster in the running program; a second start rewrites
 // nothing. The main window carries the program icon where the window manager draws it
 // (screenshots in build/test-output/shell-types/).
-#include "resources/StringResources.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
@@ -30,21 +29,15 @@ class ShellTypesDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override
     {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        if (const QString tool = MissingTool({"xdg-mime", "mimetype", "update-mime-database", "update-desktop-database",
-                                              "desktop-file-validate", "gm"});
-            !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("shell-types"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        SetUpDesktop(QStringLiteral("shell-types"), {"xdg-mime", "mimetype", "update-mime-database",
+                                                     "update-desktop-database", "desktop-file-validate", "gm"});
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_data = qEnvironmentVariable("XDG_DATA_HOME");
         ASSERT_FALSE(m_data.isEmpty());
         m_toolEnv->insert(QStringLiteral("XDG_DATA_HOME"), m_data);
         m_toolEnv->remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
     }
-    void TearDown() override { Stop(m_program); }
 
     // Every file of the registration's folders with the time it was last written.
     std::map<QString, QDateTime> Files() const

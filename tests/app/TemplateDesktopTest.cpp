@@ -8,10 +8,8 @@
 // Screenshots go to build/test-output/template-desktop/; with VELMET_WRITE_GOLDEN=1 the
 // browser's pictures also go to docs/screens/template-browser-*.png.
 #include "document/CDtpDocument.h"
-#include "resources/StringResources.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
-#include "support/TestPaths.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -26,8 +24,6 @@
 
 namespace {
 
-// The start screen's chooser, 800 x 600, in the middle of the 1280 x 1024 screen.
-constexpr QPoint kChooser(240, 212);
 // In the browser's client area: the grid's cells are 105 x 121 from (281, 109), filled a column
 // at a time, so the second cell lies under the first; the open button and the preview button.
 constexpr QPoint kFirstCell(281 + 52, 109 + 60);
@@ -36,9 +32,6 @@ constexpr QPoint kOpenButton(284, 30);
 constexpr QPoint kPreviewButton(727, 490);
 // Where the main window shows the page.
 constexpr QRect kView(100, 100, 1080, 850);
-
-// The middle of the ring's first place.
-constexpr QPoint kFirstPlace(259, 458);
 
 struct KindCase {
     const char* name;
@@ -55,10 +48,10 @@ struct KindCase {
 
 // The shipped ring's first four places: poster, card, calendar, business card.
 const KindCase kKinds[] = {
-    {"Poster", {259, 458}, "S101.KVSX", nullptr, false, true},
-    {"Card", {126, 424}, "G101.KVGX", nullptr, true, false},
-    {"Calendar", {92, 279}, "C101.KVCX", "^月曆$", false, false},
-    {"BusinessCard", {126, 134}, "B101.KVBX", nullptr, false, false},
+    {"Poster", DesktopEditor::kPosterKind, "S101.KVSX", nullptr, false, true},
+    {"Card", DesktopEditor::kCardKind, "G101.KVGX", nullptr, true, false},
+    {"Calendar", DesktopEditor::kCalendarKind, "C101.KVCX", "^月曆$", false, false},
+    {"BusinessCard", DesktopEditor::kBusinessCardKind, "B101.KVBX", nullptr, false, false},
 };
 
 // A case names itself by its kind in test names and messages.
@@ -84,47 +77,22 @@ class TemplateDesktop : public ::testing::TestWithParam<KindCase>, protected Des
 protected:
     void SetUp() override
     {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
         if (GetParam().save)
-            if (const QString tool = MissingTool({"xclip"}); !tool.isEmpty())
-                GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("template-desktop"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+            SetUpDesktop(QStringLiteral("template-desktop"), {"xclip"});
+        else
+            SetUpDesktop(QStringLiteral("template-desktop"));
     }
-    void TearDown() override { Stop(m_program); }
 
     QString Name(const char* step) const { return QString::fromLatin1(GetParam().name) + u'-' + QLatin1String(step); }
 
-    static void Keep(const QImage& shot, const QString& name)
-    {
-        if (qEnvironmentVariableIntValue("VELMET_WRITE_GOLDEN") == 1)
-            shot.save(velmet::test::sourceDir() + QStringLiteral("/docs/screens/") + name + QStringLiteral(".png"));
-    }
-
-    // Starts the program and clicks the kind's button at place (the chooser's client area) until
-    // the template browser shows; its window.
+    // The template browser from the kind at place (the chooser's client area), given a moment
+    // to fill its grid.
     std::optional<QString> OpenBrowser(QPoint place)
     {
-        EXPECT_TRUE(StartProgram(m_program, {}, m_childEnv));
-        if (!WaitProgramWindow())
-            return std::nullopt;
-        const QPoint button = kChooser + place;
-        QStringList browsers;
-        // A busy machine may take a while before the start screen takes clicks: the kind is
-        // clicked again until the browser shows.
-        for (int i = 0; i < 6 && browsers.isEmpty(); ++i) {
-            QThread::msleep(i == 0 ? 3000 : 1000);
-            Xdo({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y()), QStringLiteral("click"),
-                 QStringLiteral("1")});
-            WaitFor([&] { return !(browsers = SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")})).isEmpty(); },
-                    8000);
-        }
-        if (browsers.isEmpty())
-            return std::nullopt;
-        QThread::msleep(1000);
-        return browsers.front();
+        const std::optional<QString> browser = OpenTemplateBrowser(place);
+        if (browser)
+            QThread::msleep(1000);
+        return browser;
     }
 
     // Takes the browser's cell with a click and opens it with the open button (Return when the
@@ -188,7 +156,7 @@ TEST_P(TemplateDesktop, TheFirstTemplateOfTheKindFillsThePage)
     Stop(m_program);
 
     // The kind last chosen leads the ring from then on: the second start finds it first.
-    std::optional<QString> browser = OpenBrowser(kFirstPlace);
+    std::optional<QString> browser = OpenBrowser(DesktopEditor::kPosterKind);
     ASSERT_TRUE(browser) << "a click on the kind did not open the template browser";
     if (kind.pictureBrowser) {
         // The grid with the first template taken, then its page in the preview.

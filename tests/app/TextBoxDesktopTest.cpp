@@ -7,12 +7,10 @@
 // it with its size and alignment. Screenshots go to build/test-output/text-box/.
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
-#include "resources/StringResources.h"
 #include "text/CDrawText.h"
 #include "DesktopEditor.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QThread>
@@ -25,60 +23,12 @@
 
 namespace {
 
-constexpr int kWait = 60000;
-
-// The text dialog's layout in dialog units (300 x 256): the middle of the size field's edit
-// part and of the centre alignment button.
-constexpr QPoint kSizeField(150, 95);
-constexpr QPoint kCentreButton(90, 187);
-constexpr QSize kDialogUnits(300, 256);
-
-// The main toolbar's text button: the 14th of 38-pixel buttons from x 3, 5 pixels under the
-// bar's top.
+// The main toolbar's text button, the 14th.
 constexpr int kTextButton = 13;
-// The bar's top in the main window, under the menu bar.
-constexpr int kBarTop = 25;
-QPoint ToolbarButton(int i, int barTop)
-{
-    return QPoint(3 + 38 * i + 19, barTop + 5 + 19);
-}
 
 class TextBoxDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override
-    {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("text-box"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    }
-
-    void TearDown() override { Stop(m_program); }
-
-    // A point of the text dialog given in dialog units, in the dialog window's pixels.
-    QPoint InDialog(const QString& dialog, QPoint units) const
-    {
-        auto g = WindowGeometry(dialog);
-        const int w = g.count(QStringLiteral("WIDTH")) ? g[QStringLiteral("WIDTH")] : 450;
-        const int h = g.count(QStringLiteral("HEIGHT")) ? g[QStringLiteral("HEIGHT")] : 416;
-        return QPoint(units.x() * w / kDialogUnits.width(), units.y() * h / kDialogUnits.height());
-    }
-
-    // Fills the open text dialog: text typed into the text field (it has the keyboard when the
-    // dialog opens), size typed into the size field, centre alignment, then OK with Return.
-    void FillTextDialog(const QString& dialog, const QString& text, int size)
-    {
-        ActivateWindow(dialog);
-        QThread::msleep(300);
-        Type(text);
-        ClickIn(dialog, InDialog(dialog, kSizeField));
-        Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        Type(QString::number(size));
-        ClickIn(dialog, InDialog(dialog, kCentreButton));
-        Shot(QStringLiteral("dialog-filled"));
-        Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    }
+    void SetUp() override { SetUpDesktop(QStringLiteral("text-box")); }
 };
 
 } // namespace
@@ -92,25 +42,11 @@ TEST_F(TextBoxDesktop, AddFromMenuAndToolbarUndoSaveQuitAndReopen)
     const QRect view(100, 100, 1080, 850);
     const QImage blank = SettledShot(QStringLiteral("1-blank"));
 
-    // Insert > Text from the keyboard: Alt+I opens the menu on its first item, the text item,
-    // and Return chooses it (T would only move among the items marked T: text, table and
-    // timetable).
-    // On a busy machine the menu may not be open yet when Return arrives; the user would then
-    // simply open it again, and so does the test, waiting longer each time.
-    std::optional<QString> dialog;
-    for (int attempt = 1; attempt <= 3 && !dialog; ++attempt) {
-        Key(*main, "alt+i");
-        QThread::msleep(500 * attempt);
-        SendKeys(QStringLiteral("Return"));
-        dialog = WaitWindow(QStringLiteral("^文字$"));
-        if (!dialog) {
-            SendKeys(QStringLiteral("Escape"));
-            SendKeys(QStringLiteral("Escape"));
-        }
-    }
+    // Insert > Text from the keyboard.
+    std::optional<QString> dialog = OpenTextDialog(*main);
     ASSERT_TRUE(dialog) << "Insert > Text showed no text dialog";
-    FillTextDialog(*dialog, QStringLiteral("Hello 2026"), 36);
-    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^文字$"))) << "OK did not close the text dialog";
+    ASSERT_TRUE(WriteTextDialog(*dialog, QStringLiteral("Hello 2026"), 36, true, QStringLiteral("dialog-filled")))
+        << "OK did not close the text dialog";
     RestPointer();
     const QImage first = SettledShot(QStringLiteral("2-first-text"));
     const QRect firstBox = Changed(blank, first, view);
@@ -118,11 +54,11 @@ TEST_F(TextBoxDesktop, AddFromMenuAndToolbarUndoSaveQuitAndReopen)
     EXPECT_GT(DarkPixels(first, firstBox), 100) << "the first text box shows no text";
 
     // The main toolbar's text button: a second text box.
-    ClickIn(*main, ToolbarButton(kTextButton, kBarTop));
+    ClickIn(*main, ToolbarButton(kTextButton));
     dialog = WaitWindow(QStringLiteral("^文字$"));
     ASSERT_TRUE(dialog) << "the toolbar's text button showed no text dialog";
-    FillTextDialog(*dialog, QStringLiteral("Second 42"), 20);
-    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^文字$"))) << "OK did not close the second text dialog";
+    ASSERT_TRUE(WriteTextDialog(*dialog, QStringLiteral("Second 42"), 20, true, QStringLiteral("dialog-filled")))
+        << "OK did not close the second text dialog";
     RestPointer();
     const QImage second = SettledShot(QStringLiteral("3-second-text"));
     const QRect secondBox = Changed(first, second, view);
@@ -154,25 +90,14 @@ TEST_F(TextBoxDesktop, AddFromMenuAndToolbarUndoSaveQuitAndReopen)
 
     // Ctrl+S, a name typed into the save dialog.
     const QString saved = m_root.filePath(QStringLiteral("texts.kvsx"));
-    Key(*main, "ctrl+s");
-    const std::optional<QString> save = WaitWindow(QStringLiteral("^另存新檔$"));
-    ASSERT_TRUE(save) << "Ctrl+S showed no save dialog";
-    QThread::msleep(500);
-    ActivateWindow(*save);
-    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    Type(saved);
-    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(saved).size() > 0; })) << "the document was not saved";
-    EXPECT_TRUE(WaitWindow(QStringLiteral("^texts\\.kvsx - "))) << "the title does not name the saved file";
+    const QString failed = SaveThroughDialog(*main, saved);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    EXPECT_TRUE(WaitWindow(TitleOf(saved))) << "the title does not name the saved file";
 
     // File > Exit, then the program started again on the file shows the first text.
-    Key(*main, "alt+f");
-    QThread::msleep(500);
-    SendKeys(QStringLiteral("x"));
-    ASSERT_TRUE(m_program.waitForFinished(kWait)) << "File > Exit did not end the program";
+    ASSERT_TRUE(ExitFromMenu(*main)) << "File > Exit did not end the program";
     EXPECT_EQ(m_program.exitCode(), 0);
-    ASSERT_TRUE(StartProgram(m_program, {saved}, m_childEnv));
-    ASSERT_TRUE(WaitWindow(QStringLiteral("^texts\\.kvsx - "))) << "the program did not open the saved file";
+    ASSERT_TRUE(StartOn(saved)) << "the program did not open the saved file";
     RestPointer();
     QImage again;
     EXPECT_TRUE(WaitFor([&] {
@@ -183,10 +108,8 @@ TEST_F(TextBoxDesktop, AddFromMenuAndToolbarUndoSaveQuitAndReopen)
 
     // The file read back: one page with one text, as typed, 36 points, centred.
     CDtpDocument doc;
-    doc.m_bAutoDelete = FALSE;
-    ASSERT_TRUE(doc.OnOpenDocument(CString(saved)));
-    ASSERT_EQ(doc.GetPageCount(), 1);
-    CDtpPage* page = doc.GetPage(0);
+    CDtpPage* page = ReadOnePage(doc, saved);
+    ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->m_objects.GetCount(), 1) << "the undone second box was saved";
     auto* pText = dynamic_cast<CDrawText*>(static_cast<CDtpObj*>(page->m_objects.GetHead()));
     ASSERT_NE(pText, nullptr) << "the object is not a text";

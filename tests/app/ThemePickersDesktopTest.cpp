@@ -6,11 +6,9 @@
 // docs/screens/.
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/profile/ProfileFile.h"
-#include "resources/StringResources.h"
 #include "resources/ThemeDialogs.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
-#include "support/TestPaths.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -45,22 +43,7 @@ int ColouredPixels(const QImage& image, const QRect& area)
 
 class ThemePickersDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override
-    {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("theme-pickers"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    }
-    void TearDown() override { Stop(m_program); }
-
-    // A copy among the documentation's pictures when asked for.
-    void Keep(const QImage& shot, const QString& name) const
-    {
-        if (qEnvironmentVariableIntValue("VELMET_WRITE_GOLDEN") == 1)
-            shot.save(velmet::test::sourceDir() + QStringLiteral("/docs/screens/") + name + QStringLiteral(".png"));
-    }
+    void SetUp() override { SetUpDesktop(QStringLiteral("theme-pickers")); }
 
     // The user's skin settings file the program made (outside the program folder).
     QString UserSkinIni() const

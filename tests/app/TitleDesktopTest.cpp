@@ -9,9 +9,9 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/dc/CFont.h"
-#include "resources/StringResources.h"
 #include "text/CDrawTitle.h"
 #include "text/TitleEffect.h"
+#include "support/BlankPage.h"
 #include "DesktopEditor.h"
 
 #include <QDateTime>
@@ -37,23 +37,15 @@ constexpr QSize kDialogUnits(360, 258);
 constexpr QPoint kExtrusionButton(286, 133);
 constexpr QPoint kSecondShape(26, 199);
 
-// The main toolbar's title button: the 13th of 38-pixel buttons from x 3, 5 pixels under the
-// bar's top, which lies under the menu bar.
+// The main toolbar's title button, the 13th.
 constexpr int kTitleButton = 12;
-constexpr int kBarTop = 25;
-QPoint ToolbarButton(int i, int barTop)
-{
-    return QPoint(3 + 38 * i + 19, barTop + 5 + 19);
-}
 
 bool SaveTitlePoster(const QString& path)
 {
     CDtpDocument doc;
     doc.m_bAutoDelete = FALSE;
     doc.m_nDocKind = CDtpDocument::kindPoster;
-    auto* page = new CDtpPage(827, 1169, 0, 0, FALSE);
-    page->m_pDocument = &doc;
-    doc.m_pages.AddTail(page);
+    auto* page = velmet::test::AddBlankPage(doc, 827, 1169);
     const CRect rc(200, 260, 620, 440);
     auto* pTitle = new CDrawTitle(rc);
     pTitle->m_strText = CString(u"Hello");
@@ -86,23 +78,19 @@ QRect ColourBox(const QImage& image, QRgb colour, const QRect& area, int* pCount
 
 class TitleDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override
-    {
-        if (const QString tool = MissingEditingTool(); !tool.isEmpty())
-            GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
-        StringResources::Install();
-        const QString failed = StartDesktop(QStringLiteral("title"));
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    }
-    void TearDown() override { Stop(m_program); }
+    void SetUp() override { SetUpDesktop(QStringLiteral("title")); }
 
-    // A point of the dialog given in dialog units, in the dialog window's pixels.
-    QPoint InDialog(const QString& dialog, QPoint units) const
+    // The title dialog's text replaced by text (its text field has the keyboard), the dialog
+    // pictured as shot, then OK; true once the dialog has closed.
+    bool WriteTitle(const QString& dialog, const QString& text, const QString& shot)
     {
-        auto g = WindowGeometry(dialog);
-        const int w = g.count(QStringLiteral("WIDTH")) ? g[QStringLiteral("WIDTH")] : 540;
-        const int h = g.count(QStringLiteral("HEIGHT")) ? g[QStringLiteral("HEIGHT")] : 419;
-        return QPoint(units.x() * w / kDialogUnits.width(), units.y() * h / kDialogUnits.height());
+        ActivateWindow(dialog);
+        QThread::msleep(500);
+        Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        Type(text);
+        Shot(shot);
+        Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+        return WaitWindowGone(QStringLiteral("^標題$"));
     }
 };
 
@@ -112,8 +100,7 @@ TEST_F(TitleDesktop, DoubleClickEditInTheDialogSeeItDrawnSaveAndUndo)
 {
     const QString file = m_root.filePath(QStringLiteral("title.kvsx"));
     ASSERT_TRUE(SaveTitlePoster(file));
-    ASSERT_TRUE(StartProgram(m_program, {file}, m_childEnv));
-    const std::optional<QString> main = WaitWindow(QStringLiteral("^title\\.kvsx - "));
+    const std::optional<QString> main = StartOn(file);
     ASSERT_TRUE(main) << "the program did not open the poster";
     ASSERT_TRUE(WaitWindow(QStringLiteral("^工具盒$"))) << "the tool box did not show";
     RestPointer();
@@ -138,8 +125,8 @@ TEST_F(TitleDesktop, DoubleClickEditInTheDialogSeeItDrawnSaveAndUndo)
     // The text field has the keyboard: its text replaced; then the 3-D effect and the upper arch.
     Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     Type(QStringLiteral("Velmet"));
-    ClickIn(*dialog, InDialog(*dialog, kExtrusionButton));
-    ClickIn(*dialog, InDialog(*dialog, kSecondShape));
+    ClickIn(*dialog, InDialog(*dialog, kExtrusionButton, kDialogUnits));
+    ClickIn(*dialog, InDialog(*dialog, kSecondShape, kDialogUnits));
     Shot(QStringLiteral("3-dialog-filled"));
     Xdo({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^標題$"))) << "OK did not close the title dialog";
@@ -172,10 +159,8 @@ TEST_F(TitleDesktop, DoubleClickEditInTheDialogSeeItDrawnSaveAndUndo)
     QThread::msleep(500);
     {
         CDtpDocument doc;
-        doc.m_bAutoDelete = FALSE;
-        ASSERT_TRUE(doc.OnOpenDocument(CString(file)));
-        ASSERT_EQ(doc.GetPageCount(), 1);
-        CDtpPage* page = doc.GetPage(0);
+        CDtpPage* page = ReadOnePage(doc, file);
+        ASSERT_NE(page, nullptr);
         ASSERT_EQ(page->m_objects.GetCount(), 1);
         auto* pTitle = dynamic_cast<CDrawTitle*>(static_cast<CDtpObj*>(page->m_objects.GetHead()));
         ASSERT_NE(pTitle, nullptr);
@@ -212,26 +197,9 @@ TEST_F(TitleDesktop, InsertFromMenuAndToolbarAndSeeItOnThePage)
 
     // Insert > Title from the keyboard: Alt+I opens the menu on its text item, Down moves to
     // the title item. The menu is opened again when a busy machine swallowed the keys.
-    std::optional<QString> dialog;
-    for (int attempt = 1; attempt <= 3 && !dialog; ++attempt) {
-        Key(*main, "alt+i");
-        QThread::msleep(500 * attempt);
-        SendKeys(QStringLiteral("Down"));
-        SendKeys(QStringLiteral("Return"));
-        dialog = WaitWindow(QStringLiteral("^標題$"));
-        if (!dialog) {
-            SendKeys(QStringLiteral("Escape"));
-            SendKeys(QStringLiteral("Escape"));
-        }
-    }
+    std::optional<QString> dialog = MenuDialog(*main, "alt+i", {"Down", "Return"}, QStringLiteral("^標題$"));
     ASSERT_TRUE(dialog) << "Insert > Title showed no title dialog";
-    ActivateWindow(*dialog);
-    QThread::msleep(500);
-    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    Type(QStringLiteral("Happy"));
-    Shot(QStringLiteral("m2-dialog"));
-    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^標題$"))) << "OK did not close the title dialog";
+    ASSERT_TRUE(WriteTitle(*dialog, QStringLiteral("Happy"), QStringLiteral("m2-dialog"))) << "OK did not close the title dialog";
     RestPointer();
     QImage first;
     QRect firstBox;
@@ -243,15 +211,11 @@ TEST_F(TitleDesktop, InsertFromMenuAndToolbarAndSeeItOnThePage)
     EXPECT_GT(firstBox.width(), 60) << "the inserted title is too small to be its text";
 
     // The toolbar's title button: a second title with other words shows on the page too.
-    ClickIn(*main, ToolbarButton(kTitleButton, kBarTop));
+    ClickIn(*main, ToolbarButton(kTitleButton));
     dialog = WaitWindow(QStringLiteral("^標題$"));
     ASSERT_TRUE(dialog) << "the toolbar's title button showed no title dialog";
-    ActivateWindow(*dialog);
-    QThread::msleep(500);
-    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    Type(QStringLiteral("2027"));
-    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^標題$"))) << "OK did not close the second title dialog";
+    ASSERT_TRUE(WriteTitle(*dialog, QStringLiteral("2027"), QStringLiteral("m4-dialog")))
+        << "OK did not close the second title dialog";
     RestPointer();
     EXPECT_TRUE(WaitFor([&] {
         const QImage second = SettledShot(QStringLiteral("m4-second-title"));

@@ -10,6 +10,7 @@
 #include "framework/wnd/CWndT.h"
 #include "framework/wnd/WndStructs.h"
 #include "resources/StringResources.h"
+#include "support/BlankPage.h"
 #include "view/CCommand.h"
 #include "view/CDtpView.h"
 
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace viewtest {
+
+using velmet::test::AddBlankPage;
 
 constexpr UINT kUndoId = 57643;
 constexpr UINT kRedoId = 57644;
@@ -89,15 +92,6 @@ public:
         return SetMenu(this, &m_menu);
     }
 };
-
-// A blank page of cx by cy at the end of doc, which owns it.
-inline CDtpPage* AddBlankPage(CDtpDocument& doc, int cx, int cy)
-{
-    auto* page = new CDtpPage(cx, cy, 0, 0, FALSE);
-    page->m_pDocument = &doc;
-    doc.m_pages.AddTail(page);
-    return page;
-}
 
 // Creates pFrame's window with an editing view of doc as its client; the view, or null when
 // the frame could not be made.
