@@ -30,15 +30,22 @@ class KindChooserDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override { SetUpDesktop(QStringLiteral("kind-chooser")); }
     void MoveOnScreen(QPoint client) const { MoveTo(kChooser + client); }
+    // The program started without a document, its start screen given time to settle.
+    void StartOnChooser()
+    {
+        ASSERT_TRUE(StartProgram(m_program, {}, m_childEnv));
+        ASSERT_TRUE(WaitProgramWindow());
+        QThread::msleep(2000);
+    }
 };
 
 } // namespace
 
 TEST_F(KindChooserDesktop, TheBackdropAndTheRingOfKindsOpenTheBrowserAndEscEnds)
 {
-    ASSERT_TRUE(StartProgram(m_program, {}, m_childEnv));
-    ASSERT_TRUE(WaitProgramWindow());
-    QThread::msleep(2000);
+    StartOnChooser();
+    if (HasFatalFailure())
+        return;
     MoveTo(QPoint(5, 1000));
     const QImage start = SettledShot(QStringLiteral("0-start-screen"));
     ASSERT_FALSE(start.isNull());
@@ -81,9 +88,9 @@ TEST_F(KindChooserDesktop, TheBackdropAndTheRingOfKindsOpenTheBrowserAndEscEnds)
 
 TEST_F(KindChooserDesktop, SearchOpensTheAllKindsChooserWhoseCellsOpenTheBrowser)
 {
-    ASSERT_TRUE(StartProgram(m_program, {}, m_childEnv));
-    ASSERT_TRUE(WaitProgramWindow());
-    QThread::msleep(2000);
+    StartOnChooser();
+    if (HasFatalFailure())
+        return;
     MoveTo(QPoint(5, 1000));
     const QImage start = SettledShot(QStringLiteral("5-start-screen"));
     ASSERT_FALSE(start.isNull());
@@ -123,9 +130,9 @@ TEST_F(KindChooserDesktop, EveryKindOfTheRingOpensTheBrowserOnItsTemplates)
 {
     constexpr QPoint kLastPlace(547, 458);
     constexpr int kKinds = 11;
-    ASSERT_TRUE(StartProgram(m_program, {}, m_childEnv));
-    ASSERT_TRUE(WaitProgramWindow());
-    QThread::msleep(2000);
+    StartOnChooser();
+    if (HasFatalFailure())
+        return;
     std::vector<QImage> grids;
     for (int i = 0; i < kKinds; ++i) {
         MoveOnScreen(kLastPlace);
