@@ -29,26 +29,15 @@ QStringList KeysOf(CDtpApp& app, const CString& section)
 
 CString CDtpDocument::OwnTemplateExtension(int nKind)
 {
-    const char16_t* ext = u"";
+    // The document table, but letter paper is filed with timetables, photo books with the
+    // picture kinds, and CD sleeves are not saved as own templates (nor are own templates).
     switch (nKind) {
-    case 1: case 25: case 28: ext = u"KVSX"; break;
-    case 2: case 22: ext = u"KVGX"; break;
-    case 3: case 8: ext = u"KVTX"; break;
-    case 4: ext = u"KVEX"; break;
-    case 5: ext = u"KVCX"; break;
-    case 6: case 21: ext = u"KVBX"; break;
-    case 9: ext = u"KVAX"; break;
-    case 10: ext = u"KVDX"; break;
-    case 11: ext = u"KVIX"; break;
-    case 12: ext = u"KVOX"; break;
-    case 13: ext = u"KVXX"; break;
-    case 15: ext = u"KVNX"; break;
-    case 24: ext = u"KVRX"; break;
-    case 27: ext = u"KVMX"; break;
-    case 7: case 16: case 17: case 18: case 19: case 20: case 26: case 29: ext = u"KVKX"; break;
-    default: break; // own templates and CD sleeves are not saved as own templates
+    case 3: return CString(u"KVTX");
+    case 19: return CString(u"KVKX");
+    case kKindCdSleeve:
+    case kKindOwnTemplate: return CString();
+    default: return ExtensionForKind(nKind);
     }
-    return CString(QString::fromUtf16(ext));
 }
 
 int CDtpDocument::NextOwnTemplateNumber(const QStringList& keys)
