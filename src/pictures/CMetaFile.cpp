@@ -522,13 +522,16 @@ int CMetaFile::TransformMetaProc(HDC, HANDLETABLE*, METARECORD* lpMR, int, LPARA
         break;
     case kPolygon:
     case kPolyline: {
+        // The count is read only after the look-up has set it (argument order is unspecified).
         int count = 0;
-        points(PolyPoints(lpMR, &count), count);
+        POINTS* pts = PolyPoints(lpMR, &count);
+        points(pts, count);
         break;
     }
     case kPolyPolygon: {
         int total = 0;
-        points(PolyPolygonPoints(lpMR, &total), total);
+        POINTS* pts = PolyPolygonPoints(lpMR, &total);
+        points(pts, total);
         break;
     }
     case kEllipse:

@@ -620,7 +620,10 @@ TEST_F(TemplateBrowser, AnAnimatedTemplateIsPreviewedAsAPageAfterTheSelectionRes
         EXPECT_TRUE(dlg.IsAnimated());
         EXPECT_EQ(dlg.GetPreviewDocument(), before) << "the preview waits for the timer";
     }
-    ASSERT_TRUE(win::runUntil([&] { return dlg.GetPreviewDocument() != before; }, 3000));
+    // The new preview document may reuse the old one's address: it is told by its pages (the
+    // first template has two, the second three).
+    ASSERT_TRUE(win::runUntil(
+        [&] { return dlg.GetPreviewDocument() && dlg.GetPreviewDocument()->m_pages.GetCount() == 3; }, 3000));
     win::settle();
     EXPECT_TRUE(html->IsWindowVisible());
     EXPECT_FALSE(dlg.GetPreview()->IsWindowVisible());
