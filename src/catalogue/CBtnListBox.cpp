@@ -1,6 +1,7 @@
 #include "catalogue/CBtnListBox.h"
 
 #include "app/AppGlobals.h"
+#include "catalogue/PickerBackground.h"
 #include "controls/KitBitmap.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
@@ -35,17 +36,6 @@ constexpr int kGridTop = 222;
 constexpr int kTextWidth = 120;
 constexpr int kTextHeight = 45;
 constexpr DWORD kMaxRecentCode = 259;
-
-// A piece of the chooser's background (what lies outside it stays black); empty without one.
-KitBitmap BackgroundPiece(const KitBitmap* pBackground, const CRect& rc)
-{
-    KitBitmap piece;
-    if (!pBackground || !pBackground->IsAllocated() || rc.IsRectEmpty())
-        return piece;
-    piece.image = pBackground->image.copy(rc.left, rc.top, rc.Width(), rc.Height());
-    piece.nBitsPerPixel = 24;
-    return piece;
-}
 
 } // namespace
 

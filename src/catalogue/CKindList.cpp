@@ -1,6 +1,7 @@
 #include "catalogue/CKindList.h"
 
 #include "app/AppGlobals.h"
+#include "catalogue/PickerBackground.h"
 #include "controls/KitBitmap.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
@@ -23,17 +24,6 @@ constexpr int kPictureRight = 90;
 constexpr int kSlotBottom = 75;  // picture height
 constexpr int kNameRight = 163;
 constexpr int kNameBottom = 45;  // name height
-
-// The part rc of the background, or an empty picture.
-KitBitmap BackgroundPiece(const KitBitmap* pBackground, const CRect& rc)
-{
-    KitBitmap piece;
-    if (!pBackground || !pBackground->IsAllocated() || rc.IsRectEmpty())
-        return piece;
-    piece.image = pBackground->image.copy(rc.left, rc.top, rc.Width(), rc.Height());
-    piece.nBitsPerPixel = 24;
-    return piece;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/CDtpApp.h"
 #include "controls/DibHelpers.h"
+#include "framework/core/CRect.h"
 #include "framework/dc/CDC.h"
 #include "framework/wnd/CWnd.h"
 
@@ -19,4 +20,14 @@ void PaintPickerBackground(CWnd* pWnd, CDC* pDC)
         pDC->Draw3dRect(&rc, colour, colour);
         rc.DeflateRect(1, 1);
     }
+}
+
+KitBitmap BackgroundPiece(const KitBitmap* pBackground, const CRect& rc)
+{
+    KitBitmap piece;
+    if (!pBackground || !pBackground->IsAllocated() || rc.IsRectEmpty())
+        return piece;
+    piece.image = pBackground->image.copy(rc.left, rc.top, rc.Width(), rc.Height());
+    piece.nBitsPerPixel = 24;
+    return piece;
 }
