@@ -25,7 +25,9 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
+#include <cstdio>
+#include <dirent.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -100,32 +102,38 @@ int findOption(SANE_Handle h, const char* name, const SANE_Option_Descriptor** p
 }
 
 // A pass (one frame) of a backend that reads on a thread of its own, as SANE's sanei_thread
-// does: when the pass ends (the end-of-frame sane_read, sane_cancel or sane_close) the backend
-// stops that thread with an asynchronous pthread_cancel. Cancelled while it frees its buffer or
-// leaves, the thread dies holding the allocator's lock, and the next allocation anywhere in the
-// process waits forever. So a pass is only ended once the threads its sane_start made have
-// finished by themselves: the frame is read to its last byte and then the process's thread count
-// is waited back to what it was before sane_start. A backend may also end a frame at its first
-// read (an empty frame), so after sane_start the reader is given up to kReaderStartWait to finish
-// before the first read; one that takes longer is writing a frame larger than the pipe, and a
-// thread blocked in write() is stopped safely. (The count, not the list of threads: a thread
-// on its way out may be gone from /proc/self/task while it still frees memory.) The scanner
-// object starts no other thread while its worker scans.
+// does: when the pass ends (the sane_read that hands over the frame's last bytes, sane_cancel
+// or sane_close) the backend stops that thread with an asynchronous pthread_cancel. Cancelled
+// while it frees its buffer or leaves, the thread dies holding the allocator's lock, and the
+// next allocation anywhere in the process waits forever. So a pass is only ended once the
+// threads its sane_start made have finished by themselves: the frame is read up to its last
+// byte, the reader threads are waited for, and only then is the last byte asked for. The
+// readers are the threads that appeared during sane_start (by id, so that other threads of
+// the process coming and going do not count). A backend may also end a frame at its first
+// read (an empty frame), so after sane_start the reader is given up to kReaderStartWait to
+// finish before the first read; one that takes longer is writing a frame larger than the
+// pipe, and a thread blocked in write() is stopped safely.
 class Pass {
 public:
-    // Time allowed to a reader thread to end after its last byte, and to a cancelled pass to
-    // give what it still has.
-    static constexpr std::chrono::milliseconds kThreadEndWait{2000};
+    // Time allowed to a reader thread to end after writing its last byte, and to a cancelled
+    // pass to give what it still has.
+    static constexpr std::chrono::milliseconds kThreadEndWait{10000};
     static constexpr std::chrono::milliseconds kDrainWait{1000};
     static constexpr std::chrono::milliseconds kReaderStartWait{100};
 
     SANE_Status start(SANE_Handle h)
     {
-        m_threadsBefore = threadCount();
+        const std::vector<pid_t> before = threadIds();
         m_left = -1;
         const SANE_Status st = sane_start(h);
-        if (st == SANE_STATUS_GOOD)
-            waitForThreads(kReaderStartWait, false);
+        m_readers.clear();
+        if (st == SANE_STATUS_GOOD) {
+            for (pid_t id : threadIds()) {
+                if (std::find(before.begin(), before.end(), id) == before.end())
+                    m_readers.push_back(id);
+            }
+            waitForReaders(kReaderStartWait);
+        }
         return st;
     }
 
@@ -135,14 +143,24 @@ public:
         m_left = p.lines > 0 && p.bytes_per_line > 0 ? qint64(p.lines) * p.bytes_per_line : -1;
     }
 
-    // Counts bytes read; after the last one, lets the reader threads end.
+    // How much the next sane_read may ask for: never the frame's last byte while a reader
+    // thread is still running. With only that byte left, waits for the readers first.
+    SANE_Int readLimit(SANE_Int wanted)
+    {
+        if (m_readers.empty() || m_left <= 0)
+            return wanted;
+        if (m_left > 1)
+            return SANE_Int(std::min<qint64>(wanted, m_left - 1));
+        waitForReaders(kThreadEndWait);
+        m_readers.clear();
+        return wanted;
+    }
+
+    // Counts bytes read.
     void read(SANE_Int got)
     {
-        if (m_left < 0 || got <= 0)
-            return;
-        m_left = std::max<qint64>(0, m_left - got);
-        if (m_left == 0)
-            waitForThreads(kThreadEndWait, true);
+        if (m_left >= 0 && got > 0)
+            m_left = std::max<qint64>(0, m_left - got);
     }
 
     // Before ending the pass early: reads and drops what the reader still has to give, for a
@@ -155,45 +173,46 @@ public:
         unsigned char buffer[64 * 1024];
         while (m_left > 0 && std::chrono::steady_clock::now() < until) {
             SANE_Int got = 0;
-            if (sane_read(h, buffer, SANE_Int(sizeof buffer), &got) != SANE_STATUS_GOOD)
+            if (sane_read(h, buffer, readLimit(SANE_Int(sizeof buffer)), &got) != SANE_STATUS_GOOD)
                 break;
             read(got);
         }
     }
 
 private:
-    // The threads of this process as the kernel counts them (until each has fully exited);
-    // -1 when unknown.
-    static int threadCount()
+    // The ids of this process's threads, as the kernel lists them (a thread leaves the list
+    // only after its last user-space step).
+    static std::vector<pid_t> threadIds()
     {
-        const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return -1;
-        char text[4096];
-        const ssize_t n = ::read(fd, text, sizeof text - 1);
-        ::close(fd);
-        if (n <= 0)
-            return -1;
-        text[n] = '\0';
-        const char* line = std::strstr(text, "\nThreads:");
-        return line ? std::atoi(line + std::strlen("\nThreads:")) : -1;
+        std::vector<pid_t> ids;
+        if (DIR* dir = ::opendir("/proc/self/task")) {
+            while (const dirent* e = ::readdir(dir)) {
+                if (e->d_name[0] >= '0' && e->d_name[0] <= '9')
+                    ids.push_back(pid_t(std::atol(e->d_name)));
+            }
+            ::closedir(dir);
+        }
+        return ids;
     }
 
-    // Until the threads made since sane_start are gone, for at most limit; last: the pass
-    // starts no further thread, so later waits are not needed.
-    void waitForThreads(std::chrono::milliseconds limit, bool last)
+    static bool threadAlive(pid_t id)
     {
-        if (m_threadsBefore < 0)
-            return;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/task/%d", int(id));
+        return ::access(path, F_OK) == 0;
+    }
+
+    // Until the reader threads are gone, for at most limit.
+    void waitForReaders(std::chrono::milliseconds limit)
+    {
         const auto until = std::chrono::steady_clock::now() + limit;
-        while (threadCount() > m_threadsBefore && std::chrono::steady_clock::now() < until)
+        while (std::chrono::steady_clock::now() < until
+               && std::any_of(m_readers.begin(), m_readers.end(), threadAlive))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (last)
-            m_threadsBefore = -1;
     }
 
-    int m_threadsBefore = -1; // before this pass's sane_start
-    qint64 m_left = -1;       // bytes of the frame not read yet; -1 unknown
+    std::vector<pid_t> m_readers; // threads this pass's sane_start made, until they are gone
+    qint64 m_left = -1;           // bytes of the frame not read yet; -1 unknown
 };
 
 // One page of pixels as read, frame by frame (three frames for a three-pass scanner).
@@ -444,7 +463,7 @@ SANE_Status CScan::Impl::readPage(SANE_Handle h, PageBuffer& page, Pass& pass)
             if (cancel.load())
                 return SANE_STATUS_CANCELLED;
             SANE_Int got = 0;
-            st = sane_read(h, buffer, SANE_Int(sizeof buffer), &got);
+            st = sane_read(h, buffer, pass.readLimit(SANE_Int(sizeof buffer)), &got);
             if (st == SANE_STATUS_EOF)
                 break;
             if (st != SANE_STATUS_GOOD)
