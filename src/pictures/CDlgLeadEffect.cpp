@@ -87,7 +87,6 @@ BOOL CDlgLeadEffect::OnInitDialog()
     CRect client;
     m_list.GetClientRect(&client);
     m_list.SetCellSize(client.Width() / 3, client.Height() / 3, TRUE, TRUE);
-
     // The thumbnails are filtered from one copy of the picture shrunk to a cell's picture area.
     KitBitmap base;
     CRect picture;

@@ -205,4 +205,15 @@ TEST(KitArtisticFilters, KnownPixels)
     EXPECT_EQ(bricks.image.pixel(30, 10), qRgb(0, 0, 255));       // inside a brick
 }
 
+TEST(KitBitmap, TheFourTurnedPerspectivesSwapTheSeenSize)
+{
+    KitBitmap b = Flat(qRgb(1, 2, 3), 30, 100);
+    for (int perspective = 1; perspective <= 8; ++perspective) {
+        b.nViewPerspective = perspective;
+        const bool turned = perspective >= 5;
+        EXPECT_EQ(b.IsTurned(), turned) << perspective;
+        EXPECT_EQ(b.ViewSize(), turned ? QSize(100, 30) : QSize(30, 100)) << perspective;
+    }
+}
+
 } // namespace

@@ -163,7 +163,7 @@ TEST_F(FilterGalleryTest, AnEmbossedPictureOpensWithEmbossChosenAndPreviewed)
     Show(dlg);
     EXPECT_EQ(dlg.GetList().GetCurSel(), 11);
     EXPECT_EQ(dlg.m_nFilterId, 33967);
-    const KitBitmap& shown = dlg.GetPreview()->GetBitmap();
+    const KitBitmap shown = dlg.GetPreview()->GetBitmap();
     EXPECT_EQ(shown.image.size(), QSize(160, 100));
     EXPECT_NE(shown.image, dlg.GetUnfilteredBitmap().image);
     // The relief is grey.

@@ -11,9 +11,11 @@
 #include "pictures/PEffectPixlate.h"
 #include "pictures/PEffectRipple.h"
 #include "resources/StringResources.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -113,15 +115,32 @@ TEST_F(PEffectFilterTest, ParametersTakenFromThePicture)
 
 TEST_F(PEffectFilterTest, EveryPrototypeFiltersAPicture)
 {
-    const KitBitmap source = Picture(90, 60);
-    for (PEffectBase* p = PEffectBase::NextPrototype(nullptr); p; p = PEffectBase::NextPrototype(p)) {
+    // A photo-like scene, and a sheet of its eighteen filtered copies to look at.
+    KitBitmap source = Picture(240, 160);
+    {
+        QPainter p(&source.image);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(250, 220, 60));
+        p.drawEllipse(QPoint(180, 40), 22, 22);
+        p.setBrush(QColor(40, 140, 60));
+        p.drawRect(0, 120, 240, 40);
+        p.setBrush(QColor(180, 50, 40));
+        p.drawRect(50, 70, 60, 55);
+    }
+    QImage sheet(6 * 240, 3 * 160, QImage::Format_RGB32);
+    QPainter painter(&sheet);
+    int n = 0;
+    for (PEffectBase* p = PEffectBase::NextPrototype(nullptr); p; p = PEffectBase::NextPrototype(p), ++n) {
         SCOPED_TRACE(p->m_nCommandId);
         p->LoadDefaults(&source);
         KitBitmap target;
         EXPECT_EQ(p->Apply(source, &target), 1);
         EXPECT_EQ(target.image.size(), source.image.size());
         EXPECT_NE(target.image, source.image);
+        painter.drawImage(n % 6 * 240, n / 6 * 160, target.image);
     }
+    painter.end();
+    sheet.save(velmet::test::outputDir(QStringLiteral("pictures")) + QStringLiteral("/filters-all.png"));
 }
 
 TEST_F(PEffectFilterTest, AFilterTheKitRefusesLeavesTheUnfilteredPicture)
