@@ -92,6 +92,26 @@ QRect PEffectBase::WorkArea(const KitBitmap* pBitmap)
     return pBitmap->region.isEmpty() ? whole : pBitmap->region.boundingRect();
 }
 
+QPoint PEffectBase::WorkCentre(const KitBitmap* pBitmap)
+{
+    const QRect area = WorkArea(pBitmap);
+    const int right = area.left() + area.width(), bottom = area.top() + area.height();
+    return QPoint((area.left() + right) / 2, (area.top() + bottom) / 2);
+}
+
+void PEffectBase::LoadWaveDefaults(const KitBitmap* pBitmap, int nLast)
+{
+    const QPoint centre = WorkCentre(pBitmap);
+    m_params[0] = Setting(u"Amp", 30);
+    m_params[1] = Setting(u"Freq", 6);
+    m_params[2] = 0;
+    m_params[3] = 0;
+    m_params[4] = centre.x();
+    m_params[5] = centre.y();
+    m_params[6] = 0;
+    m_params[7] = nLast;
+}
+
 QRgb PEffectBase::PixelColour(int nColorRef)
 {
     const auto c = COLORREF(nColorRef);

@@ -91,4 +91,9 @@ protected:
     static QRect WorkArea(const KitBitmap* pBitmap);
     // A parameter holding a colour (0x00BBGGRR) as a pixel colour.
     static QRgb PixelColour(int nColorRef);
+    // The middle of the work area: ((left + right) / 2, (top + bottom) / 2).
+    static QPoint WorkCentre(const KitBitmap* pBitmap);
+    // The waves' parameters (ripple and zigzag): "Amp" and "Freq" from the INI, no phase, the
+    // centre of the work area, and nLast as the eighth.
+    void LoadWaveDefaults(const KitBitmap* pBitmap, int nLast);
 };

@@ -25,11 +25,11 @@ void PEffectFreeLight::CopyFrom(PEffectBase* pOther)
 void PEffectFreeLight::LoadDefaults(const KitBitmap* pBitmap)
 {
     // The light record: its size, the round spot, and the spot's centre in the picture's middle.
-    const QRect area = WorkArea(pBitmap);
+    const QPoint centre = WorkCentre(pBitmap);
     m_params[0] = 48;
     m_params[2] = 1;
-    m_params[6] = (area.left() + area.left() + area.width()) >> 1;
-    m_params[7] = (area.top() + area.top() + area.height()) >> 1;
+    m_params[6] = centre.x();
+    m_params[7] = centre.y();
 }
 
 int PEffectFreeLight::RunFilter(KitBitmap* pBitmap)

@@ -18,5 +18,6 @@ void PEffectPointillist::LoadDefaults(const KitBitmap* /*pBitmap*/)
 int PEffectPointillist::RunFilter(KitBitmap* pBitmap)
 {
     // k2 is the paper's colour; 0 stands for white paper.
-    return KitArtisticFilters::Pointillist(pBitmap, m_params[0], m_params[1] ? PixelColour(m_params[1]) : qRgb(255, 255, 255));
+    const QRgb paper = m_params[1] ? PixelColour(m_params[1]) : qRgb(255, 255, 255);
+    return KitArtisticFilters::Pointillist(pBitmap, m_params[0], paper);
 }

@@ -13,15 +13,7 @@ const PEffectInfo PEffectRipple::s_info = {
 
 void PEffectRipple::LoadDefaults(const KitBitmap* pBitmap)
 {
-    m_params[0] = Setting(u"Amp", 30);
-    m_params[1] = Setting(u"Freq", 6);
-    const QRect area = WorkArea(pBitmap);
-    m_params[2] = 0;
-    m_params[3] = 0;
-    m_params[4] = (area.left() + area.left() + area.width()) / 2;
-    m_params[5] = (area.top() + area.top() + area.height()) / 2;
-    m_params[6] = 0;
-    m_params[7] = 1;
+    LoadWaveDefaults(pBitmap, 1);
 }
 
 int PEffectRipple::RunFilter(KitBitmap* pBitmap)

@@ -60,7 +60,9 @@ KitBitmap Scene(int w = 160, int h = 100)
     p.setBrush(QColor(190, 60, 40));
     p.drawRect(w / 5, h * 2 / 5, w / 4, h * 7 / 20);
     p.setBrush(QColor(120, 40, 30));
-    p.drawPolygon(QPolygon({QPoint(w / 5 - 6, h * 2 / 5), QPoint(w / 5 + w / 8, h / 6), QPoint(w / 5 + w / 4 + 6, h * 2 / 5)}));
+    const QPoint roof[] = {QPoint(w / 5 - 6, h * 2 / 5), QPoint(w / 5 + w / 8, h / 6),
+                           QPoint(w / 5 + w / 4 + 6, h * 2 / 5)};
+    p.drawPolygon(roof, 3);
     p.end();
     b.nBitsPerPixel = 24;
     return b;

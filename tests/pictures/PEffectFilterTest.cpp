@@ -66,10 +66,11 @@ TEST_F(PEffectFilterTest, SettingsComeFromTheFiltersSectionOfTheProgramIni)
 {
     PEffectEmboss emboss(FALSE);
     emboss.LoadDefaults(nullptr);
-    EXPECT_EQ(std::vector<int>(emboss.m_params.begin(), emboss.m_params.begin() + 5), (std::vector<int>{50, 315, 10, 0, 0}));
+    auto firstFive = [&] { return std::vector<int>(emboss.m_params.begin(), emboss.m_params.begin() + 5); };
+    EXPECT_EQ(firstFive(), (std::vector<int>{50, 315, 10, 0, 0}));
     WritePrivateProfileStringW(QStringLiteral("浮雕"), QStringLiteral("Depth"), QStringLiteral("25"), g_strProgIni);
     emboss.LoadDefaults(nullptr);
-    EXPECT_EQ(std::vector<int>(emboss.m_params.begin(), emboss.m_params.begin() + 5), (std::vector<int>{50, 315, 25, 0, 0}));
+    EXPECT_EQ(firstFive(), (std::vector<int>{50, 315, 25, 0, 0}));
     // Another filter's section is not read.
     PEffectRipple ripple(FALSE);
     WritePrivateProfileStringW(QStringLiteral("浮雕"), QStringLiteral("Amp"), QStringLiteral("99"), g_strProgIni);

@@ -17,6 +17,19 @@ constexpr double kPi = std::numbers::pi;
 
 bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 
+// kSuccess when there is a picture, the values are valid and its pixels are ready to change in
+// place; else the error to report (the picture then left as it was).
+int Start(KitBitmap* pBitmap, bool bValid)
+{
+    if (!pBitmap || pBitmap->IsNull())
+        return ImageKitError::kNoBitmap;
+    if (!bValid)
+        return ImageKitError::kInvalidParameter;
+    if (!KitImageProcessing::MakeEditable(pBitmap))
+        return ImageKitError::kNoMemory;
+    return ImageKitError::kSuccess;
+}
+
 // The pixel at (x, y), the edge pixels repeating outwards.
 QRgb At(const QImage& image, int x, int y)
 {
@@ -181,16 +194,26 @@ double Reach(const QImage& image, int cx, int cy)
     return r;
 }
 
+// A warp by rings round (cx, cy): move(dx, dy, r, wave) names the source of the pixel dx, dy
+// from the centre at distance r, where wave is the sine of nFrequency waves from the centre to
+// the farthest corner, started at the phase.
+template <typename F> void WaveWarp(QImage& image, int nFrequency, int nPhaseHundredths, int cx, int cy, F move)
+{
+    const double reach = Reach(image, cx, cy);
+    const double phase = nPhaseHundredths / 100.0 * kPi / 180.0;
+    Warp(image, [&](int x, int y) {
+        const double dx = x - cx, dy = y - cy, r = std::hypot(dx, dy);
+        return move(dx, dy, r, std::sin(2 * kPi * nFrequency * r / reach + phase));
+    });
+}
+
 } // namespace
 
 int KitArtisticFilters::Shadow(KitBitmap* pBitmap, int nAngle, int nThreshold, int nDepth)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (!InRange(nAngle, 0, 7) || !InRange(nThreshold, 0, 255) || !InRange(nDepth, 0, 100))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    const bool bValid = InRange(nAngle, 0, 7) && InRange(nThreshold, 0, 255) && InRange(nDepth, 0, 100);
+    if (const int rc = Start(pBitmap, bValid); rc != ImageKitError::kSuccess)
+        return rc;
     QImage& image = pBitmap->image;
     const QImage copy = image.copy();
     const int dx = int(std::lround(std::cos(nAngle * kPi / 4))), dy = int(std::lround(std::sin(nAngle * kPi / 4)));
@@ -212,13 +235,10 @@ int KitArtisticFilters::Shadow(KitBitmap* pBitmap, int nAngle, int nThreshold, i
 
 int KitArtisticFilters::Tiles(KitBitmap* pBitmap, const TileParams& params)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (params.nTileWidth < 1 || params.nTileHeight < 1 || !InRange(params.nBevelPercent, 0, 100) ||
-        !InRange(params.nBevelWidth, 0, 100) || !InRange(params.nGap, 0, 100))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    const bool bValid = params.nTileWidth >= 1 && params.nTileHeight >= 1 && InRange(params.nBevelPercent, 0, 100) &&
+                        InRange(params.nBevelWidth, 0, 100) && InRange(params.nGap, 0, 100);
+    if (const int rc = Start(pBitmap, bValid); rc != ImageKitError::kSuccess)
+        return rc;
     BuildWall(pBitmap->image, Wall{params.nTileWidth, params.nTileHeight, params.nOriginX, params.nOriginY, 0,
                                    params.nGap, params.grout, params.nBevelWidth, params.nBevelPercent / 2, 135.0,
                                    50});
@@ -228,22 +248,14 @@ int KitArtisticFilters::Tiles(KitBitmap* pBitmap, const TileParams& params)
 int KitArtisticFilters::Ripple(KitBitmap* pBitmap, int nAmplitude, int nFrequency, int nPhaseHundredths, int cx,
                                int cy)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (!InRange(nAmplitude, 0, 1000) || !InRange(nFrequency, 1, 100))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
-    QImage& image = pBitmap->image;
-    const double reach = Reach(image, cx, cy);
-    const double amplitude = nAmplitude * qMin(image.width(), image.height()) / 1000.0;
-    const double phase = nPhaseHundredths / 100.0 * kPi / 180.0;
-    Warp(image, [&](int x, int y) {
-        const double dx = x - cx, dy = y - cy, r = std::hypot(dx, dy);
-        if (r < 1e-9)
-            return QPointF(x, y);
-        const double moved = r + amplitude * std::sin(2 * kPi * nFrequency * r / reach + phase);
-        return QPointF(cx + dx * moved / r, cy + dy * moved / r);
+    const bool bValid = InRange(nAmplitude, 0, 1000) && InRange(nFrequency, 1, 100);
+    if (const int rc = Start(pBitmap, bValid); rc != ImageKitError::kSuccess)
+        return rc;
+    const double amplitude = nAmplitude * qMin(pBitmap->Width(), pBitmap->Height()) / 1000.0;
+    // Each ring moves in or out along its radius.
+    WaveWarp(pBitmap->image, nFrequency, nPhaseHundredths, cx, cy, [&](double dx, double dy, double r, double wave) {
+        const double moved = r < 1e-9 ? 1.0 : (r + amplitude * wave) / r;
+        return QPointF(cx + dx * moved, cy + dy * moved);
     });
     return ImageKitError::kSuccess;
 }
@@ -251,20 +263,13 @@ int KitArtisticFilters::Ripple(KitBitmap* pBitmap, int nAmplitude, int nFrequenc
 int KitArtisticFilters::ZigZag(KitBitmap* pBitmap, int nAmplitude, int nFrequency, int nPhaseHundredths, int cx,
                                int cy)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (!InRange(nAmplitude, 0, 1000) || !InRange(nFrequency, 1, 100))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
-    QImage& image = pBitmap->image;
-    const double reach = Reach(image, cx, cy);
-    const double phase = nPhaseHundredths / 100.0 * kPi / 180.0;
+    const bool bValid = InRange(nAmplitude, 0, 1000) && InRange(nFrequency, 1, 100);
+    if (const int rc = Start(pBitmap, bValid); rc != ImageKitError::kSuccess)
+        return rc;
     const double maxTurn = nAmplitude / 10.0 * kPi / 180.0;
-    Warp(image, [&](int x, int y) {
-        const double dx = x - cx, dy = y - cy, r = std::hypot(dx, dy);
-        const double turn = maxTurn * std::sin(2 * kPi * nFrequency * r / reach + phase);
-        const double c = std::cos(turn), s = std::sin(turn);
+    // Each ring turns round the centre.
+    WaveWarp(pBitmap->image, nFrequency, nPhaseHundredths, cx, cy, [&](double dx, double dy, double, double wave) {
+        const double c = std::cos(maxTurn * wave), s = std::sin(maxTurn * wave);
         return QPointF(cx + dx * c - dy * s, cy + dx * s + dy * c);
     });
     return ImageKitError::kSuccess;
@@ -272,16 +277,12 @@ int KitArtisticFilters::ZigZag(KitBitmap* pBitmap, int nAmplitude, int nFrequenc
 
 int KitArtisticFilters::DryBrush(KitBitmap* pBitmap, int nSize)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (!InRange(nSize, 1, 100))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    if (const int rc = Start(pBitmap, InRange(nSize, 1, 100)); rc != ImageKitError::kSuccess)
+        return rc;
     QImage& image = pBitmap->image;
     const QImage copy = image.copy();
     const int radius = qMax(1, nSize / 2);
-    const int step = qMax(1, radius / 3);   // a sparse sample keeps large brushes quick
+    const int step = qMax(1, (2 * radius + 1) / 5);   // about five samples a side keep large brushes quick
     constexpr int kBins = 16;
     for (int y = 0; y < image.height(); ++y) {
         QRgb* out = Row(image, y);
@@ -307,27 +308,22 @@ int KitArtisticFilters::DryBrush(KitBitmap* pBitmap, int nSize)
 
 int KitArtisticFilters::Impressionist(KitBitmap* pBitmap, int nHorz, int nVert)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (!InRange(nHorz, 1, 100) || !InRange(nVert, 1, 100))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    const bool bValid = InRange(nHorz, 1, 100) && InRange(nVert, 1, 100);
+    if (const int rc = Start(pBitmap, bValid); rc != ImageKitError::kSuccess)
+        return rc;
     Warp(pBitmap->image, [&](int x, int y) {
         const quint32 n = Noise(x, y, 7);
-        return QPointF(x + int(n % quint32(nHorz + 1)) - nHorz / 2, y + int((n >> 16) % quint32(nVert + 1)) - nVert / 2);
+        const int dx = int(n % quint32(nHorz + 1)) - nHorz / 2;
+        const int dy = int((n >> 16) % quint32(nVert + 1)) - nVert / 2;
+        return QPointF(x + dx, y + dy);
     });
     return ImageKitError::kSuccess;
 }
 
 int KitArtisticFilters::Pointillist(KitBitmap* pBitmap, int nSize, QRgb paper)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (!InRange(nSize, 1, 100))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    if (const int rc = Start(pBitmap, InRange(nSize, 1, 100)); rc != ImageKitError::kSuccess)
+        return rc;
     QImage& image = pBitmap->image;
     const QImage copy = image.copy();
     image.fill(paper | 0xFF000000u);
@@ -340,7 +336,8 @@ int KitArtisticFilters::Pointillist(KitBitmap* pBitmap, int nSize, QRgb paper)
         for (int y = 0; y < image.height() + step; y += step) {
             for (int x = 0; x < image.width() + step; x += step) {
                 const quint32 n = Noise(x, y, 11);
-                const int px = x + int(n % quint32(step)) - step / 2, py = y + int((n >> 12) % quint32(step)) - step / 2;
+                const int px = x + int(n % quint32(step)) - step / 2;
+                const int py = y + int((n >> 12) % quint32(step)) - step / 2;
                 painter.setBrush(QColor::fromRgb(At(copy, px, py) | 0xFF000000u));
                 painter.drawEllipse(QPointF(px, py), d / 2, d / 2);
             }
@@ -352,12 +349,9 @@ int KitArtisticFilters::Pointillist(KitBitmap* pBitmap, int nSize, QRgb paper)
 
 int KitArtisticFilters::DiffuseGlow(KitBitmap* pBitmap, int nGlow, int nClear, int nGrain, QRgb colour)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (!InRange(nGlow, 0, 1000) || !InRange(nClear, 0, 1000) || !InRange(nGrain, 0, 1000))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    const bool bValid = InRange(nGlow, 0, 1000) && InRange(nClear, 0, 1000) && InRange(nGrain, 0, 1000);
+    if (const int rc = Start(pBitmap, bValid); rc != ImageKitError::kSuccess)
+        return rc;
     QImage& image = pBitmap->image;
     for (int y = 0; y < image.height(); ++y) {
         QRgb* out = Row(image, y);
@@ -380,12 +374,9 @@ int KitArtisticFilters::DiffuseGlow(KitBitmap* pBitmap, int nGlow, int nClear, i
 
 int KitArtisticFilters::Wind(KitBitmap* pBitmap, int nLength, int nAngleHundredths, int nOpacity)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (!InRange(nLength, 1, 1000) || !InRange(nOpacity, 0, 100))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    const bool bValid = InRange(nLength, 1, 1000) && InRange(nOpacity, 0, 100);
+    if (const int rc = Start(pBitmap, bValid); rc != ImageKitError::kSuccess)
+        return rc;
     QImage& image = pBitmap->image;
     const QImage copy = image.copy();
     // The nearest of the four straight directions the wind blows from.
@@ -413,12 +404,9 @@ int KitArtisticFilters::Wind(KitBitmap* pBitmap, int nLength, int nAngleHundredt
 
 int KitArtisticFilters::FindEdges(KitBitmap* pBitmap, int nLevel, int nThreshold, int nMode)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (!InRange(nLevel, 0, 255) || !InRange(nThreshold, 0, 255) || !InRange(nMode, 0, 1))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    const bool bValid = InRange(nLevel, 0, 255) && InRange(nThreshold, 0, 255) && InRange(nMode, 0, 1);
+    if (const int rc = Start(pBitmap, bValid); rc != ImageKitError::kSuccess)
+        return rc;
     QImage& image = pBitmap->image;
     const QImage copy = image.copy();
     const double gain = nLevel / 50.0;
@@ -446,12 +434,9 @@ int KitArtisticFilters::FindEdges(KitBitmap* pBitmap, int nLevel, int nThreshold
 
 int KitArtisticFilters::Emboss(KitBitmap* pBitmap, int nDirectionHundredths, int nAmount, int nDepth)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (!InRange(nAmount, 0, 100) || !InRange(nDepth, 0, 100))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    const bool bValid = InRange(nAmount, 0, 100) && InRange(nDepth, 0, 100);
+    if (const int rc = Start(pBitmap, bValid); rc != ImageKitError::kSuccess)
+        return rc;
     QImage& image = pBitmap->image;
     const QImage copy = image.copy();
     const double angle = nDirectionHundredths / 100.0 * kPi / 180.0;
@@ -460,7 +445,8 @@ int KitArtisticFilters::Emboss(KitBitmap* pBitmap, int nDirectionHundredths, int
     for (int y = 0; y < image.height(); ++y) {
         QRgb* out = Row(image, y);
         for (int x = 0; x < image.width(); ++x) {
-            const int relief = Clamp255(128 + (qGray(At(copy, x + dx, y + dy)) - qGray(At(copy, x - dx, y - dy))) * height);
+            const int slope = qGray(At(copy, x + dx, y + dy)) - qGray(At(copy, x - dx, y - dy));
+            const int relief = Clamp255(128 + slope * height);
             // The relief over the colours by nAmount per cent; a full amount is grey relief.
             out[x] = Mix(out[x], qRgb(relief, relief, relief), qMin(1.0, nAmount / 50.0));
         }
@@ -470,12 +456,9 @@ int KitArtisticFilters::Emboss(KitBitmap* pBitmap, int nDirectionHundredths, int
 
 int KitArtisticFilters::Glow(KitBitmap* pBitmap, int nSize, int nBright, int nThreshold)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (!InRange(nSize, 0, 100) || !InRange(nBright, 0, 100) || !InRange(nThreshold, 0, 255))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    const bool bValid = InRange(nSize, 0, 100) && InRange(nBright, 0, 100) && InRange(nThreshold, 0, 255);
+    if (const int rc = Start(pBitmap, bValid); rc != ImageKitError::kSuccess)
+        return rc;
     QImage& image = pBitmap->image;
     KitBitmap glow;
     glow.image = image.convertToFormat(QImage::Format_RGB32);
@@ -506,12 +489,8 @@ int KitArtisticFilters::Glow(KitBitmap* pBitmap, int nSize, int nBright, int nTh
 
 int KitArtisticFilters::Spotlight(KitBitmap* pBitmap, const LightParams& params)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (params.nMode != 1)
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    if (const int rc = Start(pBitmap, params.nMode == 1); rc != ImageKitError::kSuccess)
+        return rc;
     QImage& image = pBitmap->image;
     const double reach = Reach(image, params.cx, params.cy);
     for (int y = 0; y < image.height(); ++y) {
@@ -526,12 +505,8 @@ int KitArtisticFilters::Spotlight(KitBitmap* pBitmap, const LightParams& params)
 
 int KitArtisticFilters::GlassBlocks(KitBitmap* pBitmap, int nCellWidth, int nCellHeight)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (nCellWidth < 1 || nCellHeight < 1)
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    if (const int rc = Start(pBitmap, nCellWidth >= 1 && nCellHeight >= 1); rc != ImageKitError::kSuccess)
+        return rc;
     // Each block shows the picture round its middle, turned over and drawn in, as a lens would.
     Warp(pBitmap->image, [&](int x, int y) {
         const int u = x % nCellWidth, v = y % nCellHeight;
@@ -552,12 +527,9 @@ int KitArtisticFilters::GlassBlocks(KitBitmap* pBitmap, int nCellWidth, int nCel
 
 int KitArtisticFilters::Pixelate(KitBitmap* pBitmap, int nWidth, int nHeight, int nOpacity, int cx, int cy)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (nWidth < 1 || nHeight < 1 || !InRange(nOpacity, 0, 100))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    const bool bValid = nWidth >= 1 && nHeight >= 1 && InRange(nOpacity, 0, 100);
+    if (const int rc = Start(pBitmap, bValid); rc != ImageKitError::kSuccess)
+        return rc;
     QImage& image = pBitmap->image;
     const int w = image.width(), h = image.height();
     for (int top = cy - (FloorDiv(cy, nHeight) + 1) * nHeight; top < h; top += nHeight) {
@@ -587,13 +559,11 @@ int KitArtisticFilters::Pixelate(KitBitmap* pBitmap, int nWidth, int nHeight, in
 
 int KitArtisticFilters::Bricks(KitBitmap* pBitmap, const BrickParams& params)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (params.nBrickWidth < 2 || params.nBrickHeight < 2 || !InRange(params.nMortar, 0, 100) ||
-        !InRange(params.nShade, 0, 100) || !InRange(params.nBevel, 0, 100) || !InRange(params.nRowShift, 0, 100))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    const bool bValid = params.nBrickWidth >= 2 && params.nBrickHeight >= 2 && InRange(params.nMortar, 0, 100) &&
+                        InRange(params.nShade, 0, 100) && InRange(params.nBevel, 0, 100) &&
+                        InRange(params.nRowShift, 0, 100);
+    if (const int rc = Start(pBitmap, bValid); rc != ImageKitError::kSuccess)
+        return rc;
     BuildWall(pBitmap->image, Wall{params.nBrickWidth, params.nBrickHeight, params.nOffsetX, params.nOffsetY,
                                    params.nRowShift, params.nMortar, params.mortar, params.nBevel, params.nShade,
                                    params.nLightHundredths / 100.0, 0});
@@ -602,12 +572,9 @@ int KitArtisticFilters::Bricks(KitBitmap* pBitmap, const BrickParams& params)
 
 int KitArtisticFilters::UnsharpMask(KitBitmap* pBitmap, int nAmount, int nRadius, int nThreshold)
 {
-    if (!pBitmap || pBitmap->IsNull())
-        return ImageKitError::kNoBitmap;
-    if (!InRange(nAmount, 0, 1000) || !InRange(nRadius, 1, 1000) || !InRange(nThreshold, 0, 255))
-        return ImageKitError::kInvalidParameter;
-    if (!KitImageProcessing::MakeEditable(pBitmap))
-        return ImageKitError::kNoMemory;
+    const bool bValid = InRange(nAmount, 0, 1000) && InRange(nRadius, 1, 1000) && InRange(nThreshold, 0, 255);
+    if (const int rc = Start(pBitmap, bValid); rc != ImageKitError::kSuccess)
+        return rc;
     QImage& image = pBitmap->image;
     KitBitmap blurred;
     blurred.image = image.copy();
@@ -619,7 +586,9 @@ int KitArtisticFilters::UnsharpMask(KitBitmap* pBitmap, int nAmount, int nRadius
         QRgb* out = Row(image, y);
         const QRgb* b = reinterpret_cast<const QRgb*>(blurred.image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            auto sharpen = [&](int p, int q) { return std::abs(p - q) > nThreshold ? Clamp255(p + (p - q) * amount) : p; };
+            auto sharpen = [&](int p, int q) {
+                return std::abs(p - q) > nThreshold ? Clamp255(p + (p - q) * amount) : p;
+            };
             out[x] = qRgba(sharpen(qRed(out[x]), qRed(b[x])), sharpen(qGreen(out[x]), qGreen(b[x])),
                            sharpen(qBlue(out[x]), qBlue(b[x])), qAlpha(out[x]));
         }
