@@ -147,6 +147,13 @@ public:
     // The sticker alignment dialog for this picture: on OK the picture takes its mode as one
     // undo step "貼上" and its source is fitted again; TRUE then, FALSE on Cancel.
     BOOL OnStickerAlign();
+    // ---- the filter gallery (src/pictures/CDrawImageFilters.cpp) ----
+    // OnFilters (above) runs the gallery on a picture with a source, then has the picture fitted
+    // and drawn again and the document marked modified, whatever the gallery's answer.
+    // The gallery for this picture's source, opened on the source's filter. On OK the picture
+    // takes the chosen filter (none for 0) as one undo step "圖像效果" and the source prepares
+    // its picture again; on Cancel nothing changes. The gallery's answer.
+    int EditFilter();
 
     void GetCropRatio(float* pLeft, float* pTop, float* pWidth, float* pHeight) const;
     void SetCropRatio(float fLeft, float fTop, float fWidth, float fHeight);

@@ -9,11 +9,6 @@ void CDrawImage::OnImageEffects()
     ShowFeatureMissing();
 }
 
-void CDrawImage::OnFilters(CWnd* /*pView*/)
-{
-    ShowFeatureMissing();
-}
-
 void CDrawImage::OnColorMapping()
 {
     ShowFeatureMissing();

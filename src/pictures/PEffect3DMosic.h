@@ -9,4 +9,9 @@ public:
     explicit PEffect3DMosic(BOOL bPrototype = TRUE);
     const PEffectInfo* GetInfo() const override;
     static const PEffectInfo s_info;
+
+    void LoadDefaults(const KitBitmap* pBitmap) override;
+
+protected:
+    int RunFilter(KitBitmap* pBitmap) override;
 };

@@ -1,7 +1,11 @@
 #include "pictures/PEffectBase.h"
 
+#include "adapters/imaging/ImageKitError.h"
+#include "adapters/imaging/KitBitmap.h"
+#include "adapters/imaging/KitTransform.h"
 #include "app/AppGlobals.h"
 #include "framework/archive/CArchive.h"
+#include "framework/profile/ProfileFile.h"
 
 #include <algorithm>
 
@@ -48,7 +52,71 @@ void PEffectBase::Serialize(CArchive& ar)
 
 void PEffectBase::LoadDefaults(const KitBitmap*) {}
 
-int PEffectBase::Apply(const KitBitmap&, KitBitmap*) { return 0; }
+int PEffectBase::Apply(const KitBitmap& source, KitBitmap* pTarget)
+{
+    if (!GetInfo() || !pTarget)
+        return 0;
+    KitBitmap work;
+    if (KitTransform::Copy(&work, source) != ImageKitError::kSuccess)
+        return 0;
+    if (RunFilter(&work) == ImageKitError::kSuccess) {
+        *pTarget = std::move(work);
+        return 1;
+    }
+    // A filter the kit refused leaves the picture unfiltered rather than empty or half done.
+    KitTransform::Copy(pTarget, source);
+    return 0;
+}
+
+int PEffectBase::RunFilter(KitBitmap*) { return ImageKitError::kInvalidParameter; }
+
+int PEffectBase::ReadSetting(const CString& strSection, const CString& strKey, int nDefault)
+{
+    if (g_strProgIni.isEmpty())
+        return nDefault;
+    return int(GetPrivateProfileIntW(strSection, strKey, nDefault, g_strProgIni));
+}
+
+int PEffectBase::Setting(const char16_t* pszKey, int nDefault)
+{
+    CString strSection;
+    GetName(strSection);
+    return ReadSetting(strSection, CString(pszKey), nDefault);
+}
+
+QRect PEffectBase::WorkArea(const KitBitmap* pBitmap)
+{
+    if (!pBitmap || pBitmap->IsNull())
+        return QRect();
+    const QRect whole(QPoint(0, 0), pBitmap->image.size());
+    return pBitmap->region.isEmpty() ? whole : pBitmap->region.boundingRect();
+}
+
+QPoint PEffectBase::WorkCentre(const KitBitmap* pBitmap)
+{
+    const QRect area = WorkArea(pBitmap);
+    const int right = area.left() + area.width(), bottom = area.top() + area.height();
+    return QPoint((area.left() + right) / 2, (area.top() + bottom) / 2);
+}
+
+void PEffectBase::LoadWaveDefaults(const KitBitmap* pBitmap, int nLast)
+{
+    const QPoint centre = WorkCentre(pBitmap);
+    m_params[0] = Setting(u"Amp", 30);
+    m_params[1] = Setting(u"Freq", 6);
+    m_params[2] = 0;
+    m_params[3] = 0;
+    m_params[4] = centre.x();
+    m_params[5] = centre.y();
+    m_params[6] = 0;
+    m_params[7] = nLast;
+}
+
+QRgb PEffectBase::PixelColour(int nColorRef)
+{
+    const auto c = COLORREF(nColorRef);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 void PEffectBase::GetName(CString& strName)
 {

@@ -10,6 +10,9 @@
 #include "framework/object/RuntimeClassMacros.h"
 #include "framework/strings/CString.h"
 
+#include <QRect>
+#include <QRgb>
+
 #include <array>
 
 class CArchive;
@@ -47,11 +50,11 @@ public:
 
     // The command id, then the stored parameters, each a 32-bit integer.
     void Serialize(CArchive& ar) override;
-    // Fills the parameters that depend on the picture (its size, its centre) from pBitmap; may be
-    // given none. Nothing in the base.
+    // Fills the parameters from the program INI (the section named like the filter) and from the
+    // picture (its size, its centre); pBitmap may be none. Nothing in the base.
     virtual void LoadDefaults(const KitBitmap* pBitmap);
-    // Makes pTarget the filtered copy of source; 1 when a filter ran, 0 in the base (the target
-    // is left as it was).
+    // Makes pTarget the filtered copy of source: 1 when the filter ran. 0 in the base (the target
+    // is left as it was) and when the filter failed: the target is then the unfiltered copy.
     virtual int Apply(const KitBitmap& source, KitBitmap* pTarget);
     // The display name from the string table (empty in the base).
     virtual void GetName(CString& strName);
@@ -64,6 +67,9 @@ public:
     // for an object that is not registered.
     static PEffectBase* NextPrototype(PEffectBase* pEffect);
 
+    // The integer of key in section of the program INI, or nDefault.
+    static int ReadSetting(const CString& strSection, const CString& strKey, int nDefault);
+
     // The class's description; null in the base.
     virtual const PEffectInfo* GetInfo() const { return nullptr; }
 
@@ -74,4 +80,20 @@ public:
 protected:
     // Sets the parameters to the class's constructor values.
     void ResetParams();
+    // The filter's one kit call on pBitmap in place: the kit's result code. The base has no
+    // filter (ImageKitError::kInvalidParameter).
+    virtual int RunFilter(KitBitmap* pBitmap);
+    // ReadSetting in this filter's own section.
+    int Setting(const char16_t* pszKey, int nDefault);
+
+    // Where a filter looks on the picture: the bounding rectangle of the bitmap's selected region,
+    // or the whole bitmap; empty for none.
+    static QRect WorkArea(const KitBitmap* pBitmap);
+    // A parameter holding a colour (0x00BBGGRR) as a pixel colour.
+    static QRgb PixelColour(int nColorRef);
+    // The middle of the work area: ((left + right) / 2, (top + bottom) / 2).
+    static QPoint WorkCentre(const KitBitmap* pBitmap);
+    // The waves' parameters (ripple and zigzag): "Amp" and "Freq" from the INI, no phase, the
+    // centre of the work area, and nLast as the eighth.
+    void LoadWaveDefaults(const KitBitmap* pBitmap, int nLast);
 };

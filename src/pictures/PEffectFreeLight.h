@@ -14,4 +14,9 @@ public:
     void CopyFrom(PEffectBase* pOther) override;
 
     static const PEffectInfo s_info;
+
+    void LoadDefaults(const KitBitmap* pBitmap) override;
+
+protected:
+    int RunFilter(KitBitmap* pBitmap) override;
 };

@@ -12,6 +12,7 @@
 #include "framework/docview/CFrameWnd.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/WinMessages.h"
+#include "pictures/CDlgLeadEffect.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CImageCropDlg.h"
 #include "pictures/CImageEffectDlg.h"
@@ -370,8 +371,8 @@ TEST_F(ObjectPropsTest, PictureDialogsNotOfferedSaySoAndChangeNothing)
     SelectOnly({raster});
     doc.SetModifiedFlag(FALSE);
     const CRect before = raster->m_position;
-    for (UINT nID : {ID_ANIMATION, ID_IMAGE_EFFECTS, ID_FILTERS, ID_REMOVE_BACKGROUND, ID_CROP_MASK, ID_COLOR_MAPPING,
-                     UINT(2041), UINT(2042), ID_HUE_SATURATION}) {
+    for (UINT nID : {ID_ANIMATION, ID_IMAGE_EFFECTS, ID_REMOVE_BACKGROUND, ID_CROP_MASK, ID_COLOR_MAPPING, UINT(2041),
+                     UINT(2042), ID_HUE_SATURATION}) {
         AfxMessageBoxHook hook(IDOK);
         Run(nID);
         ASSERT_EQ(hook.Calls().size(), 1u) << nID;
@@ -380,6 +381,33 @@ TEST_F(ObjectPropsTest, PictureDialogsNotOfferedSaySoAndChangeNothing)
         EXPECT_FALSE(CanUndo()) << nID;
         EXPECT_EQ(raster->m_position, before) << nID;
     }
+}
+
+// ---- filter gallery ----------------------------------------------------------------------------
+
+TEST_F(ObjectPropsTest, FiltersOpenTheGalleryOnTheSelectedPicture)
+{
+    CDrawImage* raster = AddPicture(CRect(10, 10, 210, 110));
+    SelectOnly({raster});
+    ASSERT_TRUE(Enabled(ID_FILTERS));
+    doc.SetModifiedFlag(FALSE);
+    int nListed = -1;
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto* pGallery = dynamic_cast<CDlgLeadEffect*>(&d);
+        EXPECT_NE(pGallery, nullptr);
+        if (!pGallery)
+            return IDCANCEL;
+        nListed = pGallery->GetUnfilteredBitmap().IsNull() ? 0 : 1;
+        pGallery->m_nFilterId = 33971;
+        return IDOK;
+    });
+    Run(ID_FILTERS);
+    EXPECT_EQ(nListed, 1) << "the gallery works on the picture's own bitmap";
+    EXPECT_EQ(raster->m_nFilterId, 33971);
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(CanUndo());
+    view->OnEditUndo();
+    EXPECT_EQ(raster->m_nFilterId, 0);
 }
 
 // ---- restore proportions --------------------------------------------------------------------------

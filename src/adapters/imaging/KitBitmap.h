@@ -32,4 +32,8 @@ struct KitBitmap {
     int Height() const { return image.height(); }
     bool IsNull() const { return image.isNull(); }
     bool IsAllocated() const { return !image.isNull(); }
+    // View perspectives 5 to 8 show the rows as columns: the picture is seen turned a quarter.
+    bool IsTurned() const { return nViewPerspective >= 5 && nViewPerspective <= 8; }
+    // The size the picture is seen at: width and height swapped when it is seen turned.
+    QSize ViewSize() const { return IsTurned() ? image.size().transposed() : image.size(); }
 };

@@ -10,21 +10,6 @@
 
 namespace {
 
-// The picture as 32-bit pixels to work on in place; false when there is none.
-bool Prepare(KitBitmap* pBitmap)
-{
-    if (!pBitmap || pBitmap->IsNull())
-        return false;
-    QImage& image = pBitmap->image;
-    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32)
-        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    // Adjusted colours no longer fit a colour table.
-    pBitmap->colorTable.clear();
-    if (pBitmap->nBitsPerPixel < 24)
-        pBitmap->nBitsPerPixel = image.hasAlphaChannel() ? 32 : 24;
-    return !image.isNull();
-}
-
 template <typename F> void ForEachPixel(QImage& image, F f)
 {
     for (int y = 0; y < image.height(); ++y) {
@@ -44,13 +29,27 @@ void ApplyTable(QImage& image, const int (&table)[256])
 
 } // namespace
 
+bool KitImageProcessing::MakeEditable(KitBitmap* pBitmap)
+{
+    if (!pBitmap || pBitmap->IsNull())
+        return false;
+    QImage& image = pBitmap->image;
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // Adjusted colours no longer fit a colour table.
+    pBitmap->colorTable.clear();
+    if (pBitmap->nBitsPerPixel < 24)
+        pBitmap->nBitsPerPixel = image.hasAlphaChannel() ? 32 : 24;
+    return !image.isNull();
+}
+
 int KitImageProcessing::ChangeBrightness(KitBitmap* pBitmap, int nChange)
 {
     if (!pBitmap || pBitmap->IsNull())
         return ImageKitError::kNoBitmap;
     if (nChange < -1000 || nChange > 1000)
         return ImageKitError::kInvalidParameter;
-    if (!Prepare(pBitmap))
+    if (!MakeEditable(pBitmap))
         return ImageKitError::kNoMemory;
     const int shift = nChange * 255 / 1000;
     int table[256];
@@ -66,7 +65,7 @@ int KitImageProcessing::ChangeContrast(KitBitmap* pBitmap, int nChange)
         return ImageKitError::kNoBitmap;
     if (nChange < -1000 || nChange > 1000)
         return ImageKitError::kInvalidParameter;
-    if (!Prepare(pBitmap))
+    if (!MakeEditable(pBitmap))
         return ImageKitError::kNoMemory;
     // Lower contrast scales towards grey linearly; higher contrast steepens the curve until, at
     // 1000, every channel is a threshold at mid grey.
@@ -84,7 +83,7 @@ int KitImageProcessing::ChangeSaturation(KitBitmap* pBitmap, int nChange)
         return ImageKitError::kNoBitmap;
     if (nChange < -1000 || nChange > 1000)
         return ImageKitError::kInvalidParameter;
-    if (!Prepare(pBitmap))
+    if (!MakeEditable(pBitmap))
         return ImageKitError::kNoMemory;
     const int factor = 1000 + nChange; // thousandths
     ForEachPixel(pBitmap->image, [factor](QRgb p) {
@@ -101,7 +100,7 @@ int KitImageProcessing::ChangeHue(KitBitmap* pBitmap, int nDegrees)
         return ImageKitError::kNoBitmap;
     if (nDegrees < -360 || nDegrees > 360)
         return ImageKitError::kInvalidParameter;
-    if (!Prepare(pBitmap))
+    if (!MakeEditable(pBitmap))
         return ImageKitError::kNoMemory;
     const int shift = ((nDegrees % 360) + 360) % 360;
     if (shift == 0)
@@ -124,7 +123,7 @@ int KitImageProcessing::GaussianBlur(KitBitmap* pBitmap, int nRadius)
         return ImageKitError::kNoBitmap;
     if (nRadius < 1 || nRadius > 1000)
         return ImageKitError::kInvalidParameter;
-    if (!Prepare(pBitmap))
+    if (!MakeEditable(pBitmap))
         return ImageKitError::kNoMemory;
     // The kernel reaches three standard deviations, so its edge weighs almost nothing.
     const double sigma = nRadius / 3.0 > 0.5 ? nRadius / 3.0 : 0.5;

@@ -17,4 +17,8 @@ public:
     static int ChangeHue(KitBitmap* pBitmap, int nDegrees);
     // Gaussian blur reaching nRadius pixels (1 to 1000) on each side; alpha blurs with the colours.
     static int GaussianBlur(KitBitmap* pBitmap, int nRadius);
+
+    // Makes the picture 32-bit pixels (ARGB32 with alpha, else RGB32) to change in place and
+    // drops its colour table; false when there is no picture.
+    static bool MakeEditable(KitBitmap* pBitmap);
 };

@@ -13,6 +13,8 @@
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WindowClassRegistry.h"
 
+#include <QCoreApplication>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -128,7 +130,16 @@ QWidget* CListBox::CreateWidget(QWidget* pParent)
 QWidget* CListBox::GetClientWidget() const
 {
     auto* area = static_cast<QAbstractScrollArea*>(GetWidget());
-    return area ? area->viewport() : nullptr;
+    if (!area)
+        return nullptr;
+    // A list sized while hidden lays out its client part only when it is shown, yet a window's
+    // client area follows its size at once: the pending resize is delivered now.
+    if (area->testAttribute(Qt::WA_PendingResizeEvent)) {
+        area->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent resize(area->size(), QSize());
+        QCoreApplication::sendEvent(area, &resize);
+    }
+    return area->viewport();
 }
 
 // ---- style helpers ----------------------------------------------------------------------------------
