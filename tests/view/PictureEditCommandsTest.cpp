@@ -1,6 +1,6 @@
-// The view's picture edit commands: background removal (33980) and colour fade (2041) with
-// their enabling rules, each edit one undo step, Cancel and the dialog not in this version
-// changing nothing.
+// The view's picture edit commands: background removal (33980) through its dialog and colour
+// fade (2041) with their enabling rules, each edit one undo step, Cancel and the dialog not in
+// this version changing nothing.
 #include "ViewTestSupport.h"
 
 #include "app/AppGlobals.h"
@@ -15,8 +15,11 @@
 #include "pictures/CImage.h"
 #include "pictures/CLeadTool.h"
 #include "pictures/CShadingDlg.h"
+#include "pictures/CTouchPreview.h"
+#include "support/WinTestKit.h"
 #include "resources/MainMenu.h"
 #include "resources/ObjectMenu.h"
+#include "resources/TouchDialog.h"
 #include "support/TestPaths.h"
 #include "view/CCommandProcessor.h"
 #include "view/CloneCommand.h"
@@ -169,6 +172,48 @@ TEST_F(PictureEditCommands, RemovingTheBackgroundIsOneUndoStep)
     EXPECT_TRUE(picture->GetSource()->HasMask());
 }
 
+// The real dialog, made and driven inside the modal runner: the left half of the picture is
+// selected with the rectangle tool and erased, then OK (or Cancel).
+TEST_F(PictureEditCommands, TheDialogsErasedPartBecomesThePicturesMaskAndCancelKeepsIt)
+{
+    CDrawImage* picture = AddPicture(CRect(10, 10, 90, 50));
+    view->Select(picture, FALSE);
+    for (const int nAnswer : {IDCANCEL, IDOK}) {
+        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+            auto* pDlg = dynamic_cast<CDlgImageTouch*>(&d);
+            if (!pDlg || !pDlg->Create(CDlgImageTouch::IDD))
+                return IDCANCEL;
+            CTouchPreview& preview = pDlg->m_preview;
+            const CRect fit = preview.FitPictureRect();
+            pDlg->SetTool(TouchState::kToolRectangle);
+            CWnd* pPreview = &preview;
+            const QPoint from(fit.left + 1, fit.top + 1);
+            const QPoint to(fit.left + fit.Width() / 2, fit.bottom - 1);
+            velmet::test::win::press(pPreview, from);
+            velmet::test::win::move(pPreview, to, Qt::LeftButton);
+            velmet::test::win::release(pPreview, to);
+            pDlg->SendMessage(WM_COMMAND, IDC_TOUCH_ERASE, 0);
+            pDlg->SendMessage(WM_COMMAND, UINT(nAnswer), 0);
+            return nAnswer;
+        });
+        ASSERT_TRUE(view->OnCmdMsg(ID_REMOVE_BACKGROUND, CN_COMMAND, nullptr, nullptr));
+        ASSERT_NE(picture->GetSource(), nullptr);
+        EXPECT_EQ(picture->GetSource()->HasMask(), nAnswer == IDOK);
+        EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), nAnswer == IDOK ? 1 : 0);
+    }
+    QImage drawn(100, 60, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        CDC dc(&drawn);
+        picture->Draw(&dc, nullptr, 0);
+    }
+    const QString dir = velmet::test::outputDir(QStringLiteral("view"));
+    QDir().mkpath(dir);
+    EXPECT_TRUE(drawn.save(dir + QStringLiteral("/picture-background-erased.png")));
+    EXPECT_EQ(drawn.pixel(20, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(drawn.pixel(75, 30), qRgb(0, 0, 255));
+}
+
 TEST_F(PictureEditCommands, CancelAndTheMissingDialogChangeNothing)
 {
     CDrawImage* picture = AddPicture(CRect(10, 10, 90, 50));
@@ -186,12 +231,11 @@ TEST_F(PictureEditCommands, CancelAndTheMissingDialogChangeNothing)
     EXPECT_FALSE(pSource->HasMask());
     EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 0);
 
-    // Without a runner the dialogs of this version say that they are not offered.
+    // Without a runner the colour fade of this version says that it is not offered.
     CDtpView::SetModalRunnerForTesting(nullptr);
     AfxMessageBoxHook hook(IDOK);
-    view->OnCmdMsg(ID_REMOVE_BACKGROUND, CN_COMMAND, nullptr, nullptr);
     view->OnCmdMsg(ID_COLOR_FADE, CN_COMMAND, nullptr, nullptr);
-    ASSERT_EQ(hook.Calls().size(), 2u);
+    ASSERT_EQ(hook.Calls().size(), 1u);
     for (const auto& call : hook.Calls())
         EXPECT_EQ(call.text, CString(u"這個版本並不提供此項功能."));
     EXPECT_EQ(picture->GetSource(), pSource);
