@@ -142,14 +142,7 @@ void CTouchPreview::EraseSelection(bool bSnapshot)
         picture.region = picture.region.united(m_pState->erased);
     KitRegion::Fill(&picture, kEraseGrey);
     m_pState->erased = picture.region;
-    KitRegion::Free(&picture);
-    StopOutline();
-    if (bSnapshot) {
-        MakeOwnTouchPicture(m_pState.get());
-        PushTouchSnapshot(m_pState.get());
-    }
-    if (GetSafeHwnd())
-        Invalidate(TRUE);
+    ClearSelection(bSnapshot);
 }
 
 void CTouchPreview::ClearSelection(bool bSnapshot)

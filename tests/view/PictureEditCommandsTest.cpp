@@ -214,6 +214,52 @@ TEST_F(PictureEditCommands, TheDialogsErasedPartBecomesThePicturesMaskAndCancelK
     EXPECT_EQ(drawn.pixel(75, 30), qRgb(0, 0, 255));
 }
 
+// A picture with black in it: after its left half is removed, its whole right half still
+// shows and is hit, not only its black pixels.
+TEST_F(PictureEditCommands, ARemovedBackgroundKeepsTheRestOfAPictureWithBlackInIt)
+{
+    QImage image(80, 40, QImage::Format_RGB32);
+    image.fill(qRgb(0, 0, 255));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 56; x < 60; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    m_file = m_tmp.path() + QStringLiteral("/striped.png");
+    ASSERT_TRUE(image.save(m_file, "PNG"));
+    CDrawImage* picture = AddPicture(CRect(10, 10, 90, 50));
+    view->Select(picture, FALSE);
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto* pDlg = dynamic_cast<CDlgImageTouch*>(&d);
+        if (!pDlg || !pDlg->Create(CDlgImageTouch::IDD))
+            return IDCANCEL;
+        const CRect fit = pDlg->m_preview.FitPictureRect();
+        pDlg->SetTool(TouchState::kToolRectangle);
+        CWnd* pPreview = &pDlg->m_preview;
+        velmet::test::win::press(pPreview, QPoint(fit.left + 1, fit.top + 1));
+        velmet::test::win::move(pPreview, QPoint(fit.left + fit.Width() / 2, fit.bottom - 1), Qt::LeftButton);
+        velmet::test::win::release(pPreview, QPoint(fit.left + fit.Width() / 2, fit.bottom - 1));
+        pDlg->SendMessage(WM_COMMAND, IDC_TOUCH_ERASE, 0);
+        pDlg->SendMessage(WM_COMMAND, IDOK, 0);
+        return IDOK;
+    });
+    ASSERT_TRUE(view->OnCmdMsg(ID_REMOVE_BACKGROUND, CN_COMMAND, nullptr, nullptr));
+    ASSERT_TRUE(picture->GetSource()->HasMask());
+    QImage drawn(100, 60, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        CDC dc(&drawn);
+        picture->Draw(&dc, nullptr, 0);
+    }
+    EXPECT_EQ(drawn.pixel(20, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(drawn.pixel(75, 30), qRgb(0, 0, 255));
+    EXPECT_EQ(drawn.pixel(67, 30), qRgb(0, 0, 0));   // the stripe, drawn from x 66
+    const CRect frame(0, 0, 80, 40);
+    CImage* pSource = picture->GetSource();
+    pSource->SetSize(frame);
+    EXPECT_TRUE(pSource->HitTest(frame, CPoint(70, 20)));
+    EXPECT_TRUE(pSource->HitTest(frame, CPoint(58, 20)));
+    EXPECT_FALSE(pSource->HitTest(frame, CPoint(10, 20)));
+}
+
 TEST_F(PictureEditCommands, CancelAndTheMissingDialogChangeNothing)
 {
     CDrawImage* picture = AddPicture(CRect(10, 10, 90, 50));
