@@ -93,6 +93,41 @@ protected:
         return mask;
     }
 
+    // The picture drawn on a white 100 x 60 page, kept as name.png in the test output.
+    static QImage Drawn(CDrawImage* picture, const char* name)
+    {
+        QImage drawn(100, 60, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            CDC dc(&drawn);
+            picture->Draw(&dc, nullptr, 0);
+        }
+        const QString dir = velmet::test::outputDir(QStringLiteral("view"));
+        QDir().mkpath(dir);
+        EXPECT_TRUE(drawn.save(dir + u'/' + QLatin1String(name) + QStringLiteral(".png")));
+        return drawn;
+    }
+
+    // The real background-removal dialog as a user works it: the picture's left half selected
+    // with the rectangle tool and erased, then nAnswer (OK or Cancel).
+    static std::intptr_t EraseLeftHalf(CDialog& d, int nAnswer)
+    {
+        auto* pDlg = dynamic_cast<CDlgImageTouch*>(&d);
+        if (!pDlg || !pDlg->Create(CDlgImageTouch::IDD))
+            return IDCANCEL;
+        const CRect fit = pDlg->m_preview.FitPictureRect();
+        pDlg->SetTool(TouchState::kToolRectangle);
+        CWnd* pPreview = &pDlg->m_preview;
+        const QPoint from(fit.left + 1, fit.top + 1);
+        const QPoint to(fit.left + fit.Width() / 2, fit.bottom - 1);
+        velmet::test::win::press(pPreview, from);
+        velmet::test::win::move(pPreview, to, Qt::LeftButton);
+        velmet::test::win::release(pPreview, to);
+        pDlg->SendMessage(WM_COMMAND, IDC_TOUCH_ERASE, 0);
+        pDlg->SendMessage(WM_COMMAND, UINT(nAnswer), 0);
+        return nAnswer;
+    }
+
     QTemporaryDir m_tmp;
     QString m_file;
     CDtpDocument doc;
@@ -153,15 +188,7 @@ TEST_F(PictureEditCommands, RemovingTheBackgroundIsOneUndoStep)
     ASSERT_EQ(pHistory->GetCount(), 1);
     EXPECT_EQ(pHistory->GetCurrent()->GetName(), CString(u"圖像效果"));
     // The masked half lets the page show through.
-    QImage drawn(100, 60, QImage::Format_RGB32);
-    drawn.fill(Qt::white);
-    {
-        CDC dc(&drawn);
-        picture->Draw(&dc, nullptr, 0);
-    }
-    const QString dir = velmet::test::outputDir(QStringLiteral("view"));
-    QDir().mkpath(dir);
-    EXPECT_TRUE(drawn.save(dir + QStringLiteral("/picture-background-removed.png")));
+    const QImage drawn = Drawn(picture, "picture-background-removed");
     EXPECT_EQ(drawn.pixel(30, 30), qRgb(255, 255, 255));
     EXPECT_EQ(drawn.pixel(70, 30), qRgb(0, 0, 255));
 
@@ -179,37 +206,13 @@ TEST_F(PictureEditCommands, TheDialogsErasedPartBecomesThePicturesMaskAndCancelK
     CDrawImage* picture = AddPicture(CRect(10, 10, 90, 50));
     view->Select(picture, FALSE);
     for (const int nAnswer : {IDCANCEL, IDOK}) {
-        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
-            auto* pDlg = dynamic_cast<CDlgImageTouch*>(&d);
-            if (!pDlg || !pDlg->Create(CDlgImageTouch::IDD))
-                return IDCANCEL;
-            CTouchPreview& preview = pDlg->m_preview;
-            const CRect fit = preview.FitPictureRect();
-            pDlg->SetTool(TouchState::kToolRectangle);
-            CWnd* pPreview = &preview;
-            const QPoint from(fit.left + 1, fit.top + 1);
-            const QPoint to(fit.left + fit.Width() / 2, fit.bottom - 1);
-            velmet::test::win::press(pPreview, from);
-            velmet::test::win::move(pPreview, to, Qt::LeftButton);
-            velmet::test::win::release(pPreview, to);
-            pDlg->SendMessage(WM_COMMAND, IDC_TOUCH_ERASE, 0);
-            pDlg->SendMessage(WM_COMMAND, UINT(nAnswer), 0);
-            return nAnswer;
-        });
+        CDtpView::SetModalRunnerForTesting([nAnswer](CDialog& d) { return EraseLeftHalf(d, nAnswer); });
         ASSERT_TRUE(view->OnCmdMsg(ID_REMOVE_BACKGROUND, CN_COMMAND, nullptr, nullptr));
         ASSERT_NE(picture->GetSource(), nullptr);
         EXPECT_EQ(picture->GetSource()->HasMask(), nAnswer == IDOK);
         EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), nAnswer == IDOK ? 1 : 0);
     }
-    QImage drawn(100, 60, QImage::Format_RGB32);
-    drawn.fill(Qt::white);
-    {
-        CDC dc(&drawn);
-        picture->Draw(&dc, nullptr, 0);
-    }
-    const QString dir = velmet::test::outputDir(QStringLiteral("view"));
-    QDir().mkpath(dir);
-    EXPECT_TRUE(drawn.save(dir + QStringLiteral("/picture-background-erased.png")));
+    const QImage drawn = Drawn(picture, "picture-background-erased");
     EXPECT_EQ(drawn.pixel(20, 30), qRgb(255, 255, 255));
     EXPECT_EQ(drawn.pixel(75, 30), qRgb(0, 0, 255));
 }
@@ -227,28 +230,10 @@ TEST_F(PictureEditCommands, ARemovedBackgroundKeepsTheRestOfAPictureWithBlackInI
     ASSERT_TRUE(image.save(m_file, "PNG"));
     CDrawImage* picture = AddPicture(CRect(10, 10, 90, 50));
     view->Select(picture, FALSE);
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
-        auto* pDlg = dynamic_cast<CDlgImageTouch*>(&d);
-        if (!pDlg || !pDlg->Create(CDlgImageTouch::IDD))
-            return IDCANCEL;
-        const CRect fit = pDlg->m_preview.FitPictureRect();
-        pDlg->SetTool(TouchState::kToolRectangle);
-        CWnd* pPreview = &pDlg->m_preview;
-        velmet::test::win::press(pPreview, QPoint(fit.left + 1, fit.top + 1));
-        velmet::test::win::move(pPreview, QPoint(fit.left + fit.Width() / 2, fit.bottom - 1), Qt::LeftButton);
-        velmet::test::win::release(pPreview, QPoint(fit.left + fit.Width() / 2, fit.bottom - 1));
-        pDlg->SendMessage(WM_COMMAND, IDC_TOUCH_ERASE, 0);
-        pDlg->SendMessage(WM_COMMAND, IDOK, 0);
-        return IDOK;
-    });
+    CDtpView::SetModalRunnerForTesting([](CDialog& d) { return EraseLeftHalf(d, IDOK); });
     ASSERT_TRUE(view->OnCmdMsg(ID_REMOVE_BACKGROUND, CN_COMMAND, nullptr, nullptr));
     ASSERT_TRUE(picture->GetSource()->HasMask());
-    QImage drawn(100, 60, QImage::Format_RGB32);
-    drawn.fill(Qt::white);
-    {
-        CDC dc(&drawn);
-        picture->Draw(&dc, nullptr, 0);
-    }
+    const QImage drawn = Drawn(picture, "picture-with-black-background-erased");
     EXPECT_EQ(drawn.pixel(20, 30), qRgb(255, 255, 255));
     EXPECT_EQ(drawn.pixel(75, 30), qRgb(0, 0, 255));
     EXPECT_EQ(drawn.pixel(67, 30), qRgb(0, 0, 0));   // the stripe, drawn from x 66
