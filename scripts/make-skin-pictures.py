@@ -35,7 +35,10 @@
 
   <prefix>n.bmp <prefix>d.bmp <prefix>r.bmp  the object panel's eight buttons (24-bit, 19 x 19):
                                        normal, pressed and under the mouse, for the prefixes
-                                       bottom_ down_ up_ top_ effect_ lock_ link_ trashCan_
+                                       bottom_ down_ up_ top_ effect_ lock_ link_ trashCan_;
+                                       the same for the background-removal dialog's buttons
+                                       Seltyp0_ to Seltyp3_ (rectangle, ellipse, lasso, colour
+                                       wand), Undo_ Redo_ Clean_ Del_
 
 U is the normal look, D the pressed look, F the focused look.
 """
@@ -624,6 +627,56 @@ def panel_glyph(prefix):
         for x in (8.3, 9.8, 11.2):
             S.append((R(x - 0.4, 8, x + 0.4, 14), INK))
         return S
+    return touch_glyph(prefix)
+
+
+def dashed_frame(x0, y0, x1, y1, colour):
+    """A dashed rectangle outline: dashes of two, gaps of one and a half."""
+    S = []
+    x = x0
+    while x < x1:
+        S += [(in_rect(x, y0, min(x + 2, x1), y0 + 1), colour), (in_rect(x, y1 - 1, min(x + 2, x1), y1), colour)]
+        x += 3.5
+    y = y0
+    while y < y1:
+        S += [(in_rect(x0, y, x0 + 1, min(y + 2, y1)), colour), (in_rect(x1 - 1, y, x1, min(y + 2, y1)), colour)]
+        y += 3.5
+    return S
+
+
+def touch_glyph(prefix):
+    """The background-removal dialog's buttons: the four selection tools, undo, redo, remove
+    the selection and erase."""
+    R, C, P, L, G = in_rect, in_circle, in_poly, in_line, in_ring
+    if prefix == "Seltyp0_":  # a dashed rectangle
+        return dashed_frame(3.5, 4.5, 15.5, 14.5, INK)
+    if prefix == "Seltyp1_":  # a dashed ellipse
+        S = []
+        for k in range(0, 360, 40):
+            S.append((G(9.5, 9.5, 4.6, 5.8, k, k + 22), INK))
+        return S
+    if prefix == "Seltyp2_":  # a lasso: a wide loop with its rope hanging down
+        def loop(px, py):
+            d = ((px - 10.5) / 6.2) ** 2 + ((py - 7) / 3.8) ** 2
+            return 0.62 <= d <= 1.0
+        return [(loop, INK), (L(6.5, 9.8, 7.5, 12.5, 1.3), INK), (L(7.5, 12.5, 5.5, 15.5, 1.3), INK)]
+    if prefix == "Seltyp3_":  # a wand picking a colour
+        star = []
+        for k in range(10):
+            r = 4.0 if k % 2 == 0 else 1.7
+            a = math.radians(90 + 36 * k)
+            star.append((12 + r * math.cos(a), 7 - r * math.sin(a)))
+        return [(L(4, 15, 10, 9, 2), INK), (P(star), BLUE)]
+    if prefix in ("Undo_", "Redo_"):  # a curved arrow to the left (undo) or right (redo)
+        S = [(G(10.5, 11, 3.2, 5, 0, 180), BLUE), (P([(3, 11), (9, 11), (6, 15)]), BLUE)]
+        if prefix == "Redo_":
+            S = [((lambda f: (lambda px, py: f(19 - px, py)))(f), c) for f, c in S]
+        return S
+    if prefix == "Clean_":  # a dashed frame crossed out
+        return dashed_frame(3.5, 4.5, 15.5, 14.5, INK) + [(L(6, 6, 13, 13, 1.6), RED_), (L(13, 6, 6, 13, 1.6), RED_)]
+    if prefix == "Del_":  # an eraser rubbing out
+        return [(P([(4, 12), (10, 5), (15, 9.5), (9, 16.5)]), (236, 120, 140)),
+                (P([(4, 12), (7, 8.6), (12, 13.3), (9, 16.5)]), (120, 130, 150)), (R(4, 16, 15, 16.8), INK)]
     return []
 
 
@@ -684,7 +737,8 @@ def none_sel_pixel(x, y):
 
 
 def make_panel_pictures():
-    for prefix in ("bottom_", "down_", "up_", "top_", "effect_", "lock_", "link_", "trashCan_"):
+    for prefix in ("bottom_", "down_", "up_", "top_", "effect_", "lock_", "link_", "trashCan_",
+                   "Seltyp0_", "Seltyp1_", "Seltyp2_", "Seltyp3_", "Undo_", "Redo_", "Clean_", "Del_"):
         for look in "ndr":
             write_bmp24(os.path.join(OUT, f"{prefix}{look}.bmp"), PANEL_SIDE, PANEL_SIDE, panel_pixel(prefix, look))
 

@@ -678,11 +678,29 @@ int CLeadTool::ApplyMask(const KitBitmap* pMask)
         m_prepared.image.setAlphaChannel(KitRegion::AlphaMask(mask));
         m_prepared.bAlpha = true;
     }
-    const QRegion visible = KitRegion::FromMask(KitRegion::ColourMask(mask, qRgb(0, 0, 0)));
+    // A mask with fully transparent pixels shows the rest: its black pixels would be only the
+    // darkest pixels of the picture it was made from.
+    const QRegion visible = MaskHasTransparency(mask)
+                                ? KitRegion::FromMask(KitRegion::AlphaMask(mask))
+                                : KitRegion::FromMask(KitRegion::ColourMask(mask, qRgb(0, 0, 0)));
     if (!visible.isEmpty())
         m_prepared.region = visible;
     m_bPreparedOwned = 1;
     return 1;
+}
+
+bool CLeadTool::MaskHasTransparency(const QImage& mask)
+{
+    if (!mask.hasAlphaChannel())
+        return false;
+    const QImage alpha = KitRegion::AlphaMask(mask);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar* row = alpha.constScanLine(y);
+        for (int x = 0; x < alpha.width(); ++x)
+            if (row[x] == 0)
+                return true;
+    }
+    return false;
 }
 
 BOOL CLeadTool::HitTest(const CRect& rect, CPoint point) const
@@ -714,12 +732,15 @@ BOOL CLeadTool::HitTest(const CRect& rect, CPoint point) const
     if (KitRegion::HasRegion(*m_pLoaded) && !KitRegion::IsPointInRegion(*m_pLoaded, row, column))
         return FALSE;
     if (HasMask()) {
-        // The mask lies over the unturned picture: its black pixels are the clickable part, or,
-        // for a mask without black, its pixels that are not fully transparent.
+        // The mask lies over the unturned picture: a mask with fully transparent pixels is
+        // clicked where it is not fully transparent; otherwise its black pixels are the clickable part, or, for
+        // a mask without black, its pixels that are not fully transparent.
         const QImage& mask = m_mask.image;
         const QPoint at(qMin(int(float(mask.width()) * fx), mask.width() - 1),
                         qMin(int(float(mask.height()) * fy), mask.height() - 1));
         const QRgb pixel = mask.pixel(at);
+        if (MaskHasTransparency(mask))
+            return qAlpha(pixel) != 0;
         if (!KitRegion::FromMask(KitRegion::ColourMask(mask, qRgb(0, 0, 0))).isEmpty())
             return (pixel & 0x00FFFFFFu) == 0;
         return qAlpha(pixel) != 0;

@@ -119,6 +119,9 @@ private:
     // The masked copy of a cropped picture for export: the FRAME mask brought to the picture's
     // size and turn, its alpha set on pPicture. 0 when the mask cannot be read.
     int ApplyFrameMaskForExport(KitBitmap* pPicture, const QSize& cropSize) const;
+    // Whether a mask has fully transparent pixels (a picture whose background was removed):
+    // then its other pixels are the visible, clickable part, not its black ones.
+    static bool MaskHasTransparency(const QImage& mask);
 
     KitFileInfo m_fileInfo;
     // The path as it was given: m_strFileName is upper-cased, and file names are case-sensitive here.

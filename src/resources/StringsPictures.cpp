@@ -40,6 +40,7 @@ constexpr StringEntry kRows[] = {
     {62571, u"磁磚"},
     {62572, u"水波紋"},
     {62573, u"扭曲"},
+    {62718, u"圖片裁切/遮罩與去背無法同時並存，\n如要恢復原遮罩效果請選擇圖像重置。"},
 };
 
 static_assert(std::is_sorted(std::begin(kRows), std::end(kRows),

@@ -409,6 +409,11 @@ TEST(KitRegionTest, RegionsAreMadeCombinedAndAskedAbout)
          {{1, 0}, {1, 1}, {0, 1}}},
         {"rectangle past the picture", [](KitBitmap* b) { return KitRegion::SetRect(b, QRect(2, 1, 10, 10), 1); },
          {{2, 1}}},
+        {"red connected to the top left",
+         [](KitBitmap* b) { return KitRegion::SetFromColourRange(b, 0, 0, 0, 0, KitRegion::kSet); },
+         {{0, 0}, {1, 0}, {1, 1}}},
+        {"the blue it touches only",
+         [](KitBitmap* b) { return KitRegion::SetFromColourRange(b, 0, 2, 0, 0, KitRegion::kSet); }, {{2, 0}}},
         {"mask", [](KitBitmap* b) {
              KitBitmap mask = Pixels({"KWK", "WKK"});
              return KitRegion::SetFromMask(b, mask, KitRegion::kSet);
@@ -442,6 +447,74 @@ TEST(KitRegionTest, RegionsAreMadeCombinedAndAskedAbout)
         EXPECT_FALSE(KitRegion::HasRegion(bitmap));
         EXPECT_EQ(KitRegion::Area(bitmap), 0);
     }
+}
+
+TEST(KitRegionTest, ColourRangesEllipsesPolygonsFillAndOutline)
+{
+    // A grey ramp: each column one step of 10 darker than the one before.
+    KitBitmap ramp;
+    ramp.image = QImage(10, 4, QImage::Format_RGB32);
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 4; ++y)
+            ramp.image.setPixel(x, y, qRgb(200 - 10 * x, 200 - 10 * x, 200 - 10 * x));
+    const struct {
+        int nColumn;
+        BYTE tolerance;
+        int nFirst, nLast;  // the columns selected
+    } ranges[] = {{0, 0, 0, 0}, {0, 10, 0, 1}, {5, 25, 3, 7}, {9, 255, 0, 9}};
+    for (const auto& r : ranges) {
+        ASSERT_EQ(KitRegion::SetFromColourRange(&ramp, 2, r.nColumn, RGB(r.tolerance, r.tolerance, r.tolerance),
+                                                RGB(r.tolerance, r.tolerance, r.tolerance), KitRegion::kSet),
+                  ImageKitError::kSuccess);
+        EXPECT_EQ(KitRegion::Bounds(ramp), QRect(r.nFirst, 0, r.nLast - r.nFirst + 1, 4)) << r.nColumn;
+    }
+    EXPECT_EQ(KitRegion::SetFromColourRange(&ramp, 0, 10, 0, 0, 1), ImageKitError::kInvalidX);
+    EXPECT_EQ(KitRegion::SetFromColourRange(&ramp, -1, 0, 0, 0, 1), ImageKitError::kInvalidY);
+
+    KitBitmap square;
+    square.image = QImage(20, 20, QImage::Format_ARGB32);
+    square.image.fill(qRgba(0, 0, 0, 77));
+    ASSERT_EQ(KitRegion::SetEllipse(&square, QRect(0, 0, 20, 20), KitRegion::kSet), ImageKitError::kSuccess);
+    EXPECT_TRUE(KitRegion::IsPointInRegion(square, 10, 10));
+    EXPECT_FALSE(KitRegion::IsPointInRegion(square, 0, 0));
+    EXPECT_FALSE(KitRegion::IsPointInRegion(square, 19, 19));
+    EXPECT_NEAR(double(KitRegion::Area(square)), 3.14159 * 100, 30);
+    ASSERT_EQ(KitRegion::SetPolygon(&square, QPolygon({QPoint(0, 0), QPoint(20, 0), QPoint(0, 20)}), KitRegion::kSet),
+              ImageKitError::kSuccess);
+    EXPECT_TRUE(KitRegion::IsPointInRegion(square, 2, 2));
+    EXPECT_FALSE(KitRegion::IsPointInRegion(square, 18, 18));
+    EXPECT_EQ(KitRegion::SetPolygon(&square, QPolygon({QPoint(0, 0), QPoint(5, 5)}), 1), ImageKitError::kInvalidParameter);
+    EXPECT_EQ(KitRegion::SetEllipse(&square, QRect(0, 0, 0, 5), 1), ImageKitError::kInvalidSize);
+    // Fill paints the region and keeps alpha.
+    ASSERT_EQ(KitRegion::Fill(&square, RGB(120, 120, 120)), ImageKitError::kSuccess);
+    EXPECT_EQ(square.image.pixel(2, 2), qRgba(120, 120, 120, 77));
+    EXPECT_EQ(square.image.pixel(18, 18), qRgba(0, 0, 0, 77));
+    KitBitmap none;
+    EXPECT_EQ(KitRegion::Fill(&none, 0), ImageKitError::kNoBitmap);
+    EXPECT_TRUE(KitRegion::Bounds(none).isEmpty());
+
+    // The outline marks the border of the region at the size shown, black and white in turn,
+    // and moves with the step.
+    KitBitmap block;
+    block.image = QImage(10, 10, QImage::Format_RGB32);
+    KitRegion::SetRect(&block, QRect(2, 2, 6, 6), KitRegion::kSet);
+    QImage shown(40, 40, QImage::Format_RGB32);
+    shown.fill(qRgb(0, 200, 0));
+    KitRegion::DrawMovingOutline(&shown, block, QRect(0, 0, 40, 40), 0);
+    EXPECT_EQ(shown.pixel(20, 20), qRgb(0, 200, 0));   // inside, not on the border
+    EXPECT_EQ(shown.pixel(2, 2), qRgb(0, 200, 0));     // outside the region
+    int black = 0, white = 0;
+    for (int x = 8; x < 32; ++x) {
+        black += shown.pixel(x, 8) == qRgb(0, 0, 0);
+        white += shown.pixel(x, 8) == qRgb(255, 255, 255);
+    }
+    EXPECT_EQ(black + white, 24);
+    EXPECT_GT(black, 8);
+    EXPECT_GT(white, 8);
+    QImage moved(40, 40, QImage::Format_RGB32);
+    moved.fill(qRgb(0, 200, 0));
+    KitRegion::DrawMovingOutline(&moved, block, QRect(0, 0, 40, 40), 2);
+    EXPECT_NE(moved, shown);
 }
 
 TEST(KitRegionTest, BadArgumentsLeaveTheRegion)

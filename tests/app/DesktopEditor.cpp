@@ -37,13 +37,15 @@ DesktopEditor::~DesktopEditor()
     Stop(m_program);
 }
 
-int DesktopEditor::DarkPixels(const QImage& image, const QRect& area)
+int DesktopEditor::DarkPixels(const QImage& image, const QRect& area) { return MatchingPixels(image, area, Dark); }
+
+int DesktopEditor::MatchingPixels(const QImage& image, const QRect& area, bool (*match)(QRgb))
 {
     int n = 0;
     const QRect r = area.intersected(image.rect());
     for (int y = r.top(); y <= r.bottom(); ++y) {
         for (int x = r.left(); x <= r.right(); ++x)
-            n += Dark(image.pixel(x, y));
+            n += match(image.pixel(x, y)) ? 1 : 0;
     }
     return n;
 }

@@ -37,6 +37,8 @@ public:
     // Pixels a drawn outline or text leaves: all three channels dark.
     static bool Dark(QRgb c) { return qRed(c) < 96 && qGreen(c) < 96 && qBlue(c) < 96; }
     static int DarkPixels(const QImage& image, const QRect& area);
+    // The pixels within area for which match holds.
+    static int MatchingPixels(const QImage& image, const QRect& area, bool (*match)(QRgb));
     // The box around the pixels that differ between two pictures of the screen within area.
     static QRect Changed(const QImage& a, const QImage& b, const QRect& area);
     // A copy of a picture of the screen among the documentation's pictures (docs/screens/name.png)

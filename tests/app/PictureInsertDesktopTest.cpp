@@ -23,16 +23,7 @@ namespace {
 // Dark blue: every pixel of the picture counts as dark, the page around it does not.
 bool Navy(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) > 90 && qBlue(c) < 170; }
 
-int NavyPixels(const QImage& image, const QRect& area)
-{
-    int n = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += Navy(image.pixel(x, y)) ? 1 : 0;
-    }
-    return n;
-}
+int NavyPixels(const QImage& image, const QRect& area) { return DesktopEditor::MatchingPixels(image, area, Navy); }
 
 // The box around the navy pixels within area.
 QRect NavyBox(const QImage& image, const QRect& area)

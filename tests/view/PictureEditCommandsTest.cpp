@@ -1,6 +1,6 @@
-// The view's picture edit commands: background removal (33980) and colour fade (2041) with
-// their enabling rules, each edit one undo step, Cancel and the dialog not in this version
-// changing nothing.
+// The view's picture edit commands: background removal (33980) through its dialog and colour
+// fade (2041) with their enabling rules, each edit one undo step, Cancel and the dialog not in
+// this version changing nothing.
 #include "ViewTestSupport.h"
 
 #include "app/AppGlobals.h"
@@ -15,8 +15,11 @@
 #include "pictures/CImage.h"
 #include "pictures/CLeadTool.h"
 #include "pictures/CShadingDlg.h"
+#include "pictures/CTouchPreview.h"
+#include "support/WinTestKit.h"
 #include "resources/MainMenu.h"
 #include "resources/ObjectMenu.h"
+#include "resources/TouchDialog.h"
 #include "support/TestPaths.h"
 #include "view/CCommandProcessor.h"
 #include "view/CloneCommand.h"
@@ -90,6 +93,41 @@ protected:
         return mask;
     }
 
+    // The picture drawn on a white 100 x 60 page, kept as name.png in the test output.
+    static QImage Drawn(CDrawImage* picture, const char* name)
+    {
+        QImage drawn(100, 60, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            CDC dc(&drawn);
+            picture->Draw(&dc, nullptr, 0);
+        }
+        const QString dir = velmet::test::outputDir(QStringLiteral("view"));
+        QDir().mkpath(dir);
+        EXPECT_TRUE(drawn.save(dir + u'/' + QLatin1String(name) + QStringLiteral(".png")));
+        return drawn;
+    }
+
+    // The real background-removal dialog as a user works it: the picture's left half selected
+    // with the rectangle tool and erased, then nAnswer (OK or Cancel).
+    static std::intptr_t EraseLeftHalf(CDialog& d, int nAnswer)
+    {
+        auto* pDlg = dynamic_cast<CDlgImageTouch*>(&d);
+        if (!pDlg || !pDlg->Create(CDlgImageTouch::IDD))
+            return IDCANCEL;
+        const CRect fit = pDlg->m_preview.FitPictureRect();
+        pDlg->SetTool(TouchState::kToolRectangle);
+        CWnd* pPreview = &pDlg->m_preview;
+        const QPoint from(fit.left + 1, fit.top + 1);
+        const QPoint to(fit.left + fit.Width() / 2, fit.bottom - 1);
+        velmet::test::win::press(pPreview, from);
+        velmet::test::win::move(pPreview, to, Qt::LeftButton);
+        velmet::test::win::release(pPreview, to);
+        pDlg->SendMessage(WM_COMMAND, IDC_TOUCH_ERASE, 0);
+        pDlg->SendMessage(WM_COMMAND, UINT(nAnswer), 0);
+        return nAnswer;
+    }
+
     QTemporaryDir m_tmp;
     QString m_file;
     CDtpDocument doc;
@@ -150,15 +188,7 @@ TEST_F(PictureEditCommands, RemovingTheBackgroundIsOneUndoStep)
     ASSERT_EQ(pHistory->GetCount(), 1);
     EXPECT_EQ(pHistory->GetCurrent()->GetName(), CString(u"圖像效果"));
     // The masked half lets the page show through.
-    QImage drawn(100, 60, QImage::Format_RGB32);
-    drawn.fill(Qt::white);
-    {
-        CDC dc(&drawn);
-        picture->Draw(&dc, nullptr, 0);
-    }
-    const QString dir = velmet::test::outputDir(QStringLiteral("view"));
-    QDir().mkpath(dir);
-    EXPECT_TRUE(drawn.save(dir + QStringLiteral("/picture-background-removed.png")));
+    const QImage drawn = Drawn(picture, "picture-background-removed");
     EXPECT_EQ(drawn.pixel(30, 30), qRgb(255, 255, 255));
     EXPECT_EQ(drawn.pixel(70, 30), qRgb(0, 0, 255));
 
@@ -167,6 +197,52 @@ TEST_F(PictureEditCommands, RemovingTheBackgroundIsOneUndoStep)
     EXPECT_FALSE(picture->GetSource()->HasMask());
     view->OnEditRedo();
     EXPECT_TRUE(picture->GetSource()->HasMask());
+}
+
+// The real dialog, made and driven inside the modal runner: the left half of the picture is
+// selected with the rectangle tool and erased, then OK (or Cancel).
+TEST_F(PictureEditCommands, TheDialogsErasedPartBecomesThePicturesMaskAndCancelKeepsIt)
+{
+    CDrawImage* picture = AddPicture(CRect(10, 10, 90, 50));
+    view->Select(picture, FALSE);
+    for (const int nAnswer : {IDCANCEL, IDOK}) {
+        CDtpView::SetModalRunnerForTesting([nAnswer](CDialog& d) { return EraseLeftHalf(d, nAnswer); });
+        ASSERT_TRUE(view->OnCmdMsg(ID_REMOVE_BACKGROUND, CN_COMMAND, nullptr, nullptr));
+        ASSERT_NE(picture->GetSource(), nullptr);
+        EXPECT_EQ(picture->GetSource()->HasMask(), nAnswer == IDOK);
+        EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), nAnswer == IDOK ? 1 : 0);
+    }
+    const QImage drawn = Drawn(picture, "picture-background-erased");
+    EXPECT_EQ(drawn.pixel(20, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(drawn.pixel(75, 30), qRgb(0, 0, 255));
+}
+
+// A picture with black in it: after its left half is removed, its whole right half still
+// shows and is hit, not only its black pixels.
+TEST_F(PictureEditCommands, ARemovedBackgroundKeepsTheRestOfAPictureWithBlackInIt)
+{
+    QImage image(80, 40, QImage::Format_RGB32);
+    image.fill(qRgb(0, 0, 255));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 56; x < 60; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    m_file = m_tmp.path() + QStringLiteral("/striped.png");
+    ASSERT_TRUE(image.save(m_file, "PNG"));
+    CDrawImage* picture = AddPicture(CRect(10, 10, 90, 50));
+    view->Select(picture, FALSE);
+    CDtpView::SetModalRunnerForTesting([](CDialog& d) { return EraseLeftHalf(d, IDOK); });
+    ASSERT_TRUE(view->OnCmdMsg(ID_REMOVE_BACKGROUND, CN_COMMAND, nullptr, nullptr));
+    ASSERT_TRUE(picture->GetSource()->HasMask());
+    const QImage drawn = Drawn(picture, "picture-with-black-background-erased");
+    EXPECT_EQ(drawn.pixel(20, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(drawn.pixel(75, 30), qRgb(0, 0, 255));
+    EXPECT_EQ(drawn.pixel(67, 30), qRgb(0, 0, 0));   // the stripe, drawn from x 66
+    const CRect frame(0, 0, 80, 40);
+    CImage* pSource = picture->GetSource();
+    pSource->SetSize(frame);
+    EXPECT_TRUE(pSource->HitTest(frame, CPoint(70, 20)));
+    EXPECT_TRUE(pSource->HitTest(frame, CPoint(58, 20)));
+    EXPECT_FALSE(pSource->HitTest(frame, CPoint(10, 20)));
 }
 
 TEST_F(PictureEditCommands, CancelAndTheMissingDialogChangeNothing)
@@ -186,12 +262,11 @@ TEST_F(PictureEditCommands, CancelAndTheMissingDialogChangeNothing)
     EXPECT_FALSE(pSource->HasMask());
     EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 0);
 
-    // Without a runner the dialogs of this version say that they are not offered.
+    // Without a runner the colour fade of this version says that it is not offered.
     CDtpView::SetModalRunnerForTesting(nullptr);
     AfxMessageBoxHook hook(IDOK);
-    view->OnCmdMsg(ID_REMOVE_BACKGROUND, CN_COMMAND, nullptr, nullptr);
     view->OnCmdMsg(ID_COLOR_FADE, CN_COMMAND, nullptr, nullptr);
-    ASSERT_EQ(hook.Calls().size(), 2u);
+    ASSERT_EQ(hook.Calls().size(), 1u);
     for (const auto& call : hook.Calls())
         EXPECT_EQ(call.text, CString(u"這個版本並不提供此項功能."));
     EXPECT_EQ(picture->GetSource(), pSource);

@@ -106,6 +106,146 @@ int KitRegion::SetRect(KitBitmap* pBitmap, const QRect& rect, int nCombineMode)
     return Combine(pBitmap, QRegion(rect), nCombineMode);
 }
 
+int KitRegion::SetEllipse(KitBitmap* pBitmap, const QRect& rect, int nCombineMode)
+{
+    if (!pBitmap || pBitmap->IsNull())
+        return ImageKitError::kNoBitmap;
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return ImageKitError::kInvalidSize;
+    return Combine(pBitmap, QRegion(rect, QRegion::Ellipse), nCombineMode);
+}
+
+int KitRegion::SetPolygon(KitBitmap* pBitmap, const QPolygon& points, int nCombineMode)
+{
+    if (!pBitmap || pBitmap->IsNull())
+        return ImageKitError::kNoBitmap;
+    if (points.size() < 3)
+        return ImageKitError::kInvalidParameter;
+    return Combine(pBitmap, QRegion(points, Qt::OddEvenFill), nCombineMode);
+}
+
+int KitRegion::SetFromColourRange(KitBitmap* pBitmap, int nRow, int nColumn, COLORREF lower, COLORREF upper,
+                                  int nCombineMode)
+{
+    if (!pBitmap || pBitmap->IsNull())
+        return ImageKitError::kNoBitmap;
+    const int w = pBitmap->Width();
+    const int h = pBitmap->Height();
+    if (nColumn < 0 || nColumn >= w)
+        return ImageKitError::kInvalidX;
+    if (nRow < 0 || nRow >= h)
+        return ImageKitError::kInvalidY;
+    const QImage image = Pixels(pBitmap->image);
+    const QRgb seed = reinterpret_cast<const QRgb*>(image.constScanLine(nRow))[nColumn];
+    const int lo[3] = {qRed(seed) - GetRValue(lower), qGreen(seed) - GetGValue(lower), qBlue(seed) - GetBValue(lower)};
+    const int hi[3] = {qRed(seed) + GetRValue(upper), qGreen(seed) + GetGValue(upper), qBlue(seed) + GetBValue(upper)};
+    auto near = [&](QRgb c) {
+        return qRed(c) >= lo[0] && qRed(c) <= hi[0] && qGreen(c) >= lo[1] && qGreen(c) <= hi[1] && qBlue(c) >= lo[2]
+               && qBlue(c) <= hi[2];
+    };
+    QImage mask(w, h, QImage::Format_Grayscale8);
+    if (mask.isNull())
+        return ImageKitError::kNoMemory;
+    mask.fill(0);
+    // Scan-line flood fill: each stacked seed fills its run left and right, then seeds the rows
+    // above and below along that run.
+    std::vector<QPoint> stack{QPoint(nColumn, nRow)};
+    while (!stack.empty()) {
+        const QPoint p = stack.back();
+        stack.pop_back();
+        uchar* marks = mask.scanLine(p.y());
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(p.y()));
+        if (marks[p.x()] || !near(row[p.x()]))
+            continue;
+        int left = p.x();
+        while (left > 0 && !marks[left - 1] && near(row[left - 1]))
+            --left;
+        int right = p.x();
+        while (right + 1 < w && !marks[right + 1] && near(row[right + 1]))
+            ++right;
+        std::fill(marks + left, marks + right + 1, uchar(255));
+        for (int y : {p.y() - 1, p.y() + 1}) {
+            if (y < 0 || y >= h)
+                continue;
+            const uchar* other = mask.constScanLine(y);
+            const auto* otherRow = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            bool inRun = false;
+            for (int x = left; x <= right; ++x) {
+                const bool open = !other[x] && near(otherRow[x]);
+                if (open && !inRun)
+                    stack.emplace_back(x, y);
+                inRun = open;
+            }
+        }
+    }
+    return Combine(pBitmap, FromMask(mask), nCombineMode);
+}
+
+int KitRegion::Fill(KitBitmap* pBitmap, COLORREF colour)
+{
+    if (!pBitmap || pBitmap->IsNull())
+        return ImageKitError::kNoBitmap;
+    QImage& image = pBitmap->image;
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb rgb = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)) & 0x00FFFFFFu;
+    for (const QRect& r : pBitmap->region.intersected(QRect(0, 0, pBitmap->Width(), pBitmap->Height()))) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x)
+                row[x] = (row[x] & 0xFF000000u) | rgb;
+        }
+    }
+    return ImageKitError::kSuccess;
+}
+
+QRect KitRegion::Bounds(const KitBitmap& bitmap)
+{
+    return bitmap.region.intersected(QRect(0, 0, bitmap.Width(), bitmap.Height())).boundingRect();
+}
+
+void KitRegion::DrawMovingOutline(QImage* pTarget, const KitBitmap& bitmap, const QRect& dest, int nStep)
+{
+    if (!pTarget || pTarget->isNull() || bitmap.IsNull() || dest.isEmpty() || bitmap.region.isEmpty())
+        return;
+    if (pTarget->format() != QImage::Format_RGB32 && pTarget->format() != QImage::Format_ARGB32)
+        return;
+    // The region at the size shown, one pixel of margin all round so that the picture's own
+    // edges count as borders.
+    const int w = dest.width();
+    const int h = dest.height();
+    std::vector<uchar> inside(size_t(w + 2) * size_t(h + 2), 0);
+    auto at = [&](int x, int y) -> uchar& { return inside[size_t(y + 1) * size_t(w + 2) + size_t(x + 1)]; };
+    const qint64 pw = bitmap.Width();
+    const qint64 ph = bitmap.Height();
+    for (const QRect& r : bitmap.region) {
+        // The shown pixels whose picture pixel lies in r.
+        const int x0 = int((qint64(r.left()) * w + pw - 1) / pw);
+        const int x1 = int((qint64(r.right() + 1) * w + pw - 1) / pw);
+        const int y0 = int((qint64(r.top()) * h + ph - 1) / ph);
+        const int y1 = int((qint64(r.bottom() + 1) * h + ph - 1) / ph);
+        for (int y = std::max(y0, 0); y < std::min(y1, h); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, w); ++x)
+                at(x, y) = 1;
+    }
+    const QRect clip = dest.intersected(pTarget->rect());
+    for (int y = 0; y < h; ++y) {
+        const int ty = dest.top() + y;
+        if (ty < clip.top() || ty > clip.bottom())
+            continue;
+        auto* row = reinterpret_cast<QRgb*>(pTarget->scanLine(ty));
+        for (int x = 0; x < w; ++x) {
+            const int tx = dest.left() + x;
+            if (tx < clip.left() || tx > clip.right() || !at(x, y))
+                continue;
+            if (at(x - 1, y) && at(x + 1, y) && at(x, y - 1) && at(x, y + 1))
+                continue;
+            const bool dark = ((x + y + 8 - (nStep & 7)) / 4) % 2 == 0;
+            row[tx] = dark ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        }
+    }
+}
+
 int KitRegion::CreateMask(const KitBitmap& bitmap, KitBitmap* pMask)
 {
     if (!pMask)

@@ -10,6 +10,7 @@
 #include "framework/core/WinTypes.h"
 
 #include <QImage>
+#include <QPolygon>
 #include <QRegion>
 
 class KitRegion {
@@ -31,6 +32,23 @@ public:
     static int SetFromMask(KitBitmap* pBitmap, const KitBitmap& mask, int nCombineMode);
     // A rectangle of the picture's pixels.
     static int SetRect(KitBitmap* pBitmap, const QRect& rect, int nCombineMode);
+    // The ellipse inside a rectangle of the picture's pixels.
+    static int SetEllipse(KitBitmap* pBitmap, const QRect& rect, int nCombineMode);
+    // The polygon through the points (picture pixels, even-odd filled); at least three points.
+    static int SetPolygon(KitBitmap* pBitmap, const QPolygon& points, int nCombineMode);
+    // The pixels connected (4-neighbours) to the seed pixel at (row, column) whose red, green and
+    // blue each lie within the lower and upper tolerance of the seed's (alpha not counted). The
+    // seed must lie inside the picture.
+    static int SetFromColourRange(KitBitmap* pBitmap, int nRow, int nColumn, COLORREF lower, COLORREF upper,
+                                  int nCombineMode);
+    // Paints every pixel of the region in the colour (alpha kept). kNoBitmap without a picture.
+    static int Fill(KitBitmap* pBitmap, COLORREF colour);
+    // The region's bounding rectangle in the picture's pixels; empty with no region.
+    static QRect Bounds(const KitBitmap& bitmap);
+    // The moving outline of the region drawn into target over dest, the rectangle the whole
+    // picture is shown in: its border pixels (at the size shown) alternate black and white in
+    // runs of four, shifted by nStep (0 to 7) so that successive steps make the outline move.
+    static void DrawMovingOutline(QImage* pTarget, const KitBitmap& bitmap, const QRect& dest, int nStep);
     // An 8-bit mask of the bitmap's size: white inside the region, black outside.
     static int CreateMask(const KitBitmap& bitmap, KitBitmap* pMask);
 
