@@ -186,12 +186,11 @@ TEST_F(PictureEditCommands, CancelAndTheMissingDialogChangeNothing)
     EXPECT_FALSE(pSource->HasMask());
     EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 0);
 
-    // Without a runner the dialogs of this version say that they are not offered.
+    // Without a runner the background removal of this version says that it is not offered.
     CDtpView::SetModalRunnerForTesting(nullptr);
     AfxMessageBoxHook hook(IDOK);
     view->OnCmdMsg(ID_REMOVE_BACKGROUND, CN_COMMAND, nullptr, nullptr);
-    view->OnCmdMsg(ID_COLOR_FADE, CN_COMMAND, nullptr, nullptr);
-    ASSERT_EQ(hook.Calls().size(), 2u);
+    ASSERT_EQ(hook.Calls().size(), 1u);
     for (const auto& call : hook.Calls())
         EXPECT_EQ(call.text, CString(u"這個版本並不提供此項功能."));
     EXPECT_EQ(picture->GetSource(), pSource);
