@@ -122,6 +122,11 @@ void CMySliderControl::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
     if (pDraw && pDC) {
         const CRect rc(pDraw->rc);
         if (pDraw->dwDrawStage == CDDS_PREPAINT) {
+            // The ticks go on white, so that ANDing them onto the owner's background at the
+            // channel stage leaves that background exactly as it is around them.
+            CRect client;
+            GetClientRect(&client);
+            pDC->FillSolidRect(&client, RGB(255, 255, 255));
             *pResult = CDRF_NOTIFYITEMDRAW;
         } else if (pDraw->dwDrawStage == CDDS_ITEMPREPAINT && pDraw->dwItemSpec == TBCD_THUMB) {
             CRect thumb;

@@ -310,8 +310,10 @@ TEST(CSliderCtrl, ASelfDrawnBarTellsItsCustomDrawStages)
     win::release(&s, start + QPoint(40, 0));
     EXPECT_GT(s.GetPos(), 50);
     EXPECT_EQ(parent.countCode(WM_NOTIFY, UINT(NM_RELEASEDCAPTURE)), 1);
-    // Nothing changes, nothing is drawn again.
+    // Once it shows the release, nothing changes and nothing is drawn again.
+    win::settle();
     stages.clear();
+    win::settle();
     win::settle();
     EXPECT_TRUE(stages.empty());
     win::grabPng(&parent, QStringLiteral("framework"), QStringLiteral("slider-self-drawn"));
