@@ -136,13 +136,29 @@ public:
     BOOL ConvertEmfToPng(const CString& strTarget, BOOL bTransparent);
 
     // ---- picture dialogs of the view's picture commands (src/pictures/CDrawImageDialogs.cpp) ---
-    // This version offers none of these dialogs yet: each says so and changes nothing. The
-    // colour fade and background removal are the picture edit commands below.
+    // The combined colour-effects dialog (32893) for this picture: EditEffects with its file
+    // name and source; nothing without a source.
     void OnImageEffects();
+    // Runs the combined dialog on a preview of the picture file (a copy of the picture when the
+    // file cannot be read). OK gives the source the dialog's colour settings as one undo step
+    // "圖像效果" and the object takes them; after OK or Cancel the picture is prepared again,
+    // the views are told and the document is marked modified.
+    void EditEffects(const CString& fileName, CImage* pSource);
+    // This version does not offer the filter dialog yet: it says so and changes nothing.
     void OnFilters(CWnd* pView);
+    // The single colour-effect commands (2040, 2042, 2043; the fade 2041 is below): the dialog
+    // starts from the source's values and works on a copy; OK takes the copy's source as one
+    // undo step, Cancel changes nothing. Nothing without a source.
     void OnColorMapping();
     void OnBrightnessContrast();
     void OnHueSaturation();
+    // The steps those commands share, for a dialog whose values are set: the source's flip is
+    // cleared while the dialog shows an unflipped copy and is given back after; OK replaces
+    // the source by the copy's (a copy whose picture could not be loaded commits nothing).
+    void RunColourDialog(class CSingleEffectDlg& dlg);
+    // Records the first selected picture of the document's first view (this picture when
+    // there is none) as one undo step "圖像效果", before a colour edit.
+    void RecordEffectStep();
     // ---- sticker alignment (src/pictures/CDrawImageStickerAlign.cpp) ----
     // The sticker alignment dialog for this picture: on OK the picture takes its mode as one
     // undo step "貼上" and its source is fitted again; TRUE then, FALSE on Cancel.
@@ -310,8 +326,7 @@ public:
     // empty part) as one undo step (none with bRecord clear: the caller records the step);
     // 1 when done, 0 after the kit's message.
     int ReplaceWithCharacterPart(const CString& partPath, BOOL bRecord = TRUE);
-    // The colour-fade command (2041): the fade dialog works on a copy; OK takes the copy's
-    // source as one undo step, Cancel changes nothing.
+    // The colour-fade command (2041): RunColourDialog with the fade dialog.
     void OnColorFade();
     // Writes a processed copy of the picture file sourcePath to targetPath with the settings
     // given (business-card pictures are restored and copied, untouched settings copy the file);

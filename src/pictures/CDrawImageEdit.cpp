@@ -1,6 +1,6 @@
 // The picture object's ways to a new or processed picture: reloading its source, a picture file
-// put into a new picture, a cartoon-character part, the colour fade, a processed copy of a
-// file and the background removal.
+// put into a new picture, a cartoon-character part, the colour fade and the other single
+// colour-effect dialogs, a processed copy of a file and the background removal.
 #include "pictures/CDrawImage.h"
 
 #include "pictures/CDlgImageTouch.h"
@@ -385,9 +385,17 @@ int CDrawImage::ReplaceWithCharacterPart(const CString& partPath, BOOL bRecord)
     return 1;
 }
 
-// ---- colour fade ------------------------------------------------------------------------------------
+// ---- colour fade and the other single colour-effect dialogs -------------------------------------------
 
 void CDrawImage::OnColorFade()
+{
+    if (!m_pSource)
+        return;
+    CShadingDlg dlg(nullptr);
+    RunColourDialog(dlg);
+}
+
+void CDrawImage::RunColourDialog(CSingleEffectDlg& dlg)
 {
     if (!m_pSource)
         return;
@@ -396,7 +404,6 @@ void CDrawImage::OnColorFade()
     m_pSource->m_bFlip = 0;
     m_pSource->ClearPreparedSize();
 
-    CShadingDlg dlg(nullptr);
     dlg.SetPicture(static_cast<CDrawImage*>(Clone(nullptr)));
     const std::intptr_t nResult = CDtpView::RunDialog(dlg);
 
@@ -406,8 +413,7 @@ void CDrawImage::OnColorFade()
     if (nResult != IDOK || !pCopy || !pCopy->m_pSource)
         return;
 
-    CDrawImage* pFirst = FirstSelectedPicture(FirstView(m_pDocument));
-    RecordClone(m_pDocument, IDS_UNDO_PICTURE_EFFECT, pFirst ? pFirst : this);
+    RecordEffectStep();
     CImage* pSource = pCopy->m_pSource;
     pCopy->m_pSource = nullptr;
     // The copy's filter goes with the copy; the source shows this object's.
@@ -421,6 +427,12 @@ void CDrawImage::OnColorFade()
     UpdateAllViews();
     if (m_pDocument)
         m_pDocument->SetModifiedFlag();
+}
+
+void CDrawImage::RecordEffectStep()
+{
+    CDrawImage* pFirst = FirstSelectedPicture(FirstView(m_pDocument));
+    RecordClone(m_pDocument, IDS_UNDO_PICTURE_EFFECT, pFirst ? pFirst : this);
 }
 
 // ---- processed copy ---------------------------------------------------------------------------------

@@ -1,25 +1,28 @@
 #include "pictures/CShadingDlg.h"
 
-#include "pictures/PictureFeatureMissing.h"
-#include "pictures/CDrawImage.h"
+#include "framework/object/RuntimeClassMacros.h"
+#include "pictures/CImage.h"
+#include "resources/ColourEffectDialogs.h"
 
-CShadingDlg::CShadingDlg(CWnd* pParent) : CDialog(0, pParent) {}
+IMPLEMENT_DYNAMIC(CShadingDlg, CSingleEffectDlg)
 
-CShadingDlg::~CShadingDlg()
+CShadingDlg::CShadingDlg(CWnd* pParent) : CSingleEffectDlg(IDD, pParent)
 {
-    delete m_pPicture;
+    AddEntry(IDC_FADE_EDIT, IDC_FADE_SLIDER, &m_nFade, 0, 100, 0, &m_slider);
 }
 
-INT_PTR CShadingDlg::DoModal()
+BOOL CShadingDlg::OnInitDialog()
 {
-    ShowFeatureMissing();
-    return IDCANCEL;
+    // The fade starts as the copy's own; the base shows it in the box.
+    if (const CImage* pSource = PreviewSource())
+        m_nFade = pSource->m_nFade;
+    CSingleEffectDlg::OnInitDialog();
+    InitSliders(CMySliderControl::kOwnerShading);
+    CenterWindow();
+    return TRUE;
 }
 
-void CShadingDlg::SetPicture(CDrawImage* pPicture)
+void CShadingDlg::ApplyToSource(CImage* pSource)
 {
-    if (pPicture == m_pPicture)
-        return;
-    delete m_pPicture;
-    m_pPicture = pPicture;
+    pSource->m_nFade = m_nFade;
 }

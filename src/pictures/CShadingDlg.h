@@ -1,29 +1,21 @@
 #pragma once
-// The colour-fade dialog (1558 "顏色刷淡"): works on a copy of a picture, which it owns, and
-// changes only that copy's source; the command takes the copy's source on OK. Its window is
-// not built yet: DoModal says that this version does not offer it and answers IDCANCEL, so the
-// command changes nothing.
-#include "framework/dialog/CDialog.h"
+// The colour-fade dialog (1558 "顏色刷淡"): one slider and its number box (0 to 100) over a
+// preview of a copy of the picture, which the dialog owns; the fade goes to the copy's source
+// when the slider is let go or a typed number is applied, and the command takes the copy's
+// source on OK. The slider starts at the copy's own fade.
+#include "pictures/CSingleEffectDlg.h"
 
-class CDrawImage;
-
-class CShadingDlg : public CDialog {
+class CShadingDlg : public CSingleEffectDlg {
+    DECLARE_DYNAMIC(CShadingDlg)
 public:
     static constexpr UINT IDD = 1558;
 
     explicit CShadingDlg(CWnd* pParent = nullptr);
-    ~CShadingDlg() override;
-    CShadingDlg(const CShadingDlg&) = delete;
-    CShadingDlg& operator=(const CShadingDlg&) = delete;
 
-    INT_PTR DoModal() override;
-
-    // The copy the dialog works on; the dialog takes ownership (a previous copy is deleted).
-    void SetPicture(CDrawImage* pPicture);
-    CDrawImage* GetPicture() const { return m_pPicture; }
-
+    CMySliderControl m_slider;   // 1558
     int m_nFade = 0;
 
-private:
-    CDrawImage* m_pPicture = nullptr;   // owned
+protected:
+    BOOL OnInitDialog() override;
+    void ApplyToSource(CImage* pSource) override;
 };

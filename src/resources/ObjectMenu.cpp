@@ -75,6 +75,10 @@ void RegisterObjectMenu()
             M::Popup(u"圖像", {
                 M::Command(u"動畫設定(&A)...\t", 32796),
                 M::Command(u"圖像效果(&N)...", 32893),
+                M::Command(u"顏色轉換(&C)...", 2040),
+                M::Command(u"顏色刷淡(&F)...", 2041),
+                M::Command(u"明暗/對比調整(&B)...", 2042),
+                M::Command(u"色調/飽和度調整(&U)...", 2043),
                 M::Command(u"濾鏡(&S)...\t", 33979),
                 M::Command(u"去背(&T)...\t", 33980),
                 M::Command(u"圖片裁切/遮罩(&M)...", 33912),

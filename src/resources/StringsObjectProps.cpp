@@ -10,6 +10,11 @@ constexpr StringEntry kRows[] = {
     // Status prompts of the menu bar's items, the object and picture commands, the hyperlink
     // dialog's page links and question, and the message of a picture feature not offered.
     {1008, u"恢復圖片原來的長寬比例\n恢復原圖比例"},
+    // The single colour-effect commands of the picture menu.
+    {2040, u"轉換圖像的顏色\n顏色轉換"},
+    {2041, u"刷淡圖像的顏色\n顏色刷淡"},
+    {2042, u"調整圖像的明暗與對比\n明暗/對比調整"},
+    {2043, u"調整圖像的色調與飽和度\n色調/飽和度調整"},
     {32777, u"以 50% 的比例顯示頁面\n50%"},
     {32778, u"以 75% 的比例顯示頁面\n75%"},
     {32779, u"以 100% 的比例顯示頁面\n100%"},

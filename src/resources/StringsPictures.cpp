@@ -10,8 +10,10 @@ constexpr StringEntry kRows[] = {
     // a pack index that cannot be held in memory
     {33245, u"記憶體不足，無法開啟圖檔！"},
     {33246, u"記憶體不足"},
-    // the filter gallery's button
+    // The colour-effect dialogs and the filter gallery.
+    {33832, u"外框模式"},
     {33863, u"清除效果"},
+    {33865, u"請輸入一個整數."},
     {62458, u"請輸入用戶資訊"},
     {62459, u"建立 QR Code 條碼失敗!"},
     {62483, u"手機："},

@@ -59,11 +59,7 @@ const std::map<UINT, const char*> kWithoutItem = {
     // The status bar's own buttons.
     {1014, "the status bar's previous-page button"},
     {1015, "the status bar's next-page button"},
-    // The picture toolbar that carries them is not built yet.
-    {2040, "colour conversion, a button of the picture toolbar"},
-    {2041, "colour fade, a button of the picture toolbar"},
-    {2042, "brightness and contrast, a button of the picture toolbar"},
-    {2043, "hue and saturation, a button of the picture toolbar"},
+    // The picture toolbar that carries it is not built yet.
     {1026, "the picture toolbar's picture-file button, the Insert menu's picture files"},
     // Importing banner frames: the banner frame panel offers it (not built yet).
     {33994, "import the frames of an animated banner"},
@@ -238,6 +234,10 @@ TEST_F(MenuCommands, ObjectPictureAndPageCommandsStandInTheirMenus)
         {32945, "物件(&O) > 超連結(&W)..."},
         {32796, "物件(&O) > 圖像 > 動畫設定(&A)...\t"},
         {32893, "物件(&O) > 圖像 > 圖像效果(&N)..."},
+        {2040, "物件(&O) > 圖像 > 顏色轉換(&C)..."},
+        {2041, "物件(&O) > 圖像 > 顏色刷淡(&F)..."},
+        {2042, "物件(&O) > 圖像 > 明暗/對比調整(&B)..."},
+        {2043, "物件(&O) > 圖像 > 色調/飽和度調整(&U)..."},
         {33979, "物件(&O) > 圖像 > 濾鏡(&S)...\t"},
         {33980, "物件(&O) > 圖像 > 去背(&T)...\t"},
         {33912, "物件(&O) > 圖像 > 圖片裁切/遮罩(&M)..."},

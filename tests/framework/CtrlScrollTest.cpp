@@ -5,6 +5,8 @@
 
 #include "framework/ctrl/CScrollBar.h"
 #include "framework/ctrl/CSliderCtrl.h"
+#include "framework/dc/CDC.h"
+#include "framework/listctrl/ListCtrlConst.h"
 
 #include <QScrollBar>
 #include <climits>
@@ -257,4 +259,62 @@ TEST(CSliderCtrl, WholeIntRangeKeepsPageAndPosition)
     si.nPos = INT_MAX;
     bar.SetScrollInfo(&si);
     EXPECT_EQ(bar.GetScrollPos(), INT_MIN + 1) << "the largest page leaves two positions";
+}
+
+// A bar that draws itself tells each custom-draw stage; the answer decides which parts it
+// draws; letting the mouse go after a press sends NM_RELEASEDCAPTURE.
+TEST(CSliderCtrl, ASelfDrawnBarTellsItsCustomDrawStages)
+{
+    struct Stage {
+        DWORD stage;
+        DWORD_PTR item;
+    };
+    std::vector<Stage> stages;
+    CtrlParent parent;
+    ASSERT_TRUE(parent.CreateParent());
+    parent.onNotify = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code != UINT(NM_CUSTOMDRAW))
+            return 0;
+        auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
+        stages.push_back({cd->dwDrawStage, cd->dwItemSpec});
+        if (cd->dwDrawStage == CDDS_PREPAINT)
+            return CDRF_NOTIFYITEMDRAW;
+        if (cd->dwItemSpec == TBCD_THUMB) {
+            CDC::FromHandle(cd->hdc)->FillSolidRect(&cd->rc, RGB(255, 0, 0));
+            return CDRF_SKIPDEFAULT;
+        }
+        return CDRF_DODEFAULT;
+    };
+    CSliderCtrl s;
+    s.SetPaintMode(CWnd::PaintMode::Surface);
+    ASSERT_TRUE(s.Create(WS_VISIBLE | TBS_HORZ, CRect(10, 10, 210, 40), &parent, 8));
+    s.SetPos(50);
+    s.UpdateWindow();
+    ASSERT_EQ(stages.size(), 4u);
+    EXPECT_EQ(stages[0].stage, CDDS_PREPAINT);
+    EXPECT_EQ(stages[1].item, TBCD_TICS);
+    EXPECT_EQ(stages[2].item, TBCD_CHANNEL);
+    EXPECT_EQ(stages[3].item, TBCD_THUMB);
+    for (size_t i = 1; i < stages.size(); ++i)
+        EXPECT_EQ(stages[i].stage, CDDS_ITEMPREPAINT);
+    CRect thumb, channel;
+    s.GetThumbRect(&thumb);
+    s.GetChannelRect(&channel);
+    EXPECT_FALSE(thumb.IsRectEmpty());
+    EXPECT_GT(channel.Width(), thumb.Width());
+    EXPECT_EQ(QColor(s.GetSurfaceImage()->pixel(thumb.CenterPoint().x, thumb.CenterPoint().y)), QColor(255, 0, 0));
+    // The thumb matches the one the mouse moves: a drag from it tracks.
+    const QPoint start(thumb.CenterPoint().x, thumb.CenterPoint().y);
+    win::press(&s, start);
+    win::move(&s, start + QPoint(40, 0), Qt::LeftButton);
+    win::release(&s, start + QPoint(40, 0));
+    EXPECT_GT(s.GetPos(), 50);
+    EXPECT_EQ(parent.countCode(WM_NOTIFY, UINT(NM_RELEASEDCAPTURE)), 1);
+    // Once it shows the release, nothing changes and nothing is drawn again.
+    win::settle();
+    stages.clear();
+    win::settle();
+    win::settle();
+    EXPECT_TRUE(stages.empty());
+    win::grabPng(&parent, QStringLiteral("framework"), QStringLiteral("slider-self-drawn"));
 }

@@ -373,7 +373,7 @@ TEST_F(PictureEdit, ColourFadeTakesTheDialogsPictureAsOneUndoStep)
     EXPECT_EQ(picture->m_nFade, 60);
 }
 
-TEST_F(PictureEdit, ColourFadeCancelledOrNotOfferedChangesNothing)
+TEST_F(PictureEdit, ColourFadeCancelledChangesNothing)
 {
     auto picture = Picture(CRect(20, 20, 180, 100), m_wide);
     picture->GetSource()->Mirror();
@@ -388,15 +388,6 @@ TEST_F(PictureEdit, ColourFadeCancelledOrNotOfferedChangesNothing)
     EXPECT_EQ(picture->GetSource(), pSource);
     EXPECT_EQ(pSource->m_nFade, 0);
     EXPECT_EQ(pSource->m_bFlip, 1);
-    EXPECT_EQ(History()->GetCount(), 0);
-
-    // The dialog itself is not in this version: it says so and nothing changes.
-    CDtpView::SetModalRunnerForTesting(nullptr);
-    AfxMessageBoxHook hook(IDOK);
-    picture->OnColorFade();
-    ASSERT_EQ(hook.Calls().size(), 1u);
-    EXPECT_EQ(QString(hook.Calls()[0].text), QStringLiteral("這個版本並不提供此項功能."));
-    EXPECT_EQ(picture->GetSource(), pSource);
     EXPECT_EQ(History()->GetCount(), 0);
     EXPECT_FALSE(m_doc.IsModified());
 }

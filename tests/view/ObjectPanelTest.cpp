@@ -14,7 +14,9 @@
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/menu/MenuConst.h"
 #include "framework/wnd/WinMessages.h"
+#include "pictures/CColoringBook.h"
 #include "pictures/CDrawImage.h"
+#include "pictures/CLeadTool.h"
 #include "resources/ProgramBitmaps.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
@@ -384,8 +386,8 @@ TEST_F(ObjectPanelTest, ButtonStatesFollowTheObject)
     }
 }
 
-// The effects command of a picture row opens the picture's effects, which this version does
-// not offer: it says so and the picture stays as it was; a locked picture opens nothing.
+// The effects command of a picture row opens the picture's colour effects; an empty picture
+// and a locked one open nothing.
 TEST_F(ObjectPanelTest, TheEffectsCommandOpensThePicturesEffects)
 {
     auto* picture = Add(new CDrawImage(CRect(0, 0, 100, 100), FALSE, 0));
@@ -394,17 +396,27 @@ TEST_F(ObjectPanelTest, TheEffectsCommandOpensThePicturesEffects)
     CDtpListBox& list = pPanel->GetList();
     list.m_nCurItem = 0;
     doc.SetModifiedFlag(FALSE);
-    {
-        AfxMessageBoxHook hook(IDOK);
-        list.SendMessage(WM_COMMAND, CDtpListBox::ID_EFFECTS, 0);
-        ASSERT_EQ(hook.Calls().size(), 1u);
-        EXPECT_EQ(hook.Calls()[0].text, CString(u"這個版本並不提供此項功能."));
-    }
-    EXPECT_FALSE(doc.IsModified());
-    picture->Lock();
-    AfxMessageBoxHook hook(IDOK);
+    int runs = 0;
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        if (dynamic_cast<CColoringBook*>(&d))
+            ++runs;
+        return IDCANCEL;
+    });
     list.SendMessage(WM_COMMAND, CDtpListBox::ID_EFFECTS, 0);
-    EXPECT_TRUE(hook.Calls().empty());
+    EXPECT_EQ(runs, 0) << "no picture yet";
+    EXPECT_FALSE(doc.IsModified());
+
+    KitBitmap bitmap;
+    bitmap.image = QImage(20, 10, QImage::Format_RGB32);
+    bitmap.image.fill(Qt::red);
+    bitmap.nBitsPerPixel = 24;
+    picture->SetSource(CreateRasterSourceFromBitmap(bitmap));
+    list.SendMessage(WM_COMMAND, CDtpListBox::ID_EFFECTS, 0);
+    EXPECT_EQ(runs, 1);
+    picture->Lock();
+    list.SendMessage(WM_COMMAND, CDtpListBox::ID_EFFECTS, 0);
+    EXPECT_EQ(runs, 1);
+    CDtpView::SetModalRunnerForTesting(nullptr);
 }
 
 TEST_F(ObjectPanelTest, ThePopupMenuOffersWhatTheRowsObjectAllows)

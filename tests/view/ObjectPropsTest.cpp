@@ -364,15 +364,37 @@ TEST_F(ObjectPropsTest, PictureCommandsAreOfferedForTheirPictures)
     EXPECT_FALSE(Enabled(ID_ANIMATION));
 }
 
-// The picture dialogs are not in this version: each command says so and changes nothing.
+// The colour-effect commands run their dialogs on the selected picture.
+TEST_F(ObjectPropsTest, ColourEffectCommandsRunTheirDialogs)
+{
+    CDrawImage* raster = AddPicture(CRect(10, 10, 210, 110));
+    SelectOnly({raster});
+    const std::pair<UINT, const char*> commands[] = {{ID_IMAGE_EFFECTS, "CColoringBook"},
+                                                     {ID_COLOR_MAPPING, "CColorMappingDlg"},
+                                                     {2041, "CShadingDlg"},
+                                                     {2042, "CBrightnessDlg"},
+                                                     {ID_HUE_SATURATION, "CHueSaturationDlg"}};
+    for (const auto& [nID, name] : commands) {
+        std::string seen;
+        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+            seen = d.GetRuntimeClass()->m_lpszClassName;
+            return IDCANCEL;
+        });
+        ASSERT_TRUE(Enabled(nID)) << nID;
+        Run(nID);
+        EXPECT_EQ(seen, name) << nID;
+        EXPECT_FALSE(CanUndo()) << nID;
+    }
+}
+
+// The picture dialogs not in this version: each command says so and changes nothing.
 TEST_F(ObjectPropsTest, PictureDialogsNotOfferedSaySoAndChangeNothing)
 {
     CDrawImage* raster = AddPicture(CRect(10, 10, 210, 110));
     SelectOnly({raster});
     doc.SetModifiedFlag(FALSE);
     const CRect before = raster->m_position;
-    for (UINT nID : {ID_ANIMATION, ID_IMAGE_EFFECTS, ID_CROP_MASK, ID_COLOR_MAPPING, UINT(2041), UINT(2042),
-                     ID_HUE_SATURATION}) {
+    for (UINT nID : {ID_ANIMATION, ID_CROP_MASK}) {
         AfxMessageBoxHook hook(IDOK);
         Run(nID);
         ASSERT_EQ(hook.Calls().size(), 1u) << nID;

@@ -245,7 +245,7 @@ TEST_F(PictureEditCommands, ARemovedBackgroundKeepsTheRestOfAPictureWithBlackInI
     EXPECT_FALSE(pSource->HitTest(frame, CPoint(10, 20)));
 }
 
-TEST_F(PictureEditCommands, CancelAndTheMissingDialogChangeNothing)
+TEST_F(PictureEditCommands, CancelledDialogsChangeNothing)
 {
     CDrawImage* picture = AddPicture(CRect(10, 10, 90, 50));
     view->Select(picture, FALSE);
@@ -261,18 +261,6 @@ TEST_F(PictureEditCommands, CancelAndTheMissingDialogChangeNothing)
     EXPECT_EQ(picture->GetSource(), pSource);
     EXPECT_FALSE(pSource->HasMask());
     EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 0);
-
-    // Without a runner the colour fade of this version says that it is not offered.
-    CDtpView::SetModalRunnerForTesting(nullptr);
-    AfxMessageBoxHook hook(IDOK);
-    view->OnCmdMsg(ID_COLOR_FADE, CN_COMMAND, nullptr, nullptr);
-    ASSERT_EQ(hook.Calls().size(), 1u);
-    for (const auto& call : hook.Calls())
-        EXPECT_EQ(call.text, CString(u"這個版本並不提供此項功能."));
-    EXPECT_EQ(picture->GetSource(), pSource);
-    EXPECT_FALSE(pSource->HasMask());
-    EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 0);
-    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(PictureEditCommands, ColourFadeRecordsTheFirstSelectedPicture)

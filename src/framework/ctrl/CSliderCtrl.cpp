@@ -3,11 +3,18 @@
 #include "framework/ctrl/ControlFactory.h"
 #include "framework/ctrl/ControlNotify.h"
 #include "framework/ctrl/SliderKeyAction.h"
+#include "framework/dc/CDC.h"
+#include "framework/listctrl/ListCtrlConst.h"
 #include "framework/object/RuntimeClassMacros.h"
+#include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/WinApi.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <climits>
@@ -36,6 +43,11 @@ QWidget* CSliderCtrl::CreateWidget(QWidget* pParent)
         m_nPos = s->sliderPosition();
         m_bActed = true;
         Send(TB_THUMBPOSITION, m_nPos);
+        RepaintIfChanged();
+    });
+    QObject::connect(s, &QAbstractSlider::sliderPressed, s, [this, mine] {
+        if (mine())
+            RepaintIfChanged();
     });
     return s;
 }
@@ -43,6 +55,8 @@ QWidget* CSliderCtrl::CreateWidget(QWidget* pParent)
 QSlider* CSliderCtrl::GetQSlider() const { return qobject_cast<QSlider*>(GetWidget()); }
 
 bool CSliderCtrl::IsVert() const { return (GetStyle() & TBS_VERT) != 0; }
+
+bool CSliderCtrl::IsDrawnHere() const { return GetPaintMode() == PaintMode::Surface; }
 
 void CSliderCtrl::Apply()
 {
@@ -67,6 +81,8 @@ void CSliderCtrl::Apply()
     const qint64 span = qint64(m_nMax) - m_nMin;
     s->setTickInterval((style & TBS_AUTOTICKS) ? std::max(1, m_nTicFreq)
                                                : int(std::clamp<qint64>(span, 1, INT_MAX)));
+    if (IsDrawnHere() && GetSafeHwnd())
+        Invalidate(FALSE);
 }
 
 void CSliderCtrl::Send(UINT nCode, int nPos) { ctrl::ScrollParent(this, IsVert(), nCode, nPos); }
@@ -99,6 +115,7 @@ void CSliderCtrl::OnAction(int action)
     }
     m_bActed = true;
     Send(code, code == TB_THUMBTRACK ? m_nPos : 0);
+    RepaintIfChanged();
 }
 
 int CSliderCtrl::GetPos() const { return int(const_cast<CSliderCtrl*>(this)->SendMessage(TBM_GETPOS)); }
@@ -126,6 +143,177 @@ int CSliderCtrl::SetPageSize(int nSize) { return int(SendMessage(TBM_SETPAGESIZE
 int CSliderCtrl::GetPageSize() const { return int(const_cast<CSliderCtrl*>(this)->SendMessage(TBM_GETPAGESIZE)); }
 int CSliderCtrl::SetLineSize(int nSize) { return int(SendMessage(TBM_SETLINESIZE, 0, LPARAM(nSize))); }
 int CSliderCtrl::GetLineSize() const { return int(const_cast<CSliderCtrl*>(this)->SendMessage(TBM_GETLINESIZE)); }
+
+void CSliderCtrl::GetThumbRect(LPRECT lprc) const
+{
+    const_cast<CSliderCtrl*>(this)->SendMessage(TBM_GETTHUMBRECT, 0, LPARAM(lprc));
+}
+
+void CSliderCtrl::GetChannelRect(LPRECT lprc) const
+{
+    const_cast<CSliderCtrl*>(this)->SendMessage(TBM_GETCHANNELRECT, 0, LPARAM(lprc));
+}
+
+// ---- the self-drawn bar ------------------------------------------------------------------------------
+
+namespace {
+
+COLORREF PaletteColour(QPalette::ColorRole role)
+{
+    const QColor c = QApplication::palette().color(QPalette::Active, role);
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+// The thumb's rectangle at a position, as the Qt slider places it (so that the mouse finds it).
+QRect ThumbAt(QSlider* s, int nPos)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(s);
+    opt.orientation = s->orientation();
+    opt.minimum = s->minimum();
+    opt.maximum = s->maximum();
+    opt.sliderPosition = nPos;
+    opt.sliderValue = nPos;
+    opt.singleStep = s->singleStep();
+    opt.pageStep = s->pageStep();
+    opt.tickPosition = s->tickPosition();
+    opt.tickInterval = s->tickInterval();
+    opt.upsideDown = s->orientation() == Qt::Horizontal ? s->invertedAppearance() : !s->invertedAppearance();
+    if (s->orientation() == Qt::Horizontal)
+        opt.state |= QStyle::State_Horizontal;
+    opt.subControls = QStyle::SC_All;
+    return s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s);
+}
+
+CRect ToRect(const QRect& r) { return CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1); }
+
+// The channel runs between the thumb's centres at the two ends, 4 pixels across, through the
+// thumb's middle.
+CRect ChannelOf(QSlider* s, bool bVert)
+{
+    const CRect first = ToRect(ThumbAt(s, s->minimum()));
+    const CRect last = ToRect(ThumbAt(s, s->maximum()));
+    CRect both;
+    both.UnionRect(first, last);
+    if (bVert) {
+        const int x = both.CenterPoint().x;
+        return CRect(x - 2, both.top + first.Height() / 2 - 2, x + 2, both.bottom - first.Height() / 2 + 2);
+    }
+    const int y = both.CenterPoint().y;
+    return CRect(both.left + first.Width() / 2 - 2, y - 2, both.right - first.Width() / 2 + 2, y + 2);
+}
+
+} // namespace
+
+void CSliderCtrl::RepaintIfChanged()
+{
+    QSlider* s = GetQSlider();
+    if (!s || !IsDrawnHere())
+        return;
+    if (s->sliderPosition() != m_nShownPos || s->isSliderDown() != m_bShownPressed)
+        Invalidate(FALSE);
+}
+
+LRESULT CSliderCtrl::CustomDraw(CDC* pDC, DWORD dwStage, DWORD_PTR dwItem, const CRect& rc)
+{
+    NMCUSTOMDRAW cd;
+    cd.dwDrawStage = dwStage;
+    cd.hdc = pDC->GetSafeHdc();
+    cd.rc = rc;
+    cd.dwItemSpec = dwItem;
+    QSlider* s = GetQSlider();
+    if (dwItem == TBCD_THUMB && s && s->isSliderDown())
+        cd.uItemState |= CDIS_SELECTED;
+    if (GetFocus() == this)
+        cd.uItemState |= CDIS_FOCUS;
+    const int saved = pDC->SaveDC();
+    const LRESULT r = ctrl::NotifyParent(this, NM_CUSTOMDRAW, &cd.hdr);
+    pDC->RestoreDC(saved);
+    return r;
+}
+
+void CSliderCtrl::PaintBar()
+{
+    CPaintDC dc(this);
+    QSlider* s = GetQSlider();
+    CRect client;
+    GetClientRect(&client);
+    // The bar stands on the window colour, as a dialog's background.
+    dc.FillSolidRect(&client, PaletteColour(QPalette::Window));
+    if (!s)
+        return;
+    m_nShownPos = s->sliderPosition();
+    m_bShownPressed = s->isSliderDown();
+    const LRESULT stage = CustomDraw(&dc, CDDS_PREPAINT, 0, client);
+    if (stage & CDRF_SKIPDEFAULT)
+        return;
+    const bool bItems = (stage & CDRF_NOTIFYITEMDRAW) != 0;
+    const auto item = [&](DWORD_PTR dwItem, const CRect& rc) {
+        return !bItems || !(CustomDraw(&dc, CDDS_ITEMPREPAINT, dwItem, rc) & CDRF_SKIPDEFAULT);
+    };
+    if (!(GetStyle() & TBS_NOTICKS) && item(TBCD_TICS, client))
+        DrawTicks(&dc);
+    CRect channel;
+    GetChannelRect(&channel);
+    if (item(TBCD_CHANNEL, channel))
+        DrawChannel(&dc, channel);
+    CRect thumb;
+    GetThumbRect(&thumb);
+    if (!(GetStyle() & TBS_NOTHUMB) && item(TBCD_THUMB, thumb))
+        DrawThumb(&dc, thumb);
+}
+
+void CSliderCtrl::DrawTicks(CDC* pDC)
+{
+    QSlider* s = GetQSlider();
+    if (!s)
+        return;
+    const DWORD style = GetStyle();
+    const COLORREF ink = PaletteColour(QPalette::WindowText);
+    const qint64 step = (style & TBS_AUTOTICKS) ? std::max(1, m_nTicFreq) : std::max<qint64>(1, qint64(m_nMax) - m_nMin);
+    const bool bBefore = (style & (TBS_TOP | TBS_BOTH)) != 0;
+    const bool bAfter = !(style & TBS_TOP) || (style & TBS_BOTH);
+    for (qint64 v = m_nMin; v <= m_nMax; v += step) {
+        const CRect t = ToRect(ThumbAt(s, int(v)));
+        const CPoint c = t.CenterPoint();
+        if (IsVert()) {
+            if (bBefore)
+                pDC->FillSolidRect(t.left - 4, c.y, 3, 1, ink);
+            if (bAfter)
+                pDC->FillSolidRect(t.right + 1, c.y, 3, 1, ink);
+        } else {
+            if (bBefore)
+                pDC->FillSolidRect(c.x, t.top - 4, 1, 3, ink);
+            if (bAfter)
+                pDC->FillSolidRect(c.x, t.bottom + 1, 1, 3, ink);
+        }
+    }
+}
+
+COLORREF CSliderCtrl::FaceColour(bool bHighlight)
+{
+    return PaletteColour(bHighlight ? QPalette::Light : QPalette::Button);
+}
+
+void CSliderCtrl::DrawChannel(CDC* pDC, const CRect& rc)
+{
+    CRect r = rc;
+    pDC->Draw3dRect(&r, PaletteColour(QPalette::Mid), PaletteColour(QPalette::Light));
+    r.DeflateRect(1, 1);
+    pDC->Draw3dRect(&r, PaletteColour(QPalette::Shadow), PaletteColour(QPalette::Midlight));
+    r.DeflateRect(1, 1);
+    if (!r.IsRectEmpty())
+        pDC->FillSolidRect(&r, PaletteColour(QPalette::Light));
+}
+
+void CSliderCtrl::DrawThumb(CDC* pDC, const CRect& rc)
+{
+    CRect r = rc;
+    pDC->FillSolidRect(&r, PaletteColour(QPalette::Button));
+    pDC->Draw3dRect(&r, PaletteColour(QPalette::Light), PaletteColour(QPalette::Shadow));
+    r.DeflateRect(1, 1);
+    pDC->Draw3dRect(&r, PaletteColour(QPalette::Midlight), PaletteColour(QPalette::Mid));
+}
 
 LRESULT CSliderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -173,8 +361,25 @@ LRESULT CSliderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return prev;
     }
     case TBM_GETLINESIZE: return m_nLine;
+    case TBM_GETTHUMBRECT:
+    case TBM_GETCHANNELRECT: {
+        auto* prc = reinterpret_cast<RECT*>(lParam);
+        QSlider* s = GetQSlider();
+        if (!prc)
+            return 0;
+        *prc = RECT{0, 0, 0, 0};
+        if (s)
+            *prc = message == TBM_GETTHUMBRECT ? ToRect(ThumbAt(s, s->sliderPosition())) : ChannelOf(s, IsVert());
+        return 0;
+    }
+    case WM_PAINT:
+        if (!IsDrawnHere())
+            return CWnd::DefWindowProc(message, wParam, lParam);
+        PaintBar();
+        return 0;
     case WM_LBUTTONDOWN:
         m_bActed = false;
+        m_bPressed = true;
         return CWnd::DefWindowProc(message, wParam, lParam);
     case WM_LBUTTONUP: {
         const HWND h = m_hWnd;
@@ -183,6 +388,14 @@ LRESULT CSliderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_bActed = false;
             Send(TB_ENDTRACK);
         }
+        if (IsWindow(h) && m_bPressed) {
+            // The bar lets the mouse go: the parent hears NM_RELEASEDCAPTURE.
+            m_bPressed = false;
+            NMHDR hdr{};
+            ctrl::NotifyParent(this, NM_RELEASEDCAPTURE, &hdr);
+        }
+        if (IsWindow(h))
+            RepaintIfChanged();
         return r;
     }
     case WM_KEYDOWN: {

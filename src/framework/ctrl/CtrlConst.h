@@ -203,6 +203,13 @@ constexpr UINT TBM_SETPAGESIZE = WM_USER + 21;
 constexpr UINT TBM_GETPAGESIZE = WM_USER + 22;
 constexpr UINT TBM_SETLINESIZE = WM_USER + 23;
 constexpr UINT TBM_GETLINESIZE = WM_USER + 24;
+constexpr UINT TBM_GETTHUMBRECT = WM_USER + 25;
+constexpr UINT TBM_GETCHANNELRECT = WM_USER + 26;
+
+// The parts a track bar's NM_CUSTOMDRAW item stage names (dwItemSpec).
+constexpr DWORD_PTR TBCD_TICS = 0x0001;
+constexpr DWORD_PTR TBCD_THUMB = 0x0002;
+constexpr DWORD_PTR TBCD_CHANNEL = 0x0003;
 
 // ---- progress bars ----------------------------------------------------------------------------
 constexpr DWORD PBS_SMOOTH = 0x01;

@@ -469,6 +469,7 @@ constexpr int NM_SETFOCUS = NM_FIRST - 7;
 constexpr int NM_KILLFOCUS = NM_FIRST - 8;
 constexpr int NM_CUSTOMDRAW = NM_FIRST - 12;
 constexpr int NM_HOVER = NM_FIRST - 13;
+constexpr int NM_RELEASEDCAPTURE = NM_FIRST - 16;
 
 // ---- button messages and states (CCmdUI drives check boxes through these) ----------------------
 constexpr UINT BM_GETCHECK = 0x00F0;
