@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
 
 namespace {
@@ -63,6 +64,38 @@ QImage rowDragPicture()
     return img;
 }
 
+// ---- the open hand ----
+// A white hand seen from the palm, outlined in black: four rounded fingers side by side above
+// the palm and the thumb out to the left.
+QImage openHandPicture()
+{
+    QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPainterPath hand;
+    // Fingers: x, top and width each; they all reach down into the palm.
+    const int fingers[4][2] = {{9, 6}, {13, 3}, {17, 4}, {21, 7}};
+    for (const auto& f : fingers)
+        hand.addRoundedRect(QRectF(f[0], f[1], 4, 16 - f[1] + 4), 2, 2);
+    hand.addRoundedRect(QRectF(9, 14, 16, 13), 4, 4);
+    QPainterPath thumb;
+    thumb.moveTo(10, 24);
+    thumb.lineTo(4, 16);
+    thumb.lineTo(5, 14);
+    thumb.lineTo(7, 14);
+    thumb.lineTo(11, 18);
+    thumb.closeSubpath();
+    hand = hand.united(thumb);
+    p.setPen(QPen(QColor(0, 0, 0), 1));
+    p.setBrush(QColor(255, 255, 255));
+    p.drawPath(hand.simplified());
+    // The lines between the fingers.
+    for (int x : {13, 17, 21})
+        p.drawLine(x, 10, x, 17);
+    return img;
+}
+
 // ---- the kind chooser's magic wand ----
 // A black-and-white wand from its glowing tip at (9, 10) down to the lower right, with yellow
 // sparkles around the tip.
@@ -105,6 +138,10 @@ QImage ProgramCursors::Picture(UINT id, QPoint* hotSpot)
         if (hotSpot)
             *hotSpot = QPoint(0, 0);
         return rowDragPicture();
+    case IDC_OPEN_HAND:
+        if (hotSpot)
+            *hotSpot = QPoint(15, 17);
+        return openHandPicture();
     // the kind chooser's magic wand
     case IDC_MAGIC_WAND:
         if (hotSpot)
@@ -143,7 +180,7 @@ QByteArray ProgramCursors::CursorFileBytes(const QImage& picture, QPoint hotSpot
 
 void ProgramCursors::Install()
 {
-    for (const UINT id : {IDC_PAGE_TAB_DRAG, IDC_OBJECT_ROW_DRAG, IDC_MAGIC_WAND}) {
+    for (const UINT id : {IDC_PAGE_TAB_DRAG, IDC_OBJECT_ROW_DRAG, IDC_OPEN_HAND, IDC_MAGIC_WAND}) {
         QPoint hot;
         const QImage picture = Picture(id, &hot);
         RegisterCursorResource(id, CursorFileBytes(picture, hot));
