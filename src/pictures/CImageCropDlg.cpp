@@ -4,7 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
-#include "controls/DibHelpers.h"
+#include "controls/SkinBitmap.h"
 #include "framework/collections/CStringList.h"
 #include "framework/cursor/CursorApi.h"
 #include "framework/dc/CBrush.h"
@@ -399,12 +399,7 @@ void CImageCropDlg::DrawResult(CDC* pDC)
 void CImageCropDlg::OnPaint()
 {
     CPaintDC dc(this);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (pApp && pApp->m_hPatternDib) {
-        CRect client;
-        GetClientRect(&client);
-        TileDIB(&dc, &client, pApp->m_hPatternDib, nullptr);
-    }
+    TileSkinPattern(this, &dc);
     CPen frame(PS_SOLID, 1, RGB(0, 0, 0));
     CBrush window(kWindowColour);
     CPen* pOldPen = dc.SelectObject(&frame);

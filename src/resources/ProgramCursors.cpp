@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygon>
 
 namespace {
@@ -73,26 +72,22 @@ QImage openHandPicture()
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
-    QPainterPath hand;
-    // Fingers: x, top and width each; they all reach down into the palm.
+    p.setPen(QColor(0, 0, 0));
+    p.setBrush(QColor(255, 255, 255));
+    // The thumb, the four fingers (left, top) and the palm, each outlined.
+    p.drawPolygon(QPolygon({QPoint(10, 24), QPoint(4, 16), QPoint(5, 14), QPoint(7, 14), QPoint(11, 18)}));
     const int fingers[4][2] = {{9, 6}, {13, 3}, {17, 4}, {21, 7}};
     for (const auto& f : fingers)
-        hand.addRoundedRect(QRectF(f[0], f[1], 4, 16 - f[1] + 4), 2, 2);
-    hand.addRoundedRect(QRectF(9, 14, 16, 13), 4, 4);
-    QPainterPath thumb;
-    thumb.moveTo(10, 24);
-    thumb.lineTo(4, 16);
-    thumb.lineTo(5, 14);
-    thumb.lineTo(7, 14);
-    thumb.lineTo(11, 18);
-    thumb.closeSubpath();
-    hand = hand.united(thumb);
-    p.setPen(QPen(QColor(0, 0, 0), 1));
-    p.setBrush(QColor(255, 255, 255));
-    p.drawPath(hand.simplified());
-    // The lines between the fingers.
+        p.drawRoundedRect(QRect(f[0], f[1], 4, 18 - f[1]), 2, 2);
+    p.drawRoundedRect(QRect(9, 14, 16, 13), 4, 4);
+    // One white inside: the lines where the pieces overlap are covered, then the lines between
+    // the fingers drawn again down to the palm.
+    p.setPen(Qt::NoPen);
+    p.drawRect(10, 12, 14, 14);
+    p.drawRect(9, 17, 2, 5);
+    p.setPen(QColor(0, 0, 0));
     for (int x : {13, 17, 21})
-        p.drawLine(x, 10, x, 17);
+        p.drawLine(x, 8, x, 14);
     return img;
 }
 
