@@ -20,16 +20,29 @@ void putDword(QByteArray& out, quint32 value)
     putWord(out, int(value >> 16));
 }
 
+// A see-through cursor picture to draw on.
+QImage ClearCursorPicture()
+{
+    QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+// Sharp black outlines around white.
+void OutlineInWhite(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(0, 0, 0));
+    p.setBrush(QColor(255, 255, 255));
+}
+
 // An arrow pointer with its tip at (0, 0) and, below it to the right, the page tab it carries:
 // a folder tab with a dashed outline, the way a dragged tab looks on the strip.
 QImage tabDragPicture()
 {
-    QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
+    QImage img = ClearCursorPicture();
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(0, 0, 0));
-    p.setBrush(QColor(255, 255, 255));
+    OutlineInWhite(p);
     p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(0, 15), QPoint(4, 11), QPoint(7, 17), QPoint(9, 16), QPoint(6, 10),
                             QPoint(11, 10)}));
     // The carried tab: a trapezoid on a baseline, white with a dotted black edge.
@@ -46,12 +59,9 @@ QImage tabDragPicture()
 // left, as a row of the object panel shows its thumbnail.
 QImage rowDragPicture()
 {
-    QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
+    QImage img = ClearCursorPicture();
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(0, 0, 0));
-    p.setBrush(QColor(255, 255, 255));
+    OutlineInWhite(p);
     p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(0, 15), QPoint(4, 11), QPoint(7, 17), QPoint(9, 16), QPoint(6, 10),
                             QPoint(11, 10)}));
     p.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
@@ -68,12 +78,9 @@ QImage rowDragPicture()
 // the palm and the thumb out to the left.
 QImage openHandPicture()
 {
-    QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
+    QImage img = ClearCursorPicture();
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(0, 0, 0));
-    p.setBrush(QColor(255, 255, 255));
+    OutlineInWhite(p);
     // The thumb, the four fingers (left, top) and the palm, each outlined.
     p.drawPolygon(QPolygon({QPoint(10, 24), QPoint(4, 16), QPoint(5, 14), QPoint(7, 14), QPoint(11, 18)}));
     const int fingers[4][2] = {{9, 6}, {13, 3}, {17, 4}, {21, 7}};
@@ -96,8 +103,7 @@ QImage openHandPicture()
 // sparkles around the tip.
 QImage magicWandPicture()
 {
-    QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
+    QImage img = ClearCursorPicture();
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(QColor(0, 0, 0), 5, Qt::SolidLine, Qt::RoundCap));
