@@ -104,10 +104,15 @@ void PaintTiledBackground(CWnd* pWnd)
     if (!pWnd)
         return;
     CPaintDC dc(pWnd);
+    TileSkinPattern(pWnd, &dc);
+}
+
+void TileSkinPattern(CWnd* pWnd, CDC* pDC)
+{
     CDtpApp* pApp = CDtpApp::GetApp();
-    if (pApp && pApp->m_hPatternDib) {
-        CRect rc;
-        pWnd->GetClientRect(&rc);
-        TileDIB(&dc, &rc, pApp->m_hPatternDib, nullptr);
-    }
+    if (!pWnd || !pDC || !pApp || !pApp->m_hPatternDib)
+        return;
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    TileDIB(pDC, &rc, pApp->m_hPatternDib, nullptr);
 }

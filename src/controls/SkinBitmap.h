@@ -34,3 +34,5 @@ CString CurrentSkinFolder();
 // The paint handler the skinned dialogs share: tiles the application's pattern picture over
 // the whole client area; without it the window's own background stays.
 void PaintTiledBackground(CWnd* pWnd);
+// The same tiling into a paint DC the caller holds (it paints more afterwards).
+void TileSkinPattern(CWnd* pWnd, CDC* pDC);

@@ -20,16 +20,29 @@ void putDword(QByteArray& out, quint32 value)
     putWord(out, int(value >> 16));
 }
 
+// A see-through cursor picture to draw on.
+QImage ClearCursorPicture()
+{
+    QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+// Sharp black outlines around white.
+void OutlineInWhite(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(0, 0, 0));
+    p.setBrush(QColor(255, 255, 255));
+}
+
 // An arrow pointer with its tip at (0, 0) and, below it to the right, the page tab it carries:
 // a folder tab with a dashed outline, the way a dragged tab looks on the strip.
 QImage tabDragPicture()
 {
-    QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
+    QImage img = ClearCursorPicture();
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(0, 0, 0));
-    p.setBrush(QColor(255, 255, 255));
+    OutlineInWhite(p);
     p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(0, 15), QPoint(4, 11), QPoint(7, 17), QPoint(9, 16), QPoint(6, 10),
                             QPoint(11, 10)}));
     // The carried tab: a trapezoid on a baseline, white with a dotted black edge.
@@ -46,12 +59,9 @@ QImage tabDragPicture()
 // left, as a row of the object panel shows its thumbnail.
 QImage rowDragPicture()
 {
-    QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
+    QImage img = ClearCursorPicture();
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(0, 0, 0));
-    p.setBrush(QColor(255, 255, 255));
+    OutlineInWhite(p);
     p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(0, 15), QPoint(4, 11), QPoint(7, 17), QPoint(9, 16), QPoint(6, 10),
                             QPoint(11, 10)}));
     p.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
@@ -63,13 +73,37 @@ QImage rowDragPicture()
     return img;
 }
 
+// ---- the open hand ----
+// A white hand seen from the palm, outlined in black: four rounded fingers side by side above
+// the palm and the thumb out to the left.
+QImage openHandPicture()
+{
+    QImage img = ClearCursorPicture();
+    QPainter p(&img);
+    OutlineInWhite(p);
+    // The thumb, the four fingers (left, top) and the palm, each outlined.
+    p.drawPolygon(QPolygon({QPoint(10, 24), QPoint(4, 16), QPoint(5, 14), QPoint(7, 14), QPoint(11, 18)}));
+    const int fingers[4][2] = {{9, 6}, {13, 3}, {17, 4}, {21, 7}};
+    for (const auto& f : fingers)
+        p.drawRoundedRect(QRect(f[0], f[1], 4, 18 - f[1]), 2, 2);
+    p.drawRoundedRect(QRect(9, 14, 16, 13), 4, 4);
+    // One white inside: the lines where the pieces overlap are covered, then the lines between
+    // the fingers drawn again down to the palm.
+    p.setPen(Qt::NoPen);
+    p.drawRect(10, 12, 14, 14);
+    p.drawRect(9, 17, 2, 5);
+    p.setPen(QColor(0, 0, 0));
+    for (int x : {13, 17, 21})
+        p.drawLine(x, 8, x, 14);
+    return img;
+}
+
 // ---- the kind chooser's magic wand ----
 // A black-and-white wand from its glowing tip at (9, 10) down to the lower right, with yellow
 // sparkles around the tip.
 QImage magicWandPicture()
 {
-    QImage img(ProgramCursors::kSide, ProgramCursors::kSide, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
+    QImage img = ClearCursorPicture();
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(QColor(0, 0, 0), 5, Qt::SolidLine, Qt::RoundCap));
@@ -105,6 +139,10 @@ QImage ProgramCursors::Picture(UINT id, QPoint* hotSpot)
         if (hotSpot)
             *hotSpot = QPoint(0, 0);
         return rowDragPicture();
+    case IDC_OPEN_HAND:
+        if (hotSpot)
+            *hotSpot = QPoint(15, 17);
+        return openHandPicture();
     // the kind chooser's magic wand
     case IDC_MAGIC_WAND:
         if (hotSpot)
@@ -143,7 +181,7 @@ QByteArray ProgramCursors::CursorFileBytes(const QImage& picture, QPoint hotSpot
 
 void ProgramCursors::Install()
 {
-    for (const UINT id : {IDC_PAGE_TAB_DRAG, IDC_OBJECT_ROW_DRAG, IDC_MAGIC_WAND}) {
+    for (const UINT id : {IDC_PAGE_TAB_DRAG, IDC_OBJECT_ROW_DRAG, IDC_OPEN_HAND, IDC_MAGIC_WAND}) {
         QPoint hot;
         const QImage picture = Picture(id, &hot);
         RegisterCursorResource(id, CursorFileBytes(picture, hot));

@@ -11,6 +11,9 @@
 constexpr UINT IDC_PAGE_TAB_DRAG = 453;
 // The object panel's row drag cursor: an arrow carrying a list row.
 constexpr UINT IDC_OBJECT_ROW_DRAG = 174;
+// The open hand: over a selected object that may be moved, and over the crop rectangle of the
+// crop and mask dialog (hot spot in the palm, 15,17).
+constexpr UINT IDC_OPEN_HAND = 163;
 // The kind chooser's cursor: a magic wand with sparkles (hot spot at its tip, 9,10).
 constexpr UINT IDC_MAGIC_WAND = 213;
 

@@ -250,6 +250,9 @@ void CDtpView::OnCropMask()
     CDtpDocument* pDoc = GetDocument();
     if (CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr)
         pHistory->Submit(new CropCommand(p), TRUE);
+    // Another mask: the source prepares its picture again.
+    if (pSource->m_strMaskName != dlg.m_strMaskName)
+        pSource->ClearPreparedSize();
     p->m_strMaskName = dlg.m_strMaskName;
     pSource->m_strMaskName = dlg.m_strMaskName;
     p->SetCropRatio(dlg.m_fLeft, dlg.m_fTop, dlg.m_fWidth, dlg.m_fHeight);

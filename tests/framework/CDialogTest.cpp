@@ -463,3 +463,29 @@ TEST(CDialog, SubclassDlgItemKeepsPlaceIdStyleTextAndZOrder)
     EXPECT_FALSE(AfxSubclassDlgItem(none, 999, &dlg));
     dlg.DestroyWindow();
 }
+
+namespace {
+
+// Records the left-button messages its client area gets.
+class ClickDialog : public CDialog {
+public:
+    ClickDialog() : CDialog(kDlgId) {}
+    std::vector<UINT> messages;
+    void OnLButtonDown(UINT, CPoint) override { messages.push_back(WM_LBUTTONDOWN); }
+    void OnLButtonUp(UINT, CPoint) override { messages.push_back(WM_LBUTTONUP); }
+    void OnLButtonDblClk(UINT, CPoint) override { messages.push_back(WM_LBUTTONDBLCLK); }
+};
+
+} // namespace
+
+TEST(CDialog, TheDialogClassTakesDoubleClicks)
+{
+    DialogTemplate::Register(testTemplate());
+    ClickDialog dlg;
+    ASSERT_TRUE(dlg.Create(kDlgId));
+    EXPECT_NE(dlg.GetClassStyle() & CS_DBLCLKS, 0u);
+    dlg.ShowWindow(SW_SHOW);
+    win::doubleClick(&dlg, QPoint(3, 3));
+    EXPECT_EQ(dlg.messages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+    dlg.DestroyWindow();
+}

@@ -62,3 +62,18 @@ TEST(ProgramCursors, TheRowDragCursorIsServedOnceInstalled)
     ProgramCursors::Install();
     EXPECT_TRUE(LoadCursorResource(IDC_OBJECT_ROW_DRAG));
 }
+
+TEST(ProgramCursors, TheOpenHandIsServedOnceInstalled)
+{
+    QPoint hot(-1, -1);
+    const QImage picture = ProgramCursors::Picture(IDC_OPEN_HAND, &hot);
+    ASSERT_EQ(picture.size(), QSize(ProgramCursors::kSide, ProgramCursors::kSide));
+    picture.save(velmet::test::outputDir(QStringLiteral("resources")) + QStringLiteral("/cursor-163.png"));
+    EXPECT_EQ(hot, QPoint(15, 17));
+    // The hot spot lies in the white palm; the corners are see-through.
+    EXPECT_EQ(picture.pixel(15, 17), qRgb(255, 255, 255));
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(picture.pixel(31, 31)), 0);
+    ProgramCursors::Install();
+    EXPECT_TRUE(LoadCursorResource(IDC_OPEN_HAND));
+}

@@ -394,7 +394,7 @@ TEST_F(ObjectPropsTest, PictureDialogsNotOfferedSaySoAndChangeNothing)
     SelectOnly({raster});
     doc.SetModifiedFlag(FALSE);
     const CRect before = raster->m_position;
-    for (UINT nID : {ID_ANIMATION, ID_CROP_MASK}) {
+    for (UINT nID : {ID_ANIMATION}) {
         AfxMessageBoxHook hook(IDOK);
         Run(nID);
         ASSERT_EQ(hook.Calls().size(), 1u) << nID;
@@ -430,6 +430,100 @@ TEST_F(ObjectPropsTest, FiltersOpenTheGalleryOnTheSelectedPicture)
     ASSERT_TRUE(CanUndo());
     view->OnEditUndo();
     EXPECT_EQ(raster->m_nFilterId, 0);
+}
+
+// ---- crop and mask ---------------------------------------------------------------------------------
+
+// The crop and mask dialog works on a copy; OK gives the picture the dialog's crop and mask and
+// the cropped part's proportions about its centre, as one undo step. Cancel changes nothing.
+TEST_F(ObjectPropsTest, CropAndMaskAppliesTheDialogsResultAsOneUndoStep)
+{
+    CDrawImage* p = AddPicture(CRect(100, 100, 300, 300), 200, 100);
+    SelectOnly({p});
+    ASSERT_TRUE(Enabled(ID_CROP_MASK));
+    doc.SetModifiedFlag(FALSE);
+    int runs = 0;
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        ++runs;
+        auto* pDlg = dynamic_cast<CImageCropDlg*>(&d);
+        EXPECT_NE(pDlg, nullptr);
+        pDlg->m_fLeft = 0.5f;   // 100 x 100 of the picture's 200 x 100 pixels: a square
+        return IDCANCEL;
+    });
+    Run(ID_CROP_MASK);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(CanUndo());
+    EXPECT_FALSE(doc.IsModified());
+    float l, t, w, h;
+    p->GetCropRatio(&l, &t, &w, &h);
+    EXPECT_EQ(l, 0.f);
+
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto& dlg = dynamic_cast<CImageCropDlg&>(d);
+        EXPECT_EQ(dlg.m_fWidth, 1.f) << "the picture's own crop comes in";
+        dlg.m_fLeft = 0.5f;
+        dlg.m_fTop = 0.f;
+        dlg.m_fWidth = 0.5f;
+        dlg.m_fHeight = 1.f;
+        dlg.m_strMaskName = CString(u"HEART.MSK");
+        return IDOK;
+    });
+    Run(ID_CROP_MASK);
+    p->GetCropRatio(&l, &t, &w, &h);
+    EXPECT_EQ(l, 0.5f);
+    EXPECT_EQ(w, 0.5f);
+    EXPECT_EQ(QString(p->m_strMaskName), QStringLiteral("HEART.MSK"));
+    EXPECT_EQ(QString(p->GetSource()->m_strMaskName), QStringLiteral("HEART.MSK"));
+    EXPECT_EQ(p->m_position, CRect(100, 100, 300, 300)) << "a square part in a square about the same centre";
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(CanUndo());
+
+    // A wide part: the square of the longer side shrunk to 2 : 1, centred.
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto& dlg = dynamic_cast<CImageCropDlg&>(d);
+        dlg.m_fLeft = 0.f;
+        dlg.m_fTop = 0.25f;
+        dlg.m_fWidth = 1.f;
+        dlg.m_fHeight = 0.5f;   // 200 x 50 pixels
+        dlg.m_strMaskName.Empty();
+        return IDOK;
+    });
+    Run(ID_CROP_MASK);
+    EXPECT_EQ(p->m_position, CRect(100, 175, 300, 225));
+    EXPECT_TRUE(p->m_strMaskName.IsEmpty());
+    EXPECT_TRUE(p->GetSource()->m_strMaskName.IsEmpty());
+
+    // Undone step by step: the heart and the square part, then the whole picture.
+    view->OnEditUndo();
+    EXPECT_EQ(p->m_position, CRect(100, 100, 300, 300));
+    EXPECT_EQ(QString(p->m_strMaskName), QStringLiteral("HEART.MSK"));
+    p->GetCropRatio(&l, &t, &w, &h);
+    EXPECT_EQ(h, 1.f);
+    EXPECT_EQ(l, 0.5f);
+    view->OnEditUndo();
+    p->GetCropRatio(&l, &t, &w, &h);
+    EXPECT_EQ(l, 0.f);
+    EXPECT_EQ(w, 1.f);
+    EXPECT_TRUE(p->m_strMaskName.IsEmpty());
+    EXPECT_FALSE(CanUndo());
+}
+
+// A picture fixed in its frame keeps its place; only its crop and mask change.
+TEST_F(ObjectPropsTest, CropAndMaskLeavesAFixedPictureInPlace)
+{
+    CDrawImage* p = AddPicture(CRect(100, 100, 300, 200), 200, 100, TRUE);
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        auto& dlg = dynamic_cast<CImageCropDlg&>(d);
+        dlg.m_fWidth = 0.5f;
+        return IDOK;
+    });
+    SelectOnly({p});
+    EXPECT_FALSE(Enabled(ID_CROP_MASK)) << "not offered for a fixed picture";
+    view->OnCropMask();
+    float l, t, w, h;
+    p->GetCropRatio(&l, &t, &w, &h);
+    EXPECT_EQ(w, 0.5f);
+    EXPECT_EQ(p->m_position, CRect(100, 100, 300, 200));
 }
 
 // ---- restore proportions --------------------------------------------------------------------------

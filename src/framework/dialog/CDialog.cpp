@@ -27,7 +27,8 @@ namespace {
 
 constexpr const char16_t* kDialogClass = u"#32770";
 
-// The dialog class: button-face background, no class cursor of its own.
+// The dialog class: button-face background, no class cursor of its own; like the system's
+// dialog class it takes double clicks (a quick second press comes as WM_LBUTTONDBLCLK).
 void registerDialogClass()
 {
     static bool done = false;
@@ -37,6 +38,7 @@ void registerDialogClass()
     static CBrush face;
     face.CreateSolidBrush(RGB(240, 240, 240));
     WNDCLASS wc;
+    wc.style = CS_DBLCLKS;
     wc.lpszClassName = kDialogClass;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(face.GetSafeHandle());
     RegisterClass(&wc);
