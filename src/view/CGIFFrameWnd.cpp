@@ -296,6 +296,9 @@ void CGIFFrameWnd::OnDeleteFrame()
     CDtpPage* pPage = pDoc->GetPage(nIndex);
     if (!pPage || AfxMessageBox(IDS_DELETE_PAGE, MB_YESNO) != IDYES)
         return;
+    // The page takes its thumbnail with it.
+    if (nIndex < m_list.GetCount())
+        m_list.SetItemDataPtr(nIndex, nullptr);
     pDoc->DropSurplusCoverPage();
     pDoc->DeletePage(pPage);
     pDoc->RebuildPageIndex();

@@ -57,6 +57,7 @@ IMPLEMENT_DYNAMIC(CGifListBox, CDragListBox)
 
 BEGIN_MESSAGE_MAP(CGifListBox, CDragListBox)
     ON_WM_ERASEBKGND()
+    ON_WM_CTLCOLOR_REFLECT()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -226,7 +227,11 @@ void CGifListBox::DrawFrameItem(int nItem, CDC* pDC)
     pTarget->BitBlt(item.left, item.top, item.Width(), item.Height(), &mem, 0, 0, SRCCOPY);
     mem.SelectObject(pOld);
 
-    if (auto* pThumb = static_cast<CBitmap*>(GetItemDataPtr(nItem))) {
+    // The thumbnail is the page's own: an item whose page has since dropped it shows none.
+    auto* pThumb = static_cast<CBitmap*>(GetItemDataPtr(nItem));
+    if (pThumb && (!pPage || pThumb != pPage->GetBitmap()))
+        pThumb = nullptr;
+    if (pThumb) {
         CDC thumbDC;
         if (thumbDC.CreateCompatibleDC(pTarget)) {
             CBitmap* pOldThumb = thumbDC.SelectObject(pThumb);
@@ -287,6 +292,13 @@ BOOL CGifListBox::OnEraseBkgnd(CDC* pDC)
     GetClientRect(&client);
     pDC->FillSolidRect(&client, kItemFace);
     return TRUE;
+}
+
+HBRUSH CGifListBox::CtlColor(CDC*, UINT)
+{
+    if (!m_brushFace.GetSafeHandle())
+        m_brushFace.CreateSolidBrush(kItemFace);
+    return HBRUSH(m_brushFace.GetSafeHandle());
 }
 
 void CGifListBox::OnDestroy()

@@ -4,6 +4,7 @@
 // current frame (drawn darker), follows clicks by showing the frame in the view, and moves a
 // frame when its thumbnail is dragged onto another. Item data is the page's thumbnail bitmap,
 // which the page owns.
+#include "framework/dc/CBrush.h"
 #include "framework/listctrl/CDragListBox.h"
 
 class CBitmap;
@@ -61,6 +62,8 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
+    // What the frames leave of the strip is the panel's grey.
+    HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     void OnDestroy() override;
     DECLARE_MESSAGE_MAP()
 
@@ -71,4 +74,6 @@ private:
     // Shows frame nItem in the view: the page, no selection, the views updated.
     void ShowInView(int nItem);
     static BOOL IsPlaying();
+
+    CBrush m_brushFace;
 };

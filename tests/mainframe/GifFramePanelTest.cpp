@@ -37,18 +37,29 @@ CString Str(const char16_t* s) { return CString(QString::fromUtf16(s)); }
 
 class GifFramePanelTest : public MainFrameTest {
 protected:
+    // The buttons find their pictures in the shipped skin.
+    void SetUp() override
+    {
+        m_savedProgDir = g_strProgDir;
+        g_strProgDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/"));
+        MainFrameTest::SetUp();
+    }
     void TearDown() override
     {
         CDLGGifSetting::SetRunForTesting({});
         g_nDocType = m_savedKind;
         MainFrameTest::TearDown();
+        g_strProgDir = m_savedProgDir;
     }
 
     // A banner of frames 468 x 60 with these lengths, frame nCurrent shown, the strip rebuilt.
     void OpenBanner(const std::vector<float>& lengths, int nCurrent)
     {
-        while (!m_doc->m_pages.IsEmpty())
-            delete m_doc->m_pages.RemoveHead();
+        while (!m_doc->m_pages.IsEmpty()) {
+            auto* pOld = static_cast<CDtpPage*>(m_doc->m_pages.RemoveHead());
+            CDtpObj::DeleteObjects(pOld->m_objects);
+            delete pOld;
+        }
         pages.clear();
         m_doc->m_nDocKind = CDtpDocument::kindGifBanner;
         g_nDocType = CDtpDocument::kindGifBanner;
@@ -90,6 +101,7 @@ protected:
 
     std::vector<CDtpPage*> pages;
     int m_savedKind = g_nDocType;
+    CString m_savedProgDir;
 };
 
 // A step the undo history can hold.
@@ -340,6 +352,8 @@ TEST_F(GifFramePanelTest, PlayingShowsEachFrameForItsOwnLengthWithTheMainWindowD
 {
     OpenBanner({1.f, 2.f, 0.5f}, 1);
     Press(CGIFFrameWnd::ID_PLAY);
+    // The test steps the timer itself.
+    Panel().KillTimer(CGIFFrameWnd::kPlayTimer);
     EXPECT_EQ(Panel().GetLastInterval(), 1000u); // the first frame's length
     EXPECT_TRUE(m_frame->IsFramesPlaying());
     EXPECT_FALSE(Panel().GetButton(CGIFFrameWnd::ID_PLAY).IsWindowEnabled());
@@ -361,6 +375,7 @@ TEST_F(GifFramePanelTest, PlayingShowsEachFrameForItsOwnLengthWithTheMainWindowD
     } ticks[] = {{0, 1000}, {1, 2000}, {2, 500}, {0, 1000}, {1, 2000}};
     for (const auto& t : ticks) {
         Panel().SendMessage(WM_TIMER, CGIFFrameWnd::kPlayTimer, 0);
+        Panel().KillTimer(CGIFFrameWnd::kPlayTimer);
         EXPECT_EQ(View()->m_nCurPage, t.shown);
         EXPECT_EQ(Panel().GetCurrentFrame(), t.shown);
         EXPECT_EQ(Panel().GetLastInterval(), t.next);

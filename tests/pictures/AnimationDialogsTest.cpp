@@ -129,8 +129,8 @@ TEST_F(AnimationDialogsTest, PictureAnimationOpensWithThePicturesChoicesAndPlays
     EXPECT_EQ(dlg.m_pClone->m_position, fitted);
     EXPECT_EQ(picture->m_position, CRect(100, 100, 500, 400));
     win::grabPng(&dlg, QStringLiteral("pictures"), QStringLiteral("image-effect-start"));
-    // A quarter turn later the turning picture is narrower in the preview.
-    m_tick += 750;
+    // An eighth of the period later the turning picture is narrower in the preview.
+    m_tick += 375;
     dlg.Invalidate();
     win::settle();
     win::grabPng(&dlg, QStringLiteral("pictures"), QStringLiteral("image-effect-turning"));
