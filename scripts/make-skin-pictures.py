@@ -632,15 +632,18 @@ def panel_glyph(prefix):
     return []
 
 
-def panel_pixel(prefix, look):
-    top, bottom, border = PANEL_LOOKS[look]
-    shift = 1 if look == "d" else 0
-    shapes = [((lambda f: (lambda px, py: f(px - shift, py - shift)))(f), c) for f, c in panel_glyph(prefix)]
+def face_pixel(glyph, side, colours, pressed, corner=None, washed=False):
+    """A square picture button: a border, a top-to-bottom gradient and the glyph's shapes (one
+    pixel down and right when pressed); the corners are corner or the gradient; washed greys
+    everything out (a disabled face)."""
+    top, bottom, border = colours
+    shift = 1 if pressed else 0
+    shapes = [((lambda f: (lambda px, py: f(px - shift, py - shift)))(f), c) for f, c in glyph]
 
     def pixel(x, y):
-        n = PANEL_SIDE - 1
+        n = side - 1
         if (x in (0, n)) and (y in (0, n)):
-            return lerp(top, bottom, y / n)
+            return corner if corner else lerp(top, bottom, y / n)
         if x in (0, n) or y in (0, n):
             return border
         bg = lerp(top, bottom, y / n)
@@ -648,11 +651,19 @@ def panel_pixel(prefix, look):
         r = g = b = 0.0
         for c in hits:
             c = bg if c is None else c
+            if washed:
+                v = (c[0] * 30 + c[1] * 59 + c[2] * 11) / 100
+                v = 150 + (v * 100) / 255
+                c = (v, v, v)
             r, g, b = r + c[0], g + c[1], b + c[2]
         k = len(hits)
         return (int(round(r / k)), int(round(g / k)), int(round(b / k)))
 
     return pixel
+
+
+def panel_pixel(prefix, look):
+    return face_pixel(panel_glyph(prefix), PANEL_SIDE, PANEL_LOOKS[look], look == "d")
 
 
 CLIP_W, CLIP_H = 113, 110
@@ -732,30 +743,9 @@ def frame_glyph(prefix):
 
 
 def frame_pixel(prefix, look):
-    top, bottom, border = FRAME_LOOKS[look]
-    shift = 1 if look == "d" else 0
-    shapes = [((lambda f: (lambda px, py: f(px - shift, py - shift)))(f), c) for f, c in frame_glyph(prefix)]
-
-    def pixel(x, y):
-        n = FRAME_SIDE - 1
-        if (x in (0, n)) and (y in (0, n)):
-            return (214, 214, 214)  # the panel's grey shows at the corners
-        if x in (0, n) or y in (0, n):
-            return border
-        bg = lerp(top, bottom, y / n)
-        hits = supersample(shapes, x, y)
-        r = g = b = 0.0
-        for c in hits:
-            c = bg if c is None else c
-            if look == "g":  # disabled: washed-out grey
-                v = (c[0] * 30 + c[1] * 59 + c[2] * 11) / 100
-                v = 150 + (v * 100) / 255
-                c = (v, v, v)
-            r, g, b = r + c[0], g + c[1], b + c[2]
-        k = len(hits)
-        return (int(round(r / k)), int(round(g / k)), int(round(b / k)))
-
-    return pixel
+    # The panel's grey shows at the corners.
+    return face_pixel(frame_glyph(prefix), FRAME_SIDE, FRAME_LOOKS[look], look == "d", corner=(214, 214, 214),
+                      washed=look == "g")
 
 
 def make_frame_panel_pictures():
