@@ -366,13 +366,12 @@ UINT CGifListBox::Dragging(CPoint pt)
 
 void CGifListBox::Dropped(int nSrcIndex, CPoint pt)
 {
-    if (GetTickCount() - m_dwDragStart < kClickTime)
-        return; // a click: the press has shown the frame
     ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    if (m_nHoverItem == -1)
-        return;
     const int nFormerHover = std::exchange(m_nHoverItem, -1);
-    DrawFrameItem(nFormerHover);
+    if (nFormerHover != -1)
+        DrawFrameItem(nFormerHover);
+    if (GetTickCount() - m_dwDragStart < kClickTime || nFormerHover == -1)
+        return; // a click: the press has shown the frame
     CPoint client = pt;
     ScreenToClient(&client);
     const int nTarget = FrameAt(client);

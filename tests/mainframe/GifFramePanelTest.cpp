@@ -291,6 +291,7 @@ TEST_F(GifFramePanelTest, AQuickPressAndReleaseOnlySelectsAndAnotherFrameEndsThe
     win::release(&List(), Centre(1));
     win::settle();
     EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(List().m_nHoverItem, -1);
     EXPECT_EQ(View()->m_nCurPage, 2);
     EXPECT_EQ(Panel().GetCurrentFrame(), 2);
     EXPECT_EQ(pHistory->GetCount(), 0);
