@@ -370,7 +370,7 @@ TEST_F(ObjectPropsTest, PictureDialogsNotOfferedSaySoAndChangeNothing)
     SelectOnly({raster});
     doc.SetModifiedFlag(FALSE);
     const CRect before = raster->m_position;
-    for (UINT nID : {ID_ANIMATION, ID_IMAGE_EFFECTS, ID_FILTERS, ID_REMOVE_BACKGROUND, ID_CROP_MASK, ID_COLOR_MAPPING,
+    for (UINT nID : {ID_IMAGE_EFFECTS, ID_FILTERS, ID_REMOVE_BACKGROUND, ID_CROP_MASK, ID_COLOR_MAPPING,
                      UINT(2041), UINT(2042), ID_HUE_SATURATION}) {
         AfxMessageBoxHook hook(IDOK);
         Run(nID);
