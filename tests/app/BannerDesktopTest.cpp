@@ -85,16 +85,19 @@ TEST_F(BannerDesktop, FramePanelShowsTheFramesAndTheBannerMenuTurnsThem)
     // frame items, which the first frame greys.
     Key(*main, "alt+g");
     QThread::msleep(800);
-    SendKeys(QStringLiteral("Down Return"));
+    SendKeys(QStringLiteral("Down"));
+    SendKeys(QStringLiteral("Return"));
     RestPointer();
     EXPECT_TRUE(WaitFor([&] {
         shot = SettledShot(QStringLiteral("2-second-frame"));
         return ColourBox(shot, kGreen, screen).width() > 200;
     })) << "the banner menu did not show the second frame";
 
-    // 動態橫幅 > 影格長度設定 (the menu's last item) opens the frame-length dialog.
-    const std::optional<QString> length =
-        MenuDialog(*main, "alt+g", {"End", "Return"}, QStringLiteral("^影格長度設定$"));
+    // 動態橫幅 > 影格長度設定, the menu's last item (on the second frame every item is enabled:
+    // nine steps down from 播放), opens the frame-length dialog.
+    const std::optional<QString> length = MenuDialog(
+        *main, "alt+g", {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"},
+        QStringLiteral("^影格長度設定$"));
     ASSERT_TRUE(length) << "the banner menu opened no frame-length dialog";
     RestPointer();
     SettledShot(QStringLiteral("3-frame-length"));
