@@ -40,6 +40,11 @@
                                        Seltyp0_ to Seltyp3_ (rectangle, ellipse, lasso, colour
                                        wand), Undo_ Redo_ Clean_ Del_
 
+  <prefix>n.bmp <prefix>d.bmp <prefix>r.bmp <prefix>g.bmp  the banner frame panel's eleven
+                                       buttons (24-bit, 24 x 24): normal, pressed, under the
+                                       mouse and disabled, for the prefixes play_ stop_ tobegin_
+                                       pre_ next_ toend_ addnew_ copy_ delete_ stor_ setting_
+
 U is the normal look, D the pressed look, F the focused look.
 """
 import math
@@ -680,15 +685,18 @@ def touch_glyph(prefix):
     return []
 
 
-def panel_pixel(prefix, look):
-    top, bottom, border = PANEL_LOOKS[look]
-    shift = 1 if look == "d" else 0
-    shapes = [((lambda f: (lambda px, py: f(px - shift, py - shift)))(f), c) for f, c in panel_glyph(prefix)]
+def face_pixel(glyph, side, colours, pressed, corner=None, washed=False):
+    """A square picture button: a border, a top-to-bottom gradient and the glyph's shapes (one
+    pixel down and right when pressed); the corners are corner or the gradient; washed greys
+    everything out (a disabled face)."""
+    top, bottom, border = colours
+    shift = 1 if pressed else 0
+    shapes = [((lambda f: (lambda px, py: f(px - shift, py - shift)))(f), c) for f, c in glyph]
 
     def pixel(x, y):
-        n = PANEL_SIDE - 1
+        n = side - 1
         if (x in (0, n)) and (y in (0, n)):
-            return lerp(top, bottom, y / n)
+            return corner if corner else lerp(top, bottom, y / n)
         if x in (0, n) or y in (0, n):
             return border
         bg = lerp(top, bottom, y / n)
@@ -696,11 +704,19 @@ def panel_pixel(prefix, look):
         r = g = b = 0.0
         for c in hits:
             c = bg if c is None else c
+            if washed:
+                v = (c[0] * 30 + c[1] * 59 + c[2] * 11) / 100
+                v = 150 + (v * 100) / 255
+                c = (v, v, v)
             r, g, b = r + c[0], g + c[1], b + c[2]
         k = len(hits)
         return (int(round(r / k)), int(round(g / k)), int(round(b / k)))
 
     return pixel
+
+
+def panel_pixel(prefix, look):
+    return face_pixel(panel_glyph(prefix), PANEL_SIDE, PANEL_LOOKS[look], look == "d")
 
 
 CLIP_W, CLIP_H = 113, 110
@@ -743,6 +759,55 @@ def make_panel_pictures():
             write_bmp24(os.path.join(OUT, f"{prefix}{look}.bmp"), PANEL_SIDE, PANEL_SIDE, panel_pixel(prefix, look))
 
 
+FRAME_SIDE = 24
+FRAME_LOOKS = {"n": ((248, 248, 250), (204, 210, 220), (112, 122, 140)),
+               "d": ((188, 198, 212), (232, 236, 242), (70, 84, 110)),
+               "r": ((255, 255, 255), (212, 226, 246), (52, 104, 176)),
+               "g": ((236, 236, 236), (218, 218, 218), (170, 170, 170))}
+FRAME_PREFIXES = ("play_", "stop_", "tobegin_", "pre_", "next_", "toend_", "addnew_", "copy_", "delete_",
+                  "stor_", "setting_")
+
+
+def frame_glyph(prefix):
+    R, C, P, L, G = in_rect, in_circle, in_poly, in_line, in_ring
+    if prefix == "play_":
+        return [(P([(8, 5), (8, 19), (19, 12)]), GREEN)]
+    if prefix == "stop_":
+        return [(R(7, 7, 17, 17), RED_)]
+    if prefix == "tobegin_":  # a bar and an arrow to it
+        return [(R(5, 6, 7.5, 18), INK), (P([(18, 6), (18, 18), (8.5, 12)]), BLUE)]
+    if prefix == "pre_":
+        return [(P([(16, 6), (16, 18), (7, 12)]), BLUE)]
+    if prefix == "next_":
+        return [(P([(8, 6), (8, 18), (17, 12)]), BLUE)]
+    if prefix == "toend_":
+        return [(P([(6, 6), (6, 18), (15.5, 12)]), BLUE), (R(16.5, 6, 19, 18), INK)]
+    if prefix == "addnew_":  # a sheet with a plus
+        return [(R(5, 4, 16, 20), INK), (R(6, 5, 15, 19), PAPER), (R(13, 13, 21, 15), GREEN), (R(16, 10, 18, 18), GREEN)]
+    if prefix == "copy_":  # two sheets
+        return [(R(4, 3, 14, 17), INK), (R(5, 4, 13, 16), PAPER), (R(9, 7, 20, 21), INK), (R(10, 8, 19, 20), PAPER)]
+    if prefix == "delete_":  # a sheet crossed out
+        return [(R(6, 4, 17, 20), INK), (R(7, 5, 16, 19), PAPER), (L(8, 8, 18, 19, 2.2), RED_), (L(18, 8, 8, 19, 2.2), RED_)]
+    if prefix == "stor_":  # two arrows, one each way
+        return [(R(5, 7, 16, 9), BLUE), (P([(15, 4), (15, 12), (20, 8)]), BLUE),
+                (R(8, 15, 19, 17), INK), (P([(9, 12), (9, 20), (4, 16)]), INK)]
+    if prefix == "setting_":  # a clock
+        return [(G(12, 12, 6.2, 8), INK), (C(12, 12, 6.2), PAPER), (R(11.2, 6.5, 12.8, 12.8), INK), (L(12, 12, 16, 14, 1.5), BLUE)]
+    return []
+
+
+def frame_pixel(prefix, look):
+    # The panel's grey shows at the corners.
+    return face_pixel(frame_glyph(prefix), FRAME_SIDE, FRAME_LOOKS[look], look == "d", corner=(214, 214, 214),
+                      washed=look == "g")
+
+
+def make_frame_panel_pictures():
+    for prefix in FRAME_PREFIXES:
+        for look in "ndrg":
+            write_bmp24(os.path.join(OUT, f"{prefix}{look}.bmp"), FRAME_SIDE, FRAME_SIDE, frame_pixel(prefix, look))
+
+
 def main():
     os.makedirs(os.path.join(OUT, "png"), exist_ok=True)
     for look in LOOKS:
@@ -757,6 +822,7 @@ def main():
     write_bmp24(os.path.join(OUT, "ClipD.bmp"), CLIP_W, CLIP_H, clip_face_pixel(True))
     make_toolbar_pictures()
     make_panel_pictures()
+    make_frame_panel_pictures()
     for kind in ("Old", "New"):
         for look in "UDO":
             write_bmp24(os.path.join(OUT, f"Open{kind}{look}.bmp"), DIARY_SIDE, DIARY_SIDE, diary_pixel(kind, look))

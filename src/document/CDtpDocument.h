@@ -325,6 +325,9 @@ public:
     NameList m_nameList;   // the columns and placeholders texts substitute
     BOOL m_bPaperStyleInUse = FALSE;
     CPaperStyle m_paperStyle;
+    // The paper style as it was before the banner's size last changed its cell (kept only
+    // when the user had chosen a style).
+    CPaperStyle m_paperStyleBefore;
     CString m_strSubKindCode;
     CString m_strTemplateFile;
     CString m_strListCode;

@@ -17,6 +17,8 @@
 #include "document/ViewHints.h"
 #include "mainframe/MainFrameMessages.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kKindPhotoStoryBook = 18;
@@ -156,12 +158,12 @@ void CDtpDocument::OnDocumentSize()
     if (g_nDocType == kindGifBanner) {
         CGifSetPageSize dlg(nullptr);
         if (CDtpPage* pFirst = GetPage(0)) {
-            dlg.m_nWidth = pFirst->m_nWidth;
-            dlg.m_nHeight = pFirst->m_nHeight;
+            dlg.m_nWidth = UINT(std::max(0, pFirst->m_nWidth));
+            dlg.m_nHeight = UINT(std::max(0, pFirst->m_nHeight));
         }
         if (dlg.DoModal() == IDOK) {
-            m_nPageWidth = dlg.m_nWidth;
-            m_nPageHeight = dlg.m_nHeight;
+            m_nPageWidth = int(dlg.m_nWidth);
+            m_nPageHeight = int(dlg.m_nHeight);
             m_nMarginX = m_nMarginY = 0;
             const CSize size = GetPrintableSize(FALSE);
             const BOOL bNotify = pView ? pView->m_bNotifyChanges : TRUE;

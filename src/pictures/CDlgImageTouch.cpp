@@ -108,6 +108,7 @@ BOOL CDlgImageTouch::OnInitDialog()
     m_slider.SetLineSize(10);
     m_slider.SetPageSize(10);
     m_slider.SetPos(m_nTolerance);
+    m_slider.SetOwnerKind(CMySliderControl::kOwnerImageTouch);
     m_bSettingEdit = true;
     SetDlgItemInt(int(IDC_TOUCH_TOLERANCE), UINT(m_nTolerance));
     m_bSettingEdit = false;
@@ -201,6 +202,11 @@ HBRUSH CDlgImageTouch::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 void CDlgImageTouch::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     CBaseDlg::OnHScroll(nSBCode, nPos, pScrollBar);
+    OnSliderMoved();
+}
+
+void CDlgImageTouch::OnSliderDrawn(CMySliderControl*)
+{
     OnSliderMoved();
 }
 

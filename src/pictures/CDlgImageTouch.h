@@ -9,16 +9,16 @@
 #include "controls/CDtpButton1.h"
 #include "controls/COlvenarButton.h"
 #include "controls/CRadioGroup.h"
-#include "framework/ctrl/CSliderCtrl.h"
 #include "framework/dc/CFont.h"
 #include "framework/listctrl/CComboBox.h"
+#include "pictures/CMySliderControl.h"
 #include "pictures/CTouchPreview.h"
 
 #include <array>
 
 class CLeadTool;
 
-class CDlgImageTouch : public CBaseDlg {
+class CDlgImageTouch : public CBaseDlg, public CMySliderControl::Owner {
     DECLARE_DYNAMIC(CDlgImageTouch)
 public:
     static constexpr UINT IDD = 5155;
@@ -36,6 +36,8 @@ public:
     void SetTool(int nTool);
     // The slider's position became the tolerance shown and the selection's tolerance.
     void OnSliderMoved();
+    // The skinned slider reports each time it is drawn.
+    void OnSliderDrawn(CMySliderControl* pSlider) override;
     // The keys the dialog handles itself: Shift (add mode while held), Delete (erase), Ctrl+Z
     // (undo), Ctrl+R (redo); other keys go nowhere, except in the tolerance edit and Esc.
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -49,7 +51,7 @@ public:
     COlvenarButton m_btnClean, m_btnErase, m_btnUndo, m_btnRedo;
     CDtpButton1 m_btnReset;
     CRadioGroup m_radio;
-    CSliderCtrl m_slider; // CMySliderControl
+    CMySliderControl m_slider;
     CComboBox m_comboMode;
     CFont m_fontNotice;
 

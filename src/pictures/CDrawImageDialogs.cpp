@@ -1,6 +1,5 @@
-// CDrawImage: the picture dialogs the editing view's picture commands open: the combined
-// colour-effects dialog and the single colour-effect dialogs. The filter dialog is not in this
-// version yet: its command says so and leaves the picture as it was.
+// CDrawImage: the colour dialogs the editing view's picture commands open: the combined
+// colour-effects dialog and the single colour-effect dialogs.
 #include "pictures/CDrawImage.h"
 
 #include "document/CDtpDocument.h"
@@ -11,7 +10,6 @@
 #include "pictures/CHueSaturationDlg.h"
 #include "pictures/CImage.h"
 #include "pictures/CMetaFile.h"
-#include "pictures/PictureFeatureMissing.h"
 #include "view/CDtpView.h"
 
 void CDrawImage::OnImageEffects()

@@ -195,6 +195,22 @@ void RegisterMainMenu()
             M::Command(u"設定文件大小(&S)...", 33261),
             M::Command(u"改變年月(&Y)...", 32806),
         }),
+        // The animated banner's frames: the frame panel's commands.
+        M::Popup(u"動態橫幅(&G)", {
+            M::Command(u"播放", 33982),
+            M::Separator(),
+            M::Command(u"轉到第一影格", 33983),
+            M::Command(u"轉到上一影格", 33985),
+            M::Command(u"轉到下一影格", 33986),
+            M::Command(u"轉到最後影格", 33984),
+            M::Separator(),
+            M::Command(u"新增影格", 33987),
+            M::Command(u"複製影格", 33988),
+            M::Command(u"刪除當前影格", 33989),
+            M::Command(u"反轉影格順序", 33990),
+            M::Separator(),
+            M::Command(u"影格長度設定", 33991),
+        }),
         // The e-diary: a new entry, its properties, the entry list and the password.
         M::Popup(u"電子日誌(&D)", {
             M::Command(u"新日誌(&N)...", 32928),

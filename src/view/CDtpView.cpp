@@ -343,6 +343,8 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     // Object properties and picture commands (CDtpViewObjectProps.cpp).
     ON_COMMAND(32945, &CDtpView::OnHyperlink)
     ON_UPDATE_COMMAND_UI(32945, &CDtpView::OnUpdateHyperlink)
+    ON_COMMAND_RANGE(33982, 33991, &CDtpView::OnBannerFrameCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(33982, 33991, &CDtpView::OnUpdateBannerFrameCommand)
     ON_COMMAND(32796, &CDtpView::OnAnimationSettings)
     ON_UPDATE_COMMAND_UI(32796, &CDtpView::OnUpdateAnimationSettings)
     ON_COMMAND(32893, &CDtpView::OnImageEffects)

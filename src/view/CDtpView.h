@@ -564,6 +564,13 @@ public:
     // Hyperlink (32945): the link dialog for the one selected title or picture.
     void OnHyperlink();
     void OnUpdateHyperlink(CCmdUI* pCmdUI);
+    // The animated banner's frame commands (33982-33991): each presses its button of the
+    // banner frame panel; enabled only in that kind, first and previous from the second
+    // frame, next and last up to the one before last.
+    void OnBannerFrameCommand(UINT nID);
+    void OnUpdateBannerFrameCommand(CCmdUI* pCmdUI);
+    // The panel button a banner frame command presses (0 for another id).
+    static UINT BannerFrameButton(UINT nID);
     // The picture commands: each hands the selected picture to its dialog.
     void OnAnimationSettings();          // 32796
     void OnUpdateAnimationSettings(CCmdUI* pCmdUI);

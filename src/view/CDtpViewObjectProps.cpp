@@ -26,14 +26,24 @@
 #include "view/CCommandProcessor.h"
 #include "view/CDtpListBox.h"
 #include "view/CPageControlDlg.h"
+#include "view/CloneCommand.h"
 #include "view/CropCommand.h"
 #include "view/MovingCommand.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 constexpr UINT IDS_STATUS_IDLE = 0xE001;   // the status bar's idle text
+constexpr UINT IDS_UNDO_ANIMATION = 33198; // "圖像效果"
+
+CString UndoName()
+{
+    CString s;
+    s.LoadString(IDS_UNDO_ANIMATION);
+    return s;
+}
 constexpr int kDayPictureRole = 5;
 constexpr int kSourceClipArt = 0;
 constexpr int kSourcePictureFile = 3;
@@ -181,9 +191,23 @@ void CDtpView::OnAnimationSettings()
     if (m_selection.IsEmpty())
         return;
     if (CDrawImage* p = AsPicture(m_selection.GetHead())) {
-        // The dialog writes the picture's animation record itself.
+        // The dialog writes the picture's animation record itself; a change is one undo step
+        // and marks the document.
+        const CEffect before = p->m_effect;
+        auto pUndo = std::make_unique<CloneCommand>(UndoName(), p);
         CImageEffectDlg dlg(p, this);
-        RunDialog(dlg);
+        if (RunDialog(dlg) != IDOK || (p->m_effect.m_nKind == before.m_nKind &&
+                                       p->m_effect.m_fSeconds == before.m_fSeconds &&
+                                       p->m_effect.m_nRepeat == before.m_nRepeat))
+            return;
+        CDtpDocument* pDoc = GetDocument();
+        if (CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr;
+            pHistory && pHistory->Submit(pUndo.get(), TRUE))
+            pUndo.release();
+        if (pDoc) {
+            pDoc->SetModifiedFlag();
+            pDoc->UpdateAllViews(nullptr);
+        }
     }
 }
 

@@ -50,6 +50,22 @@ int DesktopEditor::MatchingPixels(const QImage& image, const QRect& area, bool (
     return n;
 }
 
+QRect DesktopEditor::ColourBox(const QImage& image, QRgb colour, const QRect& area, int* pCount)
+{
+    QRect box;
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == colour) {
+                box |= QRect(x, y, 1, 1);
+                ++count;
+            }
+    if (pCount)
+        *pCount = count;
+    return box;
+}
+
 QRect DesktopEditor::Changed(const QImage& a, const QImage& b, const QRect& area)
 {
     QRect box;

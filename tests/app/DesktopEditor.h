@@ -41,6 +41,9 @@ public:
     static int MatchingPixels(const QImage& image, const QRect& area, bool (*match)(QRgb));
     // The box around the pixels that differ between two pictures of the screen within area.
     static QRect Changed(const QImage& a, const QImage& b, const QRect& area);
+    // The box around the pixels of one colour (0xRRGGBB) within area, empty when there are none;
+    // their number in *pCount when asked.
+    static QRect ColourBox(const QImage& image, QRgb colour, const QRect& area, int* pCount = nullptr);
     // A copy of a picture of the screen among the documentation's pictures (docs/screens/name.png)
     // when VELMET_WRITE_GOLDEN=1 asks for them.
     static void Keep(const QImage& shot, const QString& name);

@@ -7,6 +7,7 @@
 #include "document/CDrawRect.h"
 #include "document/DiaryNode.h"
 #include "document/CSetPageSize.h"
+#include "pictures/CGifSetPageSize.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CCmdTarget.h"
 #include "resources/FileDialogs.h"
@@ -442,8 +443,9 @@ TEST_F(FileCommandsTest, EachKindGetsItsFollowUpAfterATemplate)
     };
     // (Pages holding a picture are left out: picture objects are not stored in files yet.)
     // The banner's size dialog that the follow-up opens is cancelled at once.
-    int sizeDialogs = 0;
+    int sizeDialogs = 0, gifSizeDialogs = 0;
     CSetPageSize::SetRunForTesting([&](CSetPageSize&) -> INT_PTR { return ++sizeDialogs, IDCANCEL; });
+    CGifSetPageSize::SetRunForTesting([&](CGifSetPageSize&) -> INT_PTR { return ++gifSizeDialogs, IDCANCEL; });
     // The picture-file and photo dialogs the follow-ups open are cancelled at once.
     int pictureDialogs = 0;
     CDtpView::SetPictureFileChooserForTesting([&](UINT, BOOL, std::vector<CString>&) -> std::intptr_t {
@@ -453,6 +455,7 @@ TEST_F(FileCommandsTest, EachKindGetsItsFollowUpAfterATemplate)
         ~ResetRun()
         {
             CSetPageSize::SetRunForTesting({});
+            CGifSetPageSize::SetRunForTesting({});
             CDtpView::SetPictureFileChooserForTesting({});
         }
     } resetRun;
@@ -491,8 +494,9 @@ TEST_F(FileCommandsTest, EachKindGetsItsFollowUpAfterATemplate)
         EXPECT_FALSE(pDoc->IsModified());
         pDoc->m_bCalendarTemplateApplied = FALSE;
     }
-    // Once, for the banner.
+    // Once for the banner, once (in pixels) for the GIF banner.
     EXPECT_EQ(sizeDialogs, 1);
+    EXPECT_EQ(gifSizeDialogs, 1);
     // The three picture-file follow-ups and the photo book's.
     EXPECT_EQ(pictureDialogs, 4);
 }

@@ -31,7 +31,8 @@ TEST_F(MenuDesktop, EachTopMenuOpensFromItsLetter)
     const QRect screen(0, 0, closed.width(), closed.height());
     const std::pair<const char*, const char*> menus[] = {
         {"menu-file", "alt+f"},   {"menu-edit", "alt+e"},   {"menu-view", "alt+v"}, {"menu-insert", "alt+i"},
-        {"menu-object", "alt+o"}, {"menu-page", "alt+p"},   {"menu-diary", "alt+d"}, {"menu-help", "alt+h"},
+        {"menu-object", "alt+o"}, {"menu-page", "alt+p"},   {"menu-banner", "alt+g"}, {"menu-diary", "alt+d"},
+        {"menu-help", "alt+h"},
     };
     for (const auto& [name, keys] : menus) {
         Key(*main, keys);

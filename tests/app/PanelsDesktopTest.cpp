@@ -45,18 +45,6 @@ bool SaveThreePages(const QString& path)
     return doc.OnSaveDocument(CString(path));
 }
 
-// The box of the pixels of one colour within area (empty when there are none).
-QRect ColourBox(const QImage& image, QRgb colour, const QRect& area)
-{
-    QRect box;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) == colour)
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
 class PanelsDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override { SetUpDesktop(QStringLiteral("panels")); }

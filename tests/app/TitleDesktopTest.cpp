@@ -59,23 +59,6 @@ bool SaveTitlePoster(const QString& path)
     return DesktopHarness::SaveDocument(doc, path);
 }
 
-// The box and number of the pixels of one colour within area.
-QRect ColourBox(const QImage& image, QRgb colour, const QRect& area, int* pCount = nullptr)
-{
-    QRect box;
-    int count = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) == colour) {
-                box |= QRect(x, y, 1, 1);
-                ++count;
-            }
-    if (pCount)
-        *pCount = count;
-    return box;
-}
-
 class TitleDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override { SetUpDesktop(QStringLiteral("title")); }

@@ -364,8 +364,8 @@ TEST_F(DocumentCommands, GifBannerSizeResizesEveryPageAndDropsItsFrames)
     Page(0)->m_nWidth = 468;
     Page(0)->m_nHeight = 60;
     CGifSetPageSize::SetRunForTesting([](CGifSetPageSize& dlg) -> INT_PTR {
-        EXPECT_EQ(dlg.m_nWidth, 468);
-        EXPECT_EQ(dlg.m_nHeight, 60);
+        EXPECT_EQ(dlg.m_nWidth, 468u);
+        EXPECT_EQ(dlg.m_nHeight, 60u);
         dlg.m_nWidth = 400;
         dlg.m_nHeight = 300;
         return IDOK;

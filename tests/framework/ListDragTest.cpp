@@ -119,3 +119,38 @@ TEST(CDragListBox, RefusedDragAndDropInPlaceChangeNothing)
     win::release(&f.list, QPoint(5, 16));
     EXPECT_EQ(texts(f.list), (std::vector<CString>{u"A", u"B", u"C", u"D"}));
 }
+
+// A multi-column list runs across: it scrolls by a column while the drag is held beyond its
+// left or right end, and never above or below.
+TEST(CDragListBox, AMultiColumnListScrollsSidewaysWhileHeldBeyondItsEnds)
+{
+    LogWnd parent;
+    ASSERT_TRUE(parent.CreateTop(CRect(0, 0, 300, 200)));
+    RecordingDragList list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_NOTIFY | LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT | WS_HSCROLL,
+                            CRect(0, 0, 100, 60), &parent, 5));
+    list.SetColumnWidth(40);
+    list.SetItemHeight(0, 30);
+    for (const char16_t* s : {u"A", u"B", u"C", u"D", u"E", u"F"})
+        list.AddString(s);
+    win::settle();
+    ASSERT_EQ(list.GetTopIndex(), 0);
+    CRect rc;
+    list.GetClientRect(&rc);
+    auto screen = [&](int x, int y) {
+        CPoint pt(x, y);
+        list.ClientToScreen(&pt);
+        return pt;
+    };
+    const int y = 10;
+    EXPECT_EQ(list.ItemFromPt(screen(rc.right + 5, y)), -1);
+    EXPECT_GT(list.GetTopIndex(), 0) << "held right of the list, it scrolls on";
+    const int top = list.GetTopIndex();
+    EXPECT_EQ(list.ItemFromPt(screen(-5, y)), -1);
+    EXPECT_LT(list.GetTopIndex(), top) << "held left of it, back";
+    const int back = list.GetTopIndex();
+    EXPECT_EQ(list.ItemFromPt(screen(10, rc.bottom + 5)), -1);
+    EXPECT_EQ(list.GetTopIndex(), back) << "below it, nothing scrolls";
+    EXPECT_EQ(list.ItemFromPt(screen(-5, y), FALSE), -1);
+    EXPECT_EQ(list.GetTopIndex(), back) << "without auto-scrolling, nothing scrolls";
+}

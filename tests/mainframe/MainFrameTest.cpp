@@ -74,12 +74,12 @@ TEST_F(MainFrameTest, FileMenuLosesTheWebPrintItemsAndTheBarIsOwnerDrawn)
     CMyMenu* pMyMenu = m_frame->GetMyMenu();
     ASSERT_NE(pMyMenu, nullptr);
     const auto& records = pMyMenu->Records();
-    ASSERT_EQ(records.size(), 8u);
+    ASSERT_EQ(records.size(), 9u);
     EXPECT_EQ(QString(records[0]->text), QStringLiteral("檔案(&F)"));
     EXPECT_FALSE(records[0]->bLast);
     EXPECT_TRUE(records.back()->bLast);
     // Each entry carries its record; its submenu stays.
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(pMenu->GetMenuItemData(UINT(i), MF_BYPOSITION), reinterpret_cast<UINT_PTR>(records[size_t(i)].get()));
         EXPECT_NE(pMenu->GetSubMenu(i), nullptr);
     }

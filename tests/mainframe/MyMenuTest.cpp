@@ -143,11 +143,12 @@ TEST_F(MyMenuTest, TheBarShowsItsEntriesEdgeToEdgeAtTheirMeasuredWidths)
                         {QStringLiteral("加入(&I)"), 162, 54},
                         {QStringLiteral("物件(&O)"), 216, 54},
                         {QStringLiteral("頁面(&P)"), 270, 54},
-                        {QStringLiteral("電子日誌(&D)"), 324, 72},
-                        {QStringLiteral("輔助說明(&H)"), 396, 72}};
+                        {QStringLiteral("動態橫幅(&G)"), 324, 72},
+                        {QStringLiteral("電子日誌(&D)"), 396, 72},
+                        {QStringLiteral("輔助說明(&H)"), 468, 72}};
     const QList<QAction*> actions = bar->actions();
-    ASSERT_EQ(actions.size(), 8);
-    for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(actions.size(), int(std::size(rows)));
+    for (int i = 0; i < int(std::size(rows)); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(actions[i]->text(), rows[i].text);
         EXPECT_EQ(bar->actionGeometry(actions[i]), QRect(rows[i].x, 0, rows[i].width, CMyMenu::kBarRowHeight));
@@ -252,7 +253,7 @@ TEST_F(MyMenuTest, TheBarFollowsTheWindowAndOpensItsPopups)
 
     // The whole window, menu bar and toolbar at the top.
     win::grabPng(m_frame, QStringLiteral("mainframe"), QStringLiteral("main-window-menus"));
-    EXPECT_EQ(bar->actions().size(), 8);
+    EXPECT_EQ(bar->actions().size(), 9);
 }
 
 } // namespace

@@ -387,24 +387,6 @@ TEST_F(ObjectPropsTest, ColourEffectCommandsRunTheirDialogs)
     }
 }
 
-// The picture dialogs not in this version: each command says so and changes nothing.
-TEST_F(ObjectPropsTest, PictureDialogsNotOfferedSaySoAndChangeNothing)
-{
-    CDrawImage* raster = AddPicture(CRect(10, 10, 210, 110));
-    SelectOnly({raster});
-    doc.SetModifiedFlag(FALSE);
-    const CRect before = raster->m_position;
-    for (UINT nID : {ID_ANIMATION}) {
-        AfxMessageBoxHook hook(IDOK);
-        Run(nID);
-        ASSERT_EQ(hook.Calls().size(), 1u) << nID;
-        EXPECT_EQ(hook.Calls()[0].text, CString(u"這個版本並不提供此項功能.")) << nID;
-        EXPECT_FALSE(doc.IsModified()) << nID;
-        EXPECT_FALSE(CanUndo()) << nID;
-        EXPECT_EQ(raster->m_position, before) << nID;
-    }
-}
-
 // ---- filter gallery ----------------------------------------------------------------------------
 
 TEST_F(ObjectPropsTest, FiltersOpenTheGalleryOnTheSelectedPicture)
@@ -630,4 +612,38 @@ TEST_F(ObjectPropsTest, AnOleObjectIsNotOpenedAndADoubleClickSaysWhy)
     ASSERT_EQ(boxes.Calls().size(), 1u);
     EXPECT_EQ(boxes.Calls()[0].text, CString(u"此版本不支援OLE物件。\r\n"));
     EXPECT_EQ(doc.GetItemCount(), 1);
+}
+
+// The animation settings dialog writes the picture's animation; a change is one undo step and
+// marks the document, Cancel or an unchanged OK leaves both alone.
+TEST_F(ObjectPropsTest, AnimationSettingsChangeIsOneUndoStepAndMarksTheDocument)
+{
+    CDrawImage* p = AddPicture(CRect(100, 100, 300, 200));
+    p->m_effect = CEffect(1, 1.f);
+    SelectOnly({p});
+    ASSERT_TRUE(Enabled(ID_ANIMATION));
+    struct Step {
+        std::intptr_t answer;
+        int nKind;
+        bool bChanged;
+    } steps[] = {{IDCANCEL, 1, false}, {IDOK, 1, false}, {IDOK, 3, true}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.answer << " kind " << s.nKind);
+        doc.SetModifiedFlag(FALSE);
+        doc.GetCommandProcessor()->ClearAll();
+        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+            auto* dlg = dynamic_cast<CImageEffectDlg*>(&d);
+            EXPECT_NE(dlg, nullptr);
+            if (dlg && s.answer == IDOK)
+                dlg->m_pImage->m_effect.m_nKind = s.nKind; // as its OK writes it
+            return s.answer;
+        });
+        Run(ID_ANIMATION);
+        EXPECT_EQ(p->m_effect.m_nKind, s.nKind);
+        EXPECT_EQ(doc.IsModified() != FALSE, s.bChanged);
+        EXPECT_EQ(CanUndo() != FALSE, s.bChanged);
+    }
+    // Undo brings the former animation back.
+    doc.GetCommandProcessor()->Undo();
+    EXPECT_EQ(p->m_effect.m_nKind, 1);
 }

@@ -1,5 +1,7 @@
 #include "framework/listctrl/CDragListBox.h"
 
+#include "framework/listctrl/ListCtrlConst.h"
+
 #include "framework/cursor/CursorApi.h"
 #include "framework/cursor/CursorIds.h"
 #include "framework/dc/CDC.h"
@@ -20,7 +22,22 @@ int CDragListBox::ItemFromPt(CPoint pt, BOOL bAutoScroll) const
     CRect rc;
     GetClientRect(&rc);
     const int count = GetCount();
+    // A multi-column list runs across: it scrolls by a column when pt is just left or right of it.
+    const bool across = (GetStyle() & LBS_MULTICOLUMN) != 0;
+    if (across && (client.x < rc.left || client.x >= rc.right)) {
+        if (bAutoScroll && client.y >= rc.top && client.y < rc.bottom) {
+            auto* self = const_cast<CDragListBox*>(this);
+            const int top = GetTopIndex();
+            if (client.x < rc.left && top > 0)
+                self->SetTopIndex(top - 1);
+            else if (client.x >= rc.right && top + 1 < count)
+                self->SetTopIndex(top + 1);
+        }
+        return -1;
+    }
     if (client.x < rc.left || client.x >= rc.right)
+        return -1;
+    if (across && (client.y < rc.top || client.y >= rc.bottom))
         return -1;
     if (client.y < rc.top || client.y >= rc.bottom) {
         if (bAutoScroll) {
@@ -39,9 +56,11 @@ int CDragListBox::ItemFromPt(CPoint pt, BOOL bAutoScroll) const
         return 0;
     if (outside)
         return count; // below the last item
-    // The lower half of an item puts the insert line under it.
+    // The lower half of an item puts the insert line under it (the right half, across).
     CRect item;
     GetItemRect(index, &item);
+    if (across)
+        return client.x >= (item.left + item.right) / 2 ? index + 1 : index;
     return client.y >= (item.top + item.bottom) / 2 ? index + 1 : index;
 }
 

@@ -1,8 +1,0 @@
-#include "pictures/PictureFeatureMissing.h"
-
-#include "framework/dialog/AfxMessageBox.h"
-
-void ShowFeatureMissing()
-{
-    AfxMessageBox(IDS_FEATURE_NOT_OFFERED, MB_OK | MB_ICONINFORMATION);
-}
