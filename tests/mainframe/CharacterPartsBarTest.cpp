@@ -380,6 +380,30 @@ TEST_F(PartsBarProfileTest, TheBarWithTheShippedPartsLooksRight)
     m_frame->ShowPartsBar(TRUE);
     ASSERT_TRUE(Bar().IsVisible());
 
+    // Faces picked one after another: the page keeps one face, the last picked, in its own
+    // category (a female face replaces a male one and is listed under the female category).
+    struct Pick {
+        UINT button;
+        int index;
+        const char16_t* category;
+        const char16_t* file;
+    };
+    for (const Pick& p : {Pick{CQPeoplePropertyBar::kMaleButton, 0, u"M1001", u"M1001_1.PNG"},
+                          Pick{CQPeoplePropertyBar::kMaleButton, 2, u"M1001", u"M1001_3.PNG"},
+                          Pick{CQPeoplePropertyBar::kFemaleButton, 1, u"F1001", u"F1001_2.PNG"}}) {
+        SCOPED_TRACE(QString::fromUtf16(p.file).toStdString());
+        Click(p.button);
+        Bar().GetPartList().SetItemState(p.index, LVIS_SELECTED, LVIS_SELECTED);
+        velmet::test::win::settle();
+        ASSERT_EQ(m_page->m_objects.GetCount(), 1);
+        auto* pFace = dynamic_cast<CDrawImage*>(static_cast<CDtpObj*>(m_page->m_objects.GetHead()));
+        ASSERT_NE(pFace, nullptr);
+        EXPECT_EQ(pFace->m_nSourceKind, 20);
+        EXPECT_EQ(QString(pFace->m_strCategory), QString::fromUtf16(p.category));
+        EXPECT_EQ(QString(pFace->m_strFileName), QString::fromUtf16(p.file));
+        EXPECT_NE(pFace->GetSource(), nullptr);
+    }
+
     struct Shot {
         int gender, mode, category;
         const char16_t* name;
