@@ -284,6 +284,11 @@ TEST_F(PartsBarProfileTest, TheGenderButtonsChangeTheListOnlyWhenTheGenderChange
     ASSERT_EQ(Bar().m_nGender, 0);
     ASSERT_TRUE(Bar().GetMaleButton().GetSafeHwnd());
     EXPECT_EQ(Bar().GetMaleButton().GetDlgCtrlID(), int(CQPeoplePropertyBar::kMaleButton));
+    // The idle update finds the buttons' handlers and leaves them enabled.
+    Bar().OnUpdateCmdUI(m_frame, TRUE);
+    EXPECT_TRUE(Bar().GetMaleButton().IsWindowEnabled());
+    EXPECT_TRUE(Bar().GetFemaleButton().IsWindowEnabled());
+    EXPECT_TRUE(Bar().GetCategoryCombo().IsWindowEnabled());
     ChooseCategory(2);
 
     // Male while male: the categories are not filled again.
