@@ -588,9 +588,10 @@ void CMainFrame::SyncPartsBar()
     auto* pDoc = pView ? dynamic_cast<CDtpDocument*>(pView->GetDocument()) : nullptr;
     if (!pDoc || pDoc->m_nDocKind != CDtpDocument::kindCartoonFigure)
         return;
-    const int variant = pDoc->m_nLayoutVariant == 1 ? 1 : 0;
-    if (variant != m_wndPartsBar.m_nVariant) {
-        m_wndPartsBar.m_nVariant = variant;
+    // A figure of sheet mode 1 takes the second parts set.
+    const int mode = pDoc->m_nKindOption == 1 ? 1 : 0;
+    if (mode != m_wndPartsBar.m_nMode) {
+        m_wndPartsBar.m_nMode = mode;
         m_wndPartsBar.Reload();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/dialog/DialogTemplate.h"
+#include "framework/listctrl/ListCtrlConst.h"
 #include "framework/wnd/WinMessages.h"
 
 #include <utility>
@@ -51,7 +52,16 @@ const DialogTemplate& PartsBarTemplate()
         DialogTemplate t;
         t.nID = IDD_PARTS_BAR;
         t.dwStyle = WS_CHILD;
-        t.size = CSize(110, 240);
+        t.nPointSize = 10;
+        t.size = CSize(105, 195);
+        const CString button(u"Button");
+        // The gender buttons stand in for the owner-drawn buttons the bar puts in their place.
+        t.AddHidden(1372, button, CString(u"男性"), BS_PUSHBUTTON | WS_TABSTOP, 5, 4, 28, 12);
+        t.AddHidden(1373, button, CString(u"女性"), BS_PUSHBUTTON | WS_TABSTOP, 34, 4, 28, 12);
+        t.Add(1252, CString(u"ComboBox"), CString(), CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 63, 4, 37, 120);
+        t.Add(1374, CString(u"SysListView32"), CString(),
+              LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE | WS_BORDER | WS_TABSTOP, 5, 19, 95, 168);
+        t.AddHidden(1375, CString(u"SysTabControl32"), CString(u"Tab1"), 0, 5, 187, 95, 6);
         return t;
     }();
     return dlg;

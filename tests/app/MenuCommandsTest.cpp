@@ -40,6 +40,8 @@ const std::map<UINT, const char*> kWithoutItem = {
     {1027, "the calendar's second id for changing the year and month, sent by its page"},
     {1267, "the start screen's new-document button"},
     {1268, "the document's second save id, sent when a save is asked for from elsewhere"},
+    {1372, "the character-parts bar's own male button"},
+    {1373, "the character-parts bar's own female button"},
     {32770, "the selection tool, which the view takes back itself when a drawing tool ends"},
     {32805, "a new document with the kind reset, sent by the start screen"},
     {32827, "the timetable's settings, sent by the blank timetable document and the timetable's page"},

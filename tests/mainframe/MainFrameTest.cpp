@@ -107,17 +107,18 @@ TEST_F(MainFrameTest, PartsBarRenamesTheFileItemAndFollowsTheVariant)
     EXPECT_FALSE(m_frame->GetPartsBar().IsVisible());
 
     struct Step {
-        int kind, variant;
-        int barVariant, reloads;
+        int kind, sheetMode;
+        int barMode, reloads;
     };
     CQPeoplePropertyBar& bar = m_frame->GetPartsBar();
+    bar.m_nMode = 0;
     const int base = bar.m_nReloads;
-    // Only a cartoon figure (16) moves the bar; a reload only when the variant changes.
+    // Only a cartoon figure (16) moves the bar; a reload only when the sheet mode changes it.
     for (const Step& s : {Step{1, 1, 0, 0}, Step{16, 1, 1, 1}, Step{16, 1, 1, 1}, Step{16, 2, 0, 2}, Step{16, 0, 0, 2}}) {
         m_doc->m_nDocKind = s.kind;
-        m_doc->m_nLayoutVariant = s.variant;
+        m_doc->m_nKindOption = s.sheetMode;
         m_frame->SyncPartsBar();
-        EXPECT_EQ(bar.m_nVariant, s.barVariant);
+        EXPECT_EQ(bar.m_nMode, s.barMode);
         EXPECT_EQ(bar.m_nReloads - base, s.reloads);
     }
 }
