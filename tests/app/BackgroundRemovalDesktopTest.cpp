@@ -16,9 +16,6 @@
 
 namespace {
 
-bool Navy(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) > 90 && qBlue(c) < 170; }
-bool Red(QRgb c) { return qRed(c) > 170 && qGreen(c) < 60 && qBlue(c) < 60; }
-
 // The dialog's size in dialog units, and the places the user clicks: the picture's left half,
 // the erase button and OK.
 constexpr QSize kTouchUnits(318, 238);
@@ -35,33 +32,12 @@ protected:
 
 TEST_F(BackgroundRemovalDesktop, TheNavyHalfIsRemovedFromThePage)
 {
-    const QString picture = m_root.filePath(QStringLiteral("halves.png"));
-    QImage halves(240, 120, QImage::Format_RGB32);
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 240; ++x)
-            halves.setPixel(x, y, x < 120 ? qRgb(0, 0, 128) : qRgb(220, 20, 20));
-    ASSERT_TRUE(halves.save(picture, "PNG"));
-
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
     RestPointer();
     const QRect view(100, 100, 1080, 850);
-
-    // Insert > 影像檔 and the picture file.
-    const std::optional<QString> files = MenuDialog(*main, "alt+i", {"i", "i", "Return"}, QStringLiteral("^開啟舊檔$"));
-    ASSERT_TRUE(files) << "Insert > 影像檔 showed no picture-file dialog";
-    QThread::msleep(500);
-    ActivateWindow(*files);
-    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), picture});
-    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^開啟舊檔$"))) << "the picture-file dialog did not close";
-    RestPointer();
-    QImage inserted;
-    ASSERT_TRUE(WaitFor([&] {
-        inserted = SettledShot(QStringLiteral("1-inserted"));
-        return MatchingPixels(inserted, view, Navy) > 2000 && MatchingPixels(inserted, view, Red) > 2000;
-    })) << "no picture appeared on the page";
+    const QImage inserted = InsertHalves(*main, view);
+    ASSERT_FALSE(inserted.isNull());
     const int nRed = MatchingPixels(inserted, view, Red);
 
     // Object > 圖像 (third item from the end, reached upwards) > 去背 (T).

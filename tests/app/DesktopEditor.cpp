@@ -50,6 +50,17 @@ int DesktopEditor::MatchingPixels(const QImage& image, const QRect& area, bool (
     return n;
 }
 
+QRect DesktopEditor::MatchingBox(const QImage& image, const QRect& area, bool (*match)(QRgb))
+{
+    QRect box;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (match(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 QRect DesktopEditor::ColourBox(const QImage& image, QRgb colour, const QRect& area, int* pCount)
 {
     QRect box;
@@ -314,6 +325,47 @@ bool DesktopEditor::WriteTextDialog(const QString& dialog, const QString& text, 
     Shot(shot);
     Xdo({QStringLiteral("key"), QStringLiteral("Return")});
     return WaitWindowGone(QStringLiteral("^文字$"));
+}
+
+bool DesktopEditor::InsertPictureFile(const QString& main, const QString& file)
+{
+    // Insert > 影像檔(&I)...: the second item with the letter I in the pop-up.
+    const std::optional<QString> files = MenuDialog(main, "alt+i", {"i", "i", "Return"}, QStringLiteral("^開啟舊檔$"));
+    if (!files)
+        return false;
+    QThread::msleep(500);
+    ActivateWindow(*files);
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(file);
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    return WaitWindowGone(QStringLiteral("^開啟舊檔$"));
+}
+
+QImage DesktopEditor::InsertHalves(const QString& main, const QRect& view)
+{
+    const QString picture = m_root.filePath(QStringLiteral("halves.png"));
+    QImage halves(240, 120, QImage::Format_RGB32);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 240; ++x)
+            halves.setPixel(x, y, x < 120 ? qRgb(0, 0, 128) : qRgb(220, 20, 20));
+    if (!halves.save(picture, "PNG")) {
+        ADD_FAILURE() << "the halves picture could not be written";
+        return QImage();
+    }
+    if (!InsertPictureFile(main, picture)) {
+        ADD_FAILURE() << "Insert > 影像檔 took no picture file";
+        return QImage();
+    }
+    RestPointer();
+    QImage inserted;
+    if (!WaitFor([&] {
+            inserted = SettledShot(QStringLiteral("1-inserted"));
+            return MatchingPixels(inserted, view, Navy) > 2000 && MatchingPixels(inserted, view, Red) > 2000;
+        })) {
+        ADD_FAILURE() << "no picture appeared on the page";
+        return QImage();
+    }
+    return inserted;
 }
 
 QString DesktopEditor::SaveThroughDialog(const QString& main, const QString& path, const QString& shot)

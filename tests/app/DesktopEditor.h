@@ -36,9 +36,14 @@ public:
 
     // Pixels a drawn outline or text leaves: all three channels dark.
     static bool Dark(QRgb c) { return qRed(c) < 96 && qGreen(c) < 96 && qBlue(c) < 96; }
+    // The pixels of the halves picture (InsertHalves): its navy and its red half.
+    static bool Navy(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) > 90 && qBlue(c) < 170; }
+    static bool Red(QRgb c) { return qRed(c) > 170 && qGreen(c) < 60 && qBlue(c) < 60; }
     static int DarkPixels(const QImage& image, const QRect& area);
     // The pixels within area for which match holds.
     static int MatchingPixels(const QImage& image, const QRect& area, bool (*match)(QRgb));
+    // The box around the pixels within area for which match holds, empty when there are none.
+    static QRect MatchingBox(const QImage& image, const QRect& area, bool (*match)(QRgb));
     // The box around the pixels that differ between two pictures of the screen within area.
     static QRect Changed(const QImage& a, const QImage& b, const QRect& area);
     // The box around the pixels of one colour (0xRRGGBB) within area, empty when there are none;
@@ -127,6 +132,14 @@ protected:
     // an input method would commit it), size typed into the size field, centred alignment when
     // asked; the filled dialog pictured as shot. True once the dialog has closed.
     bool WriteTextDialog(const QString& dialog, const QString& text, int size, bool centred, const QString& shot);
+
+    // Insert > 影像檔 on window main and file typed into the picture-file dialog; true once the
+    // dialog has closed.
+    bool InsertPictureFile(const QString& main, const QString& file);
+    // The halves picture (240 x 120 pixels, the left half navy, the right half red) inserted
+    // through Insert > 影像檔 on window main: the settled screen once both halves show within
+    // view (pictured as 1-inserted), else a null picture and a test failure saying why.
+    QImage InsertHalves(const QString& main, const QRect& view);
 
     // Ctrl+S on window main, path typed into the save dialog's name field and Return (the dialog
     // pictured as shot when one is named). Empty once the file is written, else what failed.

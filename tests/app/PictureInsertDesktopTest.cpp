@@ -20,24 +20,10 @@
 
 namespace {
 
-// Dark blue: every pixel of the picture counts as dark, the page around it does not.
-bool Navy(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) > 90 && qBlue(c) < 170; }
+// Every pixel of the navy picture counts as dark, the page around it does not.
+int NavyPixels(const QImage& image, const QRect& area) { return DesktopEditor::MatchingPixels(image, area, DesktopEditor::Navy); }
 
-int NavyPixels(const QImage& image, const QRect& area) { return DesktopEditor::MatchingPixels(image, area, Navy); }
-
-// The box around the navy pixels within area.
-QRect NavyBox(const QImage& image, const QRect& area)
-{
-    QRect box;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (Navy(image.pixel(x, y)))
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
+QRect NavyBox(const QImage& image, const QRect& area) { return DesktopEditor::MatchingBox(image, area, DesktopEditor::Navy); }
 
 class PictureInsertDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
