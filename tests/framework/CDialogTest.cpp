@@ -8,6 +8,8 @@
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/dialog/DataExchange.h"
 #include "framework/dialog/SubclassDlgItem.h"
+#include "framework/listctrl/CComboBox.h"
+#include "framework/listctrl/ListCtrlConst.h"
 #include "framework/wnd/WinApi.h"
 
 #include <gtest/gtest.h>
@@ -461,6 +463,33 @@ TEST(CDialog, SubclassDlgItemKeepsPlaceIdStyleTextAndZOrder)
     }
     OwnButton none;
     EXPECT_FALSE(AfxSubclassDlgItem(none, 999, &dlg));
+    dlg.DestroyWindow();
+}
+
+// A drop-down combo box of the template taken over keeps the height its list drops to.
+TEST(CDialog, SubclassDlgItemKeepsADropDownCombosListHeight)
+{
+    constexpr int kCombo = 120;
+    DialogTemplate t = testTemplate(WS_VISIBLE);
+    t.Add(kCombo, u"ComboBox", u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 7, 60, 60, 90);
+    ScopedTemplate reg(t);
+    TestDialog dlg;
+    ASSERT_TRUE(dlg.Create(kDlgId));
+    CWnd* pOld = dlg.GetDlgItem(kCombo);
+    ASSERT_NE(pOld, nullptr);
+    CRect field, dropped;
+    pOld->GetWindowRect(&field);
+    ASSERT_EQ(pOld->SendMessage(CB_GETDROPPEDCONTROLRECT, 0, LPARAM(static_cast<RECT*>(&dropped))), TRUE);
+    ASSERT_GT(dropped.Height(), 3 * field.Height()) << "the template's list height";
+
+    CComboBox own;
+    ASSERT_TRUE(AfxSubclassDlgItem(own, UINT(kCombo), &dlg));
+    CRect ownField, ownDropped;
+    own.GetWindowRect(&ownField);
+    own.GetDroppedControlRect(&ownDropped);
+    EXPECT_EQ(ownField, field);
+    EXPECT_EQ(ownDropped, dropped);
+    own.DestroyWindow();
     dlg.DestroyWindow();
 }
 

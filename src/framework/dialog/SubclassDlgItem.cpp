@@ -1,5 +1,6 @@
 #include "framework/dialog/SubclassDlgItem.h"
 
+#include "framework/listctrl/ListCtrlConst.h"
 #include "framework/wnd/CWnd.h"
 
 BOOL AfxSubclassDlgItem(CWnd& wnd, UINT nID, CWnd* pParent)
@@ -20,6 +21,13 @@ BOOL AfxSubclassDlgItem(CWnd& wnd, UINT nID, CWnd* pParent)
     const CString text = pOld->GetWindowText();
     const DWORD style = pOld->GetStyle();
     const DWORD exStyle = pOld->GetExStyle();
+    // A drop-down combo box shows only its field: it is made again as tall as the template made
+    // it, field and list, or its list would drop one line high.
+    if (className.compare(CString(u"ComboBox"), Qt::CaseInsensitive) == 0 && (style & 0x3) != CBS_SIMPLE) {
+        RECT dropped{};
+        if (pOld->SendMessage(CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&dropped)) == TRUE && dropped.bottom > dropped.top)
+            rc.bottom = rc.top + (dropped.bottom - dropped.top);
+    }
     CFont* pFont = pOld->GetFont();
     const bool hadFocus = CWnd::GetFocus() == pOld;
     // The sibling above keeps the new window at the old one's place in the z order.
