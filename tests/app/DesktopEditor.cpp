@@ -13,15 +13,6 @@
 
 namespace {
 
-// Whether two pictures of the screen differ within area by more than a blinking text caret
-// (a change at most 3 pixels wide).
-bool Moved(const QImage& a, const QImage& b, const QRect& area)
-{
-    if (a.isNull() || b.isNull() || a.size() != b.size())
-        return true;
-    return DesktopEditor::Changed(a, b, area).width() > 3;
-}
-
 // ms for a window to come or go: the program runs under the sanitizers on a shared machine
 constexpr int kWait = 60000;
 
@@ -85,21 +76,6 @@ QRect DesktopEditor::ColourBox(const QImage& image, QRgb colour, const QRect& ar
             }
     if (pCount)
         *pCount = count;
-    return box;
-}
-
-QRect DesktopEditor::Changed(const QImage& a, const QImage& b, const QRect& area)
-{
-    QRect box;
-    if (a.size() != b.size())
-        return box;
-    const QRect r = area.intersected(a.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-        }
-    }
     return box;
 }
 
@@ -253,14 +229,7 @@ QImage DesktopEditor::SettledShot(const QString& name) const
 
 void DesktopEditor::Settle() const
 {
-    QImage last = Shot(QStringLiteral("settle"));
-    WaitFor([&] {
-        QThread::msleep(200);
-        const QImage now = Shot(QStringLiteral("settle"));
-        const bool same = !now.isNull() && !Moved(last, now, now.rect());
-        last = now;
-        return same;
-    });
+    SettleScreen();
 }
 
 QImage DesktopEditor::ShotChangedFrom(const QImage& before, const QString& name, const QRect& area) const
@@ -276,10 +245,10 @@ QImage DesktopEditor::ShotChangedFrom(const QImage& before, const QString& name,
 
 bool DesktopEditor::KeyAndWaitChange(const QString& window, const char* keys) const
 {
-    const QImage before = SettledShot(QStringLiteral("settle"));
+    SettleScreen();
+    const QImage before = ScreenPicture();
     Key(window, keys);
-    const QImage after = ShotChangedFrom(before, QStringLiteral("settle"));
-    return Moved(before, after, before.rect());
+    return WaitScreenChange(before);
 }
 
 QImage DesktopEditor::WaitStartScreen(const QString& name) const

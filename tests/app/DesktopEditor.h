@@ -46,8 +46,6 @@ public:
     static int MatchingPixels(const QImage& image, const QRect& area, bool (*match)(QRgb));
     // The box around the pixels within area for which match holds, empty when there are none.
     static QRect MatchingBox(const QImage& image, const QRect& area, bool (*match)(QRgb));
-    // The box around the pixels that differ between two pictures of the screen within area.
-    static QRect Changed(const QImage& a, const QImage& b, const QRect& area);
     // The box around the pixels of one colour (0xRRGGBB) within area, empty when there are none;
     // their number in *pCount when asked.
     static QRect ColourBox(const QImage& image, QRgb colour, const QRect& area, int* pCount = nullptr);

@@ -107,6 +107,66 @@ QString DesktopHarness::MissingTool(std::initializer_list<const char*> tools)
     return QString();
 }
 
+QRect DesktopHarness::Changed(const QImage& a, const QImage& b, const QRect& area)
+{
+    QRect box;
+    if (a.size() != b.size())
+        return box;
+    const QRect r = area.intersected(a.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+bool DesktopHarness::Moved(const QImage& a, const QImage& b, const QRect& area)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return true;
+    return Changed(a, b, area).width() > 3;
+}
+
+QImage DesktopHarness::ScreenPicture(const QString& file) const
+{
+    const QString path = file.isEmpty() ? m_root.filePath(QStringLiteral("screen.png")) : file;
+    QFile::remove(path);
+    QProcess import;
+    QProcessEnvironment env = m_toolEnv ? *m_toolEnv : QProcessEnvironment::systemEnvironment();
+    import.setProcessEnvironment(env);
+    import.start(QStringLiteral("import"), {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                                            QStringLiteral("root"), path});
+    if (!import.waitForFinished(Scaled(m_toolMs)) || import.exitCode() != 0) {
+        import.kill();
+        import.waitForFinished(2000);
+        return QImage();
+    }
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+void DesktopHarness::SettleScreen() const
+{
+    QImage last = ScreenPicture();
+    WaitFor([&] {
+        // Two pictures taken too close together could both miss a repaint about to come.
+        QThread::msleep(200);
+        const QImage now = ScreenPicture();
+        const bool same = !now.isNull() && !Moved(last, now, now.rect());
+        last = now;
+        return same;
+    });
+}
+
+bool DesktopHarness::WaitScreenChange(const QImage& before, const QRect& area) const
+{
+    const QRect within = area.isEmpty() ? before.rect() : area;
+    const bool changed = WaitFor([&] { return Moved(before, ScreenPicture(), within); });
+    SettleScreen();
+    return changed;
+}
+
 bool DesktopHarness::SaveDocument(CDtpDocument& doc, const QString& path)
 {
     CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int& level, BOOL&) {

@@ -9,7 +9,9 @@
 #include "framework/core/WinTypes.h"
 #include "EnvGuard.h"
 
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -47,6 +49,12 @@ public:
     static bool WaitForFile(const QString& path, int timeoutMs);
     // Ends a running process: asked to end first, killed when it does not within 5 s.
     static void Stop(QProcess& process);
+    // The box around the pixels that differ between two pictures of the screen within area.
+    static QRect Changed(const QImage& a, const QImage& b, const QRect& area);
+    // Whether two pictures of the screen differ within area by more than a blinking text caret
+    // (a change at most 3 pixels wide); pictures of different sizes or none differ.
+    static bool Moved(const QImage& a, const QImage& b, const QRect& area);
+
     // The first of tools that is not on the PATH, or empty when all are there.
     static QString MissingTool(std::initializer_list<const char*> tools);
 
@@ -118,6 +126,16 @@ protected:
     // Puts text on the display's clipboard, where xclip keeps it until the display ends (a path
     // pasted into a file field, text outside Latin letters pasted into an edit).
     bool SetClipboard(const QString& text);
+
+    // The display's screen as a picture (ImageMagick's import) written to file, or to a scratch
+    // file in m_root when file is empty; a null picture when it could not be taken.
+    QImage ScreenPicture(const QString& file = QString()) const;
+    // Waits until two pictures of the screen in a row agree apart from a blinking caret: what an
+    // action started has been drawn. Use it after an action in place of a pause.
+    void SettleScreen() const;
+    // Waits until the screen differs from before within area (all of it when area is empty),
+    // then until it settles; true when it changed.
+    bool WaitScreenChange(const QImage& before, const QRect& area = QRect()) const;
 
     // Polls for at most m_waitMs (scaled).
     bool WaitFor(const std::function<bool()>& done) const { return WaitFor(done, m_waitMs); }
