@@ -25,7 +25,8 @@ set(VELMET_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VelmetSuites.cmake)
 # (cmake/VelmetSuites.cmake); filter, when not empty, narrows it to the matching tests. The
 # suites of the sources that start the real program or a second instance of it (through the
 # desktop harness, the executable's path or the test program's own path) are marked so that
-# CTest runs no more of them at once than VELMET_PROGRAM_SLOTS.
+# CTest runs no more of them at once than VELMET_PROGRAM_SLOTS. The suites named in
+# VELMET_ISOLATED_SUITES (tests/CMakeLists.txt) run one process a test.
 function(velmet_add_suites target filter)
   set(program_suites "")
   set(suites "")
@@ -62,6 +63,7 @@ function(velmet_add_suites target filter)
     "    set(PROGRAM_SUITES [==[${program_suites}]==])\n"
     "    set(TEST_LABEL ${target})\n"
     "    set(SHARED_SUITES [==[${shared_suites}]==])\n"
+    "    set(ISOLATED_SUITES [==[${VELMET_ISOLATED_SUITES}]==])\n"
     "    set(PROGRAM_SLOTS ${VELMET_PROGRAM_SLOTS})\n"
     "    set(PROGRAM_PROCESSORS 2)\n"
     "    set(CTEST_FILE [==[${base}_suites.cmake]==])\n"

@@ -10,6 +10,7 @@
 #                    that no more of them run at once than the machine carries
 #   PROGRAM_SLOTS    how many such suites may run at once
 #   SHARED_SUITES    suites whose names an earlier test program has too: named "<label>:<suite>"
+#   ISOLATED_SUITES  suites whose tests cannot share a process: one entry a test
 #   TEST_LABEL       the label of every entry (the test program's name; `ctest -L` picks by it)
 #   CTEST_FILE       where the entries go
 # A suite's time limit grows with its number of tests and with VELMET_TEST_TIMEOUT_FACTOR.
@@ -59,27 +60,24 @@ endforeach()
 
 set(out "")
 set(slot 0)
+# One entry: name, the gtest filter, how many tests it runs, and the suite's marks.
+macro(velmet_entry name filter count)
+  math(EXPR timeout "(600 + 60 * ${count}) * ${factor}")
+  string(APPEND out
+    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen"
+    " TIMEOUT ${timeout} LABELS \"${labels}\"${extra})\n")
+endmacro()
 foreach(suite IN LISTS suites)
   list(LENGTH tests_${suite} count)
   if(count EQUAL 0)
     continue()
   endif()
-  if(TEST_FILTER)
-    # Only the listed tests: the filter names them one by one.
-    set(names "")
-    foreach(t IN LISTS tests_${suite})
-      list(APPEND names "${suite}.${t}")
-    endforeach()
-    list(JOIN names ":" filter)
-  else()
-    set(filter "${suite}.*")
-  endif()
-  math(EXPR timeout "(600 + 60 * ${count}) * ${factor}")
   set(labels "${TEST_LABEL}")
   set(extra "")
   # A typed or parameterised suite ("Prefix/Suite/0") is marked by its own name.
-  string(REGEX REPLACE "^[^/]*/" "" base "${suite}")
-  string(REGEX REPLACE "/[0-9]+$" "" base "${base}")
+  string(REGEX REPLACE "/[0-9]+$" "" base "${suite}")
+  string(REGEX REPLACE "^[^/]*/" "" base "${base}")
   if(base IN_LIST PROGRAM_SUITES OR suite IN_LIST PROGRAM_SUITES)
     string(APPEND labels ";program")
     set(extra " RESOURCE_LOCK velmet_program_${slot} PROCESSORS ${PROGRAM_PROCESSORS}")
@@ -87,12 +85,24 @@ foreach(suite IN LISTS suites)
   endif()
   # A suite whose name another test program has too is named with its program's.
   set(name "${suite}")
-  if(suite IN_LIST SHARED_SUITES)
+  if(base IN_LIST SHARED_SUITES OR suite IN_LIST SHARED_SUITES)
     set(name "${TEST_LABEL}:${suite}")
   endif()
-  string(APPEND out
-    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen"
-    " TIMEOUT ${timeout} LABELS \"${labels}\"${extra})\n")
+  if(base IN_LIST ISOLATED_SUITES OR suite IN_LIST ISOLATED_SUITES)
+    # Tests that cannot share a process: one entry each, as "<suite>.<test>".
+    foreach(t IN LISTS tests_${suite})
+      velmet_entry("${name}.${t}" "${suite}.${t}" 1)
+    endforeach()
+  elseif(TEST_FILTER)
+    # Only the listed tests: the filter names them one by one.
+    set(names "")
+    foreach(t IN LISTS tests_${suite})
+      list(APPEND names "${suite}.${t}")
+    endforeach()
+    list(JOIN names ":" filter)
+    velmet_entry("${name}" "${filter}" ${count})
+  else()
+    velmet_entry("${name}" "${suite}.*" ${count})
+  endif()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${out}")
