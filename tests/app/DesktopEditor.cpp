@@ -7,8 +7,6 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,11 +84,11 @@ bool DesktopEditor::ShowsStartScreen(const QImage& shot)
     const QColor skin = shot.pixelColor(kChooser + kChooserSkin);
     if (skin.red() <= 200 || skin.green() <= 180)
         return false;
-    // The front kind's round button: strongly coloured pixels around its middle.
-    const QRect front(kChooser + kPosterKind - QPoint(40, 40), QSize(81, 81));
-    return MatchingPixels(shot, front, [](QRgb c) {
-               return std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 60;
-           }) > 400;
+    // The ring's round buttons: the blue and green ones (about 20,000 such pixels in all), which
+    // the warm skin alone lacks, whichever kinds are at which places.
+    return MatchingPixels(shot, QRect(kChooser, QSize(800, 600)), [](QRgb c) {
+               return qBlue(c) > qRed(c) + 40 || qGreen(c) > qRed(c) + 40;
+           }) > 8000;
 }
 
 void DesktopEditor::Keep(const QImage& shot, const QString& name)

@@ -53,7 +53,7 @@ public:
     // when VELMET_WRITE_GOLDEN=1 asks for them.
     static void Keep(const QImage& shot, const QString& name);
     // Whether a picture of the screen shows the start screen drawn: the chooser's skin between
-    // its buttons and a kind button at the front place of its ring.
+    // its buttons and the ring's kind buttons.
     static bool ShowsStartScreen(const QImage& shot);
 
 protected:
