@@ -4,8 +4,11 @@ BUILD    ?= build
 GEN      := -G Ninja
 CMAKE    := cmake
 SRC      := $(CURDIR)
-# Build trees in other folders (or clones) share the compiler cache.
+# Build trees in other folders (or clones) share the compiler cache: paths under the checkout's
+# parent are taken relative, and the build folder is left out of the hash (the objects carry
+# debug line tables, which would otherwise tie each to the folder it was built in).
 export CCACHE_BASEDIR ?= $(abspath $(SRC)/..)
+export CCACHE_NOHASHDIR ?= true
 
 # The test tree: clang, AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer coverage, so
 # one compile serves every test, the program the end-to-end tests start, and the fuzz targets.
@@ -52,6 +55,8 @@ test-check:
 test-fuzz:
 	bash scripts/run-fuzzers $(CHECK)
 
+# CTest runs each test suite as one process (cmake/VelmetSuites.cmake), and the suites that start
+# the real program no more at once than the build's VELMET_PROGRAM_SLOTS.
 test-unit:
 	cd $(CHECK) && LSAN_OPTIONS=suppressions=$(SRC)/tests/lsan.supp ctest --output-on-failure -j $(JOBS) --timeout 600
 

@@ -9,6 +9,74 @@ function(velmet_warnings target)
   endif()
 endfunction()
 
+# How many test suites that start the real program (each with its own X server, window manager
+# and a program under the sanitizers) may run at once: a quarter of the processors, at least one.
+cmake_host_system_information(RESULT velmet_cores QUERY NUMBER_OF_LOGICAL_CORES)
+math(EXPR velmet_program_slots "${velmet_cores} / 4")
+if(velmet_program_slots LESS 1)
+  set(velmet_program_slots 1)
+endif()
+set(VELMET_PROGRAM_SLOTS ${velmet_program_slots} CACHE STRING
+    "How many test suites that start the real program run at once")
+set(VELMET_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VelmetSuites.cmake)
+
+# velmet_add_suites(<target> <filter> <sources...>)
+# One CTest entry per test suite of the test program, listed when CTest starts
+# (cmake/VelmetSuites.cmake); filter, when not empty, narrows it to the matching tests. The
+# suites of the sources that start the real program or a second instance of it (through the
+# desktop harness, the executable's path or the test program's own path) are marked so that
+# CTest runs no more of them at once than VELMET_PROGRAM_SLOTS. The suites named in
+# VELMET_ISOLATED_SUITES (tests/CMakeLists.txt) run one process a test.
+function(velmet_add_suites target filter)
+  set(program_suites "")
+  set(suites "")
+  foreach(f ${ARGN})
+    file(STRINGS ${f} heads REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\([A-Za-z0-9_]+,")
+    list(TRANSFORM heads REPLACE "^[A-Z_]+\\(([A-Za-z0-9_]+),.*" "\\1")
+    list(APPEND suites ${heads})
+    file(STRINGS ${f} starts REGEX "DesktopHarness\\.h|DesktopEditor\\.h|VELMET_EXECUTABLE|applicationFilePath")
+    if(starts)
+      list(APPEND program_suites ${heads})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  # Suite names an earlier test program has too.
+  get_property(earlier GLOBAL PROPERTY VELMET_TEST_SUITES)
+  set(shared_suites "")
+  foreach(suite ${suites})
+    if(suite IN_LIST earlier)
+      list(APPEND shared_suites ${suite})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY VELMET_TEST_SUITES ${suites})
+  list(REMOVE_DUPLICATES program_suites)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  string(CONCAT content
+    "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
+    "  if(NOT EXISTS \"${base}_suites.cmake\" OR\n"
+    "     NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
+    "     NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
+    "     NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"${VELMET_SUITES_SCRIPT}\" OR\n"
+    "     DEFINED ENV{VELMET_TEST_TIMEOUT_FACTOR})\n"
+    "    set(TEST_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])\n"
+    "    set(TEST_FILTER [==[${filter}]==])\n"
+    "    set(PROGRAM_SUITES [==[${program_suites}]==])\n"
+    "    set(TEST_LABEL ${target})\n"
+    "    set(SHARED_SUITES [==[${shared_suites}]==])\n"
+    "    set(ISOLATED_SUITES [==[${VELMET_ISOLATED_SUITES}]==])\n"
+    "    set(PROGRAM_SLOTS ${VELMET_PROGRAM_SLOTS})\n"
+    "    set(PROGRAM_PROCESSORS 2)\n"
+    "    set(CTEST_FILE [==[${base}_suites.cmake]==])\n"
+    "    include([==[${VELMET_SUITES_SCRIPT}]==])\n"
+    "  endif()\n"
+    "  include(\"${base}_suites.cmake\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+endfunction()
+
 # velmet_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [SANITIZE] [THREADED])
 # One test program per tests/ folder. SANITIZE marks it for the ASan+UBSan run,
 # THREADED for the TSan run (which runs its suites whose names contain "Thread"). The TSan tree
@@ -45,12 +113,7 @@ function(velmet_add_test)
     VELMET_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
   velmet_warnings(${T_NAME})
   # Sanitizer options come from tests/support/TestMain.cpp.
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(filter)
-    gtest_discover_tests(${T_NAME} TEST_FILTER "${filter}" DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
-  else()
-    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
-  endif()
+  velmet_add_suites(${T_NAME} "${filter}" ${T_SOURCES})
   set_property(GLOBAL APPEND PROPERTY VELMET_TEST_TARGETS ${T_NAME})
 endfunction()
 

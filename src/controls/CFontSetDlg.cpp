@@ -75,7 +75,7 @@ BOOL CFontSetDlg::OnInitDialog()
     CBaseDlg::OnInitDialog();
 
     // The faces, each drawn in itself; the list as wide as the widest name.
-    m_comboFace.SetFontList(g_FontList);
+    m_comboFace.SetFontList(SharedFontList());
     {
         CClientDC dc(this);
         m_comboFace.SetDroppedWidthToFit(&dc);

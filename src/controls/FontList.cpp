@@ -165,6 +165,13 @@ void BuildFontList()
     g_FontList = InitFontList();
 }
 
+CFaceArray* SharedFontList()
+{
+    if (!g_FontList)
+        BuildFontList();
+    return g_FontList;
+}
+
 void FreeFontList()
 {
     FreeFontList(g_FontList);

@@ -63,3 +63,6 @@ int ParseLeadingInt(const QString& text);
 // g_FontList: (re)built, the previous list freed first; and freed, leaving null.
 void BuildFontList();
 void FreeFontList();
+// g_FontList, built on first use: the font dialogs fill their lists from it when they first
+// open, so that nothing measures every installed family before the program's first screen.
+CFaceArray* SharedFontList();

@@ -271,7 +271,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
     m_palette = MakeColorTable256();
 
-    BuildFontList();
+    // The font list is built when a font dialog first asks for it (SharedFontList).
 
     CreateDockBars();
 

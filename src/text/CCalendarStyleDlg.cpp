@@ -148,7 +148,7 @@ BOOL CCalendarStyleDlg::OnInitDialog()
             pAuto->EnableWindow(FALSE);
     }
 
-    m_comboFace.SetFontList(g_FontList);
+    m_comboFace.SetFontList(SharedFontList());
     {
         CClientDC dc(this);
         m_comboFace.SetDroppedWidthToFit(&dc);

@@ -149,7 +149,7 @@ BOOL CMonthStyle::OnInitDialog()
     MakeSkinButton(GetDlgItem(int(IDC_PLANNER_YEAR_MONTH)), m_btnYearMonth, IDS_CHANGE_YEAR_MONTH);
     MakeSkinButton(GetDlgItem(int(IDC_PLANNER_CALENDAR)), m_btnCalendar, IDS_CALENDAR_PROPERTIES);
 
-    m_comboFace.SetFontList(g_FontList);
+    m_comboFace.SetFontList(SharedFontList());
     {
         CClientDC dc(this);
         m_comboFace.SetDroppedWidthToFit(&dc);

@@ -93,7 +93,7 @@ BOOL CTextDlg::OnInitDialog()
     }
 
     CenterWindow();
-    m_comboFace.SetFontList(g_FontList);
+    m_comboFace.SetFontList(SharedFontList());
     {
         CClientDC dc(this);
         m_comboFace.SetDroppedWidthToFit(&dc);

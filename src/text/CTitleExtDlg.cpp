@@ -168,7 +168,7 @@ BOOL CTitleExtDlg::OnInitDialog()
     CenterWindow();
 
     m_editText.LimitText(kMaxTextLength);
-    m_comboFace.SetFontList(g_FontList);
+    m_comboFace.SetFontList(SharedFontList());
     {
         CClientDC dc(this);
         m_comboFace.SetDroppedWidthToFit(&dc);

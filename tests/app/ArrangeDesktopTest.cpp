@@ -72,15 +72,14 @@ TEST_F(ArrangeDesktop, RubberBandAlignGroupSaveAndReopen)
     EXPECT_FALSE(Changed(apart, both, view).isEmpty()) << "the rubber band selected nothing";
 
     // Object > 對齊(&A)... opens the alignment dialog; 靠左 and OK line the second up with the first.
-    Key(*main, "alt+o");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+o");
     Shot(QStringLiteral("6-object-menu"));
     SendKeys(QStringLiteral("a"));
     const std::optional<QString> dialog = WaitWindow(QStringLiteral("^物件對齊$"));
     ASSERT_TRUE(dialog) << "Object > 對齊 showed no alignment dialog";
-    QThread::msleep(500);
+    Settle();
     ClickIn(*dialog, kAlignLeftButton);
-    QThread::msleep(300);
+    Settle();
     Shot(QStringLiteral("7-align-dialog"));
     Key(*dialog, "Return");
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^物件對齊$"))) << "the alignment dialog did not close";
@@ -94,7 +93,7 @@ TEST_F(ArrangeDesktop, RubberBandAlignGroupSaveAndReopen)
 
     // Ctrl+G makes one group of the two.
     Key(*main, "ctrl+g");
-    QThread::msleep(500);
+    Settle();
     RestPointer();
     SettledShot(QStringLiteral("9-grouped"));
 

@@ -46,12 +46,12 @@ TEST_F(BackgroundRemovalDesktop, TheNavyHalfIsRemovedFromThePage)
     if (!dialog)
         dialog = MenuDialog(*main, "alt+o", {"Up", "Up", "Right", "t"}, QStringLiteral("^去背$"));
     ASSERT_TRUE(dialog) << "Object > 圖像 > 去背 showed no dialog";
-    QThread::msleep(500);
+    Settle();
     Shot(QStringLiteral("2-dialog"));
     ClickIn(*dialog, InDialog(*dialog, kLeftHalf, kTouchUnits));
-    QThread::msleep(300);
+    Settle();
     ClickIn(*dialog, InDialog(*dialog, kEraseButton, kTouchUnits) + QPoint(9, 9));
-    QThread::msleep(300);
+    Settle();
     Shot(QStringLiteral("3-erased"));
     ClickIn(*dialog, InDialog(*dialog, kOkButton, kTouchUnits) + QPoint(0, 11));
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^去背$"))) << "OK did not close the dialog";

@@ -71,8 +71,7 @@ TEST_F(BannerDesktop, FramePanelShowsTheFramesAndTheBannerMenuTurnsThem)
 
     // 動態橫幅 > 轉到下一影格: Alt+G opens the menu on 播放; Down passes the first and previous
     // frame items, which the first frame greys.
-    Key(*main, "alt+g");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+g");
     SendKeys(QStringLiteral("Down"));
     SendKeys(QStringLiteral("Return"));
     RestPointer();

@@ -47,7 +47,7 @@ protected:
     void ChooseYearMonth(const QString& dialog, int year, int month)
     {
         ActivateWindow(dialog);
-        QThread::msleep(300);
+        Settle();
         ClickIn(dialog, InDialog(dialog, kYearField, kYearMonthUnits));
         Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
         Type(QString::number(year));
@@ -63,7 +63,7 @@ protected:
     void WriteNote(const QString& dialog, const QString& note, const QString& shot)
     {
         ActivateWindow(dialog);
-        QThread::msleep(300);
+        Settle();
         ClickIn(dialog, InDialog(dialog, kPlannerText, kPlannerUnits));
         Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
         Type(note);
@@ -86,17 +86,16 @@ TEST_F(CalendarDesktop, FromTheStartScreenToThePrintedMonth)
     const QImage blank = SettledShot(QStringLiteral("2-blank-calendar"));
 
     // Insert > 計畫型月曆: the month offered is taken, then the planner opens on its day.
-    Key(*main, "alt+i");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+i");
     SendKeys(QStringLiteral("p"));
-    QThread::msleep(200);
+    Settle();
     SendKeys(QStringLiteral("p"));
-    QThread::msleep(200);
+    Settle();
     Shot(QStringLiteral("3-insert-menu"));
     SendKeys(QStringLiteral("Return"));
     const std::optional<QString> offered = WaitWindow(QStringLiteral("^月曆$"));
     ASSERT_TRUE(offered) << "Insert > 計畫型月曆 asked for no year and month";
-    QThread::msleep(500);
+    Settle();
     ClickIn(*offered, InDialog(*offered, kYearMonthOk, kYearMonthUnits));
     const std::optional<QString> planner = WaitWindow(QStringLiteral("^計畫型月曆$"));
     ASSERT_TRUE(planner) << "the new planner grid opened no planner dialog";
@@ -108,8 +107,7 @@ TEST_F(CalendarDesktop, FromTheStartScreenToThePrintedMonth)
     ASSERT_FALSE(grid.isEmpty()) << "the planner grid is not on the page";
 
     // Page > 改變年月: March 2027.
-    Key(*main, "alt+p");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+p");
     Shot(QStringLiteral("6-page-menu"));
     SendKeys(QStringLiteral("y"));
     const std::optional<QString> change = WaitWindow(QStringLiteral("^月曆$"));
@@ -132,11 +130,15 @@ TEST_F(CalendarDesktop, FromTheStartScreenToThePrintedMonth)
     SettledShot(QStringLiteral("9-two-notes"));
 
     // File > Print: the print dialog (and any print options before it) taken as offered.
-    Key(*main, "alt+f");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+f");
     SendKeys(QStringLiteral("p"));
     for (int i = 0; i < 3 && !(QFileInfo(m_pdf).size() > 0); ++i) {
-        QThread::msleep(2000);
+        // The next dialog of the print has come (or the page is printed already).
+        WaitFor([&] {
+            const QString active = ActiveWindow();
+            return QFileInfo(m_pdf).size() > 0 || (!active.isEmpty() && active != *main);
+        }, 10000);
+        Settle();
         Shot(QStringLiteral("10-print-%1").arg(i));
         const QString active = ActiveWindow();
         if (!active.isEmpty() && active != *main)

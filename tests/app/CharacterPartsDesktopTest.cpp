@@ -48,9 +48,9 @@ protected:
     void ClickAt(QPoint p, bool rest = true) const
     {
         MoveTo(p);
-        QThread::msleep(300);
+        Settle();
         Xdo({QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(500);
+        Settle();
         if (rest)
             RestPointer();
     }

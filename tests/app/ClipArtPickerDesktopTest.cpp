@@ -35,21 +35,20 @@ TEST_F(ClipArtPickerDesktop, PickAClipArtFromTheMenuAndItLandsOnThePage)
     const QImage blank = SettledShot(QStringLiteral("1-blank"));
 
     // Insert > 插畫(&I)...: the first item with the letter I in the pop-up.
-    Key(*main, "alt+i");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+i");
     SendKeys(QStringLiteral("i"));
-    QThread::msleep(300);
+    Settle();
     Shot(QStringLiteral("2-insert-menu"));
     SendKeys(QStringLiteral("Return"));
     const std::optional<QString> picker = WaitWindow(QStringLiteral("^插畫$"));
     ASSERT_TRUE(picker) << "Insert > 插畫 showed no clip-art picker";
-    QThread::msleep(800);
+    Settle();
     const QImage shown = SettledShot(QStringLiteral("3-picker"));
     ASSERT_FALSE(shown.isNull());
 
     // The second thumbnail (first column, second row), then OK.
     ClickIn(*picker, QPoint(38 + 57, 38 + 115 + 50));
-    QThread::msleep(500);
+    Settle();
     Shot(QStringLiteral("4-chosen"));
     ClickIn(*picker, QPoint(290, 431));
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^插畫$"))) << "OK did not close the picker";

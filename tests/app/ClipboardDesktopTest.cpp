@@ -109,10 +109,10 @@ TEST_F(ClipboardDesktop, CopyInOneProgramPasteInAnother)
     ASSERT_TRUE(StartProgram(m_program, {source}, OwnFolders(m_root)));
     const std::optional<QString> first = WaitWindow(QStringLiteral("^shapes\\.kvsx - "));
     ASSERT_TRUE(first) << "the first program did not open its document";
-    QThread::msleep(1000);
+    Settle();
     RestPointer();
     Key(*first, "ctrl+a");
-    QThread::msleep(300);
+    Settle();
     Key(*first, "ctrl+c");
     SettledShot(QStringLiteral("1-copied"));
 
@@ -138,12 +138,12 @@ TEST_F(ClipboardDesktop, CopyInOneProgramPasteInAnother)
     ASSERT_TRUE(StartProgram(m_other, {target}, OwnFolders(m_second)));
     const std::optional<QString> second = WaitWindow(QStringLiteral("^target\\.kvsx - "));
     ASSERT_TRUE(second) << "the second program did not start beside the first";
-    QThread::msleep(1000);
+    Settle();
     RestPointer();
     Key(*second, "ctrl+v");
-    QThread::msleep(800);
+    Settle();
     Key(*second, "ctrl+v");
-    QThread::msleep(800);
+    Settle();
     SettledShot(QStringLiteral("3-pasted-twice"));
 
     // Copy page from the context menu of an empty place of the page, then paste.
@@ -152,13 +152,13 @@ TEST_F(ClipboardDesktop, CopyInOneProgramPasteInAnother)
     const QPoint empty(geometry.at(QStringLiteral("WIDTH")) / 2, geometry.at(QStringLiteral("HEIGHT")) * 4 / 5);
     Xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), *second, QString::number(empty.x()),
          QString::number(empty.y()), QStringLiteral("click"), QStringLiteral("3")});
-    QThread::msleep(1000);
+    Settle();
     Shot(QStringLiteral("4-context-menu"));
     SendKeys(QStringLiteral("c"));
-    QThread::msleep(800);
+    Settle();
     RestPointer();
     Key(*second, "ctrl+v");
-    QThread::msleep(800);
+    Settle();
     SettledShot(QStringLiteral("5-page-pasted"));
 
     // Text from another program, pasted with the mouse over the page.
@@ -180,9 +180,9 @@ TEST_F(ClipboardDesktop, CopyInOneProgramPasteInAnother)
     }, 15000)) << "xclip did not take the clipboard";
     Xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), *second, QString::number(empty.x()),
          QString::number(empty.y())});
-    QThread::msleep(300);
+    Settle();
     Key(*second, "ctrl+v");
-    QThread::msleep(800);
+    Settle();
     SettledShot(QStringLiteral("6-text-pasted"));
 
     // Saved, the second program's page holds what was pasted.
@@ -194,7 +194,7 @@ TEST_F(ClipboardDesktop, CopyInOneProgramPasteInAnother)
         const QFileInfo now(target);
         return now.lastModified() != before || now.size() != sizeBefore;
     })) << "Ctrl+S did not save the second document";
-    QThread::msleep(500);
+    WaitForFile(target, 10000);
     Stop(m_other);
     Stop(m_program);
 

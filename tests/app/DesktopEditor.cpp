@@ -77,19 +77,18 @@ QRect DesktopEditor::ColourBox(const QImage& image, QRgb colour, const QRect& ar
     return box;
 }
 
-QRect DesktopEditor::Changed(const QImage& a, const QImage& b, const QRect& area)
+bool DesktopEditor::ShowsStartScreen(const QImage& shot)
 {
-    QRect box;
-    if (a.size() != b.size())
-        return box;
-    const QRect r = area.intersected(a.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
+    if (shot.isNull())
+        return false;
+    const QColor skin = shot.pixelColor(kChooser + kChooserSkin);
+    if (skin.red() <= 200 || skin.green() <= 180)
+        return false;
+    // The ring's round buttons: the blue and green ones (about 20,000 such pixels in all), which
+    // the warm skin alone lacks, whichever kinds are at which places.
+    return MatchingPixels(shot, QRect(kChooser, QSize(800, 600)), [](QRgb c) {
+               return qBlue(c) > qRed(c) + 40 || qGreen(c) > qRed(c) + 40;
+           }) > 8000;
 }
 
 void DesktopEditor::Keep(const QImage& shot, const QString& name)
@@ -139,7 +138,7 @@ void DesktopEditor::ClickIn(const QString& window, QPoint p) const
 {
     Xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y()),
          QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(300);
+    Settle();
 }
 
 void DesktopEditor::Press() const
@@ -155,15 +154,16 @@ void DesktopEditor::Release() const
 void DesktopEditor::Drag(QPoint from, QPoint to, bool hold) const
 {
     MoveTo(from);
-    QThread::msleep(200);
+    Settle();
     Press();
+    // The moves are paced so that the view sees each as a step of the drag.
     for (int i = 1; i <= 5; ++i) {
         MoveTo(from + (to - from) * i / 5);
         QThread::msleep(100);
     }
     if (!hold)
         Release();
-    QThread::msleep(400);
+    Settle();
 }
 
 void DesktopEditor::Key(const QString& window, const char* keys) const
@@ -180,7 +180,7 @@ void DesktopEditor::Type(const QString& text) const
 void DesktopEditor::RestPointer() const
 {
     MoveTo(QPoint(640, 1010));
-    QThread::msleep(300);
+    Settle();
 }
 
 std::optional<QString> DesktopEditor::WaitWindow(const QString& pattern) const
@@ -215,6 +215,7 @@ QImage DesktopEditor::SettledShot(const QString& name) const
 {
     QImage last = Shot(name);
     WaitFor([&] {
+        // Two pictures taken too close together could both miss a repaint about to come.
         QThread::msleep(200);
         const QImage now = Shot(name);
         const bool same = !now.isNull() && now == last;
@@ -222,6 +223,40 @@ QImage DesktopEditor::SettledShot(const QString& name) const
         return same;
     });
     return last;
+}
+
+void DesktopEditor::Settle() const
+{
+    SettleScreen();
+}
+
+QImage DesktopEditor::ShotChangedFrom(const QImage& before, const QString& name, const QRect& area) const
+{
+    const QRect within = area.isEmpty() ? before.rect() : area;
+    QImage now;
+    WaitFor([&] {
+        now = Shot(name);
+        return !now.isNull() && Moved(before, now, within);
+    });
+    return SettledShot(name);
+}
+
+bool DesktopEditor::KeyAndWaitChange(const QString& window, const char* keys) const
+{
+    SettleScreen();
+    const QImage before = ScreenPicture();
+    Key(window, keys);
+    return WaitScreenChange(before);
+}
+
+QImage DesktopEditor::WaitStartScreen(const QString& name) const
+{
+    if (!WaitProgramWindow())
+        return QImage();
+    QImage shot;
+    if (!WaitFor([&] { return ShowsStartScreen(shot = SettledShot(name)); }))
+        return QImage();
+    return shot;
 }
 
 std::optional<QString> DesktopEditor::OpenShapeBox(const QString& box)
@@ -244,15 +279,13 @@ QPoint DesktopEditor::InDialog(const QString& dialog, QPoint point, QSize units)
 std::optional<QString> DesktopEditor::OpenTemplateBrowser(std::optional<QPoint> kind)
 {
     EXPECT_TRUE(StartProgram(m_program, {}, m_childEnv));
-    if (!WaitProgramWindow())
+    if (WaitStartScreen(QStringLiteral("0-start-screen")).isNull()) {
+        ADD_FAILURE() << "the start screen was not drawn";
         return std::nullopt;
-    // The start screen may take a while to take keys and clicks on a busy machine: the kind is
-    // picked again until the template browser shows.
+    }
+    // A key or click lost on a busy machine is given again until the template browser shows.
     QStringList browsers;
-    for (int i = 0; i < 6 && browsers.isEmpty(); ++i) {
-        QThread::msleep(i == 0 ? 3000 : 1000);
-        if (i == 0)
-            Shot(QStringLiteral("0-start-screen"));
+    for (int i = 0; i < 3 && browsers.isEmpty(); ++i) {
         if (kind) {
             const QPoint button = kChooser + *kind;
             Xdo({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y()), QStringLiteral("click"),
@@ -276,8 +309,7 @@ std::optional<QString> DesktopEditor::NewBlankDocument(std::optional<QPoint> kin
         const QStringList main = kind ? QStringList() : SearchWindows({QStringLiteral("--name"), QStringLiteral("彩箋坊 Vellumetry")});
         return main.isEmpty() ? std::nullopt : std::optional<QString>(main.front());
     }
-    Shot(QStringLiteral("1-browser"));
-    QThread::msleep(500);
+    SettledShot(QStringLiteral("1-browser"));
     Key(*browser, "Return");
     return WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
 }
@@ -287,11 +319,11 @@ std::optional<QString> DesktopEditor::MenuDialog(const QString& main, const char
 {
     std::optional<QString> dialog;
     for (int attempt = 1; attempt <= 3 && !dialog; ++attempt) {
-        Key(main, menuKeys);
-        QThread::msleep(500 * attempt);
-        for (const char* keys : itemKeys)
-            SendKeys(QString::fromLatin1(keys));
-        dialog = WaitWindow(pattern);
+        if (KeyAndWaitChange(main, menuKeys)) {
+            for (const char* keys : itemKeys)
+                SendKeys(QString::fromLatin1(keys));
+            dialog = WaitWindow(pattern);
+        }
         if (!dialog) {
             SendKeys(QStringLiteral("Escape"));
             SendKeys(QStringLiteral("Escape"));
@@ -312,7 +344,7 @@ bool DesktopEditor::WriteTextDialog(const QString& dialog, const QString& text, 
         EXPECT_TRUE(SetClipboard(text));
     }
     ActivateWindow(dialog);
-    QThread::msleep(300);
+    Settle();
     if (typed)
         Type(text);
     else
@@ -333,7 +365,7 @@ bool DesktopEditor::InsertPictureFile(const QString& main, const QString& file)
     const std::optional<QString> files = MenuDialog(main, "alt+i", {"i", "i", "Return"}, QStringLiteral("^開啟舊檔$"));
     if (!files)
         return false;
-    QThread::msleep(500);
+    Settle();
     ActivateWindow(*files);
     Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     Type(file);
@@ -374,24 +406,21 @@ QString DesktopEditor::SaveThroughDialog(const QString& main, const QString& pat
     const std::optional<QString> dialog = WaitWindow(QStringLiteral("^另存新檔$"));
     if (!dialog)
         return QStringLiteral("Ctrl+S showed no save dialog");
-    QThread::msleep(500);
-    if (!shot.isEmpty())
-        Shot(shot);
+    SettledShot(shot.isEmpty() ? QStringLiteral("settle") : shot);
     ActivateWindow(*dialog);
     Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     Type(path);
     Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    if (!WaitFor([&] { return QFileInfo(path).size() > 0; }))
+    if (!WaitForFile(path, m_waitMs))
         return QStringLiteral("the document was not saved");
     return QString();
 }
 
 bool DesktopEditor::ExitFromMenu(const QString& main)
 {
-    Key(main, "alt+f");
-    QThread::msleep(500);
+    KeyAndWaitChange(main, "alt+f");
     SendKeys(QStringLiteral("x"));
-    return m_program.waitForFinished(m_waitMs);
+    return Finish(m_program, m_waitMs);
 }
 
 QString DesktopEditor::TitleOf(const QString& file)

@@ -30,6 +30,8 @@ public:
     static constexpr QPoint kCardKind{126, 424};
     static constexpr QPoint kCalendarKind{92, 279};
     static constexpr QPoint kBusinessCardKind{126, 134};
+    // A place of the chooser between its buttons, below the welcome: the skin's own background.
+    static constexpr QPoint kChooserSkin{400, 420};
 
     // The tools the editing tests need, for a skip message when one is missing.
     static QString MissingEditingTool() { return MissingTool({"Xvfb", "openbox", "xdotool", "xprop", "import"}); }
@@ -44,14 +46,15 @@ public:
     static int MatchingPixels(const QImage& image, const QRect& area, bool (*match)(QRgb));
     // The box around the pixels within area for which match holds, empty when there are none.
     static QRect MatchingBox(const QImage& image, const QRect& area, bool (*match)(QRgb));
-    // The box around the pixels that differ between two pictures of the screen within area.
-    static QRect Changed(const QImage& a, const QImage& b, const QRect& area);
     // The box around the pixels of one colour (0xRRGGBB) within area, empty when there are none;
     // their number in *pCount when asked.
     static QRect ColourBox(const QImage& image, QRgb colour, const QRect& area, int* pCount = nullptr);
     // A copy of a picture of the screen among the documentation's pictures (docs/screens/name.png)
     // when VELMET_WRITE_GOLDEN=1 asks for them.
     static void Keep(const QImage& shot, const QString& name);
+    // Whether a picture of the screen shows the start screen drawn: the chooser's skin between
+    // its buttons and the ring's kind buttons.
+    static bool ShowsStartScreen(const QImage& shot);
 
 protected:
     ~DesktopEditor();
@@ -95,6 +98,19 @@ protected:
     QImage Shot(const QString& name) const;
     // The screen once two pictures in a row agree (the windows have finished painting).
     QImage SettledShot(const QString& name) const;
+    // Waits until two pictures of the screen in a row agree: what an action started has been
+    // drawn. Use it after an action in place of a pause.
+    void Settle() const;
+    // The settled screen once it differs from before within area (the whole screen when area
+    // is empty): what an action changed has been drawn. On timeout the last picture, which a
+    // test's own check then finds unchanged.
+    QImage ShotChangedFrom(const QImage& before, const QString& name, const QRect& area = QRect()) const;
+    // Keys to the window (activated first), then waits until the screen changes (a menu opens)
+    // and settles; false when nothing changed.
+    bool KeyAndWaitChange(const QString& window, const char* keys) const;
+    // Waits (after StartProgram) until the program's window shows and the start screen is drawn
+    // and settled; the picture, kept as name.png, or a null picture when it did not come.
+    QImage WaitStartScreen(const QString& name) const;
 
     // The middle of the main toolbar's button i in the main window: 38-pixel buttons from x 3,
     // 5 pixels under the bar's top, which lies 25 pixels down, under the menu bar.

@@ -16,6 +16,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+#include <climits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,11 +33,34 @@ DesktopHarness::~DesktopHarness()
     StopDisplay();
 }
 
+double DesktopHarness::TimeoutFactor()
+{
+    double factor = 1.0;
+#if defined(__SANITIZE_THREAD__)
+    factor = 2.0;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    factor = 2.0;
+#endif
+#endif
+    bool ok = false;
+    const double asked = qEnvironmentVariable("VELMET_TEST_TIMEOUT_FACTOR").toDouble(&ok);
+    if (ok && asked > 0)
+        factor *= asked;
+    return factor;
+}
+
+int DesktopHarness::Scaled(int ms)
+{
+    return int(std::min<double>(ms * TimeoutFactor(), INT_MAX));
+}
+
 bool DesktopHarness::WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
+    const qint64 limit = Scaled(timeoutMs);
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < timeoutMs) {
+    while (t.elapsed() < limit) {
         if (done())
             return true;
         QThread::msleep(100);
@@ -44,11 +70,24 @@ bool DesktopHarness::WaitFor(const std::function<bool()>& done, int timeoutMs)
 
 bool DesktopHarness::Finish(QProcess& process, int timeoutMs)
 {
-    if (process.waitForFinished(timeoutMs))
+    if (process.state() == QProcess::NotRunning || process.waitForFinished(Scaled(timeoutMs)))
         return true;
     process.kill();
     process.waitForFinished(5000);
     return false;
+}
+
+bool DesktopHarness::WaitForFile(const QString& path, int timeoutMs)
+{
+    qint64 last = -1;
+    return WaitFor(
+        [&] {
+            const qint64 size = QFileInfo(path).size();
+            const bool steady = size > 0 && size == last;
+            last = size;
+            return steady;
+        },
+        timeoutMs);
 }
 
 void DesktopHarness::Stop(QProcess& process)
@@ -66,6 +105,66 @@ QString DesktopHarness::MissingTool(std::initializer_list<const char*> tools)
             return QString::fromLatin1(tool);
     }
     return QString();
+}
+
+QRect DesktopHarness::Changed(const QImage& a, const QImage& b, const QRect& area)
+{
+    QRect box;
+    if (a.size() != b.size())
+        return box;
+    const QRect r = area.intersected(a.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+bool DesktopHarness::Moved(const QImage& a, const QImage& b, const QRect& area)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return true;
+    return Changed(a, b, area).width() > 3;
+}
+
+QImage DesktopHarness::ScreenPicture(const QString& file) const
+{
+    const QString path = file.isEmpty() ? m_root.filePath(QStringLiteral("screen.png")) : file;
+    QFile::remove(path);
+    QProcess import;
+    QProcessEnvironment env = m_toolEnv ? *m_toolEnv : QProcessEnvironment::systemEnvironment();
+    import.setProcessEnvironment(env);
+    import.start(QStringLiteral("import"), {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                                            QStringLiteral("root"), path});
+    if (!import.waitForFinished(Scaled(m_toolMs)) || import.exitCode() != 0) {
+        import.kill();
+        import.waitForFinished(2000);
+        return QImage();
+    }
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+void DesktopHarness::SettleScreen() const
+{
+    QImage last = ScreenPicture();
+    WaitFor([&] {
+        // Two pictures taken too close together could both miss a repaint about to come.
+        QThread::msleep(200);
+        const QImage now = ScreenPicture();
+        const bool same = !now.isNull() && !Moved(last, now, now.rect());
+        last = now;
+        return same;
+    });
+}
+
+bool DesktopHarness::WaitScreenChange(const QImage& before, const QRect& area) const
+{
+    const QRect within = area.isEmpty() ? before.rect() : area;
+    const bool changed = WaitFor([&] { return Moved(before, ScreenPicture(), within); });
+    SettleScreen();
+    return changed;
 }
 
 bool DesktopHarness::SaveDocument(CDtpDocument& doc, const QString& path)
@@ -141,15 +240,16 @@ bool DesktopHarness::StartProgram(QProcess& process, const QStringList& args, co
     process.setWorkingDirectory(m_root.path());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(m_exe, args);
-    return process.waitForStarted(10000);
+    return process.waitForStarted(Scaled(10000));
 }
 
 std::optional<LRESULT> DesktopHarness::WaitUntilOpen(QProcess& process, const QString& doc)
 {
+    const qint64 limit = Scaled(30000);
     QElapsedTimer wait;
     wait.start();
     std::optional<LRESULT> ready;
-    while (wait.elapsed() < 30000 && process.state() == QProcess::Running) {
+    while (wait.elapsed() < limit && process.state() == QProcess::Running) {
         ready = SendOpen(doc, 2000);
         if (ready && *ready == 1)
             break;
@@ -167,7 +267,7 @@ bool DesktopHarness::StartDisplay(const QString& size)
     m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
     m_xvfb.setStandardErrorFile(QProcess::nullDevice());
     m_xvfb.start();
-    if (!m_xvfb.waitForStarted(10000))
+    if (!m_xvfb.waitForStarted(Scaled(10000)))
         return false;
     QByteArray number;
     if (!WaitFor([&] {
@@ -196,7 +296,7 @@ bool DesktopHarness::StartWindowManager(const QProcessEnvironment& env)
     m_wm.setStandardOutputFile(QProcess::nullDevice());
     m_wm.setStandardErrorFile(QProcess::nullDevice());
     m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!m_wm.waitForStarted(10000))
+    if (!m_wm.waitForStarted(Scaled(10000)))
         return false;
     // The window manager is ready when it names itself on the root window.
     return WaitFor([&] {
@@ -218,10 +318,18 @@ bool DesktopHarness::SetClipboard(const QString& text)
     m_xclip.setProcessEnvironment(env);
     m_xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                             QStringLiteral("-quiet"), QStringLiteral("-i"), file});
-    if (!m_xclip.waitForStarted(10000))
+    if (!m_xclip.waitForStarted(Scaled(10000)))
         return false;
-    QThread::msleep(500);
-    return true;
+    // Ready once the display's clipboard gives the text back.
+    return WaitFor(
+        [&] {
+            QProcess out;
+            out.setProcessEnvironment(env);
+            out.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+            return out.waitForFinished(Scaled(m_toolMs)) && out.exitCode() == 0 &&
+                   QString::fromUtf8(out.readAllStandardOutput()) == text;
+        },
+        10000);
 }
 
 void DesktopHarness::StopDisplay()
@@ -237,7 +345,7 @@ DesktopHarness::ToolRun DesktopHarness::Tool(const QString& program, const QStri
     p.setProcessEnvironment(m_toolEnv ? *m_toolEnv : QProcessEnvironment::systemEnvironment());
     p.start(program, args);
     ToolRun run;
-    if (!p.waitForFinished(m_toolMs)) {
+    if (!p.waitForFinished(Scaled(m_toolMs))) {
         p.kill();
         p.waitForFinished(2000);
         return run;

@@ -9,7 +9,9 @@
 #include "framework/core/WinTypes.h"
 #include "EnvGuard.h"
 
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -30,12 +32,29 @@ public:
     DesktopHarness& operator=(const DesktopHarness&) = delete;
     ~DesktopHarness();
 
-    // Polls until done() holds or timeoutMs passes (done() is asked once more at the end).
+    // Every deadline of the harness is given for the sanitizer tree (ASan + UBSan) on an
+    // ordinary machine and scaled by this factor: 2 under ThreadSanitizer, times
+    // VELMET_TEST_TIMEOUT_FACTOR (a number, 1 when unset) for a slower or busier machine.
+    static double TimeoutFactor();
+    // ms scaled by TimeoutFactor().
+    static int Scaled(int ms);
+
+    // Polls until done() holds or timeoutMs (scaled) passes (done() is asked once more at the end).
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs);
-    // Waits for the process to end; false (after killing it) when it does not within timeoutMs.
+    // Waits for the process to end; false (after killing it) when it does not within timeoutMs
+    // (scaled).
     static bool Finish(QProcess& process, int timeoutMs);
+    // True once the file at path exists, is not empty and keeps its size between two looks
+    // (its writer has finished), within timeoutMs (scaled).
+    static bool WaitForFile(const QString& path, int timeoutMs);
     // Ends a running process: asked to end first, killed when it does not within 5 s.
     static void Stop(QProcess& process);
+    // The box around the pixels that differ between two pictures of the screen within area.
+    static QRect Changed(const QImage& a, const QImage& b, const QRect& area);
+    // Whether two pictures of the screen differ within area by more than a blinking text caret
+    // (a change at most 3 pixels wide); pictures of different sizes or none differ.
+    static bool Moved(const QImage& a, const QImage& b, const QRect& area);
+
     // The first of tools that is not on the PATH, or empty when all are there.
     static QString MissingTool(std::initializer_list<const char*> tools);
 
@@ -72,7 +91,7 @@ protected:
     bool StartProgram(QProcess& process, const QStringList& args,
                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
     // Asks the started program to open doc until it takes it (the main window is up), it ends or
-    // 30 s pass; the last answer.
+    // 30 s (scaled) pass; the last answer.
     static std::optional<LRESULT> WaitUntilOpen(QProcess& process, const QString& doc);
 
     // Xvfb with a screen of size ("WxHxD") on a display number it finds free itself; m_display
@@ -87,7 +106,7 @@ protected:
     void StopDisplay();
 
     // Runs an X tool to its end in m_toolEnv (the environment of the moment when there is none), for at
-    // most m_toolMs.
+    // most m_toolMs (scaled).
     ToolRun Tool(const QString& program, const QStringList& args) const;
     // Its standard output when it ended well, else nullopt.
     std::optional<QString> RunTool(const QString& program, const QStringList& args) const;
@@ -108,7 +127,17 @@ protected:
     // pasted into a file field, text outside Latin letters pasted into an edit).
     bool SetClipboard(const QString& text);
 
-    // Polls for at most m_waitMs.
+    // The display's screen as a picture (ImageMagick's import) written to file, or to a scratch
+    // file in m_root when file is empty; a null picture when it could not be taken.
+    QImage ScreenPicture(const QString& file = QString()) const;
+    // Waits until two pictures of the screen in a row agree apart from a blinking caret: what an
+    // action started has been drawn. Use it after an action in place of a pause.
+    void SettleScreen() const;
+    // Waits until the screen differs from before within area (all of it when area is empty),
+    // then until it settles; true when it changed.
+    bool WaitScreenChange(const QImage& before, const QRect& area = QRect()) const;
+
+    // Polls for at most m_waitMs (scaled).
     bool WaitFor(const std::function<bool()>& done) const { return WaitFor(done, m_waitMs); }
 
     QTemporaryDir m_root;
@@ -117,7 +146,7 @@ protected:
     QString m_exe;
     QString m_display;
     // The X tools' environment (none: the test's environment at the time of the call), how long
-    // one may take, and how long a window may take to come or go.
+    // one may take, and how long a window may take to come or go (both scaled when used).
     std::optional<QProcessEnvironment> m_toolEnv;
     int m_toolMs = 10000;
     int m_waitMs = 30000;

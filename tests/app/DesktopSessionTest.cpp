@@ -12,7 +12,7 @@
 #include "support/BlankPage.h"
 #include "support/TestPaths.h"
 #include "AppTestSupport.h"
-#include "DesktopHarness.h"
+#include "DesktopEditor.h"
 
 #include <QDir>
 #include <QFile>
@@ -296,7 +296,7 @@ protected:
         EXPECT_TRUE(WaitWindow(QStringLiteral("^工具盒$"))) << "the tool box did not show";
         // The pointer rests where no button lights up under it.
         Run("xdotool", {"mousemove", "1270", "600"});
-        QThread::msleep(500);
+        SettleScreen();
         return *main;
     }
 
@@ -384,7 +384,7 @@ TEST_F(DesktopSession, KeysOfTheMenusWorkOnTheRunningProgram)
         EXPECT_TRUE(dlg) << d.keys << " opened no dialog";
         if (!dlg)
             continue;
-        QThread::msleep(500);
+        SettleScreen();
         Keep(Screen(), QStringLiteral("dialog-") + QString::fromLatin1(d.keys));
         Key(*dlg, "Escape");
         EXPECT_TRUE(WaitGone(d.title)) << d.keys;
@@ -396,9 +396,9 @@ TEST_F(DesktopSession, KeysOfTheMenusWorkOnTheRunningProgram)
     EXPECT_TRUE(WaitFor([&] { return !Mapped(main); })) << "Ctrl+N did not bring the start screen";
     Keep(Screen(), QStringLiteral("start-screen"));
     ASSERT_TRUE(WaitTopWindowTitled(QStringLiteral("velmet"))) << "no start screen";
-    QThread::msleep(500);
+    ASSERT_TRUE(WaitFor([&] { return DesktopEditor::ShowsStartScreen(ScreenPicture()); })) << "the start screen was not drawn";
     Key(QString(), "Escape");
-    ASSERT_TRUE(m_program.waitForFinished(kWait)) << "leaving the start screen did not end the program";
+    ASSERT_TRUE(Finish(m_program, kWait)) << "leaving the start screen did not end the program";
     EXPECT_EQ(m_program.exitCode(), 0);
 }
 
@@ -413,14 +413,14 @@ TEST_F(DesktopSession, ToolBoxStaysAboveTheMainWindow)
 
     // Clicking into the main window does not bury the tool box.
     Run("xdotool", {"mousemove", "640", "500", "click", "1"});
-    QThread::msleep(500);
+    SettleScreen();
     EXPECT_TRUE(Above(*box, main)) << "after a click into the main window";
 
     // Using the tool box leaves the main window active: its keys still work, and the tool box's
     // button shows the shape tool box, also above the main window.
     Run("xdotool", {QStringLiteral("mousemove"), QStringLiteral("--window"), *box, QStringLiteral("30"),
                     QStringLiteral("8"), QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(500);
+    SettleScreen();
     Key(QString(), "ctrl+o");
     const std::optional<QString> open = WaitWindow(QStringLiteral("^開啟舊檔$"));
     EXPECT_TRUE(open) << "Ctrl+O after a click on the tool box opened nothing";
@@ -441,22 +441,24 @@ TEST_F(DesktopSession, ToolBoxStaysAboveTheMainWindow)
     const QString other = m_root.filePath(QStringLiteral("另一份.kvsx"));
     ASSERT_TRUE(QFile::copy(m_doc, other));
     StartProgram(m_second, {other});
-    ASSERT_TRUE(m_second.waitForFinished(kWait));
+    ASSERT_TRUE(Finish(m_second, kWait));
     EXPECT_EQ(m_second.exitCode(), 0);
     const std::optional<QString> handed = WaitWindow(QStringLiteral("另一份\\.kvsx"));
     ASSERT_TRUE(handed) << "the running program did not open the handed-over file";
     main = *handed;
-    QThread::msleep(500);
+    SettleScreen();
     EXPECT_TRUE(Above(*box, main)) << "after a hand-over";
     Keep(Screen(), QStringLiteral("handed-over"));
 
     // The print preview's toolbar is not covered: the tool box goes while the preview shows and
     // comes back above the main window after it.
+    SettleScreen();
+    const QImage closed = ScreenPicture();
     Key(main, "alt+f");
-    QThread::msleep(500);
+    EXPECT_TRUE(WaitScreenChange(closed)) << "Alt+F opened no menu";
     Run("xdotool", {"key", "v"});
     EXPECT_TRUE(WaitFor([&] { return !Mapped(*box); })) << "the tool box covers the preview";
-    QThread::msleep(1000);
+    SettleScreen();
     Keep(Screen(), QStringLiteral("preview"));
     Key(main, "alt+c"); // the preview's close button
     EXPECT_TRUE(WaitFor([&] { return Mapped(*box); })) << "the tool box did not come back after the preview";
@@ -467,7 +469,7 @@ TEST_F(DesktopSession, ToolBoxStaysAboveTheMainWindow)
     Key(main, "ctrl+n");
     ASSERT_TRUE(WaitFor([&] { return !Mapped(main); }));
     ASSERT_TRUE(WaitTopWindowTitled(QStringLiteral("velmet"))) << "no start screen";
-    QThread::msleep(500);
+    ASSERT_TRUE(WaitFor([&] { return DesktopEditor::ShowsStartScreen(ScreenPicture()); })) << "the start screen was not drawn";
     Key(QString(), "Return");
     const std::optional<QString> browser = WaitWindow(QStringLiteral("^範本$"));
     ASSERT_TRUE(browser) << "no template browser after the kind";
@@ -501,7 +503,7 @@ TEST_F(DesktopSessionWithoutWindowManager, ToolBoxStaysAboveTheMainWindow)
     const QString other = m_root.filePath(QStringLiteral("另一份.kvsx"));
     ASSERT_TRUE(QFile::copy(m_doc, other));
     StartProgram(m_second, {other});
-    ASSERT_TRUE(m_second.waitForFinished(kWait));
+    ASSERT_TRUE(Finish(m_second, kWait));
     EXPECT_EQ(m_second.exitCode(), 0);
     ASSERT_TRUE(WaitWindow(QStringLiteral("另一份\\.kvsx")));
     EXPECT_TRUE(WaitFor([&] { return AboveOnBareServer(*box, main); })) << "after a hand-over";

@@ -79,7 +79,7 @@ protected:
     {
         const std::optional<QString> choice = WaitWindow(QStringLiteral("^開啟日誌$"));
         ASSERT_TRUE(choice) << "opening the diary offered no choice";
-        QThread::msleep(500);
+        Settle();
         Shot(shot);
         Key(*choice, "Return");
         ASSERT_TRUE(WaitWindowGone(QStringLiteral("^開啟日誌$")));
@@ -100,18 +100,17 @@ TEST_F(DiaryDesktop, NewEntryAndPasswordFromTheMenuThenReopenedWithThePassword)
     SettledShot(QStringLiteral("1-diary"));
 
     // 電子日誌 > 新日誌: the properties of the new entry, its title typed.
-    Key(*main, "alt+d");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+d");
     Shot(QStringLiteral("2-diary-menu"));
     SendKeys(QStringLiteral("n"));
     const std::optional<QString> props = WaitWindow(QStringLiteral("^日誌屬性$"));
     ASSERT_TRUE(props) << "電子日誌 > 新日誌 showed no properties dialog";
-    QThread::msleep(500);
+    Settle();
     ClickIn(*props, InDialog(*props, kTitleField, kPropertyUnits));
     Type(kTitle);
     // The weather button opens its icon grid right under it; the second icon is chosen.
     ClickIn(*props, InDialog(*props, kWeatherButton, kPropertyUnits));
-    QThread::msleep(800);
+    Settle();
     Shot(QStringLiteral("3-icon-grid"));
     // The grid: the program's caption-less window 130 pixels wide (with its border).
     std::optional<QRect> grid;
@@ -133,9 +132,9 @@ TEST_F(DiaryDesktop, NewEntryAndPasswordFromTheMenuThenReopenedWithThePassword)
     auto g = WindowGeometry(*props);
     EXPECT_NEAR(grid->left(), g[QStringLiteral("X")] + corner.x(), 8);
     MoveTo(grid->topLeft() + QPoint(1 + 5 + 30 + 12, 1 + 5 + 12));
-    QThread::msleep(300);
+    Settle();
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(800);
+    Settle();
     Shot(QStringLiteral("3-properties"));
     Key(*props, "Return");
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^日誌屬性$"))) << "OK did not close the properties dialog";
@@ -143,12 +142,11 @@ TEST_F(DiaryDesktop, NewEntryAndPasswordFromTheMenuThenReopenedWithThePassword)
     SettledShot(QStringLiteral("4-new-entry"));
 
     // 電子日誌 > 日誌密碼: the password and its confirmation.
-    Key(*main, "alt+d");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+d");
     SendKeys(QStringLiteral("w"));
     const std::optional<QString> password = WaitWindow(QStringLiteral("^設定密碼$"));
     ASSERT_TRUE(password) << "電子日誌 > 日誌密碼 showed no password dialog";
-    QThread::msleep(500);
+    Settle();
     ActivateWindow(*password);
     Type(kPassword);
     SendKeys(QStringLiteral("Tab"));
@@ -159,10 +157,10 @@ TEST_F(DiaryDesktop, NewEntryAndPasswordFromTheMenuThenReopenedWithThePassword)
 
     // Ctrl+S saves the diary under its name; File > Exit leaves the program.
     const QDateTime before = QFileInfo(diary).lastModified();
-    QThread::msleep(1100);
+    QThread::msleep(1100); // a later modification time
     Key(*main, "ctrl+s");
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(diary).lastModified() > before; })) << "Ctrl+S did not save the diary";
-    QThread::msleep(1000);
+    Settle();
     ASSERT_TRUE(ExitFromMenu(*main)) << "File > Exit did not end the program";
 
     // The saved diary: two entries, the second titled as typed; the password as a digest only.
@@ -189,7 +187,7 @@ TEST_F(DiaryDesktop, NewEntryAndPasswordFromTheMenuThenReopenedWithThePassword)
     ASSERT_TRUE(StartProgram(m_program, {diary}, m_childEnv));
     const std::optional<QString> ask = WaitWindow(QStringLiteral("^密碼確認$"));
     ASSERT_TRUE(ask) << "the locked diary opened without asking for its password";
-    QThread::msleep(500);
+    Settle();
     ActivateWindow(*ask);
     Type(kPassword);
     Shot(QStringLiteral("6-password-asked"));

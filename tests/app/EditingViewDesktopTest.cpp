@@ -219,8 +219,7 @@ TEST_F(EditingViewDesktop, ScreensOfTheView)
     const QImage plain = SettledShot(QStringLiteral("screen-plain"));
 
     // View > Show rulers (the item has no key of its own: the menu is opened with the mouse).
-    Key(*main, "alt+v");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+v");
     Shot(QStringLiteral("screen-view-menu"));
     Xdo({QStringLiteral("mousemove"), QStringLiteral("160"), QStringLiteral("313"), QStringLiteral("click"), QStringLiteral("1")});
     RestPointer();

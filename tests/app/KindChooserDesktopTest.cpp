@@ -9,7 +9,6 @@
 #include "DesktopEditor.h"
 
 #include <QImage>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -30,12 +29,25 @@ class KindChooserDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override { SetUpDesktop(QStringLiteral("kind-chooser")); }
     void MoveOnScreen(QPoint client) const { MoveTo(kChooser + client); }
-    // The program started without a document, its start screen given time to settle.
+    // The program started without a document, once its start screen is drawn.
     void StartOnChooser()
     {
         ASSERT_TRUE(StartProgram(m_program, {}, m_childEnv));
-        ASSERT_TRUE(WaitProgramWindow());
-        QThread::msleep(2000);
+        ASSERT_FALSE(WaitStartScreen(QStringLiteral("start")).isNull()) << "the start screen was not drawn";
+    }
+    // The settled screen once the start screen shows again (after the browser closed).
+    QImage ChooserAgain(const QString& name)
+    {
+        QImage shot;
+        WaitFor([&] { return ShowsStartScreen(shot = SettledShot(name)); });
+        return shot;
+    }
+    // A click at the chooser's point client, once the pointer has come to rest there.
+    void ClickOnScreen(QPoint client)
+    {
+        MoveOnScreen(client);
+        Settle();
+        Xdo({QStringLiteral("click"), QStringLiteral("1")});
     }
 };
 
@@ -58,27 +70,22 @@ TEST_F(KindChooserDesktop, TheBackdropAndTheRingOfKindsOpenTheBrowserAndEscEnds)
     EXPECT_GT(between.green(), 180);
 
     // The top kind under the mouse takes its hover face.
-    MoveOnScreen(kTopKind);
-    QThread::msleep(800);
-    const QImage hover = SettledShot(QStringLiteral("1-hover"));
-    Keep(hover, QStringLiteral("start-kind-hover"));
     const QRect topButton(kChooser + QPoint(343, 21), QSize(116, 127));
+    MoveOnScreen(kTopKind);
+    const QImage hover = ShotChangedFrom(start, QStringLiteral("1-hover"), topButton);
+    Keep(hover, QStringLiteral("start-kind-hover"));
     EXPECT_FALSE(Changed(start, hover, topButton).isEmpty()) << "the kind under the mouse did not light up";
 
     // A click on the first kind opens the template browser.
-    MoveOnScreen(kPosterKind);
-    QThread::msleep(300);
-    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    ClickOnScreen(kPosterKind);
     std::optional<QString> browser = WaitWindow(QStringLiteral("^範本$"));
     ASSERT_TRUE(browser) << "the kind did not open the template browser";
-    QThread::msleep(800);
     Keep(SettledShot(QStringLiteral("2-browser")), QStringLiteral("start-template-browser"));
 
     // Cancelling the browser brings the chooser back; Esc there ends the program.
     Key(*browser, "Escape");
     EXPECT_TRUE(WaitWindowGone(QStringLiteral("^範本$"))) << "the browser did not close";
-    QThread::msleep(1500);
-    const QImage again = SettledShot(QStringLiteral("3-chooser-again"));
+    const QImage again = ChooserAgain(QStringLiteral("3-chooser-again"));
     EXPECT_GT(again.pixelColor(kChooser + kBetween).red(), 200) << "the chooser did not come back";
     Xdo({QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(Finish(m_program, 20000)) << "Esc on the start screen did not end the program";
@@ -96,28 +103,20 @@ TEST_F(KindChooserDesktop, SearchOpensTheAllKindsChooserWhoseCellsOpenTheBrowser
     ASSERT_FALSE(start.isNull());
 
     // The search button puts the all-kinds chooser in the chooser's place.
-    MoveOnScreen(kSearch);
-    QThread::msleep(300);
-    Xdo({QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(1500);
-    MoveTo(QPoint(5, 1000));
-    const QImage all = SettledShot(QStringLiteral("6-all-kinds"));
-    ASSERT_FALSE(all.isNull());
     const QRect grid(kChooser + QPoint(105, 222), QSize(589, 294));
+    ClickOnScreen(kSearch);
+    MoveTo(QPoint(5, 1000));
+    const QImage all = ShotChangedFrom(start, QStringLiteral("6-all-kinds"), grid);
+    ASSERT_FALSE(all.isNull());
     EXPECT_GT(Changed(start, all, grid).width(), 300) << "the all-kinds chooser did not open";
 
     // The card tab lists the card sub-kinds; a click on the first opens the template browser.
-    MoveOnScreen(kCardTab);
-    QThread::msleep(300);
-    Xdo({QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(1200);
+    ClickOnScreen(kCardTab);
     MoveTo(QPoint(5, 1000));
-    const QImage cards = SettledShot(QStringLiteral("7-all-kinds-cards"));
+    const QImage cards = ShotChangedFrom(all, QStringLiteral("7-all-kinds-cards"), grid);
     Keep(cards, QStringLiteral("start-all-kinds-chooser"));
     EXPECT_FALSE(Changed(all, cards, grid).isEmpty()) << "the card tab did not change the list";
-    MoveOnScreen(kFirstCell);
-    QThread::msleep(300);
-    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    ClickOnScreen(kFirstCell);
     std::optional<QString> browser = WaitWindow(QStringLiteral("^範本$"));
     ASSERT_TRUE(browser) << "the cell did not open the template browser";
     Key(*browser, "Escape");
@@ -135,30 +134,29 @@ TEST_F(KindChooserDesktop, EveryKindOfTheRingOpensTheBrowserOnItsTemplates)
         return;
     std::vector<QImage> grids;
     for (int i = 0; i < kKinds; ++i) {
-        MoveOnScreen(kLastPlace);
-        QThread::msleep(300);
-        Xdo({QStringLiteral("click"), QStringLiteral("1")});
+        ClickOnScreen(kLastPlace);
         std::optional<QString> browser = WaitWindow(QStringLiteral("^範本$"));
         ASSERT_TRUE(browser) << "kind " << i << " did not open the template browser";
         const std::map<QString, int> g = WindowGeometry(*browser);
         const QPoint at(g.at(QStringLiteral("X")), g.at(QStringLiteral("Y")));
-        QThread::msleep(800);
         MoveTo(QPoint(5, 1000));
-        const QImage shot = SettledShot(QStringLiteral("8-kind-%1").arg(i));
-        ASSERT_FALSE(shot.isNull());
-        // The sub-kind list and the grid: the blank cell first, then the kind's first template.
-        grids.push_back(shot.copy(QRect(at + QPoint(20, 100), QSize(750, 400))));
+        // The sub-kind list and the grid: the blank cell first, then the kind's first template,
+        // whose thumbnail may come after the grid.
         const QRect firstTemplate(at + QPoint(281 + 10, 109 + 121 + 10), QSize(85, 90));
-        int inked = 0;
-        for (int y = firstTemplate.top(); y <= firstTemplate.bottom(); ++y)
-            for (int x = firstTemplate.left(); x <= firstTemplate.right(); ++x)
-                inked += qRed(shot.pixel(x, y)) < 240 || qGreen(shot.pixel(x, y)) < 240 || qBlue(shot.pixel(x, y)) < 240;
-        EXPECT_GT(inked, 200) << "kind " << i << " shows no template thumbnail";
+        const auto inked = [&](const QImage& shot) {
+            return MatchingPixels(shot, firstTemplate,
+                                  [](QRgb c) { return qRed(c) < 240 || qGreen(c) < 240 || qBlue(c) < 240; });
+        };
+        QImage shot;
+        WaitFor([&] { return inked(shot = SettledShot(QStringLiteral("8-kind-%1").arg(i))) > 200; });
+        ASSERT_FALSE(shot.isNull());
+        grids.push_back(shot.copy(QRect(at + QPoint(20, 100), QSize(750, 400))));
+        EXPECT_GT(inked(shot), 200) << "kind " << i << " shows no template thumbnail";
         if (i > 0)
             EXPECT_NE(grids[size_t(i)], grids[size_t(i) - 1]) << "kind " << i << " shows the kind before it";
         Key(*browser, "Escape");
         ASSERT_TRUE(WaitWindowGone(QStringLiteral("^範本$")));
-        QThread::msleep(1200);
+        ChooserAgain(QStringLiteral("8-chooser-%1").arg(i));
     }
     Xdo({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(Finish(m_program, 20000));

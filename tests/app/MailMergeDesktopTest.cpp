@@ -112,7 +112,7 @@ TEST_F(MailMergeDesktop, TwelveNamesFromACsvFilePrintOnTwelveCards)
     const std::optional<QString> sheet = MenuDialog(*main, "alt+p", {"l"}, QStringLiteral("^設定紙張樣式$"));
     ASSERT_TRUE(sheet) << "Page > 設定紙張樣式 showed no dialog";
     ActivateWindow(*sheet);
-    QThread::msleep(1500);
+    Settle();
     Shot(QStringLiteral("2-card-sheet"));
     Xdo({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^設定紙張樣式$"))) << "OK did not close the sheet dialog";
@@ -135,7 +135,7 @@ TEST_F(MailMergeDesktop, TwelveNamesFromACsvFilePrintOnTwelveCards)
     const std::optional<QString> chooser = MenuDialog(*main, "alt+f", {"l"}, QStringLiteral("^開啟欄位代換檔案$"));
     ASSERT_TRUE(chooser) << "File > 載入欄位代換檔 showed no file dialog";
     ActivateWindow(*chooser);
-    QThread::msleep(500);
+    Settle();
     Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     Xdo({QStringLiteral("key"), QStringLiteral("ctrl+v")});
     Shot(QStringLiteral("6-file-dialog"));
@@ -154,7 +154,7 @@ TEST_F(MailMergeDesktop, TwelveNamesFromACsvFilePrintOnTwelveCards)
     const std::optional<QString> printDialog = MenuDialog(*main, "alt+f", {"p"}, QStringLiteral("^列印$"));
     ASSERT_TRUE(printDialog) << "File > Print showed no print dialog";
     ActivateWindow(*printDialog);
-    QThread::msleep(500);
+    Settle();
     Shot(QStringLiteral("8-print-dialog"));
     Xdo({QStringLiteral("key"), QStringLiteral("Return")});
     std::optional<QString> info;

@@ -35,23 +35,21 @@ TEST_F(MenuDesktop, EachTopMenuOpensFromItsLetter)
         {"menu-help", "alt+h"},
     };
     for (const auto& [name, keys] : menus) {
-        Key(*main, keys);
-        QThread::msleep(800);
+        KeyAndWaitChange(*main, keys);
         const QImage open = SettledShot(QLatin1String(name));
         EXPECT_FALSE(Changed(closed, open, screen).isEmpty()) << keys << " opened no menu";
         Keep(open, QLatin1String(name));
         Key(*main, "Escape");
-        QThread::msleep(300);
+        Settle();
         Key(*main, "Escape");
-        QThread::msleep(300);
+        Settle();
     }
 
     // The picture pop-up of the object menu: with nothing selected it is the menu's only
     // enabled entry, so it is the one the keyboard lands on.
-    Key(*main, "alt+o");
-    QThread::msleep(600);
+    KeyAndWaitChange(*main, "alt+o");
     Key(*main, "Right");
-    QThread::msleep(800);
+    Settle();
     const QImage pictures = SettledShot(QStringLiteral("menu-object-pictures"));
     Keep(pictures, QStringLiteral("menu-object-pictures"));
     Key(*main, "Escape");

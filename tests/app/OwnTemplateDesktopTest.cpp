@@ -53,8 +53,7 @@ TEST_F(OwnTemplateDesktop, APosterSavedToMyTemplatesIsOfferedByTheStartScreen)
 
     // File > 儲存至我的範例: the eighth item of the File menu (no letter of its own).
     for (int attempt = 0; attempt < 3 && OwnTemplates().isEmpty(); ++attempt) {
-        Key(*main, "alt+f");
-        QThread::msleep(800 + 700 * attempt);
+        KeyAndWaitChange(*main, "alt+f");
         for (int i = 0; i < 7; ++i)
             Xdo({QStringLiteral("key"), QStringLiteral("Down")});
         Xdo({QStringLiteral("key"), QStringLiteral("Return")});
@@ -67,16 +66,16 @@ TEST_F(OwnTemplateDesktop, APosterSavedToMyTemplatesIsOfferedByTheStartScreen)
 
     // File > New shows the start screen; its "我的範例" button opens the browser on them.
     Key(*main, "ctrl+n");
-    QThread::msleep(2500);
+    WaitFor([&] { return ShowsStartScreen(SettledShot(QStringLiteral("3-start-screen"))); });
     std::optional<QString> browser;
     for (int attempt = 0; attempt < 4 && !browser; ++attempt) {
         MoveTo(kChooser + kMyTemplates);
-        QThread::msleep(300);
+        Settle();
         Xdo({QStringLiteral("click"), QStringLiteral("1")});
         browser = WaitWindow(QStringLiteral("^範本$"));
     }
     ASSERT_TRUE(browser) << "the start screen's 我的範例 opened no template browser";
-    QThread::msleep(800);
+    Settle();
     MoveTo(QPoint(5, 1000));
     const QImage list = SettledShot(QStringLiteral("4-my-templates"));
     const std::map<QString, int> g = WindowGeometry(*browser);
@@ -90,12 +89,12 @@ TEST_F(OwnTemplateDesktop, APosterSavedToMyTemplatesIsOfferedByTheStartScreen)
 
     // Opening it gives a poster with the text again.
     ClickIn(*browser, kFirstCell);
-    QThread::msleep(300);
+    Settle();
     Key(*browser, "Return");
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^範本$"))) << "the browser did not open the template";
     const std::optional<QString> again = WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
     ASSERT_TRUE(again);
-    QThread::msleep(1500);
+    Settle();
     RestPointer();
     const QImage opened = SettledShot(QStringLiteral("5-opened"));
     EXPECT_GT(DarkPixels(opened, kView), DarkPixels(blank, kView) + 100) << "the template's text is not on the page";

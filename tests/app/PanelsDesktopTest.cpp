@@ -76,8 +76,7 @@ TEST_F(PanelsDesktop, PagePanelTurnsPagesAndObjectPanelSelects)
     ASSERT_TRUE(Shows(kOrange, QStringLiteral("1-first-page"))) << "the first page does not show its star";
 
     // View > 頁面控制項 shows the page panel.
-    Key(*main, "alt+v");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+v");
     SendKeys(QStringLiteral("p"));
     const std::optional<QString> pages = WaitWindow(QStringLiteral("^頁面控制項$"));
     ASSERT_TRUE(pages) << "View > 頁面控制項 showed no page panel";
@@ -94,8 +93,7 @@ TEST_F(PanelsDesktop, PagePanelTurnsPagesAndObjectPanelSelects)
     ASSERT_TRUE(Shows(kOrange, QStringLiteral("5-back-to-first"))) << "the page panel did not go back to the first page";
 
     // View > 物件控制項 shows the object panel; a click on its first row selects the star.
-    Key(*main, "alt+v");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+v");
     SendKeys(QStringLiteral("o"));
     const std::optional<QString> objects = WaitWindow(QStringLiteral("^物件控制$"));
     ASSERT_TRUE(objects) << "View > 物件控制項 showed no object panel";

@@ -60,7 +60,7 @@ protected:
         if (!dialog)
             dialog = MenuDialog(main, "alt+o", {"Up", "Up", "Right", letter}, pattern);
         if (dialog)
-            QThread::msleep(500);
+            Settle();
         return dialog;
     }
 
@@ -79,8 +79,7 @@ protected:
     // they were (pictured as shot). The picture is then taken with a click again.
     bool UndoFromMenu(const QString& main, const QString& shot)
     {
-        Key(main, "alt+e");
-        QThread::msleep(1000);
+        KeyAndWaitChange(main, "alt+e");
         SendKeys(QStringLiteral("u"));
         RestPointer();
         const bool back = WaitFor([&] {

@@ -52,17 +52,16 @@ TEST_F(PictureInsertDesktop, InsertPictureFileMoveSaveAndReopen)
     ASSERT_EQ(NavyPixels(blank, view), 0);
 
     // Insert > 影像檔(&I)...: the second item with the letter I in the pop-up.
-    Key(*main, "alt+i");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+i");
     SendKeys(QStringLiteral("i"));
-    QThread::msleep(300);
+    Settle();
     SendKeys(QStringLiteral("i"));
-    QThread::msleep(300);
+    Settle();
     Shot(QStringLiteral("2-insert-menu"));
     SendKeys(QStringLiteral("Return"));
     const std::optional<QString> dialog = WaitWindow(QStringLiteral("^開啟舊檔$"));
     ASSERT_TRUE(dialog) << "Insert > 影像檔 showed no picture-file dialog";
-    QThread::msleep(500);
+    Settle();
     ActivateWindow(*dialog);
     Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), picture});

@@ -161,8 +161,10 @@ protected:
     // A command of the File menu, by its key.
     void FileMenu(const QString& key)
     {
+        SettleScreen();
+        const QImage closed = ScreenPicture();
         Key(QStringLiteral("alt+f"));
-        QThread::msleep(700);
+        EXPECT_TRUE(WaitScreenChange(closed)) << "Alt+F opened no menu";
         Key(key);
     }
 
@@ -195,7 +197,7 @@ protected:
 
     void Screenshot(const QString& name)
     {
-        QThread::msleep(500); // let the window paint
+        SettleScreen();
         const QString file = m_shots + u'/' + name + QStringLiteral(".png");
         QFile::remove(file);
         EXPECT_TRUE(RunTool(QStringLiteral("import"),
@@ -276,7 +278,8 @@ TEST_F(PrintToPdf, WithoutAnyPrinterPrintsToPdfFiles)
     ASSERT_FALSE(main.isEmpty());
     const QStringList before = ProgramWindows();
     FileMenu(QStringLiteral("v"));
-    QThread::msleep(1500);
+    // The preview is drawn once the tool boxes have left the screen.
+    WaitFor([&] { return ProgramWindows().size() < before.size(); });
     Screenshot(QStringLiteral("print-preview-pdf"));
     EXPECT_EQ(m_program.state(), QProcess::Running);
     // No window of its own: the preview shows in the main window, which the floating tool boxes
@@ -316,7 +319,6 @@ TEST_F(PrintToPdf, ATimetablePrintsWithItsSubjects)
         ASSERT_TRUE(SaveDocument(timetable, doc));
     }
     StartProgram(doc);
-    QThread::msleep(1000);
     Screenshot(QStringLiteral("timetable-window"));
 
     PrintWithDialog(QStringLiteral("print-dialog-timetable"));

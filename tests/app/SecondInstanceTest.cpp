@@ -10,6 +10,7 @@
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 #include "AppTestSupport.h"
+#include "DesktopHarness.h"
 #include "EnvGuard.h"
 
 #include <QCoreApplication>
@@ -109,10 +110,10 @@ protected:
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-        guard.start(30000);
+        guard.start(DesktopHarness::Scaled(30000));
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=CDtpAppSecondInstanceChild.*")});
-        if (!child.waitForStarted(10000))
+        if (!child.waitForStarted(DesktopHarness::Scaled(10000)))
             return -1;
         loop.exec();
         if (child.state() != QProcess::NotRunning) {

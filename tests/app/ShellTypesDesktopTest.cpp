@@ -151,7 +151,7 @@ TEST_F(ShellTypesDesktop, StartUpMakesTheDocumentTypesKnownOnce)
     QThread::msleep(1100);   // a rewrite would show in the files' times
     ASSERT_TRUE(StartProgram(m_program, {}, m_childEnv));
     ASSERT_TRUE(WaitProgramWindow());
-    QThread::msleep(1500);
+    Settle();
     EXPECT_EQ(Files(), before) << "a second start rewrote files of the registration";
 }
 

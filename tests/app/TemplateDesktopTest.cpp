@@ -91,7 +91,7 @@ protected:
     {
         const std::optional<QString> browser = OpenTemplateBrowser(place);
         if (browser)
-            QThread::msleep(1000);
+            Settle();
         return browser;
     }
 
@@ -101,7 +101,7 @@ protected:
     {
         ActivateWindow(browser);
         ClickIn(browser, cell);
-        QThread::msleep(500);
+        Settle();
         ClickIn(browser, kOpenButton);
         if (!WaitFor([&] { return SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")}).isEmpty(); }, 10000))
             Key(browser, "Return");
@@ -115,7 +115,7 @@ protected:
                 Shot(Name("no-settings-dialog"));
                 return std::nullopt;
             }
-            QThread::msleep(500);
+            Settle();
             Key(*settings, "Return");
             if (!WaitWindowGone(QString::fromUtf8(settingsDialog)))
                 return std::nullopt;
@@ -124,7 +124,7 @@ protected:
         if (!main)
             Shot(Name("no-main-window"));
         if (main)
-            QThread::msleep(1500);
+            Settle();
         RestPointer();
         return main;
     }
@@ -167,7 +167,7 @@ TEST_P(TemplateDesktop, TheFirstTemplateOfTheKindFillsThePage)
         Keep(grid, QStringLiteral("template-browser-grid"));
         ClickIn(*browser, kPreviewButton);
         MoveTo(QPoint(5, 1000));
-        QThread::msleep(1000);
+        Settle();
         const QImage preview = SettledShot(Name("3-browser-preview"));
         Keep(preview, QStringLiteral("template-browser-preview"));
         auto g = WindowGeometry(*browser);
@@ -180,7 +180,7 @@ TEST_P(TemplateDesktop, TheFirstTemplateOfTheKindFillsThePage)
             << "the preview shows no template page";
         // Back to the grid before the template is opened.
         ClickIn(*browser, kPreviewButton);
-        QThread::msleep(500);
+        Settle();
     }
     std::optional<QString> main = OpenCell(*browser, kSecondCell, kind.settingsDialog);
     ASSERT_TRUE(main) << "opening the first template gave no main window";
@@ -200,7 +200,7 @@ TEST_P(TemplateDesktop, TheFirstTemplateOfTheKindFillsThePage)
         saveDialog = WaitWindow(QStringLiteral("^另存新檔$"));
     }
     ASSERT_TRUE(saveDialog) << "Ctrl+S showed no save dialog";
-    QThread::msleep(500);
+    Settle();
     ActivateWindow(*saveDialog);
     Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     Xdo({QStringLiteral("key"), QStringLiteral("ctrl+v")});

@@ -71,7 +71,7 @@ TEST_F(TextBoxDesktop, AddFromMenuAndToolbarUndoSaveQuitAndReopen)
          QStringLiteral("80"), QStringLiteral("1")});
     dialog = WaitWindow(QStringLiteral("^文字$"));
     ASSERT_TRUE(dialog) << "a double click on the text opened no dialog";
-    QThread::msleep(300);
+    Settle();
     Shot(QStringLiteral("4-reopened-dialog"));
     Key(*dialog, "Escape");
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^文字$"))) << "Escape did not close the text dialog";

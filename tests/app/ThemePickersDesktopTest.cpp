@@ -72,14 +72,13 @@ TEST_F(ThemePickersDesktop, BackdropFromTheInsertMenuAndThemeFromTheViewMenu)
     const int colouredBefore = ColouredPixels(blank, view);
 
     // 加入 > 背景(&B)...
-    Key(*main, "alt+i");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+i");
     SendKeys(QStringLiteral("b"));
-    QThread::msleep(300);
+    Settle();
     SendKeys(QStringLiteral("Return"));
     const std::optional<QString> picker = WaitWindow(QStringLiteral("^背景$"));
     ASSERT_TRUE(picker) << "Insert > 背景 showed no backdrop picker";
-    QThread::msleep(800);
+    Settle();
     // Row 7 of the list: the third column's second row (columns of 114, rows of 115 pixels from
     // the list's corner at 38, 38).
     ClickIn(*picker, QPoint(38 + 2 * 114 + 57, 38 + 115 + 57));
@@ -101,12 +100,11 @@ TEST_F(ThemePickersDesktop, BackdropFromTheInsertMenuAndThemeFromTheViewMenu)
     EXPECT_EQ(GetPrivateProfileStringW(QStringLiteral("Default"), QStringLiteral("CurSkin"), QString(), ini, 255)
                   .toUpper(),
               QStringLiteral("CLASSIC"));
-    Key(*main, "alt+v");
-    QThread::msleep(800);
+    KeyAndWaitChange(*main, "alt+v");
     SendKeys(QStringLiteral("c"));
     std::optional<QString> chooser = WaitWindow(QStringLiteral("^更換主畫面$"));
     ASSERT_TRUE(chooser) << "View > 更換主畫面 showed no theme chooser";
-    QThread::msleep(800);
+    Settle();
     // The second entry (海洋): list at 22, 19 dialog units, columns of 118 pixels.
     const CRect list = SkinSelectDialogTemplate().MapRect(CRect(22, 19, 22 + 206, 19 + 105));
     ClickIn(*chooser, QPoint(list.left + 118 + 59, list.top + 57));

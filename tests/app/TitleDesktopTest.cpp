@@ -68,7 +68,7 @@ protected:
     bool WriteTitle(const QString& dialog, const QString& text, const QString& shot)
     {
         ActivateWindow(dialog);
-        QThread::msleep(500);
+        Settle();
         Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
         Type(text);
         Shot(shot);
@@ -103,7 +103,7 @@ TEST_F(TitleDesktop, DoubleClickEditInTheDialogSeeItDrawnSaveAndUndo)
     const std::optional<QString> dialog = WaitWindow(QStringLiteral("^標題$"));
     ASSERT_TRUE(dialog) << "a double click on the title opened no title dialog";
     ActivateWindow(*dialog);
-    QThread::msleep(500);
+    Settle();
     Shot(QStringLiteral("2-dialog"));
     // The text field has the keyboard: its text replaced; then the 3-D effect and the upper arch.
     Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
@@ -133,13 +133,13 @@ TEST_F(TitleDesktop, DoubleClickEditInTheDialogSeeItDrawnSaveAndUndo)
     // Ctrl+S saves to the same file; read back it holds the dialog's values.
     const QDateTime before = QFileInfo(file).lastModified();
     const qint64 sizeBefore = QFileInfo(file).size();
-    QThread::msleep(1100);
+    Settle();
     Key(*main, "ctrl+s");
     EXPECT_TRUE(WaitFor([&] {
         const QFileInfo info(file);
         return info.lastModified() != before || info.size() != sizeBefore;
     })) << "Ctrl+S did not save the poster";
-    QThread::msleep(500);
+    Settle();
     {
         CDtpDocument doc;
         CDtpPage* page = ReadOnePage(doc, file);

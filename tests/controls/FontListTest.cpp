@@ -117,6 +117,19 @@ TEST(FontList, BuildTwiceAndFree)
     EXPECT_EQ(g_FontList, nullptr);
 }
 
+// The list is built when first asked for, once: the program does not measure every family at
+// start-up, and later dialogs share the first one's list.
+TEST(FontList, SharedListIsBuiltOnFirstUseOnly)
+{
+    ListGuard guard;
+    FreeFontList();
+    CFaceArray* const first = SharedFontList();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(g_FontList, first);
+    EXPECT_FALSE(first->empty());
+    EXPECT_EQ(SharedFontList(), first);
+}
+
 TEST(FontList, AddFontSizeKeepsOneOfEach)
 {
     CFace face;

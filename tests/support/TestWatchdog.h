@@ -1,8 +1,10 @@
 #pragma once
 // Ends a test program whose current test runs far longer than any test should (a deadlock),
 // naming the test, so that a hang fails the run instead of holding it up. The limit is
-// VELMET_TEST_TIMEOUT seconds (0: no limit), 300 by default.
+// VELMET_TEST_TIMEOUT seconds (0: no limit), 300 by default, times VELMET_TEST_TIMEOUT_FACTOR
+// (a number, 1 when unset) for a slower or busier machine.
 #include <QByteArray>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,11 @@ public:
     TestWatchdog()
     {
         bool ok = false;
-        const int seconds = qEnvironmentVariableIntValue("VELMET_TEST_TIMEOUT", &ok);
-        m_limit = std::chrono::seconds(ok ? seconds : kDefaultLimitSeconds);
+        double factor = qEnvironmentVariable("VELMET_TEST_TIMEOUT_FACTOR").toDouble(&ok);
+        if (!ok || factor <= 0)
+            factor = 1.0;
+        const int limit = qEnvironmentVariableIntValue("VELMET_TEST_TIMEOUT", &ok);
+        m_limit = std::chrono::seconds(static_cast<long long>((ok ? limit : kDefaultLimitSeconds) * factor));
         if (m_limit.count() > 0)
             m_thread = std::thread([this] { watch(); });
     }
