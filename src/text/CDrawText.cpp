@@ -453,7 +453,8 @@ void CDrawText::Draw(CDC* pDC, CDtpView* pView, int nFlag)
         return;
     }
     if (m_strText.IsEmpty() && m_nCalendarRole != CAL_ROLE_DATE && m_nHeaderRole == DIARY_TEXT_NONE) {
-        if (!pDC->IsPrinting())
+        // The editing placeholder shows on the screen only: not on paper, not in an export.
+        if (!pDC->IsPrinting() && !(m_pDocument && m_pDocument->m_nExportFlag != 0))
             DrawPlaceholder(pDC);
         return;
     }

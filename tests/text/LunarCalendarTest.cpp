@@ -402,14 +402,16 @@ TEST(LunarCalendar, MonthModelCases)
     EXPECT_EQ(lm.m_cells[31].bDayOff, 1);
     lm.FillMonth(2006, 2);
     EXPECT_EQ(lm.m_cells[1].bDayOff, 0);
-    // A Spring Festival on 30 January (1968) marks the 30th and 31st only.
+    // A Spring Festival on 30 January (1968): its third day off is 1 February, marked when
+    // February is filled; the 2nd is a working day again.
     lm.FillMonth(1968, 1);
     EXPECT_EQ(Name(lm, 29), u"除夕");
     EXPECT_EQ(Name(lm, 30), u"春節");
     for (int d = 28; d <= 31; ++d)
         EXPECT_EQ(lm.m_cells[d].bDayOff, d >= 29 ? 1 : 0) << d;
     lm.FillMonth(1968, 2);
-    EXPECT_EQ(lm.m_cells[1].bDayOff, 0);
+    EXPECT_EQ(lm.m_cells[1].bDayOff, 1);
+    EXPECT_EQ(lm.m_cells[2].bDayOff, 0);
     // The peace memorial day is marked from 1997 on.
     lm.FillMonth(1996, 2);
     EXPECT_NE(Name(lm, 28), u"和平紀念日");
