@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Writes src/text/LunarCalendarTables.cpp: the lunar year table and the solar term table
-for the years 1899 to 2100, computed for China standard time (UTC+8) with PyEphem.
+for the years 1899 to 2100, computed with PyEphem for the time the almanacs of each year used:
+Beijing local mean time (116 degrees 23 minutes east, UTC+7:45:32) before 1929, China
+standard time (UTC+8) from 1929 on.
 
-Rules: a lunar month begins on the day (UTC+8) of a new moon; the month holding the winter
+Rules: a lunar month begins on the day (in that time) of a new moon; the month holding the winter
 solstice is the eleventh; when eleventh months of two years in a row are 13 months apart,
 the first month after the first of them without a principal term (a solar longitude that is
 a multiple of 30 degrees) is a leap month and takes the number of the month before it.
@@ -21,6 +23,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, 'src', 'text', 'LunarCalendarTables.cpp')
 FIRST, LAST = 1899, 2100
 TZ = 8.0 / 24.0
+# Beijing's local mean time: its longitude, 116 degrees 23 minutes east, as a fraction of a day.
+TZ_BEIJING_MEAN = (116.0 + 23.0 / 60.0) / 360.0
+STANDARD_TIME_FROM = datetime.date(1929, 1, 1)
 
 
 def sun_longitude(d):
@@ -46,8 +51,12 @@ def term_moment(year, lon):
 
 
 def local_date(d):
-    """The calendar date in UTC+8 of an ephem moment."""
-    return (ephem.Date(d + TZ)).datetime().date()
+    """The calendar date of an ephem moment in the time of its year's almanac: UTC+8 from 1929,
+    Beijing local mean time before."""
+    standard = (ephem.Date(d + TZ)).datetime().date()
+    if standard >= STANDARD_TIME_FROM:
+        return standard
+    return (ephem.Date(d + TZ_BEIJING_MEAN)).datetime().date()
 
 
 def new_moons(start, end):
@@ -143,7 +152,8 @@ def render():
     months, _ = lunar_months()
     lines = [
         '// Made by scripts/make-lunar-tables.py; do not edit by hand, run the script again.',
-        '// New moons and solar terms computed for China standard time (UTC+8) with PyEphem.',
+        '// New moons and solar terms computed with PyEphem: before 1929 for Beijing local mean',
+        '// time (116 degrees 23 minutes east), from 1929 for China standard time (UTC+8).',
         '#include "text/LunarCalendarTables.h"',
         '',
         '// Per lunar year 1899..2100 (index year - 1899): day of the Gregorian year of its first',

@@ -70,12 +70,12 @@ constinit CString g_strWebPrintDir;
 // ---- Picture files ----
 constinit CString g_strLastPictureDir;
 const CString g_szPictureFilter(
-    u"ALL|*.bmp;*.cal;*.cmp;*.eps;*.fxs;*.gif;*.ica;*.img;*.jpg;*.jpe;*.jpeg;*.jff;*.jtf;*.mac;*.msp;*.pcd;*.pct;"
-    u"*.pcx;*.png;*.psd;*.ras;*.tga;*.tif;*.tiff;*.wmf;*.emf;*.wpg|"
-    u"BMP - Bitmapfile|*.bmp|CAL - CALS|*.cal|CMP - LEAD|*.cmp|EPS - PostScript Raster|*.eps|FXS - Winfax|*.fxs|"
-    u"GIF - GIF|*.gif|ICA - IBM IOCA|*.ica|IMG - GEM Image|*.img|JPG - JPEG|*.jpg;*.jpe;*.jpeg;*.jff;*.jtf|"
-    u"MAC - MacPaint|*.mac|MSP - Microsoft Paint|*.msp|PCD - Photo CD|*.pcd|PCT - Mac PICTURE|*.pct|PCX - PCX|*.pcx|"
-    u"PNG - CompuServe|*.png|PSD - PhotoShop|*.psd|RAS - SUN Raster|*.ras|TGA - TGA|*.tga|TIF - TIF|*.tif;*.tiff|"
+    u"ALL|*.bmp;*.cal;*.eps;*.gif;*.jpg;*.jpe;*.jpeg;*.jff;*.jtf;*.mac;*.pcd;*.pct;"
+    u"*.pcx;*.png;*.ras;*.tga;*.tif;*.tiff;*.wmf;*.emf;*.wpg|"
+    u"BMP - Bitmapfile|*.bmp|CAL - CALS|*.cal|EPS - PostScript Raster|*.eps|"
+    u"GIF - GIF|*.gif|JPG - JPEG|*.jpg;*.jpe;*.jpeg;*.jff;*.jtf|"
+    u"MAC - MacPaint|*.mac|PCD - Photo CD|*.pcd|PCT - Mac PICTURE|*.pct|PCX - PCX|*.pcx|"
+    u"PNG - CompuServe|*.png|RAS - SUN Raster|*.ras|TGA - TGA|*.tga|TIF - TIF|*.tif;*.tiff|"
     u"WMF - Metafile|*.wmf|EMF - EnhanceMetafile|*.emf|WPG - WordPerfect|*.wpg||");
 
 // ---- Undo labels ----

@@ -1,7 +1,7 @@
 #pragma once
 // The month preview of the calendar-style and planner dialogs: a white framed box with the
-// month grid drawn by a month-grid text box it keeps (the grid drawing does not yet mark the
-// selected day). The owner writes the fields, invalidates the control, and forwards its own
+// month grid drawn by a month-grid text box it keeps, the selected day marked. The owner
+// writes the fields, invalidates the control, and forwards its own
 // left clicks (in its client coordinates) to OnLButtonDown, then reads the selected day. A click
 // is read against the grid last painted.
 #include "framework/core/CRect.h"

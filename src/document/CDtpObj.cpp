@@ -417,3 +417,18 @@ void CDtpObj::DeleteObjects(CObList& list)
         delete pObj;
     }
 }
+
+// ---- the clipboard's records ----------------------------------------------------------------------
+
+namespace {
+thread_local const CArchive* t_pClipboardArchive = nullptr;
+}
+
+CDtpObj::ClipboardRecords::ClipboardRecords(const CArchive& ar) : m_pPrevious(t_pClipboardArchive)
+{
+    t_pClipboardArchive = &ar;
+}
+
+CDtpObj::ClipboardRecords::~ClipboardRecords() { t_pClipboardArchive = m_pPrevious; }
+
+bool CDtpObj::IsClipboardRecord(const CArchive& ar) { return t_pClipboardArchive == &ar; }

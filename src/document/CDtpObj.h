@@ -78,6 +78,22 @@ public:
     // Deletes every object of list, last first, with what each owns.
     static void DeleteObjects(CObList& list);
 
+    // Marks an archive as the clipboard's object block while it lives: records then leave out
+    // the fields that only one kind of document keeps (the e-diary's), so a block copied from
+    // any kind reads the same into any other.
+    class ClipboardRecords {
+    public:
+        explicit ClipboardRecords(const CArchive& ar);
+        ~ClipboardRecords();
+        ClipboardRecords(const ClipboardRecords&) = delete;
+        ClipboardRecords& operator=(const ClipboardRecords&) = delete;
+
+    private:
+        const CArchive* m_pPrevious;
+    };
+    // Whether ar is the clipboard's object block (a ClipboardRecords lives for it on this thread).
+    static bool IsClipboardRecord(const CArchive& ar);
+
     CDtpDocument* GetDocument() const { return m_pDocument; }
 
     SHORT m_nLeading = 0;

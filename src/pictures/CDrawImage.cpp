@@ -986,7 +986,8 @@ void CDrawImage::Serialize(CArchive& ar)
     CGraphObj::Serialize(ar);
     CDtpDocument* pDoc = RecordDocument(ar, m_pDocument);
     const int nLevel = pDoc ? pDoc->m_nSaveLevel : 0;
-    const bool bDiary = pDoc && pDoc->m_nDocKind == CDtpDocument::kindEDiary;
+    // The e-diary's own field; never on the clipboard, which any kind of document reads.
+    const bool bDiary = pDoc && pDoc->m_nDocKind == CDtpDocument::kindEDiary && !IsClipboardRecord(ar);
 
     if (ar.IsStoring()) {
         const WORD wVersion = nLevel <= 0 ? kRecordVersion : nLevel == 1 ? WORD(8) : WORD(6);

@@ -20,6 +20,7 @@
 #include "framework/wnd/InputInterruptWatch.h"
 #include "pictures/CLeadQObj.h"
 #include "pictures/PEffectBase.h"
+#include "pictures/PictureFileInfo.h"
 
 #include <QFileInfo>
 #include <QLinearGradient>
@@ -161,7 +162,48 @@ void CLeadTool::Load(const CString& path, int bLimitSize)
     m_nLoadError = ImageFileReader::LoadFile(path, &picture);
     if (m_nLoadError != ImageKitError::kSuccess)
         return;
+    // A picture with an alpha channel is visible (and clickable) only where it is not fully
+    // transparent.
+    const bool bAlphaRegion = (picture.nBitsPerPixel == 16 || picture.nBitsPerPixel == 32) &&
+                              (upper.contains(QLatin1String(".TGA")) || upper.contains(QLatin1String(".PNG")));
+    Adopt(path, std::move(picture), bLimitSize, bAlphaRegion);
+}
 
+CLeadTool::CLeadTool(const CString& path, const KitBitmap& picture, int bLighten, int bShare, int nColourMode,
+                     COLORREF crTint, int nFade, int nHue, int nSaturation, int nBrightness, int nContrast,
+                     int nSoftening)
+{
+    m_bLighten = bLighten;
+    m_bShare = bShare;
+    m_nColourMode = nColourMode;
+    m_crTint = crTint;
+    m_nFade = nFade;
+    m_nHue = nHue;
+    m_nSaturation = nSaturation;
+    m_nBrightness = nBrightness;
+    m_nContrast = nContrast;
+    m_nSoftening = nSoftening;
+    {
+        std::lock_guard lock(s_cacheLock);
+        CountUpLocked();
+    }
+    if (picture.IsNull()) {
+        m_nLoadError = ImageKitError::kNoBitmap;
+        return;
+    }
+    m_nLoadError = ImageKitError::kSuccess;
+    m_fileInfo.nWidth = picture.Width();
+    m_fileInfo.nHeight = picture.Height();
+    m_fileInfo.nBitsPerPixel = picture.nBitsPerPixel;
+    m_fileInfo.nFrameCount = 1;
+    m_fileInfo.nFormat = kPictureFormatWmf;
+    m_strFileName = path.toUpper();
+    m_strLoadPath = path;
+    Adopt(path, picture, 0, picture.bAlpha);
+}
+
+void CLeadTool::Adopt(const CString& path, KitBitmap picture, int bLimitSize, bool bAlphaRegion)
+{
     // A preview picture is kept to about kPreviewSide pixels on its longer side.
     if (bLimitSize) {
         const int w = picture.Width(), h = picture.Height();
@@ -178,10 +220,8 @@ void CLeadTool::Load(const CString& path, int bLimitSize)
     if (m_bLighten)
         KitImageProcessing::ChangeBrightness(&picture, kLightenBrightness);
 
-    // A picture with an alpha channel is visible (and clickable) only where it is not fully
-    // transparent; a picture transparent all over gets no region at all.
-    if ((picture.nBitsPerPixel == 16 || picture.nBitsPerPixel == 32) &&
-        (upper.contains(QLatin1String(".TGA")) || upper.contains(QLatin1String(".PNG"))))
+    // A picture transparent all over gets no region at all.
+    if (bAlphaRegion)
         picture.region = KitRegion::FromMask(KitRegion::AlphaMask(picture.image));
 
     m_own = std::move(picture);
@@ -768,8 +808,11 @@ int CLeadTool::ApplyFrameMaskForExport(KitBitmap* pPicture, const QSize& cropSiz
 
 int CLeadTool::Export(const CString& sourcePath, const CString& targetPath)
 {
+    // A picture drawn from a metafile has no raster file behind it: it goes out as a PNG.
+    const bool bDrawnMetafile = m_fileInfo.nFormat == kPictureFormatWmf;
     KitFileInfo info;
-    if (ImageFileReader::GetFileInfo(sourcePath, &info) != ImageKitError::kSuccess || m_prepared.IsNull())
+    if ((!bDrawnMetafile && ImageFileReader::GetFileInfo(sourcePath, &info) != ImageKitError::kSuccess) ||
+        m_prepared.IsNull())
         return 0;
     const bool bWhole = IsWholeCrop(m_fCropLeft, m_fCropTop, m_fCropWidth, m_fCropHeight);
     // The crop rectangle can reach a pixel past the turned picture's edge; only what is inside goes.
@@ -783,7 +826,7 @@ int CLeadTool::Export(const CString& sourcePath, const CString& targetPath)
     };
 
     KitBitmap part;
-    if (KitRegion::HasRegion(m_prepared)) {
+    if (KitRegion::HasRegion(m_prepared) || bDrawnMetafile) {
         KitTransform::CopyRect(&part, m_prepared, crop);
         return save(targetPath, part, ImageFileWriter::kFormatPng, 32);
     }

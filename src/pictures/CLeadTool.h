@@ -22,6 +22,12 @@ public:
     // file cannot be read or decoded, or is over the kit's limits.
     CLeadTool(const CString& path, int bLighten, int bShare, int nColourMode, COLORREF crTint, int nFade,
               int nHue, int nSaturation, int nBrightness, int nContrast, int nSoftening, int bLimitSize);
+    // A source for a picture drawn from a file the imaging kit does not read (a metafile with
+    // bitmaps or text), under that file's path; not loaded when the bitmap holds no picture.
+    // Its alpha channel, when it has one, gives the visible and clickable part.
+    CLeadTool(const CString& path, const KitBitmap& picture, int bLighten, int bShare, int nColourMode,
+              COLORREF crTint, int nFade, int nHue, int nSaturation, int nBrightness, int nContrast,
+              int nSoftening);
     // A copy for a copied picture object; shares the other source's loaded picture.
     CLeadTool(const CLeadTool& other);
     // A source for a picture made in memory; not loaded when the bitmap holds no picture.
@@ -110,6 +116,9 @@ public:
 
 private:
     void Load(const CString& path, int bLimitSize);
+    // Takes a decoded picture as the loaded one: limited for a preview, lightened, its region
+    // from its alpha when asked, then shared under path when the source shares.
+    void Adopt(const CString& path, KitBitmap picture, int bLimitSize, bool bAlphaRegion);
     // Moves the own picture into a new cache entry and shares it.
     void ShareOwnPicture(const CString& name);
     // Drops this source's hold on its loaded picture; the cache lock is held.

@@ -923,6 +923,33 @@ CPoint CMetaFile::GetShadowPoint(CDC* pDC, const CRect& device, const CRect& log
     return CPoint(pt.x, pt.y);
 }
 
+KitBitmap CMetaFile::RenderPlainBitmap(int nLongSide)
+{
+    KitBitmap picture;
+    if (!IsLoaded() || nLongSide <= 0)
+        return picture;
+    m_nColourMode = m_nFade = m_nBrightness = m_nContrast = m_nHue = m_nSaturation = 0;
+    m_crTint = 0;
+    m_bShadow = m_bBacking = m_bFlip = 0;
+    m_bStretch = 1;
+    const int W = std::max(1, m_nMetaWidth), H = std::max(1, m_nMetaHeight);
+    const double k = double(nLongSide) / std::max(W, H);
+    const int w = std::max(1, int(std::lround(W * k))), h = std::max(1, int(std::lround(H * k)));
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        CDC dc(&image);
+        const CRect rect(0, 0, w, h);
+        SetSize(rect);
+        SetRotation(0);
+        Draw(&dc, rect);
+    }
+    picture.image = std::move(image);
+    picture.nBitsPerPixel = 32;
+    picture.bAlpha = true;
+    return picture;
+}
+
 void CMetaFile::Draw(CDC* pDC, const CRect& rect)
 {
     CRect r(rect);

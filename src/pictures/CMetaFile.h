@@ -7,6 +7,7 @@
 // passes every record through a record procedure that recolours pens and brushes, draws
 // ellipses and rectangles turned, and can draw a white backing outline and a three-step soft
 // shadow first. The cache is safe to use from the thumbnail loader thread as well.
+#include "adapters/imaging/KitBitmap.h"
 #include "adapters/metafile/WmfPlayer.h"
 #include "framework/dc/CMetaFileDC.h"
 #include "pictures/CImage.h"
@@ -54,6 +55,13 @@ public:
     // Writes the recoloured picture to targetPath, and its backing (base + "_U") and shadow
     // layers (base + "_S1".."_S3") beside it when those are set. Nonzero on success.
     int Export(const CString& sourcePath, const CString& targetPath) override;
+
+    // The loaded metafile as a raster picture, for one that draws bitmaps or text (those cannot
+    // be turned by rewriting records): played unturned, unflipped and without colour settings,
+    // shadow or backing, in the metafile's proportions onto a transparent 32-bit bitmap whose
+    // longer side is nLongSide pixels. Meant for a source about to be replaced by a raster one:
+    // it leaves this source with those settings cleared. Null when nothing is loaded.
+    KitBitmap RenderPlainBitmap(int nLongSide);
 
     // Reads a placeable or plain WMF file into a memory metafile, taking the placeable
     // header's size; null (after a message) when the file is no metafile.

@@ -7,6 +7,13 @@
 
 #include <new>
 
+namespace {
+
+// The longer side, in pixels, of a metafile with bitmaps or text drawn as a raster picture.
+constexpr int kMetafileRasterSide = 1200;
+
+} // namespace
+
 CImage* CreatePictureSource(const CString& path, const KitFileInfo& info, int bLighten, int bShare, int nColourMode,
                             COLORREF crTint, int nFade, int nHue, int nSaturation, int nBrightness, int nContrast,
                             int bShadow, int bBacking, int nSoftening, int bLimitSize)
@@ -20,9 +27,17 @@ CImage* CreatePictureSource(const CString& path, const KitFileInfo& info, int bL
         }
         if (!pMeta->HasBitmapsOrText())
             return pMeta;
-        // A metafile that draws bitmaps or text is shown as a raster picture.
+        // A metafile that draws bitmaps or text is shown as a raster picture: our player draws
+        // it, and the raster source takes that drawing with the picture's settings.
+        const KitBitmap picture = pMeta->RenderPlainBitmap(kMetafileRasterSide);
         delete pMeta;
-        bLimitSize = 0;
+        auto* pSource = new CLeadTool(path, picture, bLighten, bShare, nColourMode, crTint, nFade, nHue,
+                                      nSaturation, nBrightness, nContrast, nSoftening);
+        if (!pSource->IsLoaded()) {
+            delete pSource;
+            return nullptr;
+        }
+        return pSource;
     } else if (info.nFormat == kPictureFormatEmf) {
         auto* pEmf = new (std::nothrow) CEmfFile(path, bLighten, bShare, nColourMode, crTint, nFade, nHue, nSaturation,
                                                  nBrightness, nContrast, bShadow, bBacking, nSoftening);

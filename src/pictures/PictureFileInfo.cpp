@@ -2,6 +2,7 @@
 
 #include "adapters/imaging/ImageFileReader.h"
 #include "adapters/imaging/ImageKitError.h"
+#include "adapters/metafile/WmfParser.h"
 #include "app/AppGlobals.h"
 #include "app/TextFileHelpers.h"
 #include "framework/paths/DataPath.h"
@@ -32,6 +33,28 @@ bool InMetafilePacks(const QString& name, const QString& dataName, const QString
             return true;
     }
     return false;
+}
+
+// A Windows metafile that our parser reads although it is not a placeable one with a right
+// checksum: a plain metafile, or a placeable header whose checksum is wrong (many programs write
+// it wrongly). Only a file that starts like a metafile is read whole, and never past the
+// parser's cap.
+bool IsReadableWindowsMetafile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > WmfParser::kMaxBytes)
+        return false;
+    const QByteArray head = file.peek(kPlaceableHeaderSize);
+    if (head.size() < 18)
+        return false;
+    const auto* b = reinterpret_cast<const uchar*>(head.constData());
+    const quint16 type = qFromLittleEndian<quint16>(b), words = qFromLittleEndian<quint16>(b + 2);
+    const quint16 version = qFromLittleEndian<quint16>(b + 4);
+    const bool bPlain = (type == 1 || type == 2) && words == 9 && (version == 0x100 || version == 0x300);
+    if (!bPlain && qFromLittleEndian<quint32>(b) != kPlaceableKey)
+        return false;
+    WmfParser parser;
+    return parser.Parse(file.readAll());
 }
 
 bool IsExistingFile(const QString& path)
@@ -71,6 +94,10 @@ int GetPictureFileInfo(CString& path, KitFileInfo* pInfo)
     }
     if (IsPlaceableMetafile(path, pInfo))
         return ImageKitError::kSuccess;
+    if (IsReadableWindowsMetafile(file)) {
+        pInfo->nFormat = kPictureFormatWmf;
+        return ImageKitError::kSuccess;
+    }
     return ImageFileReader::GetFileInfo(file, pInfo);
 }
 

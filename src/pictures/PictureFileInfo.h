@@ -4,7 +4,8 @@
 // Windows-metafile and enhanced-metafile names are looked up in the metafile packs first (the
 // library's, then the add-in library's); a file that does not exist is looked for by its bare
 // name in the library folder, then in the add-in library; placeable Windows metafiles and
-// enhanced metafiles are recognised here, every other file by the imaging kit.
+// enhanced metafiles are recognised here, and so are plain Windows metafiles and placeable ones
+// with a wrong checksum when the metafile parser reads them; every other file by the imaging kit.
 #include "adapters/imaging/KitFileInfo.h"
 #include "framework/core/WinTypes.h"
 #include "framework/strings/CString.h"

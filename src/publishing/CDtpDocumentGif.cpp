@@ -185,7 +185,10 @@ void CDtpDocument::OnExportGif()
     CString path;
     if (!PromptExportPath(CString(u"GIF|*.GIF||"), CString(u"GIF"), path))
         return;
+    // Drawn as exported: no editing placeholders.
+    m_nExportFlag = 1;
     SaveAnimatedGif(path, FALSE);
+    m_nExportFlag = 0;
 }
 
 void CDtpDocument::OnUpdateExportGif(CCmdUI* pCmdUI)

@@ -396,8 +396,10 @@ BOOL CDtpDocument::WriteHtmlPages(CHtmlTempDlg* pDlg, int nMode)
         ++n;
         const int larger = std::max(pPage->m_nWidth, pPage->m_nHeight);
         const int longest = side > 0 ? std::min(side, larger) : larger;
-        // An animated page plays in the browser: the page GIF has its frames.
+        // An animated page plays in the browser: the page GIF has its frames, drawn as exported.
+        m_nExportFlag = 1;
         SavePageGif(CString(rf + QStringLiteral("page_%1.gif").arg(n)), longest, pPage, FALSE);
+        m_nExportFlag = 0;
         m_exportedPages.push_back(pPage);
     }
     const int nToWrite = mail ? 1 : n;

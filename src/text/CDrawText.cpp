@@ -235,7 +235,8 @@ void CDrawText::Serialize(CArchive& ar)
     if (!pDoc)
         pDoc = m_pDocument;
     const int nLevel = pDoc ? pDoc->m_nSaveLevel : 0;
-    const bool bDiary = pDoc && pDoc->m_nDocKind == 13;
+    // The e-diary's own fields; never on the clipboard, which any kind of document reads.
+    const bool bDiary = pDoc && pDoc->m_nDocKind == 13 && !IsClipboardRecord(ar);
 
     if (ar.IsStoring()) {
         const bool bCalendar = m_nCalendarRole >= CAL_ROLE_NEWYEAR && m_nCalendarRole <= CAL_ROLE_NEWBODY;
@@ -453,7 +454,8 @@ void CDrawText::Draw(CDC* pDC, CDtpView* pView, int nFlag)
         return;
     }
     if (m_strText.IsEmpty() && m_nCalendarRole != CAL_ROLE_DATE && m_nHeaderRole == DIARY_TEXT_NONE) {
-        if (!pDC->IsPrinting())
+        // The editing placeholder shows on the screen only: not on paper, not in an export.
+        if (!pDC->IsPrinting() && !(m_pDocument && m_pDocument->m_nExportFlag != 0))
             DrawPlaceholder(pDC);
         return;
     }

@@ -292,7 +292,10 @@ void CDrawText::DrawMonthGrid(CDC* pDC, CDtpView* pView, int nFlag, int nHighlig
             CRect area(x + 2, y0 + a + 2, x + g.C - 2, y0 + g.F - 2);
             const TableCellStyle* pStyle = m_pDayStyles ? m_pDayStyles[day] : nullptr;
             LOGFONTW lf = pStyle ? pStyle->logFont : m_logFont;
-            COLORREF cr = pStyle ? pStyle->crText : GridDayColor(day, row, col, month, false, nSaturdayMode);
+            // A style without a colour of its own (a cleared day) takes the day's ordinary colour.
+            COLORREF cr = pStyle && pStyle->crText != kNoDayColor
+                              ? pStyle->crText
+                              : GridDayColor(day, row, col, month, false, nSaturdayMode);
             if (bColoring)
                 cr = 0;
             const int nHAlign = pStyle ? pStyle->nHAlign : m_nAlign;
@@ -511,7 +514,10 @@ void CDrawText::WriteMonthGridWebPrint(CFile* pFile, int dx, int dy, const CLuna
                               lf.lfWeight == 700 ? 1 : 0, int(lf.lfItalic), int(lf.lfUnderline), int(lf.lfStrikeOut));
                 const CString text = m_pDayTexts ? EscapeWebPrintText(m_pDayTexts[day]) : CString();
                 value += CString(CFont::FaceName(lf)) + CString(",") + CString(line) + CString(",") + text +
-                         CString(",") + rgb(pStyle->crText) + CString(",") +
+                         CString(",") +
+                         rgb(pStyle->crText != kNoDayColor ? pStyle->crText
+                                                            : GridDayColor(day, r, c, month, false, nSaturdayMode)) +
+                         CString(",") +
                          CString(QString::number(std::labs(long(lf.lfHeight)))) + CString(",");
             } else {
                 value += CString(",,,,,,,");

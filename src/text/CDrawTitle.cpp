@@ -490,7 +490,10 @@ void CDrawTitle::Draw(CDC* pDC, CDtpView* pView, int nFlag)
     if (!pDC)
         return;
     const bool bPrinting = pDC->IsPrinting();
-    if (m_strText.IsEmpty() && bPrinting)
+    // An empty title shows its placeholder on the screen only: on paper and in an export
+    // nothing of it is drawn.
+    const bool bOutput = bPrinting || (m_pDocument && m_pDocument->m_nExportFlag != 0);
+    if (m_strText.IsEmpty() && bOutput)
         return;
     if (!m_pOutline || bPrinting)
         BuildOutline(pDC);
@@ -511,7 +514,7 @@ void CDrawTitle::Draw(CDC* pDC, CDtpView* pView, int nFlag)
         FreePolygonSet(pWork.get());
         pDC->RestoreDC(nSaved);
     }
-    if (m_strText.IsEmpty() && !bPrinting)
+    if (m_strText.IsEmpty() && !bOutput)
         DrawPlaceholder(pDC);
 }
 

@@ -338,6 +338,21 @@ void CLunarMonth::MarkHolidays(int nYear, int nMonth)
         for (int d = day + 1; d < day + rec.nDaysOff && d <= monthDays; ++d)
             m_cells[d].bDayOff = 1;
     }
+    // Days off of a holiday late in the previous month that run over this month's start.
+    const int prevYear = nMonth == 1 ? nYear - 1 : nYear;
+    const int prevMonth = nMonth == 1 ? 12 : nMonth - 1;
+    if (prevYear <= 0)
+        return;
+    const int prevDays = DaysInMonth(prevYear, prevMonth);
+    const std::array<ResolvedHoliday, kHolidayCount> before = nMonth == 1 ? ComputeHolidays(prevYear) : resolved;
+    for (int i = 0; i < kHolidayCount; ++i) {
+        const HolidayRecord& rec = kHolidayTable[i];
+        if (before[i].nMonth != prevMonth || rec.nFirstYear > prevYear || rec.nDaysOff <= 0)
+            continue;
+        const int lastInThisMonth = before[i].nDay + rec.nDaysOff - 1 - prevDays;
+        for (int d = 1; d <= lastInThisMonth && d <= monthDays; ++d)
+            m_cells[d].bDayOff = 1;
+    }
 }
 
 void CLunarMonth::FillMonth(int nYear, int nMonth)

@@ -254,11 +254,10 @@ void CMonthStyle::StoreDay()
     const CString text = EditText();
     if (text == m_strLoaded && text.IsEmpty())
         return;   // left empty and untouched: only the background is kept
-    COLORREF crText = m_crText;
-    if (!m_pDayTexts) {
+    // The chosen colour, for the first text of a planner without texts as for the others.
+    const COLORREF crText = m_crText;
+    if (!m_pDayTexts)
         CreateEmptyDayArrays();
-        crText = 0;   // the first text of a planner without texts is stored in black
-    }
     if (GetSafeHwnd())
         UpdateData(TRUE);
     m_pDayTexts[m_nDay] = text;

@@ -113,6 +113,7 @@ void CDtpView::OnEditCopy()
     {
         CMemFile file(&bytes);
         CArchive ar(&file, CArchive::store, kArchiveBuffer);
+        const CDtpObj::ClipboardRecords clipboard(ar);
         try {
             CDtpObj::WriteOwnedObjects(ar, copies);
             ar.Close();
@@ -185,6 +186,7 @@ BOOL CDtpView::ReadObjectsFromData(COleDataObject* pData, CDtpDocument* pDoc, CO
     CObList read;
     CArchive ar(pFile.get(), CArchive::load, kArchiveBuffer);
     ar.m_pDocument = pDoc;
+    const CDtpObj::ClipboardRecords clipboard(ar);
     try {
         CDtpObj::ReadOwnedObjects(ar, read, pDoc, nullptr);
         // The block holds one list and nothing after it.

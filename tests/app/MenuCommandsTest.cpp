@@ -76,9 +76,6 @@ const std::map<UINT, const char*> kWithoutItem = {
 // another part removes before the user sees them): they may stay without a handler, greyed by
 // the framework, until their commands arrive; then the other checks hold for them too.
 const std::map<UINT, const char*> kAwaitingCommand = {
-    {32947, "File: save as a phone picture"},
-    {32817, "File: print options"},
-    {57612, "File: send the document"},
     {32959, "File: web printing (removed when the main window is made)"},
     {33938, "File: my web-print list (removed when the main window is made)"},
     {32960, "File: parse a web-print document (removed when the main window is made)"},
@@ -86,7 +83,6 @@ const std::map<UINT, const char*> kAwaitingCommand = {
     {32900, "the page menu's desktop picture, tiled"},
     {32901, "the page menu's desktop picture, stretched"},
     {32943, "the page menu's desktop picture restored"},
-    {33266, "the toolbar's mail"},
     {33950, "the toolbar's presentation"},
 };
 

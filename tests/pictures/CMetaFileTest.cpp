@@ -482,9 +482,11 @@ TEST(CMetaFileFactory, ClipArtBecomesAMetafileSourceAndTextMetafilesDoNot)
     textInfo.nFormat = kPictureFormatWmf;
     std::unique_ptr<CImage> text(
         CreatePictureSource(CString(path), textInfo, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-    // Shown as a raster picture when the imaging kit reads it, else not at all.
-    if (text)
-        EXPECT_TRUE(text->IsKindOf(RUNTIME_CLASS(CLeadTool)));
+    // Drawn by our player into a raster picture of the metafile's proportions.
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->IsKindOf(RUNTIME_CLASS(CLeadTool)));
+    EXPECT_EQ(text->GetWidth(), 1200);
+    EXPECT_EQ(text->GetHeight(), 1200);
 }
 
 // ---- export --------------------------------------------------------------------------------------

@@ -164,3 +164,36 @@ TEST(IsPlaceableMetafile, KeyChecksumAndEnhancedName)
         EXPECT_EQ(info.nFormat, c.format);
     }
 }
+
+TEST(GetPictureFileInfo, PlainAndWrongChecksumMetafilesAreMetafilesWhenTheyParse)
+{
+    FolderGuard folders;
+    const QString dir = folders.root();
+    QByteArray noRecords = wmfBits().left(18);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool metafile;
+    } cases[] = {
+        {"plain.wmf", wmfBits(), true},
+        {"checksum.wmf", placeable(1), true},
+        {"no-extension", wmfBits(), true},
+        // A header alone, or a placeable header of no area, is no metafile.
+        {"header-only.wmf", noRecords, false},
+        {"no-area.wmf", placeable(1).replace(10, 4, QByteArray(4, '\0')), false},
+        {"text.wmf", QByteArray("just some text, not a picture"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString path(dir + QString::fromUtf8(c.name));
+        ASSERT_TRUE(writeFile(path, c.bytes));
+        KitFileInfo info;
+        const int result = GetPictureFileInfo(path, &info);
+        if (c.metafile) {
+            EXPECT_EQ(result, ImageKitError::kSuccess);
+            EXPECT_EQ(info.nFormat, kPictureFormatWmf);
+        } else {
+            EXPECT_NE(info.nFormat, kPictureFormatWmf);
+        }
+    }
+}

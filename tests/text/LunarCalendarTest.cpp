@@ -1,5 +1,5 @@
 // The lunar calendar: every day 1901..2100 against the ICU Chinese calendar, the solar terms
-// against a low-precision solar longitude, the fixed table rows, conversions at the edges,
+// against a low-precision solar longitude (in Beijing local mean time before 1929, UTC+8 after), the fixed table rows, conversions at the edges,
 // holidays, the month model's cells, the Gregorian helpers and the sexagenary names.
 #include "text/CLunarMonth.h"
 #include "text/LunarCalendarTables.h"
@@ -39,20 +39,20 @@ std::string Show(int y, int m, int d)
     return std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d);
 }
 
-// The stretches of days where the ICU calendar differs from the calendar of UTC+8 new moons
-// and solar terms (first day, number of days). ICU reckons with Beijing local mean time
-// (UTC+7:45:40) before 1929 and with a lower-precision sun and moon; each stretch begins at a
-// new moon or turns on a principal term within minutes of midnight UTC+8, where the UTC+8 rule
-// (and the published calendar) gives the date in the table.
+// The stretches of days where the ICU calendar differs from our table (first day, number of
+// days). Both reckon with Beijing local mean time before 1929 (ours at 116 degrees 23 minutes
+// east, ICU's at 116 degrees 25 minutes, 8 seconds apart) and with UTC+8 from 1929; ICU's sun
+// and moon are of lower precision. Each stretch begins at a new moon, or turns on a principal
+// term, within minutes of midnight, where our ephemeris gives the date in the table. So the
+// new moons near midnight UTC+8 of 1914, 1916 and 1920, which fall before midnight by Beijing's
+// mean time, agree with ICU now.
 struct KnownDifference {
     int y, m, d, days;
 };
 constexpr KnownDifference kIcuDifferences[] = {
-    {1914, 11, 17, 30},  // new moon 18 Nov 00:01:42
-    {1916, 2, 3, 30},    // new moon 4 Feb 00:05:15
-    {1917, 3, 23, 59},   // 穀雨 21 Apr 00:17:30: the month from 23 Mar is the leap second month
-    {1920, 11, 10, 30},  // new moon 11 Nov 00:04:48
-    {1922, 6, 25, 59},   // 大暑 24 Jul 00:19:53: the month from 25 Jun is the leap fifth month
+    {1906, 4, 23, 30},   // new moon 23 Apr 23:51:58 Beijing mean time
+    {1917, 3, 23, 59},   // 穀雨 21 Apr 00:03:02 Beijing mean time: the month from 23 Mar is the leap second month
+    {1922, 6, 25, 59},   // 大暑 24 Jul 00:05:26 Beijing mean time: the month from 25 Jun is the leap fifth month
     {1954, 2, 3, 30},    // new moon 3 Feb 23:55:23
     {1955, 2, 22, 30},   // new moon 22 Feb 23:54:16
     {1987, 7, 26, 59},   // 處暑 24 Aug 00:09:56: the month from 26 Jul is the leap sixth month
@@ -135,9 +135,10 @@ double DeltaT(int year)
 
 } // namespace
 
-// Each term's day in the table is the day (UTC+8) of the moment the low-precision sun reaches
+// Each term's day in the table is the day (Beijing local mean time before 1929, UTC+8 from
+// then) of the moment the low-precision sun reaches
 // the term's longitude; within half an hour of midnight either neighbouring day is accepted.
-TEST(LunarCalendar, SolarTermDaysFollowTheSunsLongitudeInUtcPlus8)
+TEST(LunarCalendar, SolarTermDaysFollowTheSunsLongitudeInTheAlmanacsTime)
 {
     int nearMidnight = 0;
     for (int y = 1901; y <= 2100; ++y) {
@@ -150,7 +151,9 @@ TEST(LunarCalendar, SolarTermDaysFollowTheSunsLongitudeInUtcPlus8)
             double jde = jdFirst + 14.0 + dt;
             for (int i = 0; i < 20; ++i)
                 jde += std::remainder(lon - SunLongitude(jde), 360.0) / 360.0 * 365.2422;
-            const double localDays = jde - dt - 2440587.5 + 8.0 / 24.0;  // days from epoch, UTC+8
+            // Days from the epoch in the almanac's time: Beijing local mean time before 1929.
+            const double zone = y < 1929 ? (116.0 + 23.0 / 60.0) / 360.0 : 8.0 / 24.0;
+            const double localDays = jde - dt - 2440587.5 + zone;
             const long long dayNumber = (long long)std::floor(localDays);
             const double minutesFromMidnight = (localDays - std::floor(localDays)) * 1440.0;
             const int computed = int(dayNumber - DaysFromEpoch(y, month, 1)) + 1;
@@ -402,14 +405,16 @@ TEST(LunarCalendar, MonthModelCases)
     EXPECT_EQ(lm.m_cells[31].bDayOff, 1);
     lm.FillMonth(2006, 2);
     EXPECT_EQ(lm.m_cells[1].bDayOff, 0);
-    // A Spring Festival on 30 January (1968) marks the 30th and 31st only.
+    // A Spring Festival on 30 January (1968): its third day off is 1 February, marked when
+    // February is filled; the 2nd is a working day again.
     lm.FillMonth(1968, 1);
     EXPECT_EQ(Name(lm, 29), u"除夕");
     EXPECT_EQ(Name(lm, 30), u"春節");
     for (int d = 28; d <= 31; ++d)
         EXPECT_EQ(lm.m_cells[d].bDayOff, d >= 29 ? 1 : 0) << d;
     lm.FillMonth(1968, 2);
-    EXPECT_EQ(lm.m_cells[1].bDayOff, 0);
+    EXPECT_EQ(lm.m_cells[1].bDayOff, 1);
+    EXPECT_EQ(lm.m_cells[2].bDayOff, 0);
     // The peace memorial day is marked from 1997 on.
     lm.FillMonth(1996, 2);
     EXPECT_NE(Name(lm, 28), u"和平紀念日");

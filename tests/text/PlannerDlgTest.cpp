@@ -1,5 +1,7 @@
 // The planner dialog of a planner grid opened from the view: day texts typed day after day are
-// kept, the first text of a grid without texts is black, a day left empty and untouched keeps
+// kept in the colours chosen (the first one too) and drawn in them, a cleared day's text drawn in
+// the day's ordinary colour, days off running over a month's start marked, a day left empty and
+// untouched keeps
 // only its background, clearing the month empties every text, a typed size is held to 1638,
 // Cancel leaves the grid as it was and OK is one undo step "行程表屬性".
 #include "document/DocumentTestSupport.h"
@@ -10,6 +12,8 @@
 #include "framework/docview/CFrameWnd.h"
 #include "framework/wnd/WinApi.h"
 #include "resources/CalendarDialogs.h"
+#include "framework/dc/CDC.h"
+#include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 #include "text/CCalendarStyleDlg.h"
 #include "text/CDrawText.h"
@@ -23,7 +27,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 #include <functional>
 #include <utility>
@@ -114,6 +123,37 @@ protected:
         win::click(&button, QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
     }
     int Steps() { return doc.GetCommandProcessor()->GetCount(); }
+    // The page with the grid drawn on it.
+    QImage Render(const QString& name = QString())
+    {
+        QImage image(827, 1169, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            CDC dc(&image);
+            grid->Draw(&dc, nullptr, 0);
+        }
+        if (!name.isEmpty()) {
+            const QString dir = velmet::test::outputDir(QStringLiteral("text"));
+            QDir().mkpath(dir);
+            image.save(dir + u'/' + name + QStringLiteral(".png"));
+        }
+        return image;
+    }
+    // The pixels a day's text adds to the drawn grid: those that change when it is emptied.
+    std::vector<QRgb> InkOfDayText(int nDay)
+    {
+        const QImage with = Render();
+        const CString saved = grid->DayText(nDay);
+        grid->DayText(nDay) = CString();
+        const QImage without = Render();
+        grid->DayText(nDay) = saved;
+        std::vector<QRgb> ink;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y))
+                    ink.push_back(with.pixel(x, y));
+        return ink;
+    }
 
     CDtpDocument doc;
     CDtpPage* page = nullptr;
@@ -124,7 +164,7 @@ protected:
 
 } // namespace
 
-TEST_F(PlannerDlgTest, TextsTypedDayAfterDayAreKeptAndTheFirstIsBlack)
+TEST_F(PlannerDlgTest, TextsTypedDayAfterDayAreKeptInTheirColours)
 {
     const int steps = Steps();
     ASSERT_TRUE(Open([](CMonthStyle& dlg) {
@@ -150,7 +190,7 @@ TEST_F(PlannerDlgTest, TextsTypedDayAfterDayAreKeptAndTheFirstIsBlack)
     EXPECT_EQ(QString(grid->DayText(4)), QStringLiteral("出差"));
     EXPECT_TRUE(grid->DayText(5).IsEmpty());
     ASSERT_NE(grid->DayStyle(3), nullptr);
-    EXPECT_EQ(grid->DayStyle(3)->crText, COLORREF(0)) << "the first text of a grid without texts is black";
+    EXPECT_EQ(grid->DayStyle(3)->crText, kRed) << "the first text of a grid without texts keeps the chosen colour";
     ASSERT_NE(grid->DayStyle(4), nullptr);
     EXPECT_EQ(grid->DayStyle(4)->crText, kRed) << "later days take the chosen colour";
     EXPECT_EQ(grid->DayStyle(4)->nHAlign, 2);
@@ -161,6 +201,57 @@ TEST_F(PlannerDlgTest, TextsTypedDayAfterDayAreKeptAndTheFirstIsBlack)
     EXPECT_EQ(QString(pCurrent->GetName()), QStringLiteral("行程表屬性"));
     view->OnEditUndo();
     EXPECT_EQ(grid->m_pDayTexts, nullptr);
+}
+
+TEST_F(PlannerDlgTest, DayTextsAreDrawnInTheChosenColourOrAfterClearingInTheDaysOwn)
+{
+    // 3 and 10 March 2026 are Tuesdays: their ordinary colour is the grid's black.
+    ASSERT_TRUE(Open([](CMonthStyle& dlg) {
+        dlg.SelectDay(3);
+        Choose(dlg, IDC_PLANNER_TEXT_COLOR, kRed);
+        Type(dlg, u"開會開會");
+        dlg.SelectDay(10);
+        win::clickItem(&dlg, IDC_PLANNER_CLEAR_DAY);
+        Type(dlg, u"出差出差");
+        Click(dlg.m_btnOK);
+    }));
+    ASSERT_NE(grid->DayStyle(3), nullptr);
+    EXPECT_EQ(grid->DayStyle(3)->crText, kRed);
+    ASSERT_NE(grid->DayStyle(10), nullptr);
+    EXPECT_EQ(grid->DayStyle(10)->crText, kNoColourValue) << "a cleared day keeps no colour of its own";
+    Render(QStringLiteral("planner-day-colours"));
+    const std::vector<QRgb> first = InkOfDayText(3);
+    const auto reddish = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 120 && qBlue(c) < 120; };
+    EXPECT_GT(first.size(), 40u);
+    EXPECT_GT(std::count_if(first.begin(), first.end(), reddish), std::ptrdiff_t(first.size() / 2));
+    // Not white on white: the text shows, in the grid's dark text colour.
+    const std::vector<QRgb> cleared = InkOfDayText(10);
+    EXPECT_GT(cleared.size(), 40u);
+    EXPECT_GT(std::count_if(cleared.begin(), cleared.end(), [](QRgb c) { return qGray(c) < 110; }),
+              std::ptrdiff_t(cleared.size() / 2));
+}
+
+TEST_F(PlannerDlgTest, DaysOffRunningOverTheMonthsStartAreMarkedInTheNewMonth)
+{
+    // The lunar new year of 1968 is 30 January; its third day off is Thursday 1 February.
+    grid->m_wYear = 1968;
+    grid->m_wMonth = 2;
+    grid->m_crText = RGB(0, 0, 0);
+    grid->SetHolidayColor(kRed);
+    // The Thursday column: the 1st's number in the holiday colour, the other Thursdays not.
+    const int left = grid->m_position.left, width = grid->m_position.Width();
+    const QRect thursdays(left + 4 * width / 7 + 4, grid->m_position.top, width / 7 - 8, grid->m_position.Height());
+    const auto redIn = [&](const QImage& image) {
+        int n = 0;
+        for (int y = thursdays.top(); y <= thursdays.bottom(); ++y)
+            for (int x = thursdays.left(); x <= thursdays.right(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000u;
+        return n;
+    };
+    EXPECT_GT(redIn(Render(QStringLiteral("planner-days-off-february-1968"))), 10);
+    // In 1969 the new year is Monday 17 February: no Thursday of that February is a day off.
+    grid->m_wYear = 1969;
+    EXPECT_EQ(redIn(Render()), 0);
 }
 
 TEST_F(PlannerDlgTest, ADayLeftEmptyKeepsOnlyItsBackground)

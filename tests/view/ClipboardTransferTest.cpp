@@ -516,6 +516,61 @@ TEST_F(ClipboardTransfer, FixedPictureIsCopiedFree)
     CDtpObj::DeleteObjects(read);
 }
 
+// Texts and pictures travel between an e-diary and the other kinds: the block leaves out the
+// diary's own fields, so it reads whole into either kind, with the contents.
+TEST_F(ClipboardTransfer, TextAndPictureCopyBetweenADiaryAndAPosterBothWays)
+{
+    doc.m_nDocKind = CDtpDocument::kindEDiary;
+    auto* pText = Add(new CDrawText(CRect(100, 100, 400, 200)));
+    pText->m_strText = CString(u"今天去郊遊");
+    pText->m_nHeaderRole = 0;
+    auto* pPicture = Add(new CDrawImage(CRect(100, 300, 300, 450), FALSE, 0));
+    pPicture->m_strFileName = CString(u"outing.png");
+    const auto check = [](CObList& read) {
+        ASSERT_EQ(read.GetCount(), 2);
+        auto* pReadText = dynamic_cast<CDrawText*>(static_cast<CDtpObj*>(read.GetHead()));
+        auto* pReadPicture = dynamic_cast<CDrawImage*>(static_cast<CDtpObj*>(read.GetTail()));
+        ASSERT_NE(pReadText, nullptr);
+        ASSERT_NE(pReadPicture, nullptr);
+        EXPECT_EQ(QString(pReadText->m_strText), QStringLiteral("今天去郊遊"));
+        EXPECT_EQ(pReadText->m_position, CRect(100, 100, 400, 200));
+        EXPECT_EQ(QString(pReadPicture->m_strFileName), QStringLiteral("outing.png"));
+        EXPECT_EQ(pReadPicture->m_position, CRect(100, 300, 300, 450));
+    };
+    for (const int nFrom : {int(CDtpDocument::kindEDiary), int(CDtpDocument::kindPoster)}) {
+        const int nTo = nFrom == CDtpDocument::kindEDiary ? CDtpDocument::kindPoster : CDtpDocument::kindEDiary;
+        SCOPED_TRACE(nFrom);
+        doc.m_nDocKind = nFrom;
+        SelectOnly({pText, pPicture});
+        Command(ID_EDIT_COPY);
+        COleDataObject data;
+        ASSERT_TRUE(data.AttachClipboard());
+        CDtpDocument other;
+        other.m_bAutoDelete = FALSE;
+        other.m_nDocKind = nTo;
+        CObList read;
+        ASSERT_TRUE(CDtpView::ReadObjectsFromData(&data, &other, read));
+        check(read);
+        CDtpObj::DeleteObjects(read);
+        // Pasted by the command into a document of the other kind.
+        doc.m_nDocKind = nTo;
+        const int nBefore = int(page->m_objects.GetCount());
+        AfxMessageBoxHook box(IDOK);
+        Command(ID_EDIT_PASTE);
+        ASSERT_EQ(int(page->m_objects.GetCount()), nBefore + 2);
+        CObList pasted;
+        POSITION pos = page->m_objects.FindIndex(nBefore);
+        while (pos)
+            pasted.AddTail(page->m_objects.GetNext(pos));
+        const auto* pPastedText = dynamic_cast<CDrawText*>(static_cast<CDtpObj*>(pasted.GetHead()));
+        const auto* pPastedPicture = dynamic_cast<CDrawImage*>(static_cast<CDtpObj*>(pasted.GetTail()));
+        ASSERT_NE(pPastedText, nullptr);
+        ASSERT_NE(pPastedPicture, nullptr);
+        EXPECT_EQ(QString(pPastedText->m_strText), QStringLiteral("今天去郊遊"));
+        EXPECT_EQ(QString(pPastedPicture->m_strFileName), QStringLiteral("outing.png"));
+    }
+}
+
 // ---- blocks that do not read ---------------------------------------------------------------------
 
 // A block cut short or followed by more bytes, or a list naming objects that are not page

@@ -10,6 +10,7 @@
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CImageDlg.h"
 #include "document/CDrawRect.h"
+#include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/profile/ProfileFile.h"
@@ -18,10 +19,14 @@
 #include "pictures/CImage.h"
 #include "view/CCommand.h"
 #include "view/CCommandProcessor.h"
+#include "support/TestPaths.h"
 #include "support/WinTestKit.h"
+
+#include "../pictures/MetaFileFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -262,6 +267,99 @@ TEST_F(PictureInsertTest, InsertPictureFileGivesTrueOnlyForALoadedPicture)
     EXPECT_FALSE(view->InsertPictureFile(MakePicture(QStringLiteral("y.png"))));
     view->m_nCurPage = 0;
     EXPECT_EQ(Objects().size(), 1u);
+}
+
+// Windows metafiles as users bring them: one with text and a bitmap (drawn by our metafile
+// player as a raster picture), a plain one without the placeable header, and a placeable one
+// whose header checksum is wrong. Each is inserted and drawn.
+TEST_F(PictureInsertTest, WindowsMetafilesWithTextBitmapsOrNoRightPlaceableHeaderShow)
+{
+    using namespace metatest;
+    // A 2 x 2 blue DIB of 24 bits per pixel, rows padded to four bytes.
+    std::vector<int> dib = {40, 0, 2, 0, 2, 0, 1, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int row = 0; row < 2; ++row)
+        dib.insert(dib.end(), {0x00FF, 0xFF00, 0, 0});
+    std::vector<int> stretch = {0x0020, 0x00CC, 0 /*DIB_RGB_COLORS*/, 2, 2, 0, 0, 80, 80, 10, 110};
+    stretch.insert(stretch.end(), dib.begin(), dib.end());
+    const QByteArray textAndBitmap = Placeable(0, 0, 200, 100) + Metafile({
+        {kWindowOrg, {0, 0}},
+        {kWindowExt, {100, 200}},
+        {0x02FB, {-60, 0, 0, 0, 700, 0, 0, 0, 0, 0x6153, 0x736E, 0}},   // a bold "Sans" font 60 high
+        {kSelect, {0}},
+        {kTextOut, {2, 0x4241, 20, 10}},                                   // "AB" at (10, 20)
+        {0x0F43, stretch},                                                 // the bitmap at (110, 10), 80 x 80
+    });
+    const auto filled = [](COLORREF c) {
+        return Metafile({{kWindowOrg, {0, 0}},
+                         {kWindowExt, {100, 100}},
+                         Colour(kBrush, {0}, c, {0}),
+                         {kSelect, {0}},
+                         {kPolygon, {4, 0, 0, 100, 0, 100, 100, 0, 100}}});
+    };
+    QByteArray badChecksum = Placeable(0, 0, 100, 100) + filled(RGB(0, 160, 0));
+    badChecksum[20] = char(badChecksum[20] ^ 0x5A);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"text-and-bitmap.wmf", textAndBitmap},
+        {"plain.wmf", filled(RGB(220, 0, 0))},
+        {"bad-checksum.wmf", badChecksum},
+    };
+    std::vector<CString> chosen;
+    for (const Case& c : cases) {
+        chosen.push_back(CString(m_tmp.filePath(QString::fromLatin1(c.name))));
+        ASSERT_TRUE(WriteFile(chosen.back(), c.bytes));
+    }
+    ChooseFiles(chosen);
+    AfxMessageBoxHook box(IDOK);
+    Send(ID_INSERT_PICTURE_FILES);
+    EXPECT_TRUE(box.Calls().empty());
+    ASSERT_EQ(Objects().size(), 3u);
+
+    QImage pageImage(827, 1169, QImage::Format_RGB32);
+    const auto count = [&](const QRect& r, auto pred) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += pred(QColor(pageImage.pixel(x, y))) ? 1 : 0;
+        return n;
+    };
+    const QString dir = velmet::test::outputDir(QStringLiteral("view"));
+    QDir().mkpath(dir);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        CDrawImage* p = PictureAt(i);
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->GetSource(), nullptr);
+        // Place each alone at a known spot, 200 x 100 or 100 x 100 units as drawn.
+        const CRect at = i == 0 ? CRect(100, 100, 500, 300) : CRect(100, 100, 300, 300);
+        p->m_position = at;
+        pageImage.fill(Qt::white);
+        {
+            CDC dc(&pageImage);
+            p->Draw(&dc, nullptr, 0);
+        }
+        EXPECT_TRUE(pageImage.copy(0, 0, 600, 400).save(dir + QStringLiteral("/wmf-insert-%1.png").arg(i)));
+        const QRect box(at.left, at.top, at.Width(), at.Height());
+        if (i == 0) {
+            // The text on the left half (dark), the bitmap on the right (blue), white around.
+            const QRect textPart(box.left() + 10, box.top() + 30, 200, 140);
+            const QRect bitmapPart(box.left() + 230, box.top() + 30, 140, 140);
+            EXPECT_GT(count(textPart, [](const QColor& c) { return c.lightness() < 60; }), 1000);
+            EXPECT_GT(count(bitmapPart, [](const QColor& c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }),
+                      140 * 140 * 9 / 10);
+            EXPECT_EQ(count(QRect(box.left(), box.bottom() + 5, box.width(), 50),
+                            [](const QColor& c) { return c != Qt::white; }),
+                      0);
+        } else {
+            const bool red = i == 1;
+            EXPECT_GT(count(box.adjusted(10, 10, -10, -10),
+                            [&](const QColor& c) { return red ? c.red() > 180 && c.green() < 60 : c.green() > 120 && c.red() < 60; }),
+                      180 * 180 * 9 / 10);
+        }
+    }
 }
 
 // ---- background and border ---------------------------------------------------------------------

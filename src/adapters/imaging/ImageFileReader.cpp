@@ -11,6 +11,7 @@
 #include <QSize>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -36,6 +37,20 @@ const char* DecoderName(int nFormat)
         return "TGA";
     case ImageFileWriter::kFormatPcx:
         return "PCX";
+    case ImageFileReader::kFormatCals:
+        return "CALS";
+    case ImageFileReader::kFormatMac:
+        return "MAC";
+    case ImageFileReader::kFormatPcd:
+        return "PCD";
+    case ImageFileReader::kFormatPict:
+        return "PICT";
+    case ImageFileReader::kFormatSun:
+        return "SUN";
+    case ImageFileReader::kFormatWpg:
+        return "WPG";
+    case ImageFileReader::kFormatEps:
+        return "EPS";
     default:
         return nullptr;
     }
@@ -112,6 +127,45 @@ std::optional<QSize> JpegSize(const QByteArray& d)
     return std::nullopt;
 }
 
+// CALS: the "rpelcnt:" line of the text header, "width,height".
+std::optional<QSize> CalsSize(const QByteArray& d)
+{
+    const qsizetype at = d.left(2048).indexOf("rpelcnt:");
+    if (at < 0)
+        return std::nullopt;
+    const QList<QByteArray> parts = d.mid(at + 8, 24).trimmed().split(',');
+    if (parts.size() < 2)
+        return std::nullopt;
+    bool okW = false, okH = false;
+    const qint64 w = parts[0].trimmed().toLongLong(&okW), h = parts[1].trimmed().left(8).trimmed().toLongLong(&okH);
+    if (!okW || !okH)
+        return QSize(0, 0);
+    return QSize(int(qBound<qint64>(0, w, qint64(INT_MAX))), int(qBound<qint64>(0, h, qint64(INT_MAX))));
+}
+
+// EPS: the bounding box in points, drawn at one pixel a point.
+std::optional<QSize> EpsSize(const QByteArray& d)
+{
+    const qsizetype at = d.left(64 * 1024).indexOf("%%BoundingBox:");
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype end = d.indexOf('\n', at);
+    const QList<QByteArray> parts = d.mid(at + 14, end < 0 ? 80 : qMin<qsizetype>(end - at - 14, 80)).simplified().split(' ');
+    if (parts.size() < 4)
+        return std::nullopt;   // "(atend)": the decoder's limits hold
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    const double w = v[2] - v[0], h = v[3] - v[1];
+    if (!(w > 0 && h > 0))
+        return QSize(0, 0);
+    return QSize(int(qMin(std::ceil(w), double(INT_MAX))), int(qMin(std::ceil(h), double(INT_MAX))));
+}
+
 // The picture size written in the file's header, read by us before any decoder runs;
 // nothing when the header does not say or is cut short (the decoder then reports it). A PCX
 // header whose corners are the wrong way round gives a side of 0 or less.
@@ -145,8 +199,84 @@ std::optional<QSize> HeaderSize(const QByteArray& d, int nFormat)
         break;
     case ImageFileWriter::kFormatJpg:
         return JpegSize(d);
+    case ImageFileReader::kFormatMac:
+        return QSize(576, 720);
+    case ImageFileReader::kFormatPcd:
+        return QSize(768, 512);   // the base picture, the one read
+    case ImageFileReader::kFormatSun:
+        if (d.size() >= 12)
+            return QSize(int(qMin<quint32>(Big(d, 4, 4), INT_MAX)), int(qMin<quint32>(Big(d, 8, 4), INT_MAX)));
+        break;
+    case ImageFileReader::kFormatPict:
+        if (d.size() >= 522)
+            return QSize(qint16(Big(d, 520, 2)) - qint16(Big(d, 516, 2)), qint16(Big(d, 518, 2)) - qint16(Big(d, 514, 2)));
+        break;
+    case ImageFileReader::kFormatCals:
+        return CalsSize(d);
+    case ImageFileReader::kFormatEps:
+        return EpsSize(d);
     default:
         break;
+    }
+    return std::nullopt;
+}
+
+// PICT: the pixel depth of the first picture opcode. The decoder gives every PICT picture as
+// direct colour, so the file says whether it is kept in a colour table (up to 8 bits per
+// pixel) or as deep direct pixels. Nothing when the opcodes before it are not the usual ones.
+std::optional<int> PictBits(const QByteArray& d)
+{
+    qsizetype at = 522;
+    if (d.size() < at + 2)
+        return std::nullopt;
+    if (uchar(d[at]) == 0x11 && uchar(d[at + 1]) == 0x01)
+        return 1;   // version 1 pictures are black and white
+    for (int steps = 0; steps < 64 && at + 2 <= d.size(); ++steps) {
+        const quint32 op = Big(d, at, 2);
+        at += 2;
+        switch (op) {
+        case 0x0000:
+        case 0x001E:
+            break;
+        case 0x0011:
+        case 0x00A0:
+            at += 2;
+            break;
+        case 0x0C00:
+            at += 24;
+            break;
+        case 0x001A:
+        case 0x001B:
+        case 0x001F:
+            at += 6;
+            break;
+        case 0x0001: // a region: its size counts itself
+            if (at + 2 > d.size() || Big(d, at, 2) < 2)
+                return std::nullopt;
+            at += Big(d, at, 2);
+            break;
+        case 0x00A1:
+            if (at + 4 > d.size())
+                return std::nullopt;
+            at += 4 + Big(d, at + 2, 2);
+            break;
+        case 0x0090:
+        case 0x0091:
+        case 0x0098:
+        case 0x0099:
+            if (at + 2 > d.size())
+                return std::nullopt;
+            if (!(Big(d, at, 2) & 0x8000))
+                return 1;   // a bitmap, not a pixel map
+            if (at + 30 > d.size())
+                return std::nullopt;
+            return int(Big(d, at + 28, 2));
+        case 0x009A:
+        case 0x009B:
+            return 24;
+        default:
+            return std::nullopt;
+        }
     }
     return std::nullopt;
 }
@@ -421,8 +551,25 @@ int ImageFileReader::SniffFormat(const QByteArray& d)
     if (d.size() >= 128 && uchar(d[0]) == 0x0a && uchar(d[1]) <= 5 && uchar(d[2]) <= 1 &&
         (uchar(d[3]) == 1 || uchar(d[3]) == 2 || uchar(d[3]) == 4 || uchar(d[3]) == 8))
         return ImageFileWriter::kFormatPcx;
+    if (d.startsWith("\x59\xa6\x6a\x95"))
+        return kFormatSun;
+    if (d.startsWith("\xffWPC"))
+        return kFormatWpg;
+    if (d.startsWith("%!PS") || d.startsWith("\xc5\xd0\xd3\xc6"))
+        return kFormatEps;
+    if (d.startsWith("srcdocid:") || d.startsWith("rorient:") || d.startsWith("rtype:") || d.startsWith("version: MIL"))
+        return kFormatCals;
+    if (d.size() >= 2056 && d.mid(2048, 7) == "PCD_IPI")
+        return kFormatPcd;
+    if (d.size() >= 530 && ((Big(d, 522, 2) == 0x0011 && Big(d, 524, 2) == 0x02FF) ||
+                            (uchar(d[522]) == 0x11 && uchar(d[523]) == 0x01)))
+        return kFormatPict;
     if (LooksLikeTarga(d))
         return ImageFileWriter::kFormatTga;
+    // MacPaint has no signature: a version of 0, 2 or 3 before the 512-byte header's patterns,
+    // and at least the header and one packed row.
+    if (d.size() >= 512 + 2 && Big(d, 0, 4) <= 3 && Big(d, 0, 4) != 1)
+        return kFormatMac;
     return 0;
 }
 
@@ -439,7 +586,7 @@ int ImageFileReader::GetMemoryInfo(const QByteArray& data, KitFileInfo* pInfo)
     info.nFormat = nFormat;
     info.nWidth = int(list->columns);
     info.nHeight = int(list->rows);
-    info.nBitsPerPixel = BitsPerPixel(list.get(), nFormat);
+    info.nBitsPerPixel = nFormat == kFormatPict ? PictBits(data).value_or(24) : BitsPerPixel(list.get(), nFormat);
     info.nFrameCount = int(GetImageListLength(list.get()));
     *pInfo = info;
     return ImageKitError::kSuccess;

@@ -1,5 +1,7 @@
 #pragma once
-// Reads pictures the way the imaging kit does: BMP, PNG, JPEG, GIF, TIFF, Targa and PCX, from
+// Reads pictures the way the imaging kit does: BMP, PNG, JPEG, GIF, TIFF, Targa and PCX, and
+// for reading only CALS, MacPaint, Photo CD, PICT, Sun raster, WordPerfect Graphics and EPS
+// (through Ghostscript), from
 // a file, from a stretch of a file starting at an offset, or from memory, decoded by
 // GraphicsMagick into QImage. The format is recognised from the data itself and only that
 // format's decoder runs. Every read is bounded before decoding: the header is probed first and
@@ -15,6 +17,15 @@
 
 class ImageFileReader {
 public:
+    // The kit's codes of the formats read but never written.
+    static constexpr int kFormatMac = 40;
+    static constexpr int kFormatPcd = 41;
+    static constexpr int kFormatPict = 42;
+    static constexpr int kFormatSun = 43;
+    static constexpr int kFormatWpg = 44;
+    static constexpr int kFormatEps = 45;
+    static constexpr int kFormatCals = 50;
+
     // The length to read from an offset when it is not known: up to the end of the file.
     static constexpr qint64 kToEnd = -1;
 

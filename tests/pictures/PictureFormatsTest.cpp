@@ -1,0 +1,131 @@
+// Every picture format the picture dialogs offer opens and draws: a small sample of each (made
+// by scripts/make-picture-samples.py; the Windows metafile made here) goes through the probe and the
+// picture-source factory and is painted; the formats the program cannot read are not offered.
+#include "MetaFileFixtures.h"
+
+#include "adapters/imaging/ImageKitError.h"
+#include "app/AppGlobals.h"
+#include "framework/dc/CDC.h"
+#include "pictures/CImage.h"
+#include "pictures/CreatePictureSource.h"
+#include "pictures/PictureFileInfo.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// The extensions of the dialogs' "ALL" entry.
+QSet<QString> OfferedExtensions()
+{
+    const QString filter = g_szPictureFilter;
+    const QString all = filter.section(QLatin1Char('|'), 1, 1);
+    QSet<QString> out;
+    for (const QString& pattern : all.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        out.insert(pattern.mid(2).toLower());
+    return out;
+}
+
+bool Reddish(QRgb c) { return qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90; }
+bool Bluish(QRgb c) { return qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 90; }
+int Lightness(QRgb c) { return qGray(c); }
+
+} // namespace
+
+TEST(PictureFormats, EverySampleOfTheOfferedFormatsOpensAndDraws)
+{
+    const QString samples = velmet::test::sourceDir() + QStringLiteral("/tests/fixtures/pictures/formats/");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Which sample stands for each extension, and what it shows: the left half red and the
+    // right half blue, or for the one-bit formats a dark and a light part.
+    enum Look { kRedBlue, kDarkLight, kLightDark, kMacPaint };
+    struct Case {
+        const char* extension;
+        const char* sample;   // null: made here
+        Look look;
+    };
+    const Case cases[] = {
+        {"bmp", "small.bmp", kRedBlue},  {"cal", "small.cal", kLightDark}, {"eps", "small.eps", kRedBlue},
+        {"gif", "small.gif", kRedBlue},  {"jpg", "small.jpg", kRedBlue},   {"jpe", "small.jpg", kRedBlue},
+        {"jpeg", "small.jpg", kRedBlue}, {"jff", "small.jpg", kRedBlue},   {"jtf", "small.jpg", kRedBlue},
+        {"mac", "small.mac", kMacPaint}, {"pcd", "small.pcd", kRedBlue},   {"pct", "small.pct", kRedBlue},
+        {"pcx", "small.pcx", kRedBlue},  {"png", "small.png", kRedBlue},   {"ras", "small.ras", kRedBlue},
+        {"tga", "small.tga", kRedBlue},  {"tif", "small.tif", kRedBlue},   {"tiff", "small.tif", kRedBlue},
+        {"wmf", nullptr, kRedBlue},      {"emf", "small.emf", kRedBlue},       {"wpg", "small.wpg", kRedBlue},
+    };
+
+    QSet<QString> covered;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        covered.insert(QString::fromLatin1(c.extension));
+        const QString path = dir.filePath(QStringLiteral("sample.") + QString::fromLatin1(c.extension));
+        if (c.sample) {
+            ASSERT_TRUE(QFile::copy(samples + QString::fromLatin1(c.sample), path));
+        } else {
+            using namespace metatest;
+            ASSERT_TRUE(WriteFile(path, Placeable(0, 0, 32, 24) +
+                                            Metafile({{kWindowOrg, {0, 0}},
+                                                      {kWindowExt, {24, 32}},
+                                                      Colour(kBrush, {0}, RGB(220, 0, 0), {0}),
+                                                      {kSelect, {0}},
+                                                      {kPolygon, {4, 0, 0, 16, 0, 16, 24, 0, 24}},
+                                                      Colour(kBrush, {0}, RGB(0, 0, 220), {0}),
+                                                      {kSelect, {1}},
+                                                      {kPolygon, {4, 16, 0, 32, 0, 32, 24, 16, 24}}})));
+        }
+        CString name(path);
+        KitFileInfo info;
+        ASSERT_EQ(GetPictureFileInfo(name, &info), ImageKitError::kSuccess);
+        std::unique_ptr<CImage> source(
+            CreatePictureSource(name, info, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        ASSERT_NE(source, nullptr);
+
+        // Drawn into a white 320 x 240 page (a MacPaint sheet at its own 576 x 720).
+        const bool mac = c.look == kMacPaint;
+        QImage page(mac ? 576 : 320, mac ? 720 : 240, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        const CRect rect(0, 0, page.width(), page.height());
+        source->SetSize(rect);
+        source->SetRotation(0);
+        {
+            CDC dc(&page);
+            source->Draw(&dc, rect);
+        }
+        const QString out = velmet::test::outputDir(QStringLiteral("pictures"));
+        QDir().mkpath(out);
+        page.save(out + QStringLiteral("/format-%1.png").arg(QString::fromLatin1(c.extension)));
+        const QRgb left = page.pixel(page.width() / 4, page.height() / 2);
+        const QRgb right = page.pixel(page.width() * 3 / 4, page.height() / 2);
+        switch (c.look) {
+        case kRedBlue:
+            EXPECT_TRUE(Reddish(left)) << std::hex << left;
+            EXPECT_TRUE(Bluish(right)) << std::hex << right;
+            break;
+        case kLightDark:
+            EXPECT_GT(Lightness(left), 200);
+            EXPECT_LT(Lightness(right), 60);
+            break;
+        case kDarkLight:
+            EXPECT_LT(Lightness(left), 60);
+            EXPECT_GT(Lightness(right), 200);
+            break;
+        case kMacPaint:
+            // The drawing sits at the sheet's top left: black on its left half, white beside.
+            EXPECT_LT(Lightness(page.pixel(4, 4)), 60);
+            EXPECT_GT(Lightness(page.pixel(24, 4)), 200);
+            EXPECT_GT(Lightness(page.pixel(300, 400)), 200);
+            break;
+        }
+    }
+    // Nothing is offered that this table does not open.
+    EXPECT_EQ(OfferedExtensions(), covered);
+}
