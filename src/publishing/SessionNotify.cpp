@@ -1,6 +1,6 @@
 #include "publishing/SessionNotify.h"
 
-#include "framework/shell/SessionLockWatch.h"
+#include "adapters/session/SessionLockWatch.h"
 
 BOOL RegisterSessionNotify(HWND hWnd)
 {

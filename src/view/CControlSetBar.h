@@ -10,7 +10,15 @@ public:
     CControlSetBar();
     ~CControlSetBar() override;
 
+    // The bar from template nIDTemplate at size (the player's width, the bar's height) rather
+    // than the template's own size.
+    BOOL CreateAtSize(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID, CSize size);
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+
 protected:
     LRESULT OnColorChosen(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+private:
+    CSize m_sizeBar{0, 0};
 };

@@ -192,7 +192,8 @@ int CPlayWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     CRect client;
     GetClientRect(&client);
     // The bar across the bottom; a bar that cannot be made is left out.
-    if (m_wndBar.Create(this, IDD_PLAY_BAR, WS_CHILD | CBRS_BOTTOM, IDD_PLAY_BAR)) {
+    if (m_wndBar.CreateAtSize(this, IDD_PLAY_BAR, WS_CHILD | CBRS_BOTTOM, IDD_PLAY_BAR,
+                              CSize(client.Width(), kBarHeight))) {
         m_wndBar.MoveWindow(0, client.bottom - kBarHeight, client.Width(), kBarHeight);
         auto placeBitmapButton = [this](CBitmapButton& button, UINT nID, UINT up, UINT down, UINT disabled) {
             if (!button.SubclassDlgItem(nID, &m_wndBar))

@@ -22,12 +22,23 @@
 
 #include <QImage>
 
+#include <cstdlib>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace viewtest;
 namespace win = velmet::test::win;
 
 namespace {
+
+// Colours after the frame is scaled into the letterbox: within a few steps of each other.
+bool Near(QRgb pixel, QColor want)
+{
+    const QColor c(pixel);
+    return std::abs(c.red() - want.red()) <= 6 && std::abs(c.green() - want.green()) <= 6 &&
+           std::abs(c.blue() - want.blue()) <= 6;
+}
 
 TEST(PlayWndFit, PagesAreLetterboxedInTheMiddleOfTheScreen)
 {
@@ -102,9 +113,9 @@ TEST_F(PlayWndTest, OpensFullScreenOnTheCurrentPageWithTheMainWindowDisabled)
     QImage shot = player->GetWidget()->grab().toImage();
     shot.save(velmet::test::outputDir(QStringLiteral("view")) + QStringLiteral("/presentation-page3.png"));
     const QPoint middle(box.CenterPoint().x, box.CenterPoint().y);
-    EXPECT_EQ(QColor(shot.pixel(middle.x(), middle.y() - 40)), QColor(0, 0, 200));
+    EXPECT_TRUE(Near(shot.pixel(middle.x(), middle.y() - 40), QColor(0, 0, 200)));
     if (box.left > 2)
-        EXPECT_EQ(QColor(shot.pixel(box.left / 2, middle.y() - 40)), QColor(0, 0, 0));
+        EXPECT_TRUE(Near(shot.pixel(box.left / 2, middle.y() - 40), QColor(0, 0, 0)));
 }
 
 TEST_F(PlayWndTest, CannotPlayWithoutPagesOrAsACartoonFigure)
@@ -168,7 +179,7 @@ TEST_F(PlayWndTest, StepsThroughThePagesWithTheButtonsKeysWheelAndClicks)
     // Each page is shown: the last page's cyan box arrives.
     ASSERT_TRUE(win::runUntil([&] {
         const QImage shot = player->GetWidget()->grab().toImage();
-        return QColor(shot.pixel(inPage.x(), inPage.y() - 40)) == QColor(0, 200, 200);
+        return Near(shot.pixel(inPage.x(), inPage.y() - 40), QColor(0, 200, 200));
     }));
 }
 
@@ -183,51 +194,64 @@ TEST_F(PlayWndTest, OpeningOnTheLastPageDisablesNext)
 
 TEST_F(PlayWndTest, PenAndHighlighterStrokesLastAsLongAsTheirPage)
 {
-    CPlayWnd* player = Play(1);
+    // Page 3: the blue box.
+    CPlayWnd* player = Play(2);
     ASSERT_NE(player, nullptr);
     const CRect box = player->GetLetterbox();
-    const QPoint a(box.left + 40, box.top + 60), b(box.left + 200, box.top + 160);
+    const float scale = player->GetScale();
+    auto at = [&](int x, int y) { return QPoint(box.left + int(x * scale), box.top + int(y * scale)); };
 
-    // The pointer tool draws nothing (a click there steps forward, so press and move only).
+    // A pen stroke across the box.
     player->SendMessage(WM_COMMAND, ID_PLAY_TOOL_PEN, 0);
     EXPECT_EQ(player->GetTool(), int(CPlayWnd::toolPen));
-    win::press(player, a);
-    win::move(player, QPoint(a.x() + 50, a.y() + 30), Qt::LeftButton);
-    win::move(player, b, Qt::LeftButton);
-    win::release(player, b);
+    win::press(player, at(200, 300));
+    win::move(player, at(400, 400), Qt::LeftButton);
+    win::move(player, at(600, 500), Qt::LeftButton);
+    win::release(player, at(600, 500));
     EXPECT_EQ(player->GetTraceCount(), 1);
 
-    // The highlighter in the colour chosen on the colour button.
+    // The highlighter in the colour chosen on the colour button, lower down.
     player->GetBar().SendMessage(WM_COLORBTN_CHOSEN, IDC_PLAY_COLOR, LPARAM(RGB(0, 255, 0)));
     EXPECT_EQ(player->GetPenColor(), RGB(0, 255, 0));
     player->SendMessage(WM_COMMAND, ID_PLAY_TOOL_MARKER, 0);
-    win::press(player, QPoint(a.x(), b.y()));
-    win::move(player, QPoint(b.x(), a.y()), Qt::LeftButton);
-    win::release(player, QPoint(b.x(), a.y()));
+    win::press(player, at(200, 900));
+    win::move(player, at(400, 800), Qt::LeftButton);
+    win::move(player, at(600, 700), Qt::LeftButton);
+    win::release(player, at(600, 700));
     EXPECT_EQ(player->GetTraceCount(), 2);
 
-    // Both strokes reach the screen: the red pen line and the see-through green highlighter.
+    // Both reach the screen: the red pen line, and the green highlighter with the blue page
+    // showing through it.
+    auto anyNear = [](const QImage& shot, QPoint p, const std::function<bool(QColor)>& match) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (match(QColor(shot.pixel(p.x() + dx, p.y() + dy))))
+                    return true;
+        return false;
+    };
+    auto red = [](QColor c) { return c.red() > 150 && c.blue() < 120; };
+    QImage shot;
     ASSERT_TRUE(win::runUntil([&] {
-        const QImage shot = player->GetWidget()->grab().toImage();
-        return QColor(shot.pixel(b.x(), b.y())) == QColor(255, 0, 0);
-    }));
-    const QImage shot = player->GetWidget()->grab().toImage();
+        shot = player->GetWidget()->grab().toImage();
+        return anyNear(shot, at(400, 400), red);
+    })) << "the pen stroke does not show";
     shot.save(velmet::test::outputDir(QStringLiteral("view")) + QStringLiteral("/presentation-strokes.png"));
-    const QColor crossing = shot.pixel((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
-    EXPECT_GT(crossing.green(), 150);
-    EXPECT_GT(crossing.red() + crossing.blue(), 0) << "the page shows through the highlighter";
+    const QColor marked(shot.pixel(at(400, 800)));
+    EXPECT_GT(marked.green(), 120) << "the highlighter does not show";
+    EXPECT_GT(marked.blue(), 30) << "the page does not show through the highlighter";
+    EXPECT_LT(marked.red(), 60);
 
-    // Next and back: the strokes of page 2 are gone.
+    // Next and back: the strokes of this page are gone.
     player->NextPage();
-    win::runUntil([&] { return player->GetPageIndex() == 2 && player->GetTraceCount() == 0; });
+    win::runUntil([&] { return player->GetPageIndex() == 3 && player->GetTraceCount() == 0; });
     player->PrevPage();
-    ASSERT_TRUE(win::runUntil([&] { return player->GetPageIndex() == 1; }));
+    ASSERT_TRUE(win::runUntil([&] { return player->GetPageIndex() == 2; }));
     win::settle();
     EXPECT_EQ(player->GetTraceCount(), 0);
     ASSERT_TRUE(win::runUntil([&] {
-        const QImage shot2 = player->GetWidget()->grab().toImage();
-        return QColor(shot2.pixel(b.x(), b.y())) == QColor(0, 160, 0);
-    }));
+        const QImage again = player->GetWidget()->grab().toImage();
+        return !anyNear(again, at(400, 400), red) && QColor(again.pixel(at(400, 400))).blue() > 150;
+    })) << "the stroke stayed after the page was left";
 }
 
 TEST_F(PlayWndTest, StrokesHaveTheWidthAndOpacityOfTheirTool)

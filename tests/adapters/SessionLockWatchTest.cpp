@@ -1,6 +1,6 @@
 // Lock and unlock notices: windows registered with the session watch hear of each lock and
 // unlock as WM_WTSSESSION_CHANGE (7, 8); without a system bus registering fails quietly.
-#include "framework/shell/SessionLockWatch.h"
+#include "adapters/session/SessionLockWatch.h"
 #include "framework/wnd/CWnd.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"

@@ -1,4 +1,4 @@
-#include "framework/shell/SessionLockWatch.h"
+#include "adapters/session/SessionLockWatch.h"
 
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WinMessages.h"
