@@ -193,6 +193,10 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCds)
         break;
     case COPYDATA_CLOSE: {
         const QByteArray bytes = RequestBytes(pCds);
+        // Not while a presentation plays the document: it is ended by its user.
+        auto* pDtpView = dynamic_cast<CDtpView*>(GetActiveView());
+        if (pDtpView && pDtpView->IsPlaying())
+            break;
         // Posted, so that the answer reaches the sender before the window goes.
         if (bytes.size() >= 4 && IntAt(bytes, 0) == 1)
             PostMessage(WM_CLOSE);

@@ -27,6 +27,8 @@ void RegisterMainMenu()
             M::Command(u"列印(&P)...\tCtrl+P", ID_FILE_PRINT),
             M::Command(u"列印預視(&V)", ID_FILE_PRINT_PREVIEW),
             M::Command(u"列印選項(&O)...", 32817),
+            // The printout scaled to the paper's printable area, on and off.
+            M::Command(u"自動列印縮放(&Z)", 32794),
             M::Command(u"設定印表機(&R)...", ID_FILE_PRINT_SETUP),
             // name list: load a list file, edit the list
             M::Separator(),
@@ -130,6 +132,8 @@ void RegisterMainMenu()
             M::Command(u"星形(&S)", 32936),
             M::Command(u"心形(&I)", 32932),
             M::Command(u"四角星形(&F)", 32933),
+            // The curve tool: a curve drawn click by click, finished by a double click.
+            M::Command(u"曲線(&C)", 32915),
             M::Separator(),
             M::Command(u"表格(&T)...", 32825),
             M::Command(u"課表(&T)...", 32875),
@@ -165,6 +169,8 @@ void RegisterMainMenu()
             M::Command(u"垂直鏡射(&V)", 32942),
             M::Command(u"向左旋轉90度(&L)", 32938),
             M::Command(u"向右旋轉90度(&R)", 32939),
+            // The rotate tool: the selected object turns by its rotation handle.
+            M::Command(u"旋轉(&R)", 32937),
             M::Separator(),
             M::Popup(u"圖像", {
                 // The view's picture commands.
@@ -210,6 +216,9 @@ void RegisterMainMenu()
             M::Command(u"反轉影格順序", 33990),
             M::Separator(),
             M::Command(u"影格長度設定", 33991),
+            M::Separator(),
+            // Picture files as frames of their own.
+            M::Command(u"匯入影格...", 33994),
         }),
         // The e-diary: a new entry, its properties, the entry list and the password.
         M::Popup(u"電子日誌(&D)", {

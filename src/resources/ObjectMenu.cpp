@@ -28,6 +28,8 @@ void RegisterObjectMenu()
             M::Command(u"星形(&S)", 32936),
             M::Command(u"心形(&I)", 32932),
             M::Command(u"四角星形(&F)", 32933),
+            // The curve tool: a curve drawn click by click, finished by a double click.
+            M::Command(u"曲線(&C)", 32915),
             M::Separator(),
             M::Command(u"文字(&T)...", 32771),
             M::Command(u"標題(&C)...", 32773),
@@ -69,6 +71,8 @@ void RegisterObjectMenu()
             M::Command(u"垂直鏡射(&V)", 32942),
             M::Command(u"向左旋轉90度(&L)", 32938),
             M::Command(u"向右旋轉90度(&R)", 32939),
+            // The rotate tool: the selected object turns by its rotation handle.
+            M::Command(u"旋轉(&R)", 32937),
             M::Command(u"新增錨點(&+)", 32910),
             M::Command(u"刪除錨點(&-)", 32911),
             M::Separator(),

@@ -6,6 +6,7 @@
 #include "framework/ctrl/BitmapResources.h"
 #include "resources/PanelBitmaps.h"
 #include "resources/PictureBitmaps.h"
+#include "resources/PlayerResources.h"
 #include "resources/RulerDigitStrip.h"
 #include "resources/TemplateBrowserBitmaps.h"
 #include "resources/ToolBoxResources.h"
@@ -50,6 +51,18 @@ QImage ProgramBitmaps::Lookup(UINT id)
     case IDI_GIF_MARKER:
     case IDB_THUMBNAIL_PATTERN:
         return ClipListBitmaps::Lookup(id);
+    // The presentation player's picture buttons.
+    case IDB_PLAY_PREV_UP:
+    case IDB_PLAY_PREV_DOWN:
+    case IDB_PLAY_PREV_DISABLED:
+    case IDB_PLAY_NEXT_UP:
+    case IDB_PLAY_NEXT_DOWN:
+    case IDB_PLAY_NEXT_DISABLED:
+    case IDB_PLAY_HIDE_UP:
+    case IDB_PLAY_HIDE_DOWN:
+    case IDB_PLAY_SHOW_UP:
+    case IDB_PLAY_SHOW_DOWN:
+        return PlayerResources::Bitmap(id);
     default:
         // The fill patterns and the line-type pictures.
         return BitmapTable::Lookup(id);

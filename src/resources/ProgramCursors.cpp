@@ -1,6 +1,7 @@
 #include "resources/ProgramCursors.h"
 
 #include "framework/cursor/CursorApi.h"
+#include "resources/PlayerResources.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -148,6 +149,10 @@ QImage ProgramCursors::Picture(UINT id, QPoint* hotSpot)
         if (hotSpot)
             *hotSpot = QPoint(9, 10);
         return magicWandPicture();
+    // the presentation player's pen and highlighter
+    case IDC_PLAY_PEN:
+    case IDC_PLAY_MARKER:
+        return PlayerResources::Cursor(id, hotSpot);
     default:
         return QImage();
     }
@@ -181,7 +186,7 @@ QByteArray ProgramCursors::CursorFileBytes(const QImage& picture, QPoint hotSpot
 
 void ProgramCursors::Install()
 {
-    for (const UINT id : {IDC_PAGE_TAB_DRAG, IDC_OBJECT_ROW_DRAG, IDC_OPEN_HAND, IDC_MAGIC_WAND}) {
+    for (const UINT id : {IDC_PAGE_TAB_DRAG, IDC_OBJECT_ROW_DRAG, IDC_OPEN_HAND, IDC_MAGIC_WAND, IDC_PLAY_PEN, IDC_PLAY_MARKER}) {
         QPoint hot;
         const QImage picture = Picture(id, &hot);
         RegisterCursorResource(id, CursorFileBytes(picture, hot));

@@ -7,7 +7,11 @@ namespace {
 
 // Sorted by id.
 constexpr StringEntry kRows[] = {
+    {32794, u"自動列印縮放\n自動列印縮放"},
     {32895, u"澄岳網頁"},
+    {32899, u"Center wall paper"},
+    {32900, u"Tile wall paper"},
+    {32901, u"Expand wall paper"},
     {32912, u"新增錨點"},
     {32926, u"預覽頁面"},
     {32931, u"普通模式"},
@@ -227,6 +231,7 @@ constexpr StringEntry kRows[] = {
     {33989, u"刪除當前影格"},
     {33990, u"反轉影格順序"},
     {33991, u"影格長度設定"},
+    {33994, u"匯入影格\n匯入影格"},
     {62449, u"超連結"},
     {62460, u"裁剪圖片"},
     {62580, u"影格:%d"},
@@ -242,6 +247,7 @@ constexpr StringEntry kRows[] = {
     {62591, u"刪除影格"},
     {62592, u"反轉影格順序"},
     {62593, u"影格長度設定"},
+    {62716, u"頁: %d / %d"},
 };
 
 static_assert(std::is_sorted(std::begin(kRows), std::end(kRows),

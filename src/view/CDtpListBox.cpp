@@ -319,8 +319,12 @@ void CDtpListBox::OnLockObject()
     if (!pGraph)
         return;
     pGraph->Lock();
-    if (CDtpView* pView = view())
+    // The lock is kept in the document (no undo step): the document is modified.
+    if (CDtpView* pView = view()) {
+        if (CDtpDocument* pDoc = pView->GetDocument())
+            pDoc->SetModifiedFlag(TRUE);
         pView->RemoveFromSelection(pObj);
+    }
     UpdateButtons(pObj);
     redrawRowNow(m_nCurItem);
 }
@@ -334,8 +338,12 @@ void CDtpListBox::OnUnlockObject()
     if (!pGraph)
         return;
     pGraph->Unlock();
-    if (CDtpView* pView = view())
+    // The lock is kept in the document (no undo step): the document is modified.
+    if (CDtpView* pView = view()) {
+        if (CDtpDocument* pDoc = pView->GetDocument())
+            pDoc->SetModifiedFlag(TRUE);
         pView->Select(pObj, FALSE);
+    }
     UpdateButtons(pObj);
     redrawRowNow(m_nCurItem);
 }

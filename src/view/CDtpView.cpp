@@ -35,7 +35,9 @@
 #include "framework/cursor/CursorIds.h"
 #include "mainframe/CMainFrame.h"
 #include "view/CCommandProcessor.h"
+#include "document/COleObj.h"
 #include "view/CDtpTool.h"
+#include "view/CPlayWnd.h"
 #include "view/InsDelCommand.h"
 #include "view/MovingCommand.h"
 #include "view/NestCommand.h"
@@ -383,6 +385,12 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_UPDATE_COMMAND_UI(32817, &CDtpView::OnUpdatePrintOptions)
     ON_COMMAND(ID_FILE_PRINT, &CDtpView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CDtpView::OnFilePrintPreview)
+    ON_COMMAND_RANGE(32899, 32901, &CDtpView::OnSetWallpaper)
+    ON_UPDATE_COMMAND_UI_RANGE(32899, 32901, &CDtpView::OnUpdateSetWallpaper)
+    ON_COMMAND(32943, &CDtpView::OnRestoreWallpaper)
+    ON_UPDATE_COMMAND_UI(32943, &CDtpView::OnUpdateRestoreWallpaper)
+    ON_COMMAND(33950, &CDtpView::OnPlay)
+    ON_UPDATE_COMMAND_UI(33950, &CDtpView::OnUpdatePlay)
     ON_COMMAND(32794, &CDtpView::OnAutoScale)
     ON_UPDATE_COMMAND_UI(32794, &CDtpView::OnUpdateAutoScale)
     ON_COMMAND(33936, &CDtpView::OnCardBothSides)
@@ -398,6 +406,8 @@ CDtpView::CDtpView()
 
 CDtpView::~CDtpView()
 {
+    // The player goes with its view (its window and render thread first).
+    m_pPlayWnd.reset();
     if (!g_strUserIni.isEmpty()) {
         WritePrivateProfileStringW(g_strExeName, QStringLiteral("CutLine"), QString::number(m_bCutLines), g_strUserIni);
         WritePrivateProfileStringW(g_strExeName, QStringLiteral("PartitionIdx"), QString::number(m_bPartitionLabels),
@@ -624,6 +634,15 @@ void CDtpView::Select(CDtpObj* pObj, BOOL bAdd)
         return;
     m_selection.AddTail(pObj);
     OnUpdate(nullptr, VIEWHINT_SELECTION, pObj);
+    // The rotate tool turns one plain object: several, an OLE object or an animated picture
+    // take the select tool back.
+    BOOL bSelectTool = m_selection.GetCount() > 1;
+    for (POSITION pos = m_selection.GetHeadPosition(); pos && !bSelectTool;) {
+        auto* pSelected = static_cast<CDtpObj*>(m_selection.GetNext(pos));
+        bSelectTool = pSelected->IsKindOf(RUNTIME_CLASS(COleObj)) || pSelected->IsAnimatedImage();
+    }
+    if (bSelectTool)
+        CDtpTool::s_nCurrentTool = kToolSelect;
 }
 
 void CDtpView::Deselect(CDtpObj* pObj)
@@ -1328,6 +1347,30 @@ void CDtpView::OnCancelEdit()
 }
 
 // ---- tools and stamp mode ---------------------------------------------------------------------------
+
+// ---- presentation --------------------------------------------------------------------------------
+
+void CDtpView::OnPlay()
+{
+    CDtpDocument* pDoc = GetDocument();
+    if (!pDoc || pDoc->GetPageCount() < 1 || pDoc->m_nDocKind == CDtpDocument::kindCartoonFigure || IsPlaying())
+        return;
+    if (!m_pPlayWnd)
+        m_pPlayWnd = std::make_unique<CPlayWnd>();
+    m_pPlayWnd->Play(this);
+}
+
+void CDtpView::OnUpdatePlay(CCmdUI* pCmdUI)
+{
+    const CDtpDocument* pDoc = GetDocument();
+    pCmdUI->Enable(pDoc && pDoc->GetPageCount() > 0 && pDoc->m_nDocKind != CDtpDocument::kindCartoonFigure &&
+                   !IsPlaying());
+}
+
+BOOL CDtpView::IsPlaying() const
+{
+    return m_pPlayWnd && m_pPlayWnd->GetSafeHwnd();
+}
 
 void CDtpView::OnToolCommand(UINT nId)
 {

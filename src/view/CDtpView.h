@@ -22,6 +22,7 @@ class ClipboardWatcher;
 class CMenu;
 class CDialog;
 class CObjControlDlg;
+class CPlayWnd;
 struct CRuntimeClass;
 
 class CDtpView : public CFolderView {
@@ -108,6 +109,15 @@ public:
     void PlaceStamp(CPoint point);
     // The object stamp mode copies; forgotten when it leaves the current page or the page turns.
     CDtpObj* m_pStampSource = nullptr;
+
+    // The full-screen presentation from the current page (33950): enabled with a page, not in
+    // the cartoon-figure kind.
+    void OnPlay();
+    void OnUpdatePlay(CCmdUI* pCmdUI);
+    // Whether the presentation is showing now.
+    BOOL IsPlaying() const;
+    // The player, made by the first presentation and kept for the next ones.
+    CPlayWnd* GetPlayWnd() const { return m_pPlayWnd.get(); }
 
     // Toggles the handles of pObj, or of every selected object when pObj is null.
     void DrawTrackers(CDC* pDC, CDtpObj* pObj);
@@ -309,6 +319,7 @@ public:
 
 private:
     std::unique_ptr<ClipboardWatcher> m_pClipboardWatcher;
+    std::unique_ptr<CPlayWnd> m_pPlayWnd;
 public:
     // ---- workspace background, skin and mode commands -------------------------------------------
     // Loads "backgrnd.bmp" of the current skin (named by "CurSkin" in the user's skin.INI) into
@@ -385,6 +396,22 @@ public:
     // Replaces pPicture's source with a drawing of pPage at one pixel per page unit; nothing
     // when either is missing.
     void RenderPageToImage(class CDrawImage* pPicture, CDtpPage* pPage);
+    // ---- desktop picture -------------------------------------------------------------------------
+    // Makes the current page the desktop's picture (mode 0 centred, 1 tiled, 2 stretched),
+    // keeping the user's own picture for the restore; 1 when the desktop took it, else 0.
+    int SetPageAsWallpaper(int nMode);
+    // 32899, 32900, 32901: enabled where the desktop has a picture setting.
+    void OnSetWallpaper(UINT nID);
+    void OnUpdateSetWallpaper(CCmdUI* pCmdUI);
+    // 32943: puts the user's kept picture back; enabled while the desktop shows ours.
+    void OnRestoreWallpaper();
+    void OnUpdateRestoreWallpaper(CCmdUI* pCmdUI);
+    // Whether the desktop shows the program's picture file now.
+    static bool IsOwnWallpaperCurrent();
+    // The program's picture file: "Velmet WallPaper.bmp" in the user's wallpaper folder.
+    static CString WallpaperPath();
+    // The size a page picture of (bw, bh) is reduced to on a screen of (sw, sh): never enlarged.
+    static CSize FitWallpaperToScreen(CSize bitmap, CSize screen);
     // ---- page pictures outside the editing view (the page preview window's cover) ----------
     // The same drawing for any document's page, with no view needed.
     static void RenderPageToImage(CDtpDocument* pDoc, class CDrawImage* pPicture, CDtpPage* pPage);

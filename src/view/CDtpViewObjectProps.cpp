@@ -169,7 +169,10 @@ void CDtpView::OnHyperlink()
     dlg.m_nPageCount = pDoc ? pDoc->GetPageCount() : 0;
     if (RunDialog(dlg) != IDOK)
         return;
-    // The link is not an edit of the page: no undo step, no modified mark.
+    // The link is not an edit of the page (no undo step), but it is saved with the document:
+    // a changed link marks the document modified.
+    if (pObj->m_strHyperlink != dlg.m_strLink && pDoc)
+        pDoc->SetModifiedFlag(TRUE);
     pObj->m_strHyperlink = dlg.m_strLink;
 }
 

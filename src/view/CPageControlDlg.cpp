@@ -17,6 +17,7 @@
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WinMessages.h"
 #include "mainframe/CFolderFrame.h"
+#include "publishing/SessionNotify.h"
 #include "resources/ObjectPanelDialogs.h"
 #include "resources/PanelBitmaps.h"
 #include "text/CDrawText.h"
@@ -93,6 +94,8 @@ CDtpView* CPageControlDlg::firstView() const
 BOOL CPageControlDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // Repainted when the desktop is locked and unlocked; quietly nothing where that is not told.
+    RegisterSessionNotify(m_hWnd);
     if (!m_pDoc)
         return TRUE;
     if (firstView()) {
@@ -295,6 +298,7 @@ void CPageControlDlg::OnDestroy()
     if (m_tree.GetSafeHwnd())
         m_tree.DeleteAllItems();
     m_imageList.DeleteImageList();
+    UnregisterSessionNotify(m_hWnd);
     CDialog::OnDestroy();
 }
 

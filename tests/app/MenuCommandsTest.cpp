@@ -45,8 +45,6 @@ const std::map<UINT, const char*> kWithoutItem = {
     {32770, "the selection tool, which the view takes back itself when a drawing tool ends"},
     {32805, "a new document with the kind reset, sent by the start screen"},
     {32827, "the timetable's settings, sent by the blank timetable document and the timetable's page"},
-    {32915, "the curve tool, reached through the polygon tool's own choices"},
-    {32937, "the rotate tool, reached through the rotation handle"},
     {32951, "the calendar's refresh after a template, sent by the main window"},
     // Selecting calendar parts by kind: the calendar's own commands, without items.
     {32798, "select the week texts of a calendar"},
@@ -63,12 +61,9 @@ const std::map<UINT, const char*> kWithoutItem = {
     {1015, "the status bar's next-page button"},
     // The picture toolbar that carries it is not built yet.
     {1026, "the picture toolbar's picture-file button, the Insert menu's picture files"},
-    // Importing banner frames: the banner frame panel offers it (not built yet).
-    {33994, "import the frames of an animated banner"},
     // The mail: the page mail's second id, sent by other windows' mail buttons.
     {1012, "send the page as a picture, the second id of the File menu's send item"},
     // Print options sent by the program itself.
-    {32794, "automatic scaling for printing, switched by the document's layout"},
     {33936, "both sides of the business cards, sent after a 3-D business card template"},
 };
 
@@ -79,11 +74,6 @@ const std::map<UINT, const char*> kAwaitingCommand = {
     {32959, "File: web printing (removed when the main window is made)"},
     {33938, "File: my web-print list (removed when the main window is made)"},
     {32960, "File: parse a web-print document (removed when the main window is made)"},
-    {32899, "the page menu's desktop picture, centred"},
-    {32900, "the page menu's desktop picture, tiled"},
-    {32901, "the page menu's desktop picture, stretched"},
-    {32943, "the page menu's desktop picture restored"},
-    {33950, "the toolbar's presentation"},
 };
 
 // The framework's commands that the menus name through a placeholder: the recent-file list

@@ -229,7 +229,7 @@ TEST_F(ContextMenuFixture, ViewEnablesWhatItServes)
         {"select all, empty page", kObjectMenuNoSelection, false, true, ID_EDIT_SELECT_ALL, false},
         {"paste, empty clipboard", kObjectMenuNoSelection, false, false, ID_EDIT_PASTE, false},
         {"insert rectangle", kObjectMenuNoSelection, false, false, kRectangle, true},
-        // Commands the view does not serve yet are disabled.
+        // The tests' session names no desktop with a picture setting: the desktop picture is grey.
         {"wallpaper centred", kObjectMenuNoSelection, false, false, kWallCentre, false},
         {"wallpaper tiled", kObjectMenuNoSelection, false, false, kWallTile, false},
         {"wallpaper stretched", kObjectMenuNoSelection, false, false, kWallStretch, false},

@@ -265,9 +265,17 @@ TEST_F(ObjectPanelTest, TheHighlightFollowsTheSelectionAndALockedRowStays)
     view->Select(c, FALSE);
     Repaint(pPanel);
     ASSERT_EQ(list.m_nCurItem, 0);
+    doc.SetModifiedFlag(FALSE);
     list.SendMessage(WM_COMMAND, CDtpListBox::ID_LOCK, 0);
     EXPECT_TRUE(c->IsLocked());
     EXPECT_TRUE(view->m_selection.IsEmpty());
+    EXPECT_TRUE(doc.IsModified()) << "the lock is saved with the document";
+    {
+        // Closing now asks whether to save (answered "no", so nothing is written).
+        AfxMessageBoxHook hook(IDNO);
+        EXPECT_TRUE(doc.SaveModified());
+        EXPECT_EQ(hook.Calls().size(), 1u) << "closing did not ask to save the lock";
+    }
     Repaint(pPanel);
     EXPECT_EQ(list.m_nCurItem, 0);
     // ... every button but the lock button is then disabled.
@@ -278,8 +286,10 @@ TEST_F(ObjectPanelTest, TheHighlightFollowsTheSelectionAndALockedRowStays)
     EXPECT_EQ(list.m_nCurItem, 0);
     // The lock button now unlocks and selects it.
     list.SetCurSel(0);
+    doc.SetModifiedFlag(FALSE);
     Click(pPanel, 1351);
     EXPECT_FALSE(c->IsLocked());
+    EXPECT_TRUE(doc.IsModified());
     ASSERT_EQ(view->m_selection.GetCount(), 1);
     EXPECT_EQ(view->m_selection.GetHead(), c);
 }

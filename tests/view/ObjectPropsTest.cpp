@@ -220,7 +220,7 @@ TEST_F(ObjectPropsTest, HyperlinkIsOfferedForOneTitleOrPictureInTheLinkingKinds)
     }
 }
 
-TEST_F(ObjectPropsTest, HyperlinkIsStoredWithoutUndoOrModifiedMark)
+TEST_F(ObjectPropsTest, AChangedHyperlinkIsStoredWithoutUndoAndMarksTheDocument)
 {
     CDrawImage* picture = AddPicture(CRect(10, 100, 210, 200));
     picture->m_strHyperlink = CString(u"https://old.example/");
@@ -240,12 +240,25 @@ TEST_F(ObjectPropsTest, HyperlinkIsStoredWithoutUndoOrModifiedMark)
     });
     Run(ID_HYPERLINK);
     EXPECT_EQ(picture->m_strHyperlink, CString(u"mailto:someone@velmet.example"));
-    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(doc.IsModified()) << "the link is saved with the document";
     EXPECT_FALSE(CanUndo());
-    // Cancel keeps the link.
+    {
+        // Closing now asks whether to save (answered "no", so nothing is written).
+        AfxMessageBoxHook hook(IDNO);
+        EXPECT_TRUE(doc.SaveModified());
+        EXPECT_EQ(hook.Calls().size(), 1u) << "closing did not ask to save the changed link";
+    }
+    // Cancel keeps the link and the mark.
+    doc.SetModifiedFlag(FALSE);
     picture->m_strHyperlink = CString(u"https://old.example/");
     Run(ID_HYPERLINK);
     EXPECT_EQ(picture->m_strHyperlink, CString(u"https://old.example/"));
+    EXPECT_FALSE(doc.IsModified());
+    // OK with the same link changes nothing.
+    CDtpView::SetModalRunnerForTesting([&](CDialog&) -> std::intptr_t { return IDOK; });
+    Run(ID_HYPERLINK);
+    EXPECT_EQ(picture->m_strHyperlink, CString(u"https://old.example/"));
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST(ObjHyperLinkDlg, OnlyWebAndMailLinksCountAsAddresses)
