@@ -40,10 +40,10 @@ def packbits(row):
 
 
 def write_macpaint(path):
-    # 512-byte header (version 0, patterns left zero), then 720 rows of 576 one-bit pixels,
+    # 512-byte header (version 2, patterns left zero), then 720 rows of 576 one-bit pixels,
     # each row PackBits-compressed; a set bit is black. The drawing sits at the top left.
     with open(path, "wb") as f:
-        f.write(b"\0" * 512)
+        f.write(struct.pack(">I", 2) + b"\0" * 508)
         for y in range(720):
             row = bytearray(72)
             if y < H:

@@ -566,9 +566,10 @@ int ImageFileReader::SniffFormat(const QByteArray& d)
         return kFormatPict;
     if (LooksLikeTarga(d))
         return ImageFileWriter::kFormatTga;
-    // MacPaint has no signature: a version of 0, 2 or 3 before the 512-byte header's patterns,
-    // and at least the header and one packed row.
-    if (d.size() >= 512 + 2 && Big(d, 0, 4) <= 3 && Big(d, 0, 4) != 1)
+    // MacPaint has no signature: the version 2 or 3 of its later writers before the 512-byte
+    // header's patterns, and at least the header and one packed row. (Version 0 files are not
+    // told from a run of zero bytes.)
+    if (d.size() >= 512 + 2 && (Big(d, 0, 4) == 2 || Big(d, 0, 4) == 3))
         return kFormatMac;
     return 0;
 }
