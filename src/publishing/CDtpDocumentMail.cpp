@@ -108,6 +108,17 @@ QStringList CDtpDocument::MailAttachments(const CString& path)
     return files;
 }
 
+namespace {
+
+// Says that no mail program took the mail; the value MailFiles returns then.
+int NoMailProgram()
+{
+    AfxMessageBox(CString(u"找不到郵件程式，文件沒有寄出。請先安裝並設定電子郵件程式。"), MB_OK | MB_ICONEXCLAMATION);
+    return 2;
+}
+
+} // namespace
+
 int CDtpDocument::MailFiles(const CString& path, const MailRecord* pRecord)
 {
     const QStringList files = MailAttachments(path);
@@ -121,13 +132,15 @@ int CDtpDocument::MailFiles(const CString& path, const MailRecord* pRecord)
     // through xdg-email with the files attached.
     if (files.size() >= 1 && QFileInfo(path).fileName().compare(QStringLiteral("page1.htm"), Qt::CaseInsensitive) == 0) {
         const QString eml = QFileInfo(path).absolutePath() + QStringLiteral("/page1.eml");
-        if (WriteWholeFile(CString(eml), MimeMessage(QFileInfo(path).absoluteFilePath(), files, pRecord)))
-            ShellOpen::OpenPath(eml);
+        if (!WriteWholeFile(CString(eml), MimeMessage(QFileInfo(path).absoluteFilePath(), files, pRecord)))
+            return 1;
+        if (!ShellOpen::OpenPath(eml))
+            return NoMailProgram();
         return 0;
     }
     const QString mailer = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (mailer.isEmpty())
-        return 0;
+        return NoMailProgram();
     QStringList arguments{QStringLiteral("--utf8")};
     if (pRecord && !pRecord->strSubject.isEmpty())
         arguments << QStringLiteral("--subject") << QString(pRecord->strSubject);
@@ -135,7 +148,8 @@ int CDtpDocument::MailFiles(const CString& path, const MailRecord* pRecord)
         arguments << QStringLiteral("--attach") << file;
     if (pRecord && IsPlainAddress(pRecord->strTo))
         arguments << QString(pRecord->strTo);
-    ShellOpen::StartProgram(mailer, arguments);
+    if (!ShellOpen::StartProgram(mailer, arguments))
+        return NoMailProgram();
     return 0;
 }
 

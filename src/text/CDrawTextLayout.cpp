@@ -4,11 +4,13 @@
 
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
+#include "framework/dc/TextInk.h"
 #include "text/CLineRange.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -128,14 +130,33 @@ void CDrawText::Layout(CDC* pDC)
         remaining = frame.bottom - frame.top;
         int y = frame.top;
         int index = 0;
+        // Where the last line's glyphs end, below its top.
+        std::optional<int> aboveInkBottom;
         while (remaining >= pitch) {
             CLineRange line(this);
             line.m_rect = CRect(frame.left, y, frame.right, y + pitch);
             line.m_nStart = index;
             const int c = line.BreakLine(pDC);
-            index += line.m_nLength;
+            const int next = index + line.m_nLength;
             if (c == 3)
                 line.m_nLength -= 2;
+            // A line moves down as far as the glyphs of the line above would run into its own
+            // (a Ming or fallback glyph can reach lower than the pitch allows), so no two
+            // lines' ink overlaps; the line above grows by as much.
+            const std::optional<TextInk::Rows> ink = TextInk::Of(*pDC, text.Mid(line.m_nStart, line.m_nLength));
+            if (ink && aboveInkBottom && !m_lines.empty() && m_lines.size() > first) {
+                const int overlap = *aboveInkBottom - (pitch + ink->top);
+                if (overlap > 0) {
+                    if (remaining - overlap < pitch)
+                        break;
+                    m_lines.back().m_rect.bottom += overlap;
+                    line.m_rect.OffsetRect(0, overlap);
+                    remaining -= overlap;
+                    y += overlap;
+                }
+            }
+            aboveInkBottom = ink ? std::optional<int>(ink->bottom) : std::nullopt;
+            index = next;
             m_lines.push_back(line);
             remaining -= pitch;
             y += pitch;

@@ -43,18 +43,7 @@ BOOL CCommandProcessor::Submit(CCommand* pCommand, BOOL bKeep)
         return bResult;
 
     // The undone records go first: a new edit ends the chance to redo them.
-    if (m_posCurrent) {
-        POSITION pos = m_posCurrent;
-        m_records.GetNext(pos);
-        while (pos) {
-            POSITION del = pos;
-            CCommand* pOld = static_cast<CCommand*>(m_records.GetNext(pos));
-            m_records.RemoveAt(del);
-            delete pOld;
-        }
-    } else {
-        ClearAll();
-    }
+    DeleteUndone();
 
     // Then the limit, counting only records that are still done.
     if (m_nMaxRecords > 0) {
@@ -69,6 +58,28 @@ BOOL CCommandProcessor::Submit(CCommand* pCommand, BOOL bKeep)
     m_posCurrent = m_records.AddTail(pCommand);
     UpdateMenu();
     return bResult;
+}
+
+void CCommandProcessor::DeleteUndone()
+{
+    if (!m_posCurrent) {
+        ClearAll();
+        return;
+    }
+    POSITION pos = m_posCurrent;
+    m_records.GetNext(pos);
+    while (pos) {
+        POSITION del = pos;
+        CCommand* pOld = static_cast<CCommand*>(m_records.GetNext(pos));
+        m_records.RemoveAt(del);
+        delete pOld;
+    }
+}
+
+void CCommandProcessor::DropRedo()
+{
+    DeleteUndone();
+    UpdateMenu();
 }
 
 BOOL CCommandProcessor::Undo()
@@ -131,6 +142,9 @@ CWnd* CCommandProcessor::GetMenuOwner()
 
 void CCommandProcessor::UpdateMenu()
 {
+    // The states the toolbar's buttons follow hold with or without a menu to show them.
+    m_bUndoEnabled = GetCurrent() ? 1 : 0;
+    m_bRedoEnabled = GetNext() ? 1 : 0;
     if (!m_pMenuOwner)
         return;
     CString undoLabel, redoLabel;
@@ -154,6 +168,10 @@ void CCommandProcessor::UpdateMenu()
 
 void CCommandProcessor::SetMenuItem(UINT nId, const CString& text, BOOL bEnabled)
 {
+    if (nId == m_nUndoId)
+        m_bUndoEnabled = bEnabled ? 1 : 0;
+    else
+        m_bRedoEnabled = bEnabled ? 1 : 0;
     if (!m_pMenuOwner || !m_pMenuOwner->GetSafeHwnd())
         return;
     if (CMenu* pMenu = GetMenu(m_pMenuOwner)) {
@@ -164,10 +182,6 @@ void CCommandProcessor::SetMenuItem(UINT nId, const CString& text, BOOL bEnabled
             pMenu->EnableMenuItem(nId, MF_BYCOMMAND | (bEnabled ? MF_ENABLED : MF_GRAYED));
         }
     }
-    if (nId == m_nUndoId)
-        m_bUndoEnabled = bEnabled ? 1 : 0;
-    else
-        m_bRedoEnabled = bEnabled ? 1 : 0;
 }
 
 void CCommandProcessor::ClearAll()

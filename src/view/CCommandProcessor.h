@@ -32,6 +32,8 @@ public:
     virtual void SetMenuItem(UINT nId, const CString& text, BOOL bEnabled);
     // Deletes every record without touching the menu.
     virtual void ClearAll();
+    // Deletes the undone records (nothing is left to redo) and updates the menu.
+    void DropRedo();
 
     int GetMaxRecords() const { return m_nMaxRecords; }
     void SetMaxRecords(int nMaxRecords) { m_nMaxRecords = nMaxRecords; }
@@ -47,6 +49,9 @@ public:
     BOOL IsRedoEnabled() const { return m_bRedoEnabled; }
 
 protected:
+    // Deletes the records after the current one (every record when none is done).
+    void DeleteUndone();
+
     int m_nMaxRecords;
     CObList m_records{10};
     POSITION m_posCurrent = nullptr;

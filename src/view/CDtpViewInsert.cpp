@@ -159,8 +159,7 @@ void CDtpView::OnInsertText()
     if (!pText)
         return;
     if (!pText->OnOpen(this, 1)) {
-        OnUpdate(nullptr, VIEWHINT_OBJECT, pText);
-        OnEditUndo();
+        CancelNewObject(pText);
         return;
     }
     PlaceNewObject(pText);
@@ -170,11 +169,14 @@ void CDtpView::OnInsertText()
 // ---- titles, month grids, OLE objects and QR cards ---------------------------------------------------
 
 // Takes a just-inserted object out again after its editor was cancelled: the insertion step is
-// undone and stays in the history for Redo.
+// undone and leaves the history, so that no Redo brings back an object that was never filled in.
 void CDtpView::CancelNewObject(CDtpObj* pObj)
 {
     OnUpdate(nullptr, VIEWHINT_OBJECT, pObj);
     OnEditUndo();
+    if (CDtpDocument* pDoc = GetDocument())
+        if (CCommandProcessor* pHistory = pDoc->GetCommandProcessor())
+            pHistory->DropRedo();
 }
 
 void CDtpView::OnInsertTitle()

@@ -36,8 +36,7 @@ void CDtpView::InsertTable(int nKind)
     pTable->FillTimetableHeader();
     pTable->UpdateAllViews();
     if (!pTable->OnOpen(this, 1)) {
-        OnUpdate(nullptr, VIEWHINT_OBJECT, pTable);
-        OnEditUndo();
+        CancelNewObject(pTable);
         return;
     }
     UpdateObjectPanel(0);

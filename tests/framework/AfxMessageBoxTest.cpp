@@ -187,6 +187,31 @@ TEST(AfxMessageBox, EnterTakesTheDefaultButton)
               IDNO);
 }
 
+TEST(AfxMessageBox, AButtonsLetterPicksItWithoutAlt)
+{
+    struct Case {
+        UINT type;
+        UINT key;
+        int expected; // 0: the letter is on no button, the box stays
+    };
+    const Case cases[] = {
+        {MB_YESNOCANCEL, 'N', IDNO},     {MB_YESNOCANCEL, 'Y', IDYES}, {MB_YESNO | MB_DEFBUTTON2, 'Y', IDYES},
+        {MB_ABORTRETRYIGNORE, 'I', IDIGNORE}, {MB_ABORTRETRYIGNORE, 'R', IDRETRY}, {MB_YESNOCANCEL, 'Q', 0},
+    };
+    for (const Case& c : cases) {
+        bool stayed = false;
+        const int answer = showBox(c.type, [&](MessageBoxDialog* box) {
+            win::pressKey(box, c.key, {}, QString(QChar(char16_t(c.key))).toLower());
+            stayed = (box->m_nFlags & WF_CONTINUEMODAL) != 0;
+            if (stayed)
+                win::clickItem(box, IDCANCEL);
+        });
+        EXPECT_EQ(stayed, c.expected == 0) << "type " << c.type << " key " << char(c.key);
+        if (c.expected)
+            EXPECT_EQ(answer, c.expected) << "type " << c.type << " key " << char(c.key);
+    }
+}
+
 TEST(AfxMessageBox, CaptionIsTheProgramTitle)
 {
     CString caption;

@@ -284,3 +284,27 @@ TEST(CComboBox, SimpleComboShowsItsListBelowTheEdit)
     EXPECT_EQ(parent.codes(), (std::vector<UINT>{CBN_SELENDOK, CBN_SELCHANGE}));
     win::grabPng(&combo, "listctrl", "combo-simple");
 }
+
+// A dialog asks the focused combo box which keys it wants: with its list open, Enter and Esc are
+// the combo box's (they close the list), otherwise the dialog's (its default button, Cancel).
+TEST(CComboBox, WantsEnterAndEscOnlyWhileItsListIsOpen)
+{
+    ComboParent parent;
+    ASSERT_TRUE(parent.CreateTop(CRect(0, 0, 300, 300)));
+    for (const DWORD kind : {DWORD(CBS_DROPDOWNLIST), DWORD(CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS)}) {
+        SCOPED_TRACE(kind);
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_VISIBLE | kind | WS_VSCROLL, CRect(10, 10, 160, 160), &parent, kComboId));
+        combo.AddString(u"新細明體");
+        combo.AddString(u"標楷體");
+        for (const UINT vk : {VK_RETURN, VK_ESCAPE}) {
+            EXPECT_FALSE(combo.SendMessage(WM_GETDLGCODE, vk) & DLGC_WANTMESSAGE);
+            combo.ShowDropDown(TRUE);
+            ASSERT_TRUE(combo.GetDroppedState());
+            EXPECT_TRUE(combo.SendMessage(WM_GETDLGCODE, vk) & DLGC_WANTMESSAGE);
+            combo.ShowDropDown(FALSE);
+        }
+        EXPECT_FALSE(combo.SendMessage(WM_GETDLGCODE, VK_TAB) & DLGC_WANTMESSAGE);
+        combo.DestroyWindow();
+    }
+}

@@ -1,5 +1,6 @@
 // The mail commands: the attachment list, what is handed to the desktop's mail program (a fake
 // xdg-email and xdg-open on PATH record their arguments), and the recipient's row in the pages.
+#include "framework/dialog/AfxMessageBoxHook.h"
 #include "publishing/CHtmlTempDlg.h"
 #include "publishing/CReceiverDlg.h"
 #include "framework/menu/CMenu.h"
@@ -205,6 +206,29 @@ TEST_F(MailTest, AnAddressThatCouldBeAnOptionOrOutsideAsciiIsNotHandedOn)
     // The list cannot be written: nothing is sent.
     CDtpDocument::SetUserDirForTesting(CString(m_dir.path() + QStringLiteral("/no/such/folder/")));
     EXPECT_EQ(CDtpDocument::MailFiles(CString(file), nullptr), 1);
+}
+
+// Without a mail program nothing is sent and the user is told so, for the plain and the HTML
+// mail alike.
+TEST_F(MailTest, WithoutAMailProgramTheUserIsTold)
+{
+    AddPage(600, 400);
+    const QString file = m_user + QStringLiteral("x.jpg");
+    apptest::WriteFile(file, "x");
+    const QString html = m_user + QStringLiteral("mail/page1.htm");
+    QDir().mkpath(QFileInfo(html).path());
+    apptest::WriteFile(html, "<html></html>");
+    const QString empty = m_dir.path() + QStringLiteral("/empty-bin");
+    QDir().mkpath(empty);
+    qputenv("PATH", QFile::encodeName(empty));
+    for (const QString& path : {file, html}) {
+        SCOPED_TRACE(path.toStdString());
+        AfxMessageBoxHook boxes(IDOK);
+        EXPECT_EQ(CDtpDocument::MailFiles(CString(path), nullptr), 2);
+        ASSERT_EQ(boxes.Calls().size(), 1u);
+        EXPECT_TRUE(QString(boxes.Calls()[0].text).contains(QStringLiteral("郵件程式")));
+    }
+    EXPECT_EQ(ReadText(m_log), QStringLiteral("<missing>"));
 }
 
 TEST_F(MailTest, TheMailButtonOffersBothMails)

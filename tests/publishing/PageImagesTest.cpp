@@ -6,14 +6,19 @@
 #include "adapters/imaging/ImageFileWriter.h"
 #include "app/AppGlobals.h"
 #include "document/CDrawRect.h"
+#include "pictures/CDrawImage.h"
 #include "framework/wnd/CCmdUI.h"
 
 #include "support/GmTool.h"
 #include "support/MixedPage.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QStandardPaths>
+
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -120,6 +125,85 @@ TEST_F(PageImages, TrueColourDepthFromTheIni)
     const QString file = path(QStringLiteral("deep.bmp"));
     ASSERT_TRUE(doc->SavePageImage(CString(file), ImageFileWriter::kFormatBmp));
     EXPECT_EQ(Identify(file), QStringLiteral("BMP 827x1169 TrueColor 8;"));
+}
+
+// A photograph on the page (a brown cake on a cream cloth, soft shading and grain) written at 8
+// bits keeps its colours: the palette is fitted to the page and the rounding spread over the
+// neighbours, so each area's mean colour stays where the true-colour picture has it and no pixel
+// strays far. A fixed colour cube turns the brown olive and the cream white.
+TEST_F(PageImages, EightBitPictureKeepsThePhotographsColours)
+{
+    const QString photoFile = path(QStringLiteral("cake.png"));
+    QImage photo(600, 800, QImage::Format_RGB32);
+    quint32 grain = 12345;
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            grain = grain * 1103515245u + 12345u;
+            const int g = int((grain >> 16) % 9) - 4;
+            const bool cake = y >= 300 && y < 650 && x >= 100 && x < 500;
+            const int shade = cake ? (x - 100) * 40 / 400 : y * 12 / 800;
+            const QColor c = cake ? QColor(150 - shade + g, 95 - shade + g, 55 - shade / 2 + g)
+                                  : QColor(250 - shade + g, 238 - shade + g, 212 - shade + g);
+            photo.setPixel(x, y, c.rgb());
+        }
+    }
+    ASSERT_TRUE(photo.save(photoFile));
+
+    auto doc = NewDoc(CDtpDocument::kindPoster, 1);
+    CDtpPage* page = doc->GetPage(0);
+    page->m_nWidth = 600;
+    page->m_nHeight = 800;
+    auto* picture = new CDrawImage(CRect(0, 0, 600, 800), FALSE, 0);
+    picture->m_pDocument = doc.get();
+    picture->m_ptCenter = CPoint(300, 400);
+    picture->m_strFileName = CString(photoFile);
+    ASSERT_TRUE(picture->ReloadSource());
+    page->AddObject(picture);
+
+    QImage written[2];
+    for (int i = 0; i < 2; ++i) {
+        UseIni(i == 0 ? "BitsPerPixel=8\r\n" : "BitsPerPixel=24\r\n");
+        const QString file = path(i == 0 ? QStringLiteral("cake-8.png") : QStringLiteral("cake-24.png"));
+        ASSERT_TRUE(doc->SavePageImage(CString(file), ImageFileWriter::kFormatPng));
+        EXPECT_EQ(Identify(file).section(u' ', 2, 2), i == 0 ? QStringLiteral("Palette") : QStringLiteral("TrueColor"));
+        written[i] = QImage(file).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(written[i].size(), QSize(600, 800));
+        written[i].save(velmet::test::outputDir(QStringLiteral("publishing")) + u'/' + QFileInfo(file).fileName());
+    }
+
+    // The mean colour of an area in each picture, channel by channel.
+    auto mean = [](const QImage& image, const QRect& area) {
+        double sum[3] = {0, 0, 0};
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                sum[0] += qRed(c);
+                sum[1] += qGreen(c);
+                sum[2] += qBlue(c);
+            }
+        const double n = double(area.width()) * area.height();
+        return std::array<double, 3>{sum[0] / n, sum[1] / n, sum[2] / n};
+    };
+    const struct {
+        const char* name;
+        QRect area;
+    } areas[] = {{"cake", QRect(120, 320, 360, 310)}, {"cloth", QRect(20, 20, 560, 250)}, {"page", QRect(0, 0, 600, 800)}};
+    for (const auto& a : areas) {
+        SCOPED_TRACE(a.name);
+        const auto deep = mean(written[1], a.area);
+        const auto palette = mean(written[0], a.area);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(palette[c], deep[c], 1.5) << "channel " << c;
+    }
+    // Mean difference pixel by pixel, all channels together.
+    double total = 0;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 600; ++x) {
+            const QRgb a = written[0].pixel(x, y);
+            const QRgb b = written[1].pixel(x, y);
+            total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    EXPECT_LT(total / (600.0 * 800.0 * 3.0), 4.0);
 }
 
 TEST_F(PageImages, MailPictureOfACardIsAlways360By270)

@@ -175,21 +175,23 @@ TEST_F(InsertTextTest, OkPlacesTheNewBoxAsOneInsertionStep)
     EXPECT_EQ(page->m_objects.GetCount(), 0);
 }
 
-TEST_F(InsertTextTest, CancelLeavesThePageAsBeforeAndRedoBringsBackAnEmptyBox)
+TEST_F(InsertTextTest, CancelLeavesThePageAndTheHistoryAsBefore)
 {
     AddText(CRect(10, 10, 200, 100), CString(u"舊"));
+    const int steps = doc.GetCommandProcessor()->GetCount();
+    const bool couldUndo = doc.GetCommandProcessor()->CanUndo();
     ASSERT_TRUE(RunWithDialog(32771, [](CTextDlg& dlg) {
         Type(dlg, QStringLiteral("不要"));
         ClickCancel(dlg);
     }));
     ASSERT_EQ(page->m_objects.GetCount(), 1);
     EXPECT_EQ(QString(static_cast<CDrawText*>(page->m_objects.GetHead())->m_strText), QStringLiteral("舊"));
-    ASSERT_TRUE(doc.GetCommandProcessor()->CanRedo());
+    // No Redo brings back an empty box; what could be undone before still can.
+    EXPECT_FALSE(doc.GetCommandProcessor()->CanRedo());
+    EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), steps);
+    EXPECT_EQ(bool(doc.GetCommandProcessor()->CanUndo()), couldUndo);
     view->OnEditRedo();
-    ASSERT_EQ(page->m_objects.GetCount(), 2);
-    auto* pBack = dynamic_cast<CDrawText*>(page->m_objects.GetTail());
-    ASSERT_NE(pBack, nullptr);
-    EXPECT_TRUE(pBack->m_strText.IsEmpty());
+    EXPECT_EQ(page->m_objects.GetCount(), 1);
 }
 
 TEST_F(InsertTextTest, OpenOkIsOneUndoStepAndUndoRestoresTheText)

@@ -5,6 +5,7 @@
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/dc/GdiConst.h"
+#include "framework/dc/TextInk.h"
 #include "text/CDrawText.h"
 #include "text/CLineRange.h"
 
@@ -203,7 +204,9 @@ TEST_F(TextLayout, WordWrapBreaksWhereTheRulesAllow)
     }
 }
 
-TEST_F(TextLayout, WordWrapLinesFollowEachOtherByOnePitch)
+// Lines follow each other by the pitch, or further where the glyphs of one line would run into
+// the next one's: the Ming face's glyphs fill nearly the whole em, which is taller than the pitch.
+TEST_F(TextLayout, WordWrapLinesFollowEachOtherByOnePitchOrAsFarAsTheirInkNeeds)
 {
     const int pitch = WrapPitch(kMing, -16);
     ASSERT_GT(pitch, 0);
@@ -212,8 +215,28 @@ TEST_F(TextLayout, WordWrapLinesFollowEachOtherByOnePitch)
     text->Layout(&m_dc);
     const auto lines = LinesOf(*text);
     ASSERT_EQ(lines.size(), 3u);
-    for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(CRect(lines[k]->m_rect), CRect(10, 20 + k * pitch, text->m_position.right, 20 + (k + 1) * pitch));
+    EXPECT_EQ(lines[0]->m_rect.top, 20);
+    LOGFONTW lf{};
+    lf.lfHeight = MulDiv(-16, 100, 72);
+    CFont::SetFaceName(lf, kMing);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* pOld = m_dc.SelectObject(&font);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(lines[k]->m_rect.left, 10);
+        EXPECT_EQ(lines[k]->m_rect.right, text->m_position.right);
+        EXPECT_GE(lines[k]->m_rect.Height(), pitch);
+        EXPECT_LE(lines[k]->m_rect.Height(), pitch + 3);
+        if (k == 0)
+            continue;
+        EXPECT_EQ(lines[k]->m_rect.top, lines[k - 1]->m_rect.bottom);
+        const auto above = TextInk::Of(m_dc, QStringLiteral("春夏秋").mid(k - 1, 1));
+        const auto below = TextInk::Of(m_dc, QStringLiteral("春夏秋").mid(k, 1));
+        ASSERT_TRUE(above && below);
+        EXPECT_LE(lines[k - 1]->m_rect.top + above->bottom, lines[k]->m_rect.top + below->top);
+    }
+    m_dc.SelectObject(pOld);
     TEXTMETRICW tm = Metrics(kMing, -16);
     EXPECT_EQ(text->m_nInternalLeading, tm.tmInternalLeading);
 }

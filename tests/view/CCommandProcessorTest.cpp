@@ -207,12 +207,13 @@ TEST_F(CCommandProcessorMenu, ColoringBookRecordHasNoName)
     EXPECT_FALSE(frame.ItemEnabled(kUndoId));
 }
 
-TEST_F(CCommandProcessorMenu, NoMenuOwnerWritesNothing)
+TEST_F(CCommandProcessorMenu, NoMenuOwnerWritesNothingButTheStatesFollow)
 {
     history.SetMenuOwner(nullptr);
     SubmitNamed("a", CString(u"旋轉"));
     EXPECT_EQ(frame.ItemText(kUndoId), CString(u"復原(&U)\tCtrl+Z"));
-    EXPECT_FALSE(history.IsUndoEnabled());
+    // The toolbar's buttons read the states, menu or not.
+    EXPECT_TRUE(history.IsUndoEnabled());
 }
 
 TEST(NestCommand, UndoRunsLastToFirstAndRedoFirstToLast)
@@ -266,4 +267,35 @@ TEST(NestCommand, KeepsEverySubRecordOfALargeAction)
         EXPECT_EQ(journal.back(), "0");
     }
     EXPECT_EQ(deleted, 150); // destroyed with the history
+}
+
+// The states the toolbar's Undo and Redo buttons follow hold without any menu to show them, and
+// dropping the redo tail leaves the done records and nothing to redo.
+TEST(CCommandProcessor, ButtonStatesFollowTheHistoryWithoutAMenuAndRedoCanBeDropped)
+{
+    int deleted = 0;
+    std::vector<std::string> journal;
+    CCommandProcessor history(120);
+    EXPECT_FALSE(history.IsUndoEnabled());
+    ASSERT_TRUE(history.Submit(new LogCommand(&journal, "a", CString(u"甲"), &deleted), TRUE));
+    ASSERT_TRUE(history.Submit(new LogCommand(&journal, "b", CString(u"乙"), &deleted), TRUE));
+    EXPECT_TRUE(history.IsUndoEnabled());
+    EXPECT_FALSE(history.IsRedoEnabled());
+    ASSERT_TRUE(history.Undo());
+    EXPECT_TRUE(history.IsUndoEnabled());
+    EXPECT_TRUE(history.IsRedoEnabled());
+
+    history.DropRedo();
+    EXPECT_EQ(history.GetCount(), 1);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_FALSE(history.IsRedoEnabled());
+    EXPECT_TRUE(history.IsUndoEnabled());
+
+    ASSERT_TRUE(history.Undo());
+    EXPECT_FALSE(history.IsUndoEnabled());
+    history.DropRedo();
+    EXPECT_EQ(history.GetCount(), 0);
+    EXPECT_EQ(deleted, 2);
+    EXPECT_FALSE(history.IsRedoEnabled());
 }

@@ -1,6 +1,6 @@
 // The insert commands of the editing view: the default size and place of a new object per
 // document kind, the shapes and the four-point star's handle, a table over two thirds of the
-// page, cancelled editors taking the new object out again (Redo brings it back), titles, month
+// page, cancelled editors taking the new object out again (nothing left to redo), titles, month
 // and planner grids through the year-and-month dialog, the OLE command that this platform does
 // not offer, and the QR business cards, offered in business cards only.
 #include "ViewTestSupport.h"
@@ -237,7 +237,7 @@ TEST_F(InsertCommandsTest, TableCoversTwoThirdsOfThePage)
     }
 }
 
-TEST_F(InsertCommandsTest, CancelledEditorsLeaveThePageAsItWasAndRedoBringsTheObjectBack)
+TEST_F(InsertCommandsTest, CancelledEditorsLeaveThePageAndTheHistoryAsTheyWere)
 {
     auto* pBox = new CDrawRect(CRect(10, 10, 60, 60));
     page->AddObject(pBox);
@@ -257,16 +257,12 @@ TEST_F(InsertCommandsTest, CancelledEditorsLeaveThePageAsItWasAndRedoBringsTheOb
         EXPECT_EQ(page->m_objects.GetCount(), 1);
         EXPECT_EQ(Bytes(), before);
         EXPECT_TRUE(view->m_selection.IsEmpty());
-        // The insertion stays in the history, undone (the previous case's undone step gave way).
-        EXPECT_EQ(Records(), 1);
-        EXPECT_TRUE(doc.GetCommandProcessor()->CanRedo());
+        // The insertion leaves the history: no Redo brings back an empty object.
+        EXPECT_EQ(Records(), 0);
+        EXPECT_FALSE(doc.GetCommandProcessor()->CanRedo());
         EXPECT_FALSE(doc.GetCommandProcessor()->CanUndo());
         view->OnEditRedo();
-        ASSERT_EQ(page->m_objects.GetCount(), 2);
-        EXPECT_TRUE(Top()->IsKindOf(c.pClass));
-        if (auto* pText = dynamic_cast<CDrawText*>(Top()))
-            EXPECT_TRUE(pText->m_strText.isEmpty());
-        view->OnEditUndo();
+        EXPECT_EQ(page->m_objects.GetCount(), 1);
         EXPECT_EQ(Bytes(), before);
     }
 }

@@ -3,6 +3,8 @@
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/dialog/MessageBoxButton.h"
 #include "framework/dialog/MessageBoxConst.h"
+#include "framework/wnd/WinApi.h"
+#include "framework/wnd/WinMessages.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -190,6 +192,22 @@ BOOL MessageBoxDialog::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL MessageBoxDialog::PreTranslateMessage(MSG* pMsg)
+{
+    const bool key = pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN;
+    const UINT vk = UINT(pMsg->wParam);
+    if (key && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) && GetKeyState(VK_CONTROL) >= 0) {
+        const QString mnemonic = QStringLiteral("&") + QChar(char16_t(vk));
+        for (int nID : ButtonIds(m_nType)) {
+            if (QString(ButtonText(nID)).contains(mnemonic, Qt::CaseInsensitive)) {
+                EndDialog(nID);
+                return TRUE;
+            }
+        }
+    }
+    return CDialog::PreTranslateMessage(pMsg);
 }
 
 void MessageBoxDialog::OnDestroy()

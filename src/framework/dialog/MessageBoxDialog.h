@@ -2,7 +2,8 @@
 // The window of AfxMessageBox: icon, text and the buttons of the MB_* type, laid out in
 // pixels from the text's size, and never so narrow that the title bar cuts the caption. The focus starts on the MB_DEFBUTTONn button, which Enter
 // clicks; Esc and the close box answer IDCANCEL when there is a Cancel button, IDOK when OK
-// is the only button, and do nothing otherwise.
+// is the only button, and do nothing otherwise. A button's underlined letter picks it, with or
+// without Alt (N picks 否(N)).
 #include "framework/dialog/CDialog.h"
 #include "framework/strings/CString.h"
 
@@ -32,6 +33,8 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
+    // A button's underlined letter picks it with or without Alt, as message boxes do.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 private:
     CString m_text;

@@ -722,7 +722,11 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             selectByKey(i);
         return 0;
     }
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE:
+        // With its list open, Enter and Esc close the list, not the dialog.
+        if (m_c->dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE))
+            return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTMESSAGE;
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETTEXT: {
         if (m_c->edit) {
             m_c->edit->setText(lParam ? QString::fromUtf16(reinterpret_cast<const char16_t*>(lParam)) : QString());

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 
 #include <vector>
@@ -31,6 +32,48 @@ void raiseOwnedWindows(QWidget* owner)
         const Qt::WindowType type = w->windowType();
         if (type == Qt::Tool || type == Qt::Dialog)
             w->raise();
+    }
+}
+
+// A window manager keeps a tool window above its owner only when the owner was on the screen as
+// the tool window came; one that came while its owner was hidden floats on its own, and the owner
+// covers it for good once it is activated. So an owner's tool windows (floating bars) leave the
+// screen with it and come back after it, and any that came while it was away are shown once more
+// after it, so that the window manager takes them as the owner's again.
+constexpr char kHiddenWithOwner[] = "velmetHiddenWithOwner";
+
+QList<QWidget*> ownedToolWindows(QWidget* owner)
+{
+    QList<QWidget*> tools;
+    for (QObject* o : owner->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && w->isWindow() && w->windowType() == Qt::Tool)
+            tools.append(w);
+    }
+    return tools;
+}
+
+void hideOwnedToolWindows(QWidget* owner)
+{
+    for (QWidget* w : ownedToolWindows(owner)) {
+        if (w->isVisible()) {
+            w->setProperty(kHiddenWithOwner, true);
+            w->hide();
+        }
+    }
+}
+
+void showOwnedToolWindowsAgain(QWidget* owner)
+{
+    for (QWidget* w : ownedToolWindows(owner)) {
+        const bool hiddenWithOwner = w->property(kHiddenWithOwner).toBool();
+        w->setProperty(kHiddenWithOwner, QVariant());
+        if (!hiddenWithOwner && !w->isVisible())
+            continue;
+        w->hide();
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
+        w->show();
+        w->setAttribute(Qt::WA_ShowWithoutActivating, false);
     }
 }
 
@@ -294,7 +337,11 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         if (!*alive || !m_hWnd)
             return wasVisible;
     }
+    if (!show && wasVisible && w->isWindow())
+        hideOwnedToolWindows(w);
     ApplyShow(nCmdShow);
+    if (show && !wasVisible && w->isWindow())
+        showOwnedToolWindowsAgain(w);
     if (show && w->isWindow())
         raiseOwnedWindows(w);
     SyncGeometryMessages();

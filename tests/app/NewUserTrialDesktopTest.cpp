@@ -1,0 +1,334 @@
+// What a new user met on a desktop with a window manager, tried again on the real program on an
+// X server of its own, driven with xdotool as the user did:
+// - the tool boxes stay above the main window after the start screen is visited again from the
+//   main toolbar and a dialog is opened and closed;
+// - every check box and radio button of the text, title and table dialogs reacts where it is
+//   drawn, after the dialog has been moved: a click at its middle changes that control and no
+//   other one outside its radio group.
+// - a cancelled Insert > Text leaves nothing to redo, and the toolbar's undo button takes the
+//   next step back.
+// Screenshots go to build/test-output/new-user-trial/.
+#include "framework/ctrl/CtrlConst.h"
+#include "framework/dialog/DialogTemplate.h"
+#include "framework/wnd/WinMessages.h"
+#include "resources/TableDialogs.h"
+#include "resources/TextDialogs.h"
+#include "resources/TitleDialogs.h"
+#include "DesktopEditor.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#ifdef VELMET_EXECUTABLE
+
+namespace {
+
+// The main toolbar's buttons: back to the start screen (the first), undo and redo (the 9th and
+// 10th) and the title (the 13th).
+constexpr int kHomeButton = 0;
+constexpr int kUndoButton = 8;
+constexpr int kTitleButton = 12;
+
+class NewUserTrialDesktop : public ::testing::Test, protected DesktopEditor {
+protected:
+    void SetUp() override { SetUpDesktop(QStringLiteral("new-user-trial"), {"xprop", "xwininfo"}); }
+
+    // The managed windows from bottom to top, as decimal ids.
+    QStringList Stacking() const
+    {
+        const std::optional<QString> out = RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"),
+                                                                             QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        QStringList ids;
+        const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+        for (auto it = hex.globalMatch(out.value_or(QString())); it.hasNext();)
+            ids << QString::number(it.next().captured().toULongLong(nullptr, 16));
+        return ids;
+    }
+    bool Above(const QString& over, const QString& under) const
+    {
+        const QStringList s = Stacking();
+        return s.indexOf(under) >= 0 && s.indexOf(over) > s.indexOf(under);
+    }
+
+    // Where the window's client area lies on the screen, as the X server says
+    // (xdotool's window geometry is off by the frame for a framed window).
+    std::optional<QPoint> ClientPlace(const QString& window) const
+    {
+        const std::optional<QString> info = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        if (!info)
+            return std::nullopt;
+        const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)"));
+        const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)"));
+        const auto mx = x.match(*info), my = y.match(*info);
+        if (!mx.hasMatch() || !my.hasMatch())
+            return std::nullopt;
+        return QPoint(mx.captured(1).toInt(), my.captured(1).toInt());
+    }
+
+    // The window's place on the screen once the window manager has framed it and it stays put
+    // between two looks.
+    std::optional<QPoint> SettledPlace(const QString& window) const
+    {
+        std::optional<QPoint> last;
+        std::optional<QPoint> settled;
+        WaitFor([&] {
+            const std::optional<QString> frame =
+                RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+            const std::optional<QPoint> now = ClientPlace(window);
+            if (!frame || !frame->contains(u'=') || !now)
+                return false;
+            const bool same = last && *last == *now;
+            last = now;
+            if (same)
+                settled = now;
+            return same;
+        });
+        return settled;
+    }
+
+    // The start screen once more, after the main window has gone: the first kind (Return) until
+    // the template browser shows, then its blank document (Return). The main window.
+    std::optional<QString> BlankDocumentFromStartScreen()
+    {
+        QStringList browsers;
+        for (int i = 0; i < 10 && browsers.isEmpty(); ++i) {
+            SendKeys(QStringLiteral("Return"));
+            WaitFor([&] { return !(browsers = SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")})).isEmpty(); },
+                    4000);
+        }
+        if (browsers.isEmpty())
+            return std::nullopt;
+        Key(browsers.front(), "Return");
+        return WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
+    }
+
+    struct Choice {
+        QPoint middle;    // the control's middle in the dialog window
+        QRect indicator;  // its box or circle, in the dialog window
+        int group = 0;    // radio buttons of one group share it; a check box has one of its own
+        bool radio = false;
+        QString text;
+    };
+
+    // The dialog's check boxes and radio buttons that show, in the dialog window's pixels.
+    std::vector<Choice> Choices(const QString& dialog, const DialogTemplate& t) const
+    {
+        std::vector<Choice> choices;
+        int group = 0;
+        for (const DialogItemTemplate& item : t.items) {
+            if (item.dwStyle & WS_GROUP)
+                ++group;
+            const DWORD type = item.dwStyle & BS_TYPEMASK;
+            const bool check = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+            const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+            if (item.className.CompareNoCase(CString(u"Button")) != 0 || !(check || radio) ||
+                !(item.dwStyle & WS_VISIBLE) || (item.dwStyle & BS_PUSHLIKE))
+                continue;
+            const QSize units(t.size.cx, t.size.cy);
+            const QPoint topLeft = InDialog(dialog, QPoint(item.rect.left, item.rect.top), units);
+            const QPoint bottomRight = InDialog(dialog, QPoint(item.rect.right, item.rect.bottom), units);
+            Choice c;
+            c.middle = (topLeft + bottomRight) / 2;
+            const int h = bottomRight.y() - topLeft.y();
+            c.indicator = QRect(topLeft.x(), topLeft.y(), std::min(h + 2, bottomRight.x() - topLeft.x()), h);
+            c.radio = radio;
+            c.group = radio ? group : 1000 + int(choices.size());
+            c.text = QString(item.text);
+            choices.push_back(c);
+        }
+        return choices;
+    }
+
+    // The dialog window alone as a picture (its own pixels, whatever its place); null when the
+    // picture could not be taken. Kept as name.png in the test-output folder.
+    QImage DialogShot(const QString& dialog, const QString& name) const
+    {
+        const QString file = m_shots + u'/' + name + QStringLiteral(".png");
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QFile::remove(file);
+            if (RunTool(QStringLiteral("import"), {QStringLiteral("-display"), m_display, QStringLiteral("-window"), dialog, file})) {
+                const QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
+                if (!image.isNull())
+                    return image;
+            }
+        }
+        return QImage();
+    }
+
+    // Moves the dialog, then clicks the middle of each of its check boxes and radio buttons in
+    // turn: the controls whose box or circle changes are the one clicked and, for a radio
+    // button, the one of its group that was on. Most clicks must change their control (a radio
+    // button already on or a control the dialog keeps disabled changes nothing).
+    void ClickEveryChoice(const QString& dialog, const DialogTemplate& t, const QString& name, QPoint moveTo)
+    {
+        ASSERT_TRUE(SettledPlace(dialog)) << "the window manager did not place the dialog";
+        Xdo({QStringLiteral("windowmove"), dialog, QString::number(moveTo.x()), QString::number(moveTo.y())});
+        ASSERT_TRUE(WaitFor([&] {
+            const std::optional<QPoint> place = SettledPlace(dialog);
+            return place && (*place - moveTo).manhattanLength() < 80;
+        })) << "the dialog did not move";
+        Shot(name + QStringLiteral("-0-moved"));
+        const std::vector<Choice> choices = Choices(dialog, t);
+        ASSERT_GE(choices.size(), 2u);
+        QImage before = DialogShot(dialog, name + QStringLiteral("-0"));
+        ASSERT_FALSE(before.isNull());
+        int changedClicks = 0;
+        for (size_t i = 0; i < choices.size(); ++i) {
+            const Choice& c = choices[i];
+            SCOPED_TRACE(c.text.toStdString());
+            // Clicked relative to the dialog window, where the X server places the pointer
+            // exactly.
+            Xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QString::number(c.middle.x()),
+                 QString::number(c.middle.y()), QStringLiteral("click"), QStringLiteral("1")});
+            // The clicked box changes at once when the click lands on it; anything else that
+            // changes shows by then too.
+            QImage after;
+            WaitFor([&] {
+                after = DialogShot(dialog, name + QStringLiteral("-") + QString::number(i + 1));
+                return !Changed(before, after, c.indicator).isEmpty();
+            }, 2000);
+            ASSERT_FALSE(after.isNull());
+            bool self = false;
+            for (const Choice& other : choices) {
+                if (Changed(before, after, other.indicator).isEmpty())
+                    continue;
+                if (&other == &c)
+                    self = true;
+                else
+                    EXPECT_TRUE(c.radio && other.group == c.group)
+                        << "a click on " << c.text.toStdString() << " changed " << other.text.toStdString();
+            }
+            changedClicks += self ? 1 : 0;
+            before = after;
+        }
+        EXPECT_GE(changedClicks * 4, int(choices.size()) * 3)
+            << changedClicks << " of " << choices.size() << " clicks changed their control";
+        Shot(name + QStringLiteral("-clicked"));
+        Key(dialog, "Escape");
+    }
+};
+
+} // namespace
+
+TEST_F(NewUserTrialDesktop, ToolBoxesStayAboveTheMainWindowAfterTheStartScreen)
+{
+    std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    std::optional<QString> box = WaitWindow(QStringLiteral("^工具盒$"));
+    ASSERT_TRUE(box) << "the tool box did not show";
+    std::optional<QString> shapes = OpenShapeBox(*box);
+    ASSERT_TRUE(shapes) << "the shape tool box did not show";
+    EXPECT_TRUE(WaitFor([&] { return Above(*box, *main) && Above(*shapes, *main); })) << "at first";
+    SettledShot(QStringLiteral("tool-boxes-1-first"));
+
+    // The toolbar's first button goes back to the start screen: the main window and its tool
+    // boxes leave together.
+    ClickIn(*main, ToolbarButton(kHomeButton));
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("彩箋坊 Vellumetry"))) << "the start screen did not come";
+    EXPECT_TRUE(WaitWindowGone(QStringLiteral("^工具盒$"))) << "the tool box stays over the start screen";
+    SettledShot(QStringLiteral("tool-boxes-2-start-screen"));
+
+    main = BlankDocumentFromStartScreen();
+    ASSERT_TRUE(main) << "no main window after the start screen";
+    box = WaitWindow(QStringLiteral("^工具盒$"));
+    ASSERT_TRUE(box) << "the tool box did not come back";
+    shapes = WaitWindow(QStringLiteral("^圖形工具$"));
+    ASSERT_TRUE(shapes) << "the shape tool box did not come back";
+
+    // Insert > Text, then Esc: the main window is active again, the tool boxes still above it.
+    const std::optional<QString> dialog = OpenTextDialog(*main);
+    ASSERT_TRUE(dialog) << "Insert > Text showed no text dialog";
+    Key(*dialog, "Escape");
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^文字$"))) << "Escape did not close the text dialog";
+    EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == *main; })) << "the main window is not active";
+    EXPECT_TRUE(WaitFor([&] { return Above(*box, *main) && Above(*shapes, *main); }))
+        << "the tool boxes are below the main window";
+    SettledShot(QStringLiteral("tool-boxes-3-after-text-dialog"));
+
+    // A click into the page and the main window raised by the user keep them above.
+    ClickIn(*main, QPoint(640, 600));
+    Xdo({QStringLiteral("windowraise"), *main});
+    EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == *main; }));
+    EXPECT_TRUE(WaitFor([&] { return Above(*box, *main) && Above(*shapes, *main); }))
+        << "the tool boxes went below the main window for good";
+    RestPointer();
+    SettledShot(QStringLiteral("tool-boxes-4-main-raised"));
+}
+
+TEST_F(NewUserTrialDesktop, TextDialogChecksAndRadiosReactWhereDrawnAfterItMoves)
+{
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    const std::optional<QString> dialog = OpenTextDialog(*main);
+    ASSERT_TRUE(dialog) << "Insert > Text showed no text dialog";
+    ClickEveryChoice(*dialog, TextDialogTemplate(), QStringLiteral("text"), QPoint(120, 90));
+    EXPECT_TRUE(WaitWindowGone(QStringLiteral("^文字$")));
+}
+
+TEST_F(NewUserTrialDesktop, TitleDialogChecksAndRadiosReactWhereDrawnAfterItMoves)
+{
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    ClickIn(*main, ToolbarButton(kTitleButton));
+    const std::optional<QString> dialog = WaitWindow(QStringLiteral("^標題$"));
+    ASSERT_TRUE(dialog) << "the toolbar's title button showed no title dialog";
+    ClickEveryChoice(*dialog, TitleDialogTemplate(), QStringLiteral("title"), QPoint(300, 200));
+    EXPECT_TRUE(WaitWindowGone(QStringLiteral("^標題$")));
+}
+
+TEST_F(NewUserTrialDesktop, TableDialogChecksAndRadiosReactWhereDrawnAfterItMoves)
+{
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    // Insert > 表格: the 25th item of the menu, separators skipped.
+    const std::optional<QString> dialog =
+        MenuDialog(*main, "alt+i", {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
+                                    "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
+                                    "Down", "Down", "Down", "Down", "Down", "Down", "Return"},
+                   QStringLiteral("^設定表格$"));
+    ASSERT_TRUE(dialog) << "Insert > 表格 showed no table dialog";
+    ClickEveryChoice(*dialog, TableDialogTemplate(), QStringLiteral("table"), QPoint(60, 300));
+    EXPECT_TRUE(WaitWindowGone(QStringLiteral("^設定表格$")));
+}
+
+TEST_F(NewUserTrialDesktop, CancelledTextLeavesNothingToRedoAndTheToolbarUndoTakesTheNextStep)
+{
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    RestPointer();
+    const QRect view(100, 100, 1080, 850);
+    const QImage blank = SettledShot(QStringLiteral("undo-1-blank"));
+
+    // Insert > Text cancelled: the page stays blank, and Redo (Shift+Ctrl+Z) brings back nothing.
+    std::optional<QString> dialog = OpenTextDialog(*main);
+    ASSERT_TRUE(dialog) << "Insert > Text showed no text dialog";
+    Key(*dialog, "Escape");
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^文字$")));
+    Key(*main, "shift+ctrl+z");
+    RestPointer();
+    const QImage cancelled = SettledShot(QStringLiteral("undo-2-cancelled-and-redone"));
+    EXPECT_TRUE(Changed(blank, cancelled, view).isEmpty()) << "Redo brought back a text box";
+
+    // A text written: a click on the toolbar's undo button takes it away.
+    dialog = OpenTextDialog(*main);
+    ASSERT_TRUE(dialog) << "Insert > Text showed no text dialog";
+    ASSERT_TRUE(WriteTextDialog(*dialog, QStringLiteral("Undo me"), 36, true, QStringLiteral("undo-3-dialog")));
+    RestPointer();
+    QImage written;
+    ASSERT_TRUE(WaitFor([&] {
+        written = SettledShot(QStringLiteral("undo-4-written"));
+        return !Changed(blank, written, view).isEmpty();
+    })) << "the text is not on the page";
+    ClickIn(*main, ToolbarButton(kUndoButton));
+    RestPointer();
+    EXPECT_TRUE(WaitFor([&] { return Changed(blank, Shot(QStringLiteral("undo-5-undone")), view).isEmpty(); }))
+        << "the toolbar's undo button did not take the text away";
+}
+
+#endif
