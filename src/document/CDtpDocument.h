@@ -545,7 +545,8 @@ public:
         CString strTo, strOther, strSubject;
     };
     // Writes the attachment list "_Post.lst" and hands the mail to the desktop's mail program;
-    // 1 when the list cannot be written (nothing is sent), else 0.
+    // 1 when the list cannot be written (nothing is sent), 2 when no mail program could be
+    // started (the user is told), else 0.
     static int MailFiles(const CString& path, const MailRecord* pRecord);
     // The files a mail of path attaches: path, and for "page1.htm" every file of its "resource"
     // folder beside it.
