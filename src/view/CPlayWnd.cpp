@@ -395,9 +395,9 @@ void CPlayWnd::RenderLoop(RenderJob job)
         }
         const CRect page(0, 0, W, H);
         if (job.pDoc->m_nDocKind == CDtpDocument::kindCdLabel) {
-            // A white disc with its hole on black.
+            // A white disc with its hole on black; the page is drawn within the disc.
+            dc->SelectClipRgn(nullptr);
             dc->FillSolidRect(&page, RGB(0, 0, 0));
-            const int nSaved = dc->SaveDC();
             if (CDrawRect* pDisc = job.pDoc->GetCdOuterCircle()) {
                 CRect disc(pDisc->m_position);
                 dc->LPtoDP(&disc);
@@ -412,11 +412,8 @@ void CPlayWnd::RenderLoop(RenderJob job)
                 if (rgn.CreateEllipticRgnIndirect(&hole))
                     dc->SelectClipRgn(&rgn, RGN_DIFF);
             }
-            dc->FillSolidRect(&page, RGB(255, 255, 255));
-            dc->RestoreDC(nSaved);
-        } else {
-            dc->FillSolidRect(&page, RGB(255, 255, 255));
         }
+        dc->FillSolidRect(&page, RGB(255, 255, 255));
         job.pPage->DrawObjectsAtTime(dc.get(), UINT(frameStart - animationStart));
         DrawTraces(dc.get());
 

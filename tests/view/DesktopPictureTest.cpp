@@ -33,7 +33,7 @@ constexpr UINT kCentre = 32899, kTile = 32900, kStretch = 32901, kRestore = 3294
 
 // Each call's arguments, one a line, and "--" after each call.
 const char* const kRecord = "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$D/calls\"; done\n"
-                            "printf -- '--\\n' >> \"$D/calls\"\n";
+                            "printf '%s\\n' '--' >> \"$D/calls\"\n";
 
 const char* const kFakeGsettings = "case \"$1\" in\n"
                                    "get) f=\"$D/$2.$3\"; if [ -f \"$f\" ]; then cat \"$f\"; else echo \"''\"; fi ;;\n"

@@ -183,6 +183,25 @@ TEST_F(PlayWndTest, StepsThroughThePagesWithTheButtonsKeysWheelAndClicks)
     }));
 }
 
+TEST_F(PlayWndTest, ACdLabelPlaysAsAWhiteDiscWithItsHoleOnBlack)
+{
+    doc.m_nDocKind = CDtpDocument::kindCdLabel;
+    doc.CreateCdLabelCircles(800, 200);
+    CPlayWnd* player = Play(0);
+    ASSERT_NE(player, nullptr);
+    const CRect box = player->GetLetterbox();
+    const float scale = player->GetScale();
+    auto at = [&](int x, int y) { return QPoint(box.left + int(x * scale), box.top + int(y * scale)); };
+    const QImage shot = player->GetWidget()->grab().toImage();
+    shot.save(velmet::test::outputDir(QStringLiteral("view")) + QStringLiteral("/presentation-cd-label.png"));
+    EXPECT_TRUE(Near(shot.pixel(at(30, 400)), QColor(255, 255, 255))) << "the disc is not white";
+    EXPECT_TRUE(Near(shot.pixel(at(400, 150)), QColor(200, 0, 0))) << "the page is not drawn on the disc";
+    EXPECT_TRUE(Near(shot.pixel(at(400, 400)), QColor(0, 0, 0))) << "the hole is not black";
+    EXPECT_TRUE(Near(shot.pixel(at(400, 1000)), QColor(0, 0, 0))) << "the page shows outside the disc";
+    doc.DeleteCdLabelCircles();
+    doc.m_nDocKind = 0;
+}
+
 TEST_F(PlayWndTest, OpeningOnTheLastPageDisablesNext)
 {
     CPlayWnd* player = Play(4);
