@@ -204,7 +204,9 @@ void CMProfile::Load()
     QStringList order;
 
     CUnicodeFile file;
-    if (path.isEmpty() || !file.Open(path, CFile::modeRead | CFile::typeBinary)) {
+    m_bPartlyRead = false;
+    if (path.isEmpty() || !file.Open(path, CFile::modeRead | CFile::typeBinary)
+        || file.GetLength() > ULONGLONG(kMaxFileBytes)) {
         m_pSections.reset();
         m_aSectionOrder.clear();
         return;
@@ -253,7 +255,8 @@ void CMProfile::Load()
             (*sections)[current].append(key + QLatin1Char('=') + value);
         }
     } catch (const CFileException&) {
-        // What was read so far stays loaded.
+        // What was read so far stays loaded, but is never written back over the whole file.
+        m_bPartlyRead = true;
     }
     file.Abort();
     m_pSections = std::move(sections);
@@ -262,14 +265,15 @@ void CMProfile::Load()
 
 int CMProfile::Save()
 {
-    // A profile that never loaded has nothing to write, and its file stays as it is.
-    if (!m_pSections)
+    // A profile that never loaded, or loaded only in part, has nothing to write: its file
+    // stays as it is.
+    if (!m_pSections || m_bPartlyRead)
         return 0;
 
-    WriteFlag(QStringLiteral("0"));
+    // Only a whole backup may be restored after a torn write: without one the flag is left.
     const QString mainCfg = UserDataFile(kMainCfg);
-    if (!mainCfg.isEmpty() && QFileInfo(mainCfg).isFile())
-        CopyWhole(mainCfg, UserDataFile(kBackupCfg));
+    if (!mainCfg.isEmpty() && QFileInfo(mainCfg).isFile() && CopyWhole(mainCfg, UserDataFile(kBackupCfg)))
+        WriteFlag(QStringLiteral("0"));
 
     const CString path = ResolveFileName(m_strFileName);
     if (path.isEmpty())

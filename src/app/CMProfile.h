@@ -12,10 +12,15 @@
 // (g_strProgDir). A file that is not there under its exact name is also found in its folder
 // ignoring case.
 //
-// Every save is guarded: the user INI key "WriteCFGOK" (section: the executable's name) is
-// "0" while a profile is written and "1" after a good write, and the user data folder's
-// "VELMETU.CFG" is first copied to "VELMETBK.CFG"; the profile is written beside its file and
-// renamed over it, so the old file stays whole until the new one is complete.
+// Every save is guarded: the user data folder's "VELMETU.CFG" is first copied to
+// "VELMETBK.CFG", and once that copy is whole the user INI key "WriteCFGOK" (section: the
+// executable's name) is "0" while a profile is written and "1" after a good write (a backup
+// that could not be made is never marked for restoring, so it never rolls a good save back);
+// the profile is written beside its file and renamed over it, so the old file stays whole
+// until the new one is complete.
+//
+// A file larger than kMaxFileBytes is not loaded, and a file whose reading failed part way is
+// kept as read but never saved: neither is written over from what was read of it.
 #include "framework/core/WinTypes.h"
 #include "framework/object/CObject.h"
 #include "framework/strings/CString.h"
@@ -71,8 +76,11 @@ public:
     static CString DeletableDataFile(const CString& path);
 
     static constexpr DWORD kBufferSize = 32766;
+    static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
 
     BOOL m_bModified = 0;
+    // The last load stopped at a read error: what was read stays, but Save writes nothing.
+    bool m_bPartlyRead = false;
     BOOL m_bAutoSave = 0;
     // Upper-cased section name to its lines ("key=value"); absent until a load succeeds.
     std::unique_ptr<QHash<QString, QStringList>> m_pSections;

@@ -39,8 +39,10 @@ bool CUnicodeFile::Open(const QString& fileName, UINT openFlags, CFileException*
     if (readable && GetLength() > 0) {
         unsigned char mark[2] = {0, 0};
         const UINT got = Read(mark, 2);
+        m_bBigEndian = 0;
         if (got == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF))) {
             m_bUnicode = 1;
+            m_bBigEndian = mark[0] == 0xFE;
         } else {
             m_bUnicode = 0;
             SeekToBegin();
@@ -85,7 +87,7 @@ CString CUnicodeFile::ReadString()
                     continue;
                 }
                 used += 2;
-                const char16_t unit = char16_t(lo | (hi << 8));
+                const char16_t unit = m_bBigEndian ? char16_t((lo << 8) | hi) : char16_t(lo | (hi << 8));
                 if (unit == u'\r') {
                     seenCr = true;
                 } else if (unit == u'\n' && seenCr) {
@@ -182,7 +184,23 @@ std::vector<CString> CUnicodeFile::SplitLines(const QString& text)
     return lines;
 }
 
-BOOL CUnicodeFile::ReadAllLines(std::vector<CString>& lines, qint64 nMaxBytes)
+qsizetype CUnicodeFile::CountLines(const QString& text)
+{
+    qsizetype count = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        ++count;
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    return count + (start < text.size() ? 1 : 0);
+}
+
+BOOL CUnicodeFile::ReadAllLines(std::vector<CString>& lines, qint64 nMaxBytes, qsizetype nMaxLines)
 {
     lines.clear();
     const ULONGLONG length = GetLength();
@@ -200,6 +218,10 @@ BOOL CUnicodeFile::ReadAllLines(std::vector<CString>& lines, qint64 nMaxBytes)
     bytes.truncate(got);
     m_bUnicode = bytes.size() >= 2 && ((uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) ||
                                        (uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF));
-    lines = SplitLines(DecodeText(bytes));
+    const QString text = DecodeText(bytes);
+    bytes = QByteArray();
+    if (nMaxLines >= 0 && CountLines(text) > nMaxLines)
+        return FALSE;
+    lines = SplitLines(text);
     return TRUE;
 }

@@ -2,8 +2,8 @@
 // A line-oriented text file: UTF-16LE text (the file starts with a byte-order mark) or ANSI text
 // in the system code page. The profiles read through it and the list files are written with it.
 //
-// Open detects the mode from the first two bytes: FF FE or FE FF mean UTF-16 (read as little
-// endian either way) and are skipped; anything else is ANSI and the position goes back to the
+// Open detects the mode from the first two bytes: FF FE means UTF-16LE and FE FF UTF-16BE
+// (m_bBigEndian), and the mark is skipped; anything else is ANSI and the position goes back to the
 // start; an empty file keeps the current mode (UTF-16 after construction). A failed open shows
 // "無法開啟 %s 檔案." with the path and returns false.
 //
@@ -38,8 +38,13 @@ public:
     static std::vector<CString> SplitLines(const QString& text);
     // Reads the whole open file from its start as lines (DecodeText, SplitLines); m_bUnicode
     // tells afterwards whether it was UTF-16. FALSE, with no lines, for a file longer than
-    // nMaxBytes. A read error raises CFileException, as Read does.
-    BOOL ReadAllLines(std::vector<CString>& lines, qint64 nMaxBytes);
+    // nMaxBytes or (when nMaxLines is not negative) of more than nMaxLines lines; the lines are
+    // counted before any is made. A read error raises CFileException, as Read does.
+    BOOL ReadAllLines(std::vector<CString>& lines, qint64 nMaxBytes, qsizetype nMaxLines = -1);
+    // The number of lines SplitLines finds in text.
+    static qsizetype CountLines(const QString& text);
 
     BOOL m_bUnicode = 1;
+    // Set by Open for a UTF-16 file in big-endian order, which ReadString then reads so.
+    BOOL m_bBigEndian = 0;
 };

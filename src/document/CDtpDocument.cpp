@@ -138,7 +138,8 @@ constexpr char16_t kDiaryPasswordOldFormatPrompt[] =
 // The stored password: marker, iterations, salt and digest in hexadecimal.
 constexpr char16_t kDigestMarker[] = u"$pbkdf2-sha256$";
 constexpr int kDefaultIterations = 210'000;
-constexpr int kMaxStoredIterations = 5'000'000;
+// A file never asks for more work than the program itself spends on a password.
+constexpr int kMaxStoredIterations = kDefaultIterations;
 int g_passwordIterations = kDefaultIterations;
 
 CString g_testUserDir;

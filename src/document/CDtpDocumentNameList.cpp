@@ -64,7 +64,7 @@ BOOL ReadListLines(const CString& path, std::vector<CString>& lines)
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
         return FALSE;   // the file class said so
     try {
-        if (!file.ReadAllLines(lines, CDtpDocument::kMaxNameListFileBytes)) {
+        if (!file.ReadAllLines(lines, CDtpDocument::kMaxNameListFileBytes, NameList::kMaxLines)) {
             AfxMessageBox(CString(kListTooLarge), MB_OK);
             return FALSE;
         }
@@ -115,7 +115,10 @@ BOOL CDtpDocument::ReadNameListCsv(const CString& path, NameList& list)
     std::vector<CString> lines;
     if (!ReadListLines(path, lines))
         return FALSE;
-    list.ReadLines(lines, NameList::Format::Csv);
+    if (list.ReadLines(lines, NameList::Format::Csv) == NameList::ReadResult::TooManyRows) {
+        AfxMessageBox(CString(kListTooLarge), MB_OK);
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -124,9 +127,15 @@ BOOL CDtpDocument::ReadNameListLst(const CString& path, NameList& list)
     std::vector<CString> lines;
     if (!ReadListLines(path, lines))
         return FALSE;
-    if (!list.ReadLines(lines, NameList::Format::Lst)) {
+    switch (list.ReadLines(lines, NameList::Format::Lst)) {
+    case NameList::ReadResult::NotAList:
         AfxMessageBox(IDS_BAD_LIST_FORMAT, MB_OK);
         return FALSE;
+    case NameList::ReadResult::TooManyRows:
+        AfxMessageBox(CString(kListTooLarge), MB_OK);
+        return FALSE;
+    case NameList::ReadResult::Read:
+        break;
     }
     return TRUE;
 }

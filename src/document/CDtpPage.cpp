@@ -27,6 +27,7 @@
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
 
+#include <QSaveFile>
 #include <QFile>
 #include <QImage>
 
@@ -669,12 +670,15 @@ BOOL CDtpPage::WriteBitmapFile(CBitmap* pBitmap, const CString& path)
     const QByteArray bytes = BitmapFileBytes(pBitmap);
     if (bytes.isEmpty())
         return FALSE;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the file and renamed over it: a failed write leaves an existing file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return FALSE;
-    const bool ok = file.write(bytes) == bytes.size();
-    file.close();
-    return ok && file.error() == QFileDevice::NoError;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return FALSE;
+    }
+    return file.commit() ? TRUE : FALSE;
 }
 
 // ---- drawing ------------------------------------------------------------------------------------

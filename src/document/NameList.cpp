@@ -256,22 +256,27 @@ void NameList::AddCsvRecord(const CString& line)
     AddRow(fields.empty() ? CString() : fields[0], extras, field(size_t(kTextColumns)));
 }
 
-bool NameList::ReadLines(const std::vector<CString>& lines, Format format)
+NameList::ReadResult NameList::ReadLines(const std::vector<CString>& lines, Format format)
 {
+    size_t first = 1;
     if (format == Format::Lst) {
         if (lines.empty() || lines[0] != CString(kLstSignature))
-            return false;
+            return ReadResult::NotAList;
         if (lines.size() > 1)
             ParseLstHeader(lines[1]);
-        for (size_t i = 2; i < lines.size(); ++i)
-            AddLstRecord(lines[i]);
-        return true;
-    }
-    if (!lines.empty())
+        first = 2;
+    } else if (!lines.empty()) {
         ParseCsvHeader(lines[0]);
-    for (size_t i = 1; i < lines.size(); ++i)
-        AddCsvRecord(lines[i]);
-    return true;
+    }
+    for (size_t i = first; i < lines.size(); ++i) {
+        if (format == Format::Lst)
+            AddLstRecord(lines[i]);
+        else
+            AddCsvRecord(lines[i]);
+        if (GetRowCount() > kMaxRows)
+            return ReadResult::TooManyRows;
+    }
+    return ReadResult::Read;
 }
 
 CString NameList::QuoteCsvField(const CString& field)

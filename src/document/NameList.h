@@ -25,6 +25,10 @@ public:
     static constexpr char16_t kLstSignature[] = u"Vellumetry NameList";
 
     enum class Format { Lst, Csv };
+    // Most rows a list holds, and most lines a list file may have (blank lines among them).
+    static constexpr int kMaxRows = 20000;
+    static constexpr int kMaxLines = 2 * kMaxRows + 2;
+    enum class ReadResult { Read, NotAList, TooManyRows };
 
     // Number of rows.
     int GetRowCount() const { return int(m_nameColumn.size()); }
@@ -74,8 +78,9 @@ public:
     // single blank; fields after the seventh are ignored.
     void AddCsvRecord(const CString& line);
     // Reads the lines of a whole file into the list (its rows appended, its captions set).
-    // FALSE for an LST file whose first line is not the signature (the list is then unchanged).
-    bool ReadLines(const std::vector<CString>& lines, Format format);
+    // NotAList for an LST file whose first line is not the signature (the list is then
+    // unchanged); TooManyRows, with the reading stopped, when the list would pass kMaxRows.
+    ReadResult ReadLines(const std::vector<CString>& lines, Format format);
 
     // An empty field stays empty; every double quote is doubled, and the field is put in double
     // quotes when it holds a comma or a double quote.

@@ -25,6 +25,7 @@
 #include "pictures/PictureFileInfo.h"
 
 #include "adapters/imaging/ImageFileReader.h"
+#include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/metafile/EmfPlayback.h"
 #include "app/AppGlobals.h"
@@ -56,6 +57,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QAtomicInt>
 #include <QThread>
 #include <QtEndian>
 
@@ -158,13 +162,59 @@ QString TempFolder()
     return QDir().mkpath(temp) ? temp : QString(g_strUserDir);
 }
 
-// base + ext in folder, or base + n + ext for the smallest n from 1 whose file does not exist.
+// base + ext in folder, or base + n + ext for the smallest n from 1 whose file does not exist;
+// empty when every such name is taken.
 QString FreeFileName(const QString& folder, const QString& base, const QString& ext)
 {
     QString candidate = DataPath::Join(folder, base + ext);
-    for (int n = 1; QFileInfo::exists(candidate) && n < 100000; ++n)
+    for (int n = 1; QFileInfo::exists(candidate); ++n) {
+        if (n >= 100000)
+            return QString();
         candidate = DataPath::Join(folder, base + QString::number(n) + ext);
+    }
     return candidate;
+}
+
+// The usual extension of a raster format the reader sniffs; null for none.
+const char* RasterSuffix(int nFormat)
+{
+    switch (nFormat) {
+    case ImageFileWriter::kFormatBmp: return "BMP";
+    case ImageFileWriter::kFormatPng: return "PNG";
+    case ImageFileWriter::kFormatJpg: return "JPG";
+    case ImageFileWriter::kFormatGif: return "GIF";
+    case ImageFileWriter::kFormatTif: return "TIF";
+    case ImageFileWriter::kFormatTga: return "TGA";
+    case ImageFileWriter::kFormatPcx: return "PCX";
+    default: return nullptr;
+    }
+}
+
+// The program's own temporary folder (readable by this user alone), made at first use and
+// removed when the program ends; empty when it cannot be made.
+QString PrivateFolder()
+{
+    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velmet-XXXXXX"));
+    return folder.isValid() ? folder.path() : QString();
+}
+
+// A copy of carried picture bytes in the private folder under a name of its own that keeps the
+// picture's extension (letters and digits only); written whole or not at all. Empty on failure.
+QString PrivateCopy(const QByteArray& data, const QString& name)
+{
+    static QAtomicInt s_nNext;
+    const QString folder = PrivateFolder();
+    if (folder.isEmpty())
+        return QString();
+    QString suffix = QFileInfo(name).suffix().left(8);
+    if (!std::all_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }))
+        suffix.clear();
+    const QString file = DataPath::Join(folder, QStringLiteral("carried%1%2").arg(s_nNext.fetchAndAddRelaxed(1))
+                                                    .arg(suffix.isEmpty() ? QString() : u'.' + suffix));
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
+        return QString();
+    return file;
 }
 
 QString FileNameOnly(const QString& path)
@@ -855,6 +905,10 @@ void CDrawImage::CopyFrom(CDtpObj* pOther)
     m_bWashedOut = pImage->m_bWashedOut;
     m_bKeepRatio = pImage->m_bKeepRatio;
     m_strFileName = pImage->m_strFileName;
+    m_carriedData = pImage->m_carriedData;
+    m_carriedItem = pImage->m_carriedItem;
+    m_strCarriedCopy = pImage->m_strCarriedCopy;
+    m_strCarriedName = pImage->m_strCarriedName;
     m_nCachedAngle = 0;
     m_cachedRect.SetRectEmpty();
     m_bSubstitute = pImage->m_bSubstitute;
@@ -1149,7 +1203,7 @@ void CDrawImage::MakeSourceFromFields()
         return;
     if (m_strFileName.IsEmpty())
         return;
-    CString path = m_strFileName;
+    CString path = m_strCarriedCopy.IsEmpty() || m_strCarriedName != m_strFileName ? m_strFileName : m_strCarriedCopy;
     KitFileInfo info;
     if (GetPictureFileInfo(path, &info) != 1)
         return;
@@ -1207,26 +1261,36 @@ void CDrawImage::SerializePictureData(CArchive& ar)
     const QString name = m_strFileName;
 
     if (ar.IsStoring()) {
+        // Bytes the document carried when it was read stand for the picture while it keeps
+        // its name: this machine's files of that name are not the picture.
+        const bool bCarried = m_strCarriedName == m_strFileName && !m_carriedData.isEmpty();
         // Block A: the bitmap clip-art item of the same name.
         if (!bImported) {
             DWORD dwSize = 0;
-            BYTE* pItem = ExtractClipItem(m_strFileName, &dwSize, 0);
-            if (!pItem)
+            BYTE* pItem = bCarried ? nullptr : ExtractClipItem(m_strFileName, &dwSize, 0);
+            if (!pItem && !bCarried)
                 pItem = ExtractClipItem(m_strFileName, &dwSize, 1);
             std::unique_ptr<BYTE[]> item(pItem);
-            ar << int(item ? 1 : 0);
-            if (item) {
-                ar << int(dwSize);
-                ar.Write(item.get(), dwSize);
+            if (bCarried && !m_carriedItem.isEmpty()) {
+                ar << int(1);
+                WriteBlock(ar, m_carriedItem);
+            } else {
+                ar << int(item ? 1 : 0);
+                if (item) {
+                    ar << int(dwSize);
+                    ar.Write(item.get(), dwSize);
+                }
             }
         }
         // Block B: a pack item, or the picture file's bytes.
-        QByteArray data;
+        QByteArray data = bCarried ? m_carriedData : QByteArray();
         const bool bWmf = EndsWithNoCase(name, "WMF"), bEmf = EndsWithNoCase(name, "EMF");
         const bool bInPack = (bWmf || bEmf) && m_nSourceKind != 3 && DataPath::IsBareFileName(name)
                              && !QFileInfo::exists(DataPath::Join(g_strLibsDir, name))
                              && !QFileInfo::exists(DataPath::Join(g_strAddInLibsDir, name));
-        if (bInPack) {
+        if (bCarried) {
+            // As read.
+        } else if (bInPack) {
             const int nKind = bWmf ? 2 : nLevel == 0 ? 4 : 6;
             DWORD dwSize = 0;
             BYTE* pItem = ExtractClipItem(m_strFileName, &dwSize, nKind);
@@ -1253,7 +1317,7 @@ void CDrawImage::SerializePictureData(CArchive& ar)
                 if (LoadEnhMetaFile(CString(emf))) {
                     const QString base = QFileInfo(FileNameOnly(name)).completeBaseName();
                     const QString png = FreeFileName(TempFolder(), base, QStringLiteral(".PNG"));
-                    if (ConvertEmfToPng(CString(png), TRUE))
+                    if (!png.isEmpty() && ConvertEmfToPng(CString(png), TRUE))
                         data = ReadWholeFile(png);
                 }
             } else {
@@ -1271,15 +1335,19 @@ void CDrawImage::SerializePictureData(CArchive& ar)
     CString probe = m_strFileName;
     KitFileInfo info;
     const bool bFound = !probe.IsEmpty() && GetPictureFileInfo(probe, &info) == 1;
+    m_carriedData.clear();
+    m_carriedItem.clear();
+    m_strCarriedCopy.Empty();
+    m_strCarriedName = m_strFileName;
     if (!bImported) {
         int bPresent = 0;
         ar >> bPresent;
         if (bPresent) {
             int nSize = 0;
             ar >> nSize;
-            const QByteArray item = ReadBlock(ar, nSize);
-            if (!bFound && !item.isEmpty())
-                AppendToClipPack(m_strFileName, reinterpret_cast<const BYTE*>(item.constData()), int(item.size()), 1);
+            QByteArray item = ReadBlock(ar, nSize);
+            if (!bFound)
+                m_carriedItem = std::move(item);
         }
     }
     int nLength = 0;
@@ -1293,52 +1361,23 @@ void CDrawImage::SerializePictureData(CArchive& ar)
     if (bFound || bMarker || data.isEmpty() || IsEmptyPlaceholder())
         return;
 
-    // The picture is filed where this machine's library finds it. Names come from the file:
-    // only a bare file name is used to make a path.
-    const quint32 tag = data.size() >= 4 ? qFromLittleEndian<quint32>(data.constData()) : 0;
-    bool bToPack = false;
-    QString written;
-    if (EndsWithNoCase(name, "WMF") && tag == kPackTagWmf) {
-        bToPack = AppendToClipPack(m_strFileName, reinterpret_cast<const BYTE*>(data.constData()), int(data.size()), 3);
-    } else if (EndsWithNoCase(name, "EMF") && tag == kPackTagEmf) {
-        bToPack = AppendToClipPack(m_strFileName, reinterpret_cast<const BYTE*>(data.constData()), int(data.size()), 5);
-    } else if (!g_strAddInLibsDir.IsEmpty()) {
-        QString target;
-        if (bImported) {
-            const QString own = FileNameOnly(name);
-            const QString folder = DataPath::Join(g_strAddInLibsDir, QStringLiteral("Import"));
-            if (DataPath::IsBareFileName(own) && QDir().mkpath(folder)) {
-                const QFileInfo parts(own);
-                const QString suffix = parts.suffix();
-                target = FreeFileName(folder, parts.completeBaseName(), suffix.isEmpty() ? QString() : u'.' + suffix);
-            }
-        } else if (DataPath::IsBareFileName(name)) {
-            target = DataPath::Join(g_strAddInLibsDir, name);
-        }
-        QFile file(target);
-        if (!target.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && file.write(data) == data.size())
-            written = target;
-    }
-    if (!bToPack && written.isEmpty())
+    // The bytes stay with the picture: nothing is written into the user's library or folders
+    // while a document is read (a preview reads documents too). The picture is shown from a
+    // copy in the program's private folder: a picture file as it is, an enhanced-metafile pack
+    // item without its tag; a Windows-metafile pack item (bits without a header) only travels on.
+    m_carriedData = std::move(data);
+    const quint32 tag = m_carriedData.size() >= 4 ? qFromLittleEndian<quint32>(m_carriedData.constData()) : 0;
+    if (EndsWithNoCase(name, "WMF") && tag == kPackTagWmf)
         return;
-
-    auto* pApp = dynamic_cast<CDtpApp*>(AfxGetApp());
-    if (bImported) {
-        m_strCategory = CString(u"IMPORT");
-        m_strFileName = CString(written);
+    if (EndsWithNoCase(name, "EMF") && tag == kPackTagEmf) {
+        m_strCarriedCopy = CString(PrivateCopy(m_carriedData.mid(4), QStringLiteral("item.EMF")));
         return;
     }
-    if (pApp && pApp->GetCfgString(m_strCategory, CString(u"")).IsEmpty()) {
-        m_strCategory = CString(u"CTGY_007");
-        if (!written.isEmpty())
-            m_strFileName = CString(written);
-    }
-    if (pApp) {
-        pApp->WriteCfgString(m_strCategory, m_strFileName, CString(FileNameOnly(m_strFileName)));
-        if (CDtpDocument* pOwner = RecordDocument(ar, m_pDocument))
-            pOwner->m_bReloadProfiles = TRUE;
-    }
+    // A raster picture is named by what it is (an enhanced metafile saved as PNG keeps its
+    // metafile name in the document).
+    const QString own = FileNameOnly(name);
+    const char* suffix = RasterSuffix(ImageFileReader::SniffFormat(m_carriedData));
+    m_strCarriedCopy = CString(PrivateCopy(m_carriedData, suffix ? QStringLiteral("item.") + QLatin1String(suffix) : own));
 }
 namespace {
 

@@ -2,10 +2,12 @@
 // The picture object: one picture on a page, shown through its owned picture source, with what
 // must survive saving (file name and category, flips, colour effects, crop, filter, mask, fixed
 // frame and its shape, animation record). A picture may carry its file's bytes inside the
-// document; reading such a record files the picture into the user's library.
+// document; reading such a record keeps the bytes with the picture and writes no file of the user's.
 #include "document/CGraphObj.h"
 #include "framework/dc/EnhMetaFile.h"
 #include "pictures/CEffect.h"
+
+#include <QByteArray>
 
 #include <vector>
 
@@ -264,6 +266,15 @@ public:
     int m_bFlipped = 0;
     CImage* m_pBackdrop = nullptr;   // owned; the photo-book backdrop of an empty picture
     CString m_strFileName;
+    // A picture the document carries that this machine does not hold: its bytes, and the
+    // clip-art bitmap item of its name, kept while the document is open and carried again when
+    // it is saved. Reading a document files nothing into the library; the bytes are shown from
+    // a copy in the program's private temporary folder (m_strCarriedCopy, empty when none).
+    // They stand for the picture only while m_strFileName is still m_strCarriedName.
+    QByteArray m_carriedData;
+    QByteArray m_carriedItem;
+    CString m_strCarriedCopy;
+    CString m_strCarriedName;
     CString m_strCategory;
     int m_nCalendarRole = 0;       // 5 a day picture, 6 an empty one draws a calendar grid
     int m_bWashedOut = 0;

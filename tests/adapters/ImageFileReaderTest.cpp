@@ -6,6 +6,7 @@
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/MagickRuntime.h"
+#include "support/AllocationPeak.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -327,6 +328,51 @@ TEST(ImageFileReader, AListOfTooManyFramesIsRefused)
     EXPECT_EQ(ImageFileReader::GetMemoryInfo(gif, &info), ImageKitError::kNoMemory);
     EXPECT_EQ(ImageFileReader::LoadMemoryList(gif, &frames), ImageKitError::kNoMemory);
     EXPECT_TRUE(frames.isEmpty());
+}
+
+// A GIF of nFrames one-pixel frames, 21 bytes each.
+QByteArray TinyFramesGif(int nFrames)
+{
+    QByteArray gif("GIF89a");
+    gif += QByteArray("\x01\x00\x01\x00\x00\x00\x00", 7); // a 1 x 1 screen, no palette
+    const QByteArray frame("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x80" // at 0,0, 1 x 1, 2 colours
+                           "\x00\x00\x00\xff\xff\xff"                     // its palette
+                           "\x02\x02\x44\x01\x00",                         // clear, 0, end
+                           21);
+    gif.reserve(gif.size() + qsizetype(nFrames) * frame.size() + 1);
+    for (int i = 0; i < nFrames; ++i)
+        gif += frame;
+    return gif + ';';
+}
+
+// Files of countless tiny frames are refused after a bounded probe: the reader never lists
+// more than one frame past the limit, so what it holds at once is a small multiple of the
+// file, however many frames the file has.
+TEST(ImageFileReader, CountlessFramesAreRefusedWithinAMemoryBound)
+{
+    {
+        // Frames the decoder reads without complaint, below the limit.
+        const QByteArray few = TinyFramesGif(3);
+        KitFileInfo info;
+        ASSERT_EQ(ImageFileReader::GetMemoryInfo(few, &info), ImageKitError::kSuccess);
+        EXPECT_EQ(info.nFrameCount, 3);
+    }
+    for (const int nFrames : {MagickRuntime::kMaxFrames + 1, 100000}) {
+        SCOPED_TRACE(nFrames);
+        const QByteArray gif = TinyFramesGif(nFrames);
+        KitFileInfo info;
+        QList<KitBitmap> frames;
+        velmet::test::AllocationPeak peak;
+        EXPECT_EQ(ImageFileReader::GetMemoryInfo(gif, &info), ImageKitError::kNoMemory);
+        EXPECT_EQ(ImageFileReader::LoadMemoryList(gif, &frames), ImageKitError::kNoMemory);
+        EXPECT_TRUE(frames.isEmpty());
+        if (peak.Bytes() >= 0) {
+            // Measured before the bound: 1.2 GB for 100,000 frames (2.1 MB of file).
+            const long long bound = 64ll << 20;
+            EXPECT_LE(peak.Bytes(), bound) << "file of " << gif.size() << " bytes";
+            std::printf("%d frames: file %lld bytes, peak %lld bytes\n", nFrames, (long long)gif.size(), peak.Bytes());
+        }
+    }
 }
 
 TEST(ImageFileReader, DamagedFilesGiveTheKitsCodes)

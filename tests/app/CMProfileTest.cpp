@@ -380,6 +380,71 @@ TEST_F(CMProfileFile, EverySaveIsGuardedByTheFlagAndTheBackup)
     EXPECT_EQ(ReadFile(mainCfg), after);
 }
 
+TEST_F(CMProfileFile, BigEndianFilesReadInTheirOrder)
+{
+    const QString text = QString::fromUtf16(u"[Sec]\r\nKey=中文\r\nName=Ab\r\n");
+    QByteArray big("\xFE\xFF", 2);
+    for (QChar c : text)
+        big += char(c.unicode() >> 8), big += char(c.unicode() & 0xFF);
+    const QString path = Prog() + QStringLiteral("BIG.CFG");
+    WriteFile(path, big);
+    {
+        CMProfile profile(CString(path), FALSE);
+        EXPECT_EQ(Value(profile, "SEC", "key"), QString::fromUtf16(u"中文"));
+        EXPECT_EQ(Value(profile, "SEC", "name"), QStringLiteral("Ab"));
+        EXPECT_EQ(profile.Save(), 1);
+    }
+    // Written back in the program's own form.
+    EXPECT_EQ(ReadFile(path), CfgBytes(QString::fromUtf16(u"[SEC]\r\nkey=中文\r\nname=Ab\r\n\r\n")));
+}
+
+TEST_F(CMProfileFile, AFileTooLargeToReadWholeIsNeverWrittenOver)
+{
+    const QString path = Prog() + QStringLiteral("HUGE.CFG");
+    QByteArray bytes = CfgBytes(QStringLiteral("[AA]\r\nk=1\r\n"));
+    bytes += QByteArray(CMProfile::kMaxFileBytes, ';');
+    WriteFile(path, bytes);
+    {
+        CMProfile profile(CString(path), TRUE);
+        EXPECT_EQ(Value(profile, "AA", "k", u"default"), QStringLiteral("default"));
+        EXPECT_EQ(profile.WriteString(CString(u"AA"), CString(u"k"), CString(u"2")), 0);
+        EXPECT_EQ(profile.Save(), 0);
+    }
+    EXPECT_EQ(ReadFile(path), bytes);
+}
+
+TEST_F(CMProfileFile, ABackupThatCannotBeMadeNeverRollsAGoodSaveBack)
+{
+    const QString mainCfg = User() + QStringLiteral("VELMETU.CFG");
+    WriteFile(mainCfg, CfgBytes(QStringLiteral("[AA]\r\nk=old\r\n\r\n")));
+    {
+        CMProfile profile(CString(mainCfg), FALSE);
+        profile.WriteString(CString(u"AA"), CString(u"k"), CString(u"good"));
+        EXPECT_EQ(profile.Save(), 1);
+    }
+    EXPECT_EQ(Flag(), QStringLiteral("1"));
+    // The backup cannot be replaced now (a folder stands in its place) and the main CFG is saved
+    // again; then another profile's save fails. The flag never says the stale backup is due.
+    const QString backup = User() + QStringLiteral("VELMETBK.CFG");
+    ASSERT_TRUE(QFile::remove(backup));
+    ASSERT_TRUE(QDir().mkpath(backup));
+    {
+        CMProfile profile(CString(mainCfg), FALSE);
+        profile.WriteString(CString(u"AA"), CString(u"k"), CString(u"newer"));
+        EXPECT_EQ(profile.Save(), 1);
+    }
+    EXPECT_EQ(Flag(), QStringLiteral("1"));
+    const QString gone = m_dir.path() + QStringLiteral("/gone/");
+    WriteFile(gone + QStringLiteral("X.CFG"), CfgBytes(QStringLiteral("[AA]\r\n\r\n")));
+    CMProfile failing(CString(gone + QStringLiteral("X.CFG")), FALSE);
+    failing.Load();
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    failing.WriteString(CString(u"AA"), CString(u"k"), CString(u"v"));
+    EXPECT_EQ(failing.Save(), 0);
+    EXPECT_EQ(Flag(), QStringLiteral("1"));
+    EXPECT_EQ(ReadFile(mainCfg), CfgBytes(QStringLiteral("[AA]\r\nk=newer\r\n\r\n")));
+}
+
 TEST_F(CMProfileFile, DeleteKeyAndFileDeletesOnlyInsideTheDataFolders)
 {
     const QString outside = m_dir.path() + QStringLiteral("/outside/");

@@ -49,7 +49,7 @@ TEST(CUnicodeFile, ReadsLinesInBothModes)
     const ReadCase cases[] = {
         {"utf16 crlf", bom + Utf16(u"ab\r\ncd\r\n"), 1, {"ab", "cd"}},
         {"utf16 last line without end", bom + Utf16(u"ab\r\ncd"), 1, {"ab", "cd"}},
-        {"fe ff mark read as little endian", bigMark + Utf16(u"x\r\n"), 1, {"x"}},
+        {"fe ff mark read as big endian", bigMark + QByteArray("\0x\0\r\0\n\x4e\x2d", 8), 1, {"x", "中"}},
         {"utf16 lf only stays one line", bom + Utf16(u"a\nb\n"), 1, {"a\nb\n"}},
         {"utf16 cr never kept", bom + Utf16(u"a\rb\r\nc"), 1, {"ab", "c"}},
         {"utf16 lone last byte dropped", bom + Utf16(u"ab") + QByteArray("c"), 1, {"ab"}},

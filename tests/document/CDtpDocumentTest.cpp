@@ -141,6 +141,8 @@ TEST_F(CDtpDocumentFixture, DamagedStoredDigestsNeverMatch)
         QStringLiteral("$pbkdf2-sha256$64$") + parts[3],
         QStringLiteral("$pbkdf2-sha256$0$") + parts[3] + u'$' + parts[4],
         QStringLiteral("$pbkdf2-sha256$99999999$") + parts[3] + u'$' + parts[4],
+        // More work than the program itself ever stores.
+        QStringLiteral("$pbkdf2-sha256$210001$") + parts[3] + u'$' + parts[4],
         QStringLiteral("$pbkdf2-sha256$64$") + parts[3] + u'$' + parts[4].left(62),
         QStringLiteral("$pbkdf2-sha256$64$zz$") + parts[4],
         QStringLiteral("$pbkdf2-sha256$64$$") + parts[4],

@@ -11,6 +11,7 @@
 #include "framework/strings/CodePage.h"
 #include "resources/StringResources.h"
 #include "text/CDrawText.h"
+#include "support/AllocationPeak.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,59 @@ TEST_F(NameListFiles, AFileThatCannotBeReadKeepsThePreviousList)
     ASSERT_EQ(hook.Calls().size(), 1u);
     EXPECT_EQ(hook.Calls()[0].text, CString(QStringLiteral("無法開啟 %1 檔案.").arg(missing)));
     EXPECT_EQ(Rows(doc.m_nameList), before);
+}
+
+// Lists past the row cap are refused with the size message and keep the previous list; a list
+// file of the largest size (16 MiB of the shortest rows) costs a small multiple of its size.
+TEST_F(NameListFiles, ListsPastTheRowCapAreRefusedWithinAMemoryBound)
+{
+    const QString good = Write(QStringLiteral("good.csv"), QByteArray("Who\r\nA\r\nB\r\n"));
+    ASSERT_TRUE(doc.LoadNameListFile(CString(good)));
+    const std::vector<QString> before = Rows(doc.m_nameList);
+    const auto rows = [](int n, const char* row, const char* head) {
+        QByteArray bytes(head);
+        for (int i = 0; i < n; ++i)
+            bytes += row;
+        return bytes;
+    };
+    {
+        // The cap itself is a list.
+        AfxMessageBoxHook hook(IDOK);
+        EXPECT_TRUE(doc.LoadNameListFile(CString(Write(QStringLiteral("cap.csv"), rows(NameList::kMaxRows, "x\r\n", "Who\r\n")))));
+        EXPECT_TRUE(hook.Calls().empty());
+        EXPECT_EQ(doc.m_nameList.GetRowCount(), NameList::kMaxRows);
+        ASSERT_TRUE(doc.LoadNameListFile(CString(good)));
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"one-past.csv", rows(NameList::kMaxRows + 1, "x\r\n", "Who\r\n")},
+        {"one-past.lst", rows(NameList::kMaxRows + 1, "\"x\"\r\n", "Vellumetry NameList\r\n\"Who\"\r\n")},
+        // Rows under the cap, but more lines than a list has.
+        {"blank-lines.csv", rows(NameList::kMaxLines, "\n", "Who\r\nx\r\n")},
+        // 16 MiB of two-byte rows: 8 million of them.
+        {"largest.csv", rows(int(CDtpDocument::kMaxNameListFileBytes / 2) - 4, "x\n", "Who\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = Write(QString::fromLatin1(c.name), c.bytes);
+        AfxMessageBoxHook hook(IDOK);
+        velmet::test::AllocationPeak peak;
+        EXPECT_FALSE(doc.LoadNameListFile(CString(file)));
+        if (peak.Bytes() >= 0) {
+            // Measured before the cap: 2.1 GB for the 16 MiB list, 127 times the file. Now a
+            // small multiple of the file plus, at most, the rows up to the cap (seven fields each).
+            EXPECT_LE(peak.Bytes(), c.bytes.size() * 8ll + NameList::kMaxRows * 512ll + (4ll << 20))
+                << "file of " << c.bytes.size() << " bytes";
+            std::printf("%s: file %lld bytes, peak %lld bytes\n", c.name, (long long)c.bytes.size(), peak.Bytes());
+        }
+        ASSERT_EQ(hook.Calls().size(), 1u);
+        EXPECT_EQ(hook.Calls()[0].text, S(u"檔案太大，無法作為欄位代換檔案載入."));
+        EXPECT_EQ(Rows(doc.m_nameList), before);
+        EXPECT_EQ(doc.m_strNameListFile, CString(good));
+    }
 }
 
 TEST_F(NameListFiles, WritesBothFormsByteForByte)

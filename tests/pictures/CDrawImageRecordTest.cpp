@@ -342,7 +342,7 @@ TEST_F(PictureFolders, MissingPictureCarriesTheMarkerAndReadsAsAnEmptyFrame)
     EXPECT_EQ(store(copy, &doc).toHex(), bytes.toHex());
 }
 
-TEST_F(PictureFolders, ImportedPictureTravelsAndLandsUnderAFreeNameInImport)
+TEST_F(PictureFolders, ImportedPictureTravelsAndIsShownWithoutWritingAFile)
 {
     const QString source = MakePicture(QStringLiteral("photo.jpg.png"));
     const QString photo = path(QStringLiteral("pictures/photo.jpg"));
@@ -375,14 +375,20 @@ TEST_F(PictureFolders, ImportedPictureTravelsAndLandsUnderAFreeNameInImport)
     CDtpDocument reader;
     CDrawImage copy;
     ASSERT_TRUE(readsWhole(copy, bytes, &reader));
-    const QString landed = import + QStringLiteral("/photo2.jpg");
-    EXPECT_EQ(QString(copy.m_strFileName), landed);
-    EXPECT_EQ(copy.m_strCategory, CString(u"IMPORT"));
-    QFile written(landed);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), fileBytes);
+    // Shown from the carried bytes, under its own name; nothing lands in the library.
+    EXPECT_EQ(QString(copy.m_strFileName), photo);
+    EXPECT_EQ(copy.m_carriedData, fileBytes);
+    EXPECT_EQ(QDir(import).entryList(QDir::Files, QDir::Name), QStringList({"photo.jpg", "photo1.jpg"}));
+    EXPECT_FALSE(QFileInfo::exists(photo));
     ASSERT_NE(copy.m_pSource, nullptr);
     EXPECT_EQ(copy.m_pSource->GetWidth(), 40);
+    // Saved again, and copied, it carries the same bytes.
+    EXPECT_EQ(store(copy, &doc).toHex(), bytes.toHex());
+    std::unique_ptr<CDrawImage> clone(static_cast<CDrawImage*>(copy.Clone(nullptr)));
+    EXPECT_EQ(store(*clone, &doc).toHex(), bytes.toHex());
+    // Another picture put in its place no longer stands for the carried bytes.
+    copy.m_strFileName = CString(path(QStringLiteral("pictures/other.jpg")));
+    EXPECT_FALSE(store(copy, &doc).contains(fileBytes));
 }
 
 TEST_F(PictureFolders, SourceKind131ReadsAsImportedWithCarriedData)
@@ -399,7 +405,9 @@ TEST_F(PictureFolders, SourceKind131ReadsAsImportedWithCarriedData)
     ASSERT_TRUE(readsWhole(image, bytes, &doc));
     EXPECT_EQ(image.m_nSourceKind, 3);
     EXPECT_TRUE(doc.m_bCarryPictures);
-    EXPECT_EQ(QString(image.m_strFileName), path(QStringLiteral("addin/Import/note.txt")));
+    EXPECT_EQ(QString(image.m_strFileName), QStringLiteral("note.txt"));
+    EXPECT_EQ(image.m_carriedData, data);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("addin/Import"))));
 }
 
 TEST_F(PictureFolders, CarriedNamesThatAreNotBareFileNamesWriteNothing)

@@ -382,9 +382,12 @@ ImageList Decode(const QByteArray& data, int nFormat, bool bPing, bool bFirstOnl
     std::snprintf(info->magick, sizeof info->magick, "%s", name);
     std::snprintf(info->filename, sizeof info->filename, "%s:", name);
     info->affirm = MagickTrue;
-    if (bFirstOnly) {
+    // The coders stop after the frames asked for: one, or (for a GIF, whose frames can be a
+    // few bytes each) one past the frame limit, so that a file of countless tiny frames is
+    // never listed whole just to be refused.
+    if (bFirstOnly || nFormat == ImageFileWriter::kFormatGif) {
         info->subimage = 0;
-        info->subrange = 1;
+        info->subrange = bFirstOnly ? 1 : MagickRuntime::kMaxFrames + 1;
     }
     Exception exception;
     MagickRuntime::Deadline deadline;
@@ -403,10 +406,12 @@ ImageList Decode(const QByteArray& data, int nFormat, bool bPing, bool bFirstOnl
     return list;
 }
 
-// Checks the probed frames against the limits.
+// Checks the probed frames against the limits: their number, their sides, their pixels and
+// the bytes they take together, each frame's bookkeeping included.
 int CheckLimits(const Image* list)
 {
     qint64 totalPixels = 0;
+    qint64 totalBytes = 0;
     int frames = 0;
     for (const Image* frame = list; frame; frame = frame->next) {
         if (++frames > MagickRuntime::kMaxFrames)
@@ -417,6 +422,9 @@ int CheckLimits(const Image* list)
         totalPixels += qint64(frame->columns) * qint64(frame->rows);
         if (totalPixels > MagickRuntime::kMaxPixels)
             return frames == 1 ? ImageKitError::kInvalidSize : ImageKitError::kNoMemory;
+        totalBytes += MagickRuntime::kFrameOverhead + qint64(frame->columns) * qint64(frame->rows) * 4;
+        if (totalBytes > MagickRuntime::kMaxFrameBytes)
+            return ImageKitError::kNoMemory;
     }
     return ImageKitError::kSuccess;
 }

@@ -11,6 +11,10 @@ public:
     static constexpr int kMaxSide = 32767;
     static constexpr qint64 kMaxPixels = qint64(64) * 1024 * 1024;   // all frames together
     static constexpr int kMaxFrames = 1000;
+    // What the frames of one picture may take together as decoded pixels (4 bytes each) plus
+    // kFrameOverhead for each frame's own records.
+    static constexpr qint64 kMaxFrameBytes = kMaxPixels * 4;
+    static constexpr qint64 kFrameOverhead = 16 * 1024;
     static constexpr qint64 kMaxBytes = qint64(256) * 1024 * 1024;  // of the file's data
     static constexpr int kMaxDecodeMs = 20000;
 

@@ -154,6 +154,36 @@ QRect boundsOf(const std::vector<QRect>& rects)
     return b;
 }
 
+
+// How far a point lies from a rectangle (0 inside it).
+double pointRectDistance(const QPointF& p, const QRectF& r)
+{
+    const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
+    const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
+    return std::hypot(dx, dy);
+}
+
+// How far a point lies from the segment a-b.
+double pointSegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
+}
+
+// How far the segment a-b comes to a rectangle (0 when it crosses it).
+double segmentRectDistance(QPointF a, QPointF b, const QRectF& r)
+{
+    const QPointF a0 = a, b0 = b;
+    if (clipSegment(r, a, b))
+        return 0;
+    double d = std::min(pointRectDistance(a0, r), pointRectDistance(b0, r));
+    for (const QPointF& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+        d = std::min(d, pointSegmentDistance(corner, a0, b0));
+    return d;
+}
 } // namespace
 
 struct CDC::RealPen {
@@ -378,6 +408,27 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
     if (!havePen && !haveBrush)
         return;
 
+    // Whether a solid pen with round ends and joins reaches every point of the window from
+    // where the figures come nearest to it (then any point of the window lies within half the
+    // pen's width of the figures, and the stroke fills the window whatever more of it there is).
+    const auto coversWindow = [&figures, &pen, &window]() {
+        if (!pen.dashes.isEmpty() || pen.cap != Qt::RoundCap || pen.join != Qt::RoundJoin)
+            return false;
+        const QRectF area(window.left(), window.top(), window.width(), window.height());
+        const double reach = pen.width / 2 - std::hypot(area.width(), area.height()) - 1;
+        if (reach < 0)
+            return false;
+        for (const PathFigure& f : figures) {
+            const size_t n = f.pts.size();
+            if (n == 1 && pointRectDistance(f.pts[0], area) <= reach)
+                return true;
+            for (size_t i = 0; i + 1 < n + (f.closed ? 1 : 0); ++i)
+                if (segmentRectDistance(f.pts[i], f.pts[(i + 1) % n], area) <= reach)
+                    return true;
+        }
+        return false;
+    };
+
     std::vector<gdi::Span> strokeSpans;
     std::vector<PenPixel> penPixels;
     if (havePen) {
@@ -406,6 +457,11 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
                     where.push_back(QPoint(p.x, p.y));
                 gdi::spansFromPixels(std::move(where), strokeSpans);
             }
+        } else if (coversWindow()) {
+            // The pen covers the whole window wherever the figure passes: its cost follows
+            // the window, not the pen's width.
+            for (int y = window.top(); y <= window.bottom(); ++y)
+                strokeSpans.push_back(gdi::Span{y, window.left(), window.right() + 1});
         } else {
             // Segments far outside the target cannot reach it; a solid pen's figure is cut down
             // to the runs of segments near the window (dashes keep the whole figure for their phase).
@@ -473,6 +529,9 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
             stroker.setCapStyle(pen.cap);
             stroker.setJoinStyle(pen.join);
             stroker.setMiterLimit(10.0);
+            // Round joins and caps of a very wide pen are made of a bounded number of pieces
+            // (a pixel off per thousand of width), so a long figure's outline stays small.
+            stroker.setCurveThreshold(std::max(0.25, pen.width / 1024.0));
             if (dashed)
                 stroker.setDashPattern(pen.dashes);
             const QPainterPath outline = stroker.createStroke(path);
