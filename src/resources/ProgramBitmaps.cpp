@@ -6,6 +6,7 @@
 #include "framework/ctrl/BitmapResources.h"
 #include "resources/PanelBitmaps.h"
 #include "resources/PictureBitmaps.h"
+#include "resources/PrintOptionBitmaps.h"
 #include "resources/RulerDigitStrip.h"
 #include "resources/TemplateBrowserBitmaps.h"
 #include "resources/ToolBoxResources.h"
@@ -50,6 +51,12 @@ QImage ProgramBitmaps::Lookup(UINT id)
     case IDI_GIF_MARKER:
     case IDB_THUMBNAIL_PATTERN:
         return ClipListBitmaps::Lookup(id);
+    // The print options' pictures.
+    case IDB_PRTOPT_TILE_HINT:
+    case IDB_PRTOPT_ONE_SIDED:
+    case IDB_PRTOPT_OUTSIDE:
+    case IDB_PRTOPT_INSIDE:
+        return PrintOptionBitmaps::Lookup(id);
     default:
         // The fill patterns and the line-type pictures.
         return BitmapTable::Lookup(id);
