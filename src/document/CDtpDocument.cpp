@@ -119,6 +119,15 @@ BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
     ON_UPDATE_COMMAND_UI(32947, &CDtpDocument::OnUpdateHasPages)
     ON_COMMAND(33271, &CDtpDocument::OnSaveToMyTemplates)
     ON_UPDATE_COMMAND_UI(33271, &CDtpDocument::OnUpdateHasPages)
+    // slideshow, screen saver and uploads (src/publishing/CDtpDocumentSlideShow.cpp)
+    ON_COMMAND(33934, &CDtpDocument::OnSlideShow)
+    ON_UPDATE_COMMAND_UI(33934, &CDtpDocument::OnUpdateSlideShow)
+    ON_COMMAND(33935, &CDtpDocument::OnScreenSaver)
+    ON_UPDATE_COMMAND_UI(33935, &CDtpDocument::OnUpdateScreenSaver)
+    ON_COMMAND(33932, &CDtpDocument::OnUploadFacebook)
+    ON_UPDATE_COMMAND_UI(33932, &CDtpDocument::OnUpdateUpload)
+    ON_COMMAND(33933, &CDtpDocument::OnUploadFlickr)
+    ON_UPDATE_COMMAND_UI(33933, &CDtpDocument::OnUpdateUpload)
 END_MESSAGE_MAP()
 
 namespace {
@@ -497,6 +506,7 @@ void CDtpDocument::DeleteContents()
         if (pView && pView->IsKindOf(RUNTIME_CLASS(CDtpView))) {
             auto* pDtpView = static_cast<CDtpView*>(pView);
             pDtpView->m_selection.RemoveAll();
+            pDtpView->m_lstDiaryPrintPages.clear();
             pDtpView->m_nCurPage = 0;
         }
     }

@@ -190,6 +190,7 @@ public:
                                  const CString& initialDir = CString());
     // The folder of the last export (empty before the first).
     static CString ExportFolder();
+    static void SetExportFolderForTesting(const CString& folder);
     // Draws pPage onto an nWidth x nHeight picture and writes it in nFormat at nBits a pixel (JPEG
     // always 24, at the kit's quality factor nJpegFactor), resized first when a resize size is
     // given. Returns the imaging kit's result code; the file is complete or not there.
@@ -540,6 +541,35 @@ public:
     static CString OwnTemplateExtension(int nKind);
     // The number of the next own template after the section's keys ("UserTemp<n>.<ext>").
     static int NextOwnTemplateNumber(const QStringList& keys);
+    // ---- slideshow, screen saver and uploads (src/publishing/CDtpDocumentSlideShow.cpp) -------
+    // Command 33934: every page as a numbered JPG in the slideshow folder, the list SlideRun.lst,
+    // and the slideshow companion started on the first picture when it is in the program folder.
+    void OnSlideShow();
+    // Command 33935: the pages into the emptied "MySaver" folder, the list SlideSaver.lst, and the
+    // desktop's slideshow saver pointed at the folder.
+    void OnScreenSaver();
+    void OnUpdateSlideShow(CCmdUI* pCmdUI);
+    void OnUpdateScreenSaver(CCmdUI* pCmdUI);
+    // Commands 33932 and 33933: the current page as a JPG handed to an upload companion.
+    void OnUploadFacebook();
+    void OnUploadFlickr();
+    void OnUpdateUpload(CCmdUI* pCmdUI);
+    // Renders the current page into a new temporary JPG and starts the companion programName of
+    // the program folder with its path; FALSE when nothing was started.
+    BOOL UploadPage(const CString& programName);
+    // The companion programName in the program folder (any case) when it is there and can be
+    // run; empty otherwise.
+    static CString FindCompanion(const CString& programName);
+    // The slideshow's picture folder: the export folder (else the projects folder), the product
+    // name and "MySlideShow" ("/"-terminated).
+    static CString SlideShowFolder();
+    // The first number from nFrom up whose "VM8%04d.jpg" is not in folder.
+    static int NextSlideNumber(const CString& folder, int nFrom = 1);
+    // Renders every page into folder as the next free numbers; the pictures written, in page order.
+    QStringList RenderSlides(const CString& folder);
+    // The companion's list of pictures: "~Olvenar", then per picture its "!" path, "@" name and
+    // "$" date lines, each line ending in CR LF.
+    static QByteArray SlideListBytes(const QStringList& pictures);
     // Recipient, a second text (always empty) and subject of a mail.
     struct MailRecord {
         CString strTo, strOther, strSubject;
@@ -583,6 +613,14 @@ public:
     // The entry chooser over the index records: entries (made from the records with a first
     // page, in order) become the chosen ones in the order chosen; FALSE when cancelled.
     BOOL ChooseDiaryExportEntries(std::vector<ExportEntry>& entries);
+    // The entry chooser over the index records with a first page; chosen gets the records in
+    // the order chosen. FALSE when cancelled (chosen is left as it was).
+    BOOL ChooseDiaryEntries(std::vector<DiaryNode*>& chosen);
+    // The index records with a first page, in the document's order (what the chooser offers).
+    std::vector<DiaryNode*> OfferedDiaryEntries() const;
+    // The pages of the records, record by record: each record's first page and the pages after
+    // it, up to its page count (fewer where the document ends).
+    std::vector<CDtpPage*> PagesOfDiaryEntries(const std::vector<DiaryNode*>& entries);
 
 protected:
     // The user data folder ("/"-terminated).

@@ -290,20 +290,55 @@ void CDtpDocument::OnDiaryPassword()
     dlg.m_strPassword3.fill(u'\0');
 }
 
-BOOL CDtpDocument::ChooseDiaryExportEntries(std::vector<ExportEntry>& entries)
+std::vector<DiaryNode*> CDtpDocument::OfferedDiaryEntries() const
 {
-    // The entries were made from the index records with a first page, in order.
     std::vector<DiaryNode*> offered;
     for (DiaryNode* pNode : m_diaryIndex) {
         if (pNode && pNode->m_pFirstPage)
             offered.push_back(pNode);
     }
+    return offered;
+}
+
+BOOL CDtpDocument::ChooseDiaryEntries(std::vector<DiaryNode*>& chosen)
+{
+    const std::vector<DiaryNode*> offered = OfferedDiaryEntries();
     CDlgExport dlg(this, AfxGetMainWnd());
     dlg.m_offered = offered;
     if (RunDiaryDialog(dlg) != IDOK)
         return FALSE;
-    std::vector<ExportEntry> chosen;
+    chosen.clear();
     for (DiaryNode* pNode : dlg.m_chosen) {
+        if (std::find(offered.begin(), offered.end(), pNode) != offered.end())
+            chosen.push_back(pNode);
+    }
+    return TRUE;
+}
+
+std::vector<CDtpPage*> CDtpDocument::PagesOfDiaryEntries(const std::vector<DiaryNode*>& entries)
+{
+    std::vector<CDtpPage*> pages;
+    for (DiaryNode* pNode : entries) {
+        const int nFirst = pNode ? IndexOfPage(pNode->m_pFirstPage) : -1;
+        if (nFirst < 0)
+            continue;
+        for (int i = 0; i < std::max(pNode->m_nPageCount, 1); ++i) {
+            if (CDtpPage* pPage = GetPage(nFirst + i))
+                pages.push_back(pPage);
+        }
+    }
+    return pages;
+}
+
+BOOL CDtpDocument::ChooseDiaryExportEntries(std::vector<ExportEntry>& entries)
+{
+    // The entries were made from the index records with a first page, in order.
+    const std::vector<DiaryNode*> offered = OfferedDiaryEntries();
+    std::vector<DiaryNode*> chosenNodes;
+    if (!ChooseDiaryEntries(chosenNodes))
+        return FALSE;
+    std::vector<ExportEntry> chosen;
+    for (DiaryNode* pNode : chosenNodes) {
         const auto it = std::find(offered.begin(), offered.end(), pNode);
         const std::size_t n = std::size_t(it - offered.begin());
         if (it != offered.end() && n < entries.size())

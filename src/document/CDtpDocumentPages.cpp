@@ -56,15 +56,15 @@ bool KeepOnDiaryPage(CDtpObj* pObj, BOOL bCopy)
     return false;
 }
 
-// A page inserted after page nPage is printed wherever nPage is.
-void PrintAlsoPageAfter(CDtpView* pView, int nPage)
+// A page inserted after pNeighbour is printed wherever pNeighbour is.
+void PrintAlsoPageAfter(CDtpView* pView, CDtpPage* pNeighbour, CDtpPage* pNew)
 {
-    if (nPage < 0)
+    if (!pView || !pNeighbour || !pNew || pNew == pNeighbour)
         return;
-    auto& list = pView->m_printPages;
-    auto it = std::find(list.begin(), list.end(), nPage);
+    auto& list = pView->m_lstDiaryPrintPages;
+    auto it = std::find(list.begin(), list.end(), pNeighbour);
     if (it != list.end())
-        list.insert(it + 1, nPage + 1);
+        list.insert(it + 1, pNew);
 }
 
 } // namespace
@@ -142,11 +142,6 @@ void CDtpDocument::InsertPageAfter(CDtpPage* pPage, BOOL bCopy)
     const int nCount = GetPageCount();
     if (!pView || nCount < 2)
         return;
-    // Printed-page numbers after the new page move up with their pages.
-    for (int& n : pView->m_printPages) {
-        if (n >= nNew)
-            ++n;
-    }
     if (nNew == nCount - 1)
         pView->m_nCurPage = nCount - 1;
     else
@@ -170,14 +165,8 @@ BOOL CDtpDocument::DeletePage(CDtpPage* pPage)
     const int nIndex = IndexOfPage(pPage);
     const bool wasLast = nIndex == GetPageCount() - 1;
 
-    if (!pView->m_printPages.empty()) {
-        auto& list = pView->m_printPages;
-        list.erase(std::remove(list.begin(), list.end(), nIndex), list.end());
-        for (int& n : list) {
-            if (n > nIndex)
-                --n;
-        }
-    }
+    auto& printed = pView->m_lstDiaryPrintPages;
+    printed.erase(std::remove(printed.begin(), printed.end(), pPage), printed.end());
     // The selection may hold objects of the page; they go with it.
     pView->m_selection.RemoveAll();
     // Calendar changes kept for undo no longer restore a page that is gone.
@@ -311,8 +300,8 @@ void CDtpDocument::OnAddPageAtEnd()
         InsertPageAfter(pLast, m_bCopyPage);
     }
     RebuildPageIndex();
-    if (pView && (m_nDocKind == kindEDiary || IsPlannerTemplate()))
-        PrintAlsoPageAfter(pView, nOldLast);
+    if (GetPageCount() > nOldLast + 1 && (m_nDocKind == kindEDiary || IsPlannerTemplate()))
+        PrintAlsoPageAfter(pView, pLast, GetPage(GetPageCount() - 1));
 }
 
 void CDtpDocument::OnInsertPageAfter()
@@ -336,9 +325,8 @@ void CDtpDocument::OnInsertPageAfter()
         InsertPageAfter(pCurrent, m_bCopyPage);
     }
     RebuildPageIndex();
-    const int nCurrent = IndexOfPage(pCurrent);
     if (m_nDocKind == kindEDiary || IsPlannerTemplate())
-        PrintAlsoPageAfter(pView, nCurrent);
+        PrintAlsoPageAfter(pView, pCurrent, GetPage(IndexOfPage(pCurrent) + 1));
 }
 
 void CDtpDocument::OnDeletePage()

@@ -3,6 +3,7 @@
 #include "document/CDtpDocument.h"
 
 #include "adapters/imaging/GifWriter.h"
+#include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/KitBitmap.h"
 #include "adapters/imaging/KitTransform.h"
@@ -11,8 +12,11 @@
 #include "framework/cursor/CWaitCursor.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/GdiConst.h"
+#include "framework/dialog/AfxMessageBox.h"
+#include "framework/dialog/MessageBoxConst.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/WinApi.h"
+#include "view/GetImageErrorText.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -154,6 +158,12 @@ BOOL CDtpDocument::SaveAnimatedGif(const CString& path, BOOL bThumbnail)
     const CRect page(0, 0, W, H);
     QList<KitBitmap> frames;
     bool bLastAppended = false;
+    // Banner frames show no editing placeholders, however the loop ends.
+    struct ExportFlagOn {
+        int& flag;
+        ~ExportFlagOn() { flag = 0; }
+    } exporting{m_nExportFlag};
+    m_nExportFlag = 1;
     for (int i = 0; i < GetPageCount(); ++i) {
         CDtpPage* pPage = GetPage(i);
         // Every page on page 1's frame: a larger page is cut, a smaller one leaves white.
@@ -187,8 +197,10 @@ void CDtpDocument::OnExportGif()
         return;
     // Drawn as exported: no editing placeholders.
     m_nExportFlag = 1;
-    SaveAnimatedGif(path, FALSE);
+    const BOOL bSaved = SaveAnimatedGif(path, FALSE);
     m_nExportFlag = 0;
+    if (!bSaved)
+        AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK);
 }
 
 void CDtpDocument::OnUpdateExportGif(CCmdUI* pCmdUI)

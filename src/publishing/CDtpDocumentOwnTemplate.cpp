@@ -10,6 +10,8 @@
 #include "document/CDtpPage.h"
 #include "framework/collections/CStringList.h"
 
+#include <QFileInfo>
+
 namespace {
 
 constexpr int kKindOwnTemplate = 14;
@@ -72,7 +74,13 @@ void CDtpDocument::OnSaveToMyTemplates()
     const CString ext = OwnTemplateExtension(m_nDocKind);
     if (ext.isEmpty())
         return;
-    const QString fileName = QStringLiteral("UserTemp%1.%2").arg(n).arg(QString(ext));
+    // A number whose file is already there (a profile rolled back after a crash) is skipped,
+    // so no template is written over.
+    int nFree = n;
+    auto fileFor = [&](int k) { return QStringLiteral("UserTemp%1.%2").arg(k).arg(QString(ext)); };
+    while (QFileInfo::exists(QString(g_strAddInReadyDir) + fileFor(nFree)))
+        ++nFree;
+    const QString fileName = fileFor(nFree);
     const CString path(QString(g_strAddInReadyDir) + fileName);
 
     // 3. and 4. An e-diary's password is left out of its template, so the template opens freely.

@@ -92,6 +92,8 @@ void CDtpDocument::SetExportPathPromptForTesting(ExportPathPromptFn fn)
 
 CString CDtpDocument::ExportFolder() { return g_strExportDir; }
 
+void CDtpDocument::SetExportFolderForTesting(const CString& folder) { g_strExportDir = folder; }
+
 BOOL CDtpDocument::PromptExportPath(const CString& filter, const CString& defExt, CString& path,
                                     const CString& initialDir)
 {
@@ -164,7 +166,10 @@ BOOL CDtpDocument::RenderPageImage(const CString& path, int nFormat)
         h = w == kCardLong ? kCardShort : kCardLong;
     }
     CWaitCursor wait;
+    // Mailed and uploaded pictures show no editing placeholders either.
+    m_nExportFlag = 1;
     const int code = WritePagePicture(pPage, path, nFormat, w, h, 16, 0, 0, kMailJpegFactor);
+    m_nExportFlag = 0;
     if (code == ImageKitError::kSuccess)
         return TRUE;
     ShowImageError(code);

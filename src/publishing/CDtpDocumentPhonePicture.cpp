@@ -2,14 +2,18 @@
 // shot) at a size chosen from the main profile's size list, in a picture type of the file name.
 #include "document/CDtpDocument.h"
 
+#include "adapters/imaging/ImageKitError.h"
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "app/CSaveDlg.h"
 #include "app/TextFileHelpers.h"
 #include "framework/collections/CStringList.h"
+#include "framework/dialog/AfxMessageBox.h"
+#include "framework/dialog/MessageBoxConst.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/wnd/CWnd.h"
 #include "resources/AppDialogs.h"
+#include "view/GetImageErrorText.h"
 
 namespace {
 
@@ -74,7 +78,10 @@ void CDtpDocument::OnPhonePicture()
     // The picture type of the name's last three letters; another type saves nothing.
     const CString ext(QString(path).right(3).toUpper());
     const int nFormat = CSaveDlg::GetImageFormatCode(CSaveDlg::GetImageTypeIndex(ext));
-    if (nFormat == 0)
+    if (nFormat == 0) {
+        // Said, rather than saving nothing in silence.
+        AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK);
         return;
+    }
     RenderSlideImage(path, nFormat, GetCurrentPage(), nWidth, nHeight);
 }

@@ -1,5 +1,8 @@
 #include "publishing/CHtmlTempDlg.h"
 
+#include "adapters/session/SessionLockWatch.h"
+#include "publishing/SessionNotify.h"
+#include "adapters/sound/MusicPlayer.h"
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
@@ -33,13 +36,15 @@ BEGIN_MESSAGE_MAP(CHtmlTempDlg, CDialog)
     ON_LBN_SELCHANGE(CHtmlTempDlg::IDC_TEMPLATE_LIST, &CHtmlTempDlg::OnTemplateSelChange)
     ON_EN_CHANGE(CHtmlTempDlg::IDC_MUSIC_PATH, &CHtmlTempDlg::OnMusicPathChange)
     ON_MESSAGE(WM_COLORBTN_CHOSEN, &CHtmlTempDlg::OnColorChosen)
+    ON_MESSAGE(WM_WTSSESSION_CHANGE, &CHtmlTempDlg::OnSessionChange)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
 
 constexpr int kButtonHeight = 22;
-constexpr UINT IDS_NOT_IN_THIS_VERSION = 33769;   // "這個版本並不提供此項功能."
+// Session changes that stop the music: console and remote disconnect, lock.
+constexpr WPARAM kConsoleDisconnect = 2, kRemoteDisconnect = 4;
 // The template list's size in pixels.
 constexpr int kListWidth = 130;
 constexpr int kListHeight = 150;
@@ -154,6 +159,7 @@ BOOL CHtmlTempDlg::OnInitDialog()
     m_pColorBtn->SetColor(m_crBkColor);
     m_pColorBtn->EnableWindow(m_bUseBkColor);
     OnMusicPathChange();
+    RegisterSessionNotify(GetSafeHwnd());
     // The frames lie under the controls they hold (the buttons made above included).
     for (CGroupBox* pGroup : {&m_groupTemplate, &m_groupMusic, &m_groupFolder})
         pGroup->SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -216,17 +222,18 @@ void CHtmlTempDlg::OnMusicPathChange()
         pPlay->EnableWindow(FALSE);
     if (m_strMusicPath.isEmpty() || !QFileInfo(m_strMusicPath).isFile())
         return;
-    const CString tail = m_strMusicPath.Right(4);
-    if (tail.CompareNoCase(CString(u".wav")) == 0) {
+    const MusicPlayer::Kind kind = MusicPlayer::KindOfPath(m_strMusicPath);
+    if (kind == MusicPlayer::kWave) {
         if (pLoop)
             pLoop->EnableWindow(TRUE);
         if (pPlay)
             pPlay->EnableWindow(TRUE);
         CheckDlgButton(IDC_LOOP, 1);
         m_bLoop = 1;
-    } else if (tail.CompareNoCase(CString(u".mid")) == 0) {
+    } else if (kind == MusicPlayer::kMidi) {
+        // MIDI needs a synthesiser; without one the button stays grey.
         if (pPlay)
-            pPlay->EnableWindow(TRUE);
+            pPlay->EnableWindow(MusicPlayer::CanPlayMidi());
         CheckDlgButton(IDC_LOOP, 0);
         m_bLoop = 0;
     }
@@ -234,11 +241,12 @@ void CHtmlTempDlg::OnMusicPathChange()
 
 void CHtmlTempDlg::OnOpenMusic()
 {
+    StopPlaying();
     CString start = m_strMusicPath.isEmpty() ? CString() : CString(QFileInfo(m_strMusicPath).absolutePath());
     if (start.isEmpty())
         start = CString(DataPath::Join(g_strHtmlReadyDir, QStringLiteral("music")));
     CFileDialog dlg(TRUE, CString(), CString(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
-                    CString(u"SOUND  (*.mid; *.wav)|*.mid;*.wav||"), GetWidget());
+                    CString(u"SOUND  (*.mid; *.wav; *.mp3)|*.mid;*.wav;*.mp3||"), GetWidget());
     dlg.m_ofn.lpstrInitialDir = start;
     if (dlg.DoModal() != IDOK)
         return;
@@ -249,11 +257,64 @@ void CHtmlTempDlg::OnOpenMusic()
 
 void CHtmlTempDlg::OnPlayMusic()
 {
-    // Playing the music in the dialog is not offered on this system; the music still goes
-    // into the pages.
     if (m_strMusicPath.isEmpty())
         return;
-    AfxMessageBox(IDS_NOT_IN_THIS_VERSION, MB_OK);
+    CWnd* pPlay = GetDlgItem(IDC_PLAY_MUSIC);
+    if (m_bPlaying) {
+        StopMusic();
+        if (pPlay)
+            pPlay->SetWindowText(LoadText(IDS_PLAY));
+    } else {
+        UpdateData(TRUE);
+        m_nMusicKind = MusicPlayer::KindOfPath(m_strMusicPath);
+        PlayMusic(m_strMusicPath, TRUE, m_bLoop);
+        if (pPlay)
+            pPlay->SetWindowText(LoadText(IDS_STOP));
+    }
+    m_bPlaying = !m_bPlaying;
+}
+
+int CHtmlTempDlg::PlayMusic(const CString& path, BOOL bStart, BOOL bLoop)
+{
+    if (!bStart) {
+        if (m_pPlayer)
+            m_pPlayer->Stop();
+        return 0;
+    }
+    if (path.isEmpty() || m_nMusicKind == MusicPlayer::kNone)
+        return 1;
+    if (!m_pPlayer)
+        m_pPlayer = std::make_unique<MusicPlayer>();
+    // MIDI plays once whatever the box says.
+    return m_pPlayer->Play(QString(path), m_nMusicKind == MusicPlayer::kWave && bLoop) ? 0 : 1;
+}
+
+int CHtmlTempDlg::StopMusic()
+{
+    if (!m_bPlaying || (m_nMusicKind != MusicPlayer::kMidi && m_nMusicKind != MusicPlayer::kWave))
+        return 0;
+    return PlayMusic(m_strMusicPath, FALSE, FALSE);
+}
+
+BOOL CHtmlTempDlg::IsMusicSounding() const { return m_pPlayer && m_pPlayer->IsPlaying(); }
+
+void CHtmlTempDlg::StopPlaying()
+{
+    if (!m_bPlaying)
+        return;
+    StopMusic();
+    if (CWnd* pPlay = GetDlgItem(IDC_PLAY_MUSIC))
+        pPlay->SetWindowText(LoadText(IDS_PLAY));
+    m_bPlaying = 0;
+}
+
+LRESULT CHtmlTempDlg::OnSessionChange(WPARAM wParam, LPARAM)
+{
+    if (wParam == kConsoleDisconnect || wParam == kRemoteDisconnect || wParam == SessionLockWatch::kSessionLocked)
+        StopPlaying();
+    else if (wParam == SessionLockWatch::kSessionUnlocked)
+        Invalidate(TRUE);
+    return 1;
 }
 
 void CHtmlTempDlg::OnBrowseFolder()
@@ -267,6 +328,7 @@ void CHtmlTempDlg::OnBrowseFolder()
 
 void CHtmlTempDlg::OnPreview()
 {
+    StopPlaying();
     if (!m_pDocument)
         return;
     UpdateData(TRUE);
@@ -328,6 +390,10 @@ void CHtmlTempDlg::OnOK()
 
 void CHtmlTempDlg::OnDestroy()
 {
+    StopMusic();
+    m_bPlaying = 0;
+    m_pPlayer.reset();
+    UnregisterSessionNotify(GetSafeHwnd());
     if (m_pColorBtn) {
         m_pColorBtn->DestroyWindow();
         delete m_pColorBtn;

@@ -8,8 +8,11 @@
 #include "controls/CGroupBox.h"
 #include "framework/dialog/CDialog.h"
 
+#include <memory>
+
 class CColorBtn;
 class CDtpDocument;
+class MusicPlayer;
 
 class CHtmlTempDlg : public CDialog {
     DECLARE_DYNAMIC(CHtmlTempDlg)
@@ -62,6 +65,20 @@ public:
     CGroupBox m_groupTemplate, m_groupMusic, m_groupFolder;
     CColorBtn* m_pColorBtn = nullptr;
     int m_bPlaying = 0;
+    int m_nMusicKind = 0;   // 0 none, 1 MIDI, 2 sampled sound (WAV, MP3)
+    std::unique_ptr<MusicPlayer> m_pPlayer;
+
+    // Starts (bStart) the music file path, looping when bLoop and it is sampled sound, or stops
+    // what plays; 0, or 1 when nothing could be started (the button toggles either way).
+    int PlayMusic(const CString& path, BOOL bStart, BOOL bLoop);
+    // Stops the music when it plays; 0 when nothing played.
+    int StopMusic();
+    // The player's own state: music is sounding.
+    BOOL IsMusicSounding() const;
+    // Stops playing music as the stop button does: caption "播放", playing flag off.
+    void StopPlaying();
+    // Session notices: a lock or disconnect stops the music, an unlock repaints.
+    LRESULT OnSessionChange(WPARAM wParam, LPARAM lParam);
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;

@@ -156,6 +156,20 @@ void CNameListDlg::SetUpFromList()
         if (m_btnAddressBook.GetSafeHwnd())
             m_btnAddressBook.ShowWindow(SW_HIDE);
     }
+    // Without the address-book module the button would do nothing: it is grey instead.
+    if (m_btnAddressBook.GetSafeHwnd())
+        m_btnAddressBook.EnableWindow(HasAddressBookModule());
+}
+
+BOOL CNameListDlg::HasAddressBookModule()
+{
+    if (g_mailBook)
+        return TRUE;
+    QLibrary module(QString(g_strProgDir) + QStringLiteral("MailBook"));
+    if (!module.load())
+        return FALSE;
+    module.unload();
+    return TRUE;
 }
 
 void CNameListDlg::CaptionsToControls()

@@ -52,6 +52,8 @@ public:
     using MailBookResolverFn = std::function<MailBookExportFn(const char* pszExport)>;
     // Test hook standing in for the module (empty: the module in the program folder).
     static void SetMailBookForTesting(MailBookResolverFn fn);
+    // Whether the address-book module ("MailBook" in the program folder) is there.
+    static BOOL HasAddressBookModule();
 
     // ---- dialog fields -------------------------------------------------------------------------
     CString m_strName;                      // 1006

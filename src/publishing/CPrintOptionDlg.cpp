@@ -8,6 +8,8 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "document/ViewHints.h"
+#include "framework/ctrl/BitmapResources.h"
+#include "framework/dc/CBitmap.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/GdiConst.h"
 #include "framework/dialog/CDataExchange.h"
@@ -23,6 +25,7 @@
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/PrintDialogs.h"
+#include "resources/PrintOptionBitmaps.h"
 #include "view/CDtpView.h"
 
 #include <algorithm>
@@ -835,11 +838,49 @@ void CPrintOptionDlg::OnPrintButton()
 
 // ---- painting ------------------------------------------------------------------------------------
 
+void CPrintOptionDlg::DrawOptionPictures(CDC* pDC)
+{
+    auto draw = [&](UINT nBitmap, int x, int y) {
+        const QImage picture = BitmapResources::Lookup(nBitmap);
+        if (picture.isNull())
+            return;
+        CBitmap bitmap;
+        bitmap.CreateFromImage(picture);
+        CDC memDC;
+        memDC.CreateCompatibleDC(pDC);
+        CBitmap* pOld = memDC.SelectObject(&bitmap);
+        pDC->BitBlt(x, y, picture.width(), picture.height(), &memDC, 0, 0, SRCCOPY);
+        memDC.SelectObject(pOld);
+    };
+    auto rectOf = [&](UINT nId, CRect& rect) {
+        CWnd* pItem = GetDlgItem(int(nId));
+        if (!pItem || !pItem->IsWindowVisible())
+            return false;
+        pItem->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        return true;
+    };
+    CRect rect;
+    // The hint over the note on choosing tiles, at its top-left corner.
+    if (rectOf(IDC_PRTOPT_HINT_PICTURE, rect))
+        draw(IDB_PRTOPT_TILE_HINT, rect.left, rect.top);
+    // The folded card's choices, each beside its radio.
+    if (g_nDocType == 2 || g_nDocType == 22) {
+        if (rectOf(IDC_PRTOPT_ONE_SIDED, rect))
+            draw(IDB_PRTOPT_ONE_SIDED, rect.right + 5, rect.top - 10);
+        if (rectOf(IDC_PRTOPT_INSIDE, rect))
+            draw(IDB_PRTOPT_INSIDE, rect.right + 5, rect.top - 5);
+        if (rectOf(IDC_PRTOPT_OUTSIDE, rect))
+            draw(IDB_PRTOPT_OUTSIDE, rect.right + 5, rect.top - 5);
+    }
+}
+
 void CPrintOptionDlg::OnPaint()
 {
     CBaseDlg::OnPaint();
     CClientDC dc(this);
     dc.FillSolidRect(&m_rcPreview, RGB(255, 255, 255));
+    DrawOptionPictures(&dc);
 }
 
 BOOL CPrintOptionDlg::OnEraseBkgnd(CDC* pDC)
@@ -851,8 +892,10 @@ BOOL CPrintOptionDlg::OnEraseBkgnd(CDC* pDC)
         GetClientRect(&rc);
         TileDIB(pDC, &rc, pApp->m_hPatternDib, nullptr);
     }
-    if (pDC)
+    if (pDC) {
         pDC->FillSolidRect(&m_rcPreview, RGB(255, 255, 255));
+        DrawOptionPictures(pDC);
+    }
     return TRUE;
 }
 

@@ -101,6 +101,8 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
+    // The hint picture over the tile note and the folded card's pictures beside their radios.
+    void DrawOptionPictures(CDC* pDC);
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnDestroy() override;

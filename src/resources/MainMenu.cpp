@@ -47,6 +47,12 @@ void RegisterMainMenu()
                 M::Command(u"動畫GIF", 33993),
                 M::Command(u"PDF", 33955),
                 M::Command(u"EPub", 33958),
+                M::Command(u"幻燈片(&W)", 33934),
+            }),
+            M::Command(u"設成螢幕保護程式(&Y)", 33935),
+            M::Popup(u"分享到(&F)", {
+                M::Command(u"FaceBook(&B)", 33932),
+                M::Command(u"Flickr(&C)", 33933),
             }),
             M::Separator(),
             M::Command(u"最近使用的檔案", ID_FILE_MRU_FILE1, MF_GRAYED),

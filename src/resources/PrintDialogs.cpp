@@ -58,13 +58,14 @@ const DialogTemplate& PrintOptionsDialogTemplate()
                   CString(u"*分割列印時若不想列印所有的分割頁面，請個別點選想要列印的頁面。"), SS_LEFT, 213, 122, 114, 34);
 
         // Folded cards: one or both sides, and which side.
-        t.AddHidden(IDC_PRTOPT_FOLDED_GROUP, button, CString(u"賀卡"), BS_GROUPBOX, 175, 64, 158, 96);
+        t.AddHidden(IDC_PRTOPT_FOLDED_GROUP, button, CString(u"賀卡"), BS_GROUPBOX, 175, 64, 163, 96);
+        // Each choice's picture (35 pixels) sits 5 pixels right of its radio, inside the frame.
         t.AddHidden(IDC_PRTOPT_ONE_SIDED, button, CString(u"單面列印"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 183,
-                  80, 56, 10);
-        t.AddHidden(IDC_PRTOPT_TWO_SIDED, button, CString(u"雙面列印"), BS_AUTORADIOBUTTON, 183, 102, 56, 10);
-        t.AddHidden(IDC_PRTOPT_INSIDE, button, CString(u"內頁"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 263, 80,
-                  36, 10);
-        t.AddHidden(IDC_PRTOPT_OUTSIDE, button, CString(u"封面和封底"), BS_AUTORADIOBUTTON, 263, 102, 56, 10);
+                  80, 45, 10);
+        t.AddHidden(IDC_PRTOPT_TWO_SIDED, button, CString(u"雙面列印"), BS_AUTORADIOBUTTON, 183, 102, 45, 10);
+        t.AddHidden(IDC_PRTOPT_INSIDE, button, CString(u"內頁"), BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 256, 80,
+                  30, 10);
+        t.AddHidden(IDC_PRTOPT_OUTSIDE, button, CString(u"封面和封底"), BS_AUTORADIOBUTTON, 256, 102, 53, 10);
 
         // Business cards and 3-D business cards: sides, then the name-list rows.
         t.AddHidden(IDC_PRTOPT_CARD_GROUP, button, CString(u"名片"), BS_GROUPBOX, 175, 64, 158, 40);

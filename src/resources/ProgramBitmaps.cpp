@@ -7,6 +7,7 @@
 #include "resources/PanelBitmaps.h"
 #include "resources/PictureBitmaps.h"
 #include "resources/PlayerResources.h"
+#include "resources/PrintOptionBitmaps.h"
 #include "resources/RulerDigitStrip.h"
 #include "resources/TemplateBrowserBitmaps.h"
 #include "resources/ToolBoxResources.h"
@@ -63,6 +64,12 @@ QImage ProgramBitmaps::Lookup(UINT id)
     case IDB_PLAY_SHOW_UP:
     case IDB_PLAY_SHOW_DOWN:
         return PlayerResources::Bitmap(id);
+    // The print options' pictures.
+    case IDB_PRTOPT_TILE_HINT:
+    case IDB_PRTOPT_ONE_SIDED:
+    case IDB_PRTOPT_OUTSIDE:
+    case IDB_PRTOPT_INSIDE:
+        return PrintOptionBitmaps::Lookup(id);
     default:
         // The fill patterns and the line-type pictures.
         return BitmapTable::Lookup(id);

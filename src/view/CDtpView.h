@@ -35,7 +35,6 @@ public:
 
     CObList m_selection{10};       // selected objects in the order they were selected; not owned
     int m_nCurPage = 0;            // index of the shown page
-    std::vector<int> m_printPages;
     BOOL m_bNotifyChanges = TRUE;
     BOOL m_bNotifyFramePanel = TRUE;
     BOOL m_bPrintMapping = FALSE;
@@ -166,7 +165,9 @@ public:
     // chosen. A flag past the current tile count is never read.
     std::vector<BYTE> m_chosenTiles;
     std::unique_ptr<CFont> m_fontPartition;      // the joining numbers' font
-    std::vector<CDtpPage*> m_lstDiaryPrintPages; // e-diary pages chosen for printing, not owned
+    // The e-diary pages chosen for printing, in print order; not owned. The page commands keep
+    // it in step: a page inserted after a listed page is listed after it, a deleted page leaves.
+    std::vector<CDtpPage*> m_lstDiaryPrintPages;
     // The e-diary pages the running job prints, one a sheet (the document's own page list is
     // left as it is, so no way out of a job can lose pages); empty outside a job.
     std::vector<CDtpPage*> m_diaryJobPages;

@@ -91,6 +91,12 @@ void CDtpView::OnPrintOptions()
     if (!pDoc)
         return;
     const int nKind = g_nDocType;
+    // An e-diary first asks which entries print; Cancel keeps the pages chosen before.
+    if (nKind == CDtpDocument::kindEDiary) {
+        std::vector<DiaryNode*> chosen;
+        if (pDoc->ChooseDiaryEntries(chosen))
+            m_lstDiaryPrintPages = pDoc->PagesOfDiaryEntries(chosen);
+    }
     if ((nKind == 6 || nKind == 21) && pDoc->GetPageCount() <= 1) {
         m_bCardBothSides = FALSE;
         m_nSide = 0;

@@ -44,6 +44,8 @@ void CDtpView::ResetPrintLayoutOptions()
     m_nFlyerTilePage = 0;
     m_bMergeNameList = TRUE;
     m_chosenTiles.clear();
+    // Pages chosen in another document are not this one's.
+    m_lstDiaryPrintPages.clear();
     if (!m_fontPartition) {
         CString face;
         face.LoadString(IDS_PARTITION_FONT_FACE);

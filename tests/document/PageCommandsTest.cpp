@@ -3,6 +3,8 @@
 // copies of the shown page's objects, and the comic book's cover part.
 #include "PageCommandsTestSupport.h"
 
+#include <algorithm>
+
 #include "document/CDrawRect.h"
 #include "document/DiaryNode.h"
 #include "pictures/CDrawImage.h"
@@ -201,21 +203,30 @@ TEST_F(PageCommands, PrintedPageListFollowsInsertAndDelete)
 {
     AnswerBoxes(IDYES);
     Build(13, 2, 0);
-    View()->m_printPages = {0, 1};
+    auto page = [&](int n) { return m_doc->GetPage(n); };
+    using Pages = std::vector<CDtpPage*>;
+    auto& printed = View()->m_lstDiaryPrintPages;
+    printed = {page(0), page(1)};
     Run(kAdd);   // new last page joins after the old last one
-    EXPECT_EQ(View()->m_printPages, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(printed, (Pages{page(0), page(1), page(2)}));
     View()->m_nCurPage = 0;
-    Run(kInsert);   // new page 1 after page 0; the others move up
-    EXPECT_EQ(View()->m_printPages, (std::vector<int>{0, 1, 2, 3}));
-    View()->m_printPages = {0, 2, 3};
+    Run(kInsert);   // new page 1 after page 0, listed after it
+    EXPECT_EQ(printed, (Pages{page(0), page(1), page(2), page(3)}));
+    printed = {page(0), page(2), page(3)};
+    CDtpPage* gone = page(1);
     View()->m_nCurPage = 1;
     Run(kDelete);
-    EXPECT_EQ(View()->m_printPages, (std::vector<int>{0, 1, 2}));
-    // Pages missing from the list stay out of it.
-    View()->m_printPages = {1};
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), gone), 0);
+    EXPECT_EQ(printed, (Pages{page(0), page(1), page(2)}));
+    // Pages missing from the list stay out of it; the list keeps its own order.
+    printed = {page(1)};
     View()->m_nCurPage = 0;
     Run(kInsert);
-    EXPECT_EQ(View()->m_printPages, (std::vector<int>{2}));
+    EXPECT_EQ(printed, (Pages{page(2)}));
+    printed = {page(2), page(0)};
+    View()->m_nCurPage = 2;
+    Run(kInsert);
+    EXPECT_EQ(printed, (Pages{page(2), page(3), page(0)})) << "the inserted page prints with its entry";
 }
 
 TEST_F(PageCommands, CopiedObjectsByKindAndCopyFlag)

@@ -241,6 +241,23 @@ TEST_F(NameListDlgTest, EachKindOffersItsControls)
     }
 }
 
+TEST_F(NameListDlgTest, TheAddressBookButtonIsGreyWithoutTheModule)
+{
+    doc.m_nDocKind = CDtpDocument::kindGreetingCard;
+    doc.ClearNameList();
+    for (const bool bModule : {false, true}) {
+        if (bModule)
+            CNameListDlg::SetMailBookForTesting([](const char*) -> CNameListDlg::MailBookExportFn { return &FakeExport; });
+        CNameListDlg dlg(&doc, &owner);
+        Open(dlg);
+        EXPECT_TRUE(dlg.m_btnAddressBook.GetStyle() & WS_VISIBLE);
+        EXPECT_EQ(bool(dlg.m_btnAddressBook.IsWindowEnabled()), bModule);
+        if (!bModule)
+            win::grabPng(&dlg, QStringLiteral("publishing"), QStringLiteral("name-list-editor-no-address-book"));
+        dlg.DestroyWindow();
+    }
+}
+
 TEST_F(NameListDlgTest, ACaptionClearedKeepsItsTokenAndATypedOneReplacesIt)
 {
     AddRows({u"甲"});

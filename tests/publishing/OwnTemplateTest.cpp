@@ -102,6 +102,21 @@ TEST_F(OwnTemplateTest, ThePosterJoinsTheListAfterTheLastOwnTemplate)
     EXPECT_EQ(read.GetPageCount(), 1);
 }
 
+TEST_F(OwnTemplateTest, ANumberWhoseFileIsThereIsSkipped)
+{
+    // The profile lists two templates, but files 3 and 4 are there already (the profile was
+    // rolled back after they were written): the new one is 5 and the old files stay.
+    UseCatalogue(QStringLiteral("UserTemp1.KVSX=1\r\nUserTemp2.KVSX=2\r\n"));
+    for (const QString& name : {QStringLiteral("UserTemp3.KVSX"), QStringLiteral("UserTemp4.KVSX")})
+        apptest::WriteFile(m_addIn + name, QByteArray("kept"));
+    AddShapePage();
+    m_doc.OnSaveToMyTemplates();
+    EXPECT_TRUE(QFileInfo::exists(m_addIn + QStringLiteral("UserTemp5.KVSX")));
+    EXPECT_EQ(apptest::ReadFile(m_addIn + QStringLiteral("UserTemp3.KVSX")), QByteArray("kept"));
+    EXPECT_EQ(apptest::ReadFile(m_addIn + QStringLiteral("UserTemp4.KVSX")), QByteArray("kept"));
+    EXPECT_EQ(Own(QStringLiteral("UserTemp5.KVSX")), QStringLiteral("3")) << "its place in the list";
+}
+
 TEST_F(OwnTemplateTest, AGifBannerIsAlsoAnAnimatedTemplate)
 {
     UseCatalogue(QString());

@@ -87,7 +87,11 @@ TEST_F(PhonePictureTest, ACartoonFigureTakesTheHeadShotSizes)
 
 TEST_F(PhonePictureTest, NoSizeOrAnUnlistedTypeSavesNothing)
 {
+    AfxMessageBoxHook boxes(IDOK);
     EXPECT_FALSE(QFileInfo::exists(Save(QStringLiteral("nosize.png"), -1)));
+    EXPECT_TRUE(boxes.Calls().empty()) << "no size chosen is the user's Cancel";
     EXPECT_FALSE(QFileInfo::exists(Save(QStringLiteral("photo.jpeg"), 0))) << "PEG is no listed type";
+    EXPECT_EQ(boxes.Calls().size(), 1u) << "an unlisted type is said, not passed over";
     EXPECT_TRUE(QFileInfo::exists(Save(QStringLiteral("photo.jpg"), 0)));
+    EXPECT_EQ(boxes.Calls().size(), 1u);
 }

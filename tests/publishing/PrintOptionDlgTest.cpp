@@ -10,6 +10,8 @@
 #include "framework/printloop/CPrintDialog.h"
 #include "framework/wnd/WinMessages.h"
 #include "publishing/CPrintOptionDlg.h"
+#include "resources/PrintOptionBitmaps.h"
+#include "resources/ProgramBitmaps.h"
 #include "resources/PrintDialogs.h"
 
 #include "support/WinTestKit.h"
@@ -574,6 +576,55 @@ TEST_F(PrintOptionDlgTest, PicturesOfThreeKinds)
         dlg->DestroyWindow();
         dlg.reset();
     }
+}
+
+TEST_F(PrintOptionDlgTest, TheOptionPicturesSitBesideTheirControls)
+{
+    // Share of the picture's pixels the dialog shows unchanged at (x, y).
+    auto shown = [](const QImage& shot, UINT id, QPoint at) {
+        const QImage picture = PrintOptionBitmaps::Lookup(id).convertToFormat(QImage::Format_RGB32);
+        if (picture.isNull())
+            return 0.0;
+        int same = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                same += QRect(QPoint(0, 0), shot.size()).contains(at + QPoint(x, y)) &&
+                        (shot.pixel(at + QPoint(x, y)) & 0xFFFFFF) == (picture.pixel(x, y) & 0xFFFFFF);
+        return double(same) / (picture.width() * picture.height());
+    };
+    auto place = [&](UINT id) {
+        CRect rect;
+        dlg->GetDlgItem(int(id))->GetWindowRect(&rect);
+        dlg->ScreenToClient(&rect);
+        return rect;
+    };
+    ProgramBitmaps::Install();
+    for (UINT id : {IDB_PRTOPT_TILE_HINT, IDB_PRTOPT_ONE_SIDED, IDB_PRTOPT_OUTSIDE, IDB_PRTOPT_INSIDE})
+        EXPECT_FALSE(ProgramBitmaps::Lookup(id).isNull()) << id;
+    EXPECT_EQ(PrintOptionBitmaps::Lookup(IDB_PRTOPT_TILE_HINT).size(), QSize(40, 34));
+    EXPECT_EQ(PrintOptionBitmaps::Lookup(IDB_PRTOPT_ONE_SIDED).size(), QSize(35, 35));
+
+    // A poster split into tiles: the hint over the note on choosing them.
+    Open(1, 1);
+    SelectTiles(2);
+    win::settle();
+    ASSERT_TRUE(dlg->GetDlgItem(int(IDC_PRTOPT_HINT_PICTURE))->IsWindowVisible());
+    QImage shot(win::grabPng(dlg.get(), QStringLiteral("publishing"), QStringLiteral("print-options-tile-hint")));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(shown(shot, IDB_PRTOPT_TILE_HINT, QPoint(place(IDC_PRTOPT_HINT_PICTURE).left, place(IDC_PRTOPT_HINT_PICTURE).top)), 0.9);
+    dlg->DestroyWindow();
+    dlg.reset();
+
+    // A folded card: each choice's picture right of its radio.
+    doc.DeleteContents();
+    Open(2, 3);
+    shot = QImage(win::grabPng(dlg.get(), QStringLiteral("publishing"), QStringLiteral("print-options-folded-pictures")));
+    ASSERT_FALSE(shot.isNull());
+    const CRect oneSided = place(IDC_PRTOPT_ONE_SIDED), inside = place(IDC_PRTOPT_INSIDE),
+                outside = place(IDC_PRTOPT_OUTSIDE);
+    EXPECT_GT(shown(shot, IDB_PRTOPT_ONE_SIDED, QPoint(oneSided.right + 5, oneSided.top - 10)), 0.9);
+    EXPECT_GT(shown(shot, IDB_PRTOPT_INSIDE, QPoint(inside.right + 5, inside.top - 5)), 0.9);
+    EXPECT_GT(shown(shot, IDB_PRTOPT_OUTSIDE, QPoint(outside.right + 5, outside.top - 5)), 0.9);
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 // The HTML settings dialog and the recipient dialog, made modeless and looked at: what each
 // offers for a document kind and a name list, the music-path rule, and the folder check of OK.
 #include "publishing/CHtmlTempDlg.h"
+#include "adapters/session/SessionLockWatch.h"
+#include "adapters/sound/MusicPlayer.h"
 #include "publishing/CReceiverDlg.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <QFileInfo>
 #include <QImage>
 
@@ -125,14 +130,18 @@ TEST_F(PublishDialogsTest, TheMusicPathDecidesLoopAndPlay)
 {
     const QString wav = m_out + QStringLiteral("song.Wav");
     const QString mid = m_out + QStringLiteral("tune.MID");
+    const QString mp3 = m_out + QStringLiteral("song.mp3");
     apptest::WriteFile(wav, "RIFF");
     apptest::WriteFile(mid, "MThd");
+    apptest::WriteFile(mp3, "ID3");
     const struct {
         QString path;
         bool loopEnabled, loopChecked, playEnabled;
     } cases[] = {
         {wav, true, true, true},
-        {mid, false, false, true},
+        {mp3, true, true, true},
+        // MIDI plays only where a synthesiser is installed; the button is grey otherwise.
+        {mid, false, false, MusicPlayer::CanPlayMidi()},
         {m_out + QStringLiteral("missing.wav"), false, false, false},
         {QString(), false, false, false},
     };
@@ -149,6 +158,83 @@ TEST_F(PublishDialogsTest, TheMusicPathDecidesLoopAndPlay)
             << c.path.toStdString();
     }
     dlg.DestroyWindow();
+}
+
+// Pumps events until done() holds (the player reports its state through the event loop);
+// false when it does not within 15 seconds.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(15000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+TEST_F(PublishDialogsTest, DISABLED_MusicPlaysUntilStoppedClosedLockedOrPreviewed)
+{
+    // One second of a tone (scripts/make-sound-fixture.py).
+    const QString tone = velmet::test::fixturePath(QStringLiteral("publishing/tone.wav"));
+    ASSERT_TRUE(QFileInfo::exists(tone));
+    AddPage(500, 400);
+    m_doc.BuildExportSet(FALSE);
+    CHtmlTempDlg dlg;
+    dlg.m_nDocKind = 1;
+    dlg.m_pDocument = &m_doc;
+    dlg.m_strExportFolder = m_out;
+    dlg.m_strMusicPath = CString(tone);
+    // No logind here: the dialog's registration is taken as followed.
+    SessionLockWatch::Instance().SetConnectedForTesting(true);
+    ASSERT_TRUE(dlg.Create(CHtmlTempDlg::IDD, nullptr));
+    auto caption = [&] {
+        CString text;
+        dlg.GetDlgItem(CHtmlTempDlg::IDC_PLAY_MUSIC)->GetWindowText(text);
+        return QString(text);
+    };
+    auto sounding = [&] { return dlg.IsMusicSounding() != FALSE; };
+    auto silent = [&] { return !dlg.IsMusicSounding(); };
+    auto play = [&](const char* when) {
+        dlg.OnPlayMusic();
+        EXPECT_EQ(caption(), QStringLiteral("停止")) << when;
+        EXPECT_TRUE(PumpUntil(sounding)) << "the player did not start " << when;
+    };
+    EXPECT_EQ(caption(), QStringLiteral("播放"));
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(CHtmlTempDlg::IDC_LOOP)) << "a WAV file loops by default";
+
+    // The play button toggles.
+    play("first");
+    dlg.OnPlayMusic();
+    EXPECT_EQ(caption(), QStringLiteral("播放"));
+    EXPECT_TRUE(PumpUntil(silent)) << "stop left the music playing";
+
+    // Without the loop box the tone plays once and ends by itself.
+    dlg.CheckDlgButton(CHtmlTempDlg::IDC_LOOP, 0);
+    play("once");
+    EXPECT_TRUE(PumpUntil(silent)) << "music without the loop box did not end";
+    dlg.OnPlayMusic(); // the button still reads 停止 until pressed
+    dlg.CheckDlgButton(CHtmlTempDlg::IDC_LOOP, 1);
+
+    // A session lock stops it as the stop button does; the dialog registered for the notice.
+    play("before the lock");
+    SessionLockWatch::Instance().Notify(true);
+    EXPECT_TRUE(PumpUntil(silent)) << "a lock left the music playing";
+    EXPECT_EQ(caption(), QStringLiteral("播放"));
+
+    // So does the preview.
+    play("before the preview");
+    dlg.OnPreview();
+    EXPECT_EQ(caption(), QStringLiteral("播放"));
+    EXPECT_TRUE(PumpUntil(silent)) << "the preview left the music playing";
+
+    // And closing the dialog.
+    play("before closing");
+    dlg.DestroyWindow();
+    EXPECT_TRUE(silent()) << "closing left the music playing";
+    EXPECT_EQ(dlg.m_bPlaying, 0);
+    SessionLockWatch::Instance().SetConnectedForTesting(false);
 }
 
 TEST_F(PublishDialogsTest, OkNeedsAnExistingFolderAndAsksBeforeReplacing)

@@ -5,6 +5,9 @@
 #include "ViewTestSupport.h"
 
 #include "app/AppGlobals.h"
+#include "document/CDlgExport.h"
+#include "document/DiaryDialogRunner.h"
+#include "document/DiaryNode.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/print/PrinterModel.h"
 #include "framework/print/PrintConst.h"
@@ -155,6 +158,59 @@ TEST_F(PrintCommands, CancelKeepsAllButTheMarginsAndTheSculpturePages)
     EXPECT_TRUE(view->m_bCutLines);
     EXPECT_FALSE(doc.m_bBorderless);
     EXPECT_FALSE(doc.m_bKeepPrintOffsets);
+}
+
+TEST_F(PrintCommands, AnEDiaryChoosesItsEntriesBeforeTheOptions)
+{
+    // Two entries: pages 0 and 1, then pages 2 and 3.
+    g_nDocType = doc.m_nDocKind = CDtpDocument::kindEDiary;
+    std::vector<CDtpPage*> pages{page};
+    for (int i = 1; i < 4; ++i)
+        pages.push_back(AddBlankPage(doc, 827, 1169));
+    for (int i = 0; i < 4; ++i)
+        pages[size_t(i)]->SetDiaryEntryStart(i == 0 || i == 2);
+    doc.RebuildPageIndex();
+    ASSERT_EQ(doc.m_diaryIndex.size(), 2u);
+
+    struct Case {
+        std::vector<int> chosen; // entries, in the order chosen; empty with ok false: Cancel
+        bool ok;
+        std::vector<int> printed;
+    };
+    const Case cases[] = {
+        {{1}, true, {2, 3}},
+        {{1, 0}, true, {2, 3, 0, 1}},
+        {{}, false, {2, 3, 0, 1}}, // Cancel keeps the pages chosen before
+        {{}, true, {}},
+    };
+    int optionsShown = 0;
+    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        EXPECT_NE(dynamic_cast<CPrintOptionDlg*>(&d), nullptr);
+        ++optionsShown;
+        return IDCANCEL;
+    });
+    for (const Case& c : cases) {
+        std::vector<DiaryNode*> offered;
+        SetDiaryDialogRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+            auto* dlg = dynamic_cast<CDlgExport*>(&d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg)
+                return IDCANCEL;
+            offered = dlg->m_offered;
+            for (int n : c.chosen)
+                dlg->m_chosen.push_back(dlg->m_offered[size_t(n)]);
+            return c.ok ? IDOK : IDCANCEL;
+        });
+        const int shownBefore = optionsShown;
+        Command(32817);
+        SetDiaryDialogRunnerForTesting({});
+        EXPECT_EQ(offered, doc.m_diaryIndex) << "every entry is offered, in order";
+        EXPECT_EQ(optionsShown, shownBefore + 1) << "the options follow in either case";
+        std::vector<CDtpPage*> expected;
+        for (int n : c.printed)
+            expected.push_back(pages[size_t(n)]);
+        EXPECT_EQ(view->m_lstDiaryPrintPages, expected);
+    }
 }
 
 TEST_F(PrintCommands, OnePageBusinessCardOpensWithTheFrontAndOneSide)
