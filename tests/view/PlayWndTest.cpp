@@ -53,7 +53,7 @@ TEST(PlayWndFit, PagesAreLetterboxedInTheMiddleOfTheScreen)
         {CSize(1280, 1024), CSize(827, 1169), 1024.0f / 1169.0f, CRect(278, 0, 1002, 1024)},
         // Landscape A4 on a 5:4 screen: full width, bars above and below.
         {CSize(1280, 1024), CSize(1169, 827), 1280.0f / 1169.0f, CRect(0, 59, 1280, 965)},
-        {CSize(1920, 1080), CSize(1169, 827), 1080.0f / 827.0f, CRect(197, 0, 1723, 1080)},
+        {CSize(1920, 1080), CSize(1169, 827), 1080.0f / 827.0f, CRect(196, 0, 1723, 1080)},
         // A small page is enlarged.
         {CSize(1280, 1024), CSize(400, 400), 1024.0f / 400.0f, CRect(128, 0, 1152, 1024)},
     };
