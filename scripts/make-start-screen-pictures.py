@@ -11,7 +11,7 @@
   png/ArrowL-U.png ... R-              the grid's column arrows (RGBA, 24 x 29)
   png/<code>sU.png sD.png sH.png       sub-kind cells (RGBA, 75 x 90) for the codes
                                        <section>_001 and <section>_002 of every category,
-                                       RDMS_003, RDMS_004, RDMC_003 and RDMC_004
+                                       the further ones of SUBKINDS below, and RDMN_001
 
 Text is rasterised by GraphicsMagick (gm) with the AR PL UMing face into a grey mask; every
 other pixel is computed here and the PNG files are written by this script, so the output does
@@ -26,6 +26,11 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 SKIN = os.path.join(HERE, "..", "data", "skin")
 FONT = "/usr/share/fonts/truetype/arphic/uming.ttc"
+
+# How many sub-kinds of a letter have cells, where more than two (posters: upright, across, two
+# notices and the event flyers; calendars; cards, business cards and story books with their third
+# sub-kind; the web kinds: GIF banners, photo stickers, photo retouch).
+SUBKINDS = {"S": 5, "C": 4, "G": 3, "B": 3, "H": 3, "F": 3}
 
 # (face, caption, section letter, colour) in tab order.
 TABS = [
@@ -334,10 +339,11 @@ def main():
         write_png(os.path.join(png, "NewArrowR-" + state + ".png"), arrow_button(40, False, state))
         write_png(os.path.join(png, "ArrowL-" + state + ".png"), small_arrow(True, state))
         write_png(os.path.join(png, "ArrowR-" + state + ".png"), small_arrow(False, state))
-    for _, _, letter, colour in TABS:
-        if letter is None:
-            continue
-        for number in (1, 2, 3, 4) if letter in ("S", "C") else (1, 2):
+    cells = [(letter, colour, SUBKINDS.get(letter, 2)) for _, _, letter, colour in TABS if letter is not None]
+    # The banners' sub-kind, listed among the posters, in the posters' colour.
+    cells.append(("N", TABS[1][3], 1))
+    for letter, colour, count in cells:
+        for number in range(1, count + 1):
             code = "RDM%s_%03d" % (letter, number)
             for state in "UDH":
                 write_png(os.path.join(png, code + "s" + state + ".png"), cell_picture(colour, number, state))

@@ -15,9 +15,11 @@
 #include "framework/dc/GdiConst.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/DialogTemplate.h"
+#include "framework/docview/CWinApp.h"
 #include "framework/listctrl/CComboBox.h"
 #include "framework/listctrl/ListCtrlConst.h"
 #include "framework/paths/DataPath.h"
+#include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinApi.h"
@@ -74,6 +76,7 @@ CRect ChildRect(CWnd* pParent, CWnd* pChild)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDocReadyDlg1, CDialog)
+    ON_BN_CLICKED(CDocReadyDlg1::kIdHelp, &CDocReadyDlg1::OnHelpButton)
     ON_CBN_SELCHANGE(CDocReadyDlg1::kIdSubKindCombo, &CDocReadyDlg1::OnSelchangeSubKind)
     ON_LBN_SELCHANGE(CDocReadyDlg1::kIdKindList, &CDocReadyDlg1::OnSelchangeKindList)
     ON_CBN_SELCHANGE(CDocReadyDlg1::kIdGroupCombo, &CDocReadyDlg1::OnSelchangeDetailKind)
@@ -1032,4 +1035,10 @@ void CDocReadyDlg1::OnDestroy()
         m_pHtml = nullptr;
     }
     CDialog::OnDestroy();
+}
+
+void CDocReadyDlg1::OnHelpButton()
+{
+    if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain != this && pMain->GetSafeHwnd())
+        pMain->SendMessage(WM_COMMAND, ID_HELP);
 }

@@ -123,6 +123,8 @@ public:
 
     // Handlers, public so that owners and tests can drive the dialog as its controls do.
     void OnSelchangeSubKind();
+    // The help button: the main window's help, which shows the browser's page.
+    void OnHelpButton();
     void OnSelchangeKindList();
     void OnSelchangeDetailKind();
     void OnSelchangeTemplate();

@@ -51,6 +51,8 @@ constexpr std::pair<char16_t, int> kLetterKinds[] = {
     {u'a', 9},  {u'b', 6},  {u'c', 5},  {u'd', 10}, {u'e', 4},  {u'f', 26}, {u'g', 2},
     {u'h', 18}, {u'i', 20}, {u'k', 7},  {u'l', 3},  {u'm', 27}, {u'o', 12}, {u'p', 24},
     {u'q', 16}, {u'r', 17}, {u's', 1},  {u't', 8},  {u'x', 13}, {u'y', 28},
+    // Banners: their sub-kind reached from the posters comes back to the ring with this letter.
+    {u'n', 15},
 };
 
 constexpr RECT kKindRects[CDocTypeDlg::kKindButtons] = {

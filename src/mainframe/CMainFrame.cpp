@@ -10,6 +10,7 @@
 #include "document/DiaryNode.h"
 #include "framework/dc/CBitmap.h"
 #include "framework/dc/CDC.h"
+#include "framework/dialog/CDialog.h"
 #include "framework/docview/CCreateContext.h"
 #include "framework/frame/BarConst.h"
 #include "framework/listctrl/CImageList.h"
@@ -24,6 +25,7 @@
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WindowClassRegistry.h"
 #include "mainframe/CFolderFrame.h"
+#include "mainframe/CHelpWindow.h"
 #include "mainframe/CMyMenu.h"
 #include "adapters/scanner/CScan.h"
 #include "resources/MainMenu.h"
@@ -33,6 +35,7 @@
 #include "view/CPageControlDlg.h"
 #include "view/CGIFFrameWnd.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -111,7 +114,6 @@ constexpr DWORD kMainToolbarStyle = 0x2838;
 constexpr DWORD kPartsBarStyle = 0x4128;
 constexpr DWORD kClientStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
 
-CMainFrame::StartProcessFn g_startProcess;
 
 CString LoadText(UINT nID)
 {
@@ -244,7 +246,6 @@ CMainFrame::~CMainFrame()
     m_hWorkspaceDib = nullptr;
 }
 
-void CMainFrame::SetStartProcessForTesting(StartProcessFn fn) { g_startProcess = std::move(fn); }
 
 // ---- creation ---------------------------------------------------------------------------------------
 
@@ -265,6 +266,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
     // The menu bar arrives once the window exists (LoadFrame): SetUpMenuBar takes it then.
     SetUpMenuBar();
+    // F1 on a highlighted menu item shows the item's help page.
+    CHelpWindow::InstallMenuHelp();
 
     if (!CreateToolBoxes())
         return -1;
@@ -413,6 +416,12 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    // In help mode the command chosen is not carried out: its help page is shown.
+    if (CHelpWindow::InHelpMode() && nCode == CN_COMMAND && !pHandlerInfo && nID != ID_CONTEXT_HELP) {
+        CHelpWindow::LeaveHelpMode();
+        CHelpWindow::ShowPage(CHelpWindow::CommandPage(nID), GetWidget());
+        return TRUE;
+    }
     if (m_wndPartsBar.m_hWnd && m_wndPartsBar.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
@@ -656,30 +665,32 @@ void CMainFrame::OnActivateApp(BOOL bActive, DWORD dwThreadID)
     CFrameWnd::OnActivateApp(bActive, dwThreadID);
 }
 
-namespace {
-// The help file in the program folder.
-QString HelpFilePath()
-{
-    return QDir(QString(g_strProgDir)).filePath(QStringLiteral("index.chm"));
-}
-} // namespace
-
 void CMainFrame::OnUpdateHelpFile(CCmdUI* pCmdUI)
 {
-    // Offered only when the program folder has the help file.
-    pCmdUI->Enable(QFileInfo(HelpFilePath()).isFile());
+    // Help is always offered: a missing page gives the contents, a missing help folder a message.
+    pCmdUI->Enable(TRUE);
 }
 
 void CMainFrame::OnHelpFile()
 {
-    // The desktop opens the help file with the program it associates with it; the file is
-    // handed over as an argument, never through a shell command line.
-    const QStringList args{HelpFilePath()};
-    if (g_startProcess) {
-        g_startProcess(QStringLiteral("xdg-open"), args);
+    // One handler serves every help command; the command that came decides the page.
+    const MSG* pMsg = CWnd::GetCurrentMessage();
+    const UINT nID = pMsg && pMsg->message == WM_COMMAND ? UINT(LOWORD(pMsg->wParam)) : UINT(ID_HELP_FINDER);
+    if (nID == ID_CONTEXT_HELP) {
+        CHelpWindow::EnterHelpMode();
         return;
     }
-    QProcess::startDetached(QStringLiteral("xdg-open"), args);
+    // Asked while a dialog is open (its help button, or F1 in it): that dialog's page.
+    if (QWidget* pModal = QApplication::activeModalWidget()) {
+        if (auto* pDlg = dynamic_cast<CDialog*>(CWnd::FromWidget(pModal))) {
+            const UINT nIDD = pDlg->m_nIDHelp ? pDlg->m_nIDHelp : pDlg->m_nIDTemplate;
+            CHelpWindow::ShowPage(CHelpWindow::DialogPage(nIDD), pModal);
+            return;
+        }
+    }
+    const bool bHere = nID == ID_HELP || nID == ID_DEFAULT_HELP;
+    CHelpWindow::ShowPage(QString::fromLatin1(bHere ? CHelpWindow::kMainWindowPage : CHelpWindow::kContentsPage),
+                          GetWidget());
 }
 
 // ---- bars on the View menu ----------------------------------------------------------------------------

@@ -153,9 +153,6 @@ public:
     static void SetScanSaveAsPromptForTesting(SaveAsPromptFn fn);
     // Runs instead of sleeping one second after closing print preview.
     static void SetSleepForTesting(std::function<void(int ms)> fn);
-    // Where the help command starts its program (program, arguments); empty: QProcess.
-    using StartProcessFn = std::function<bool(const QString& program, const QStringList& args)>;
-    static void SetStartProcessForTesting(StartProcessFn fn);
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;

@@ -130,7 +130,7 @@ TEST(CDocTypeDlgTables, CodeLettersAndSections)
     const Case cases[] = {
         {"RDMC_002", 5, "RDMC"}, {"rdms_001", 1, "RDMS"}, {"RDMI_004", 20, "RDMF"}, {"rdmf_001", 26, "RDMI"},
         {"RDMX_3", 13, "RDMX"},  {"RDMY_01", 28, "RDMY"}, {"RDMZ_001", 0, "RDMZ"},  {"_001", 0, ""},
-        {"RDMC", 0, ""},         {"", 0, ""},             {"a_b_c", 9, "A"},        {"RDMN_1", 0, "RDMN"},
+        {"RDMC", 0, ""},         {"", 0, ""},             {"a_b_c", 9, "A"},        {"RDMN_1", 15, "RDMN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,13 @@ protected:
             QStringList codes, names;
             ReadSubKinds(&m_app, kind, &codes, &names);
             for (const QString& code : codes) {
+                // A sub-kind listed in a second section too (the banners among the posters) is
+                // taken once, from the section of its own letter.
+                if (CodeOwnSection(code) != section &&
+                    QString(m_app.GetCfgKeys(CString(CodeOwnSection(code))))
+                        .split(QChar(0), Qt::SkipEmptyParts)
+                        .contains(code, Qt::CaseInsensitive))
+                    continue;
                 CatalogueList list;
                 list.SetUpperCaseKeys(true);
                 list.ReadGroups(&m_app, CString(code));
@@ -107,6 +115,17 @@ protected:
             }
         }
         return all;
+    }
+
+    // The section a sub-kind code names: its letter's, with small cards and GIF banners exchanged.
+    static QString CodeOwnSection(const QString& code)
+    {
+        QString section = code.left(4).toUpper();
+        if (section == QStringLiteral("RDMF"))
+            return QStringLiteral("RDMI");
+        if (section == QStringLiteral("RDMI"))
+            return QStringLiteral("RDMF");
+        return section;
     }
 
     QTemporaryDir m_scratch;
@@ -181,12 +200,17 @@ TEST_F(ShippedTemplates, EveryEntryIsFoundAndHasAThumbnail)
     for (const QString& file : files)
         EXPECT_TRUE(listed.contains(file.toUpper())) << file.toStdString() << " is not in the catalogue";
     EXPECT_EQ(files.size(), listed.size());
+    // The banners, whose section has no tab of the all-kinds chooser, are among the posters too.
+    QStringList posters, names;
+    ReadSubKinds(&m_app, CDtpDocument::kindPoster, &posters, &names);
+    EXPECT_TRUE(posters.contains(QStringLiteral("RDMN_001")));
 }
 
 TEST_F(ShippedTemplates, OpenDrawAndSaveAsTheyAre)
 {
     const QString out = m_scratch.path() + QStringLiteral("/saved");
     QDir().mkpath(out);
+    std::map<int, int> perKind;
     for (const ShippedTemplate& t : Catalogue()) {
         SCOPED_TRACE(t.file.toStdString());
         const QString path = ResolveTemplatePath(CString(t.file), FALSE);
@@ -195,6 +219,7 @@ TEST_F(ShippedTemplates, OpenDrawAndSaveAsTheyAre)
         ASSERT_TRUE(doc);
         EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
         ASSERT_GT(doc->GetPageCount(), 0);
+        ++perKind[doc->m_nDocKind];
         EXPECT_EQ(QString(GetCatalogueSection(doc->m_nDocKind)), t.section) << "kind " << doc->m_nDocKind;
 
         CDC measure;
@@ -225,11 +250,16 @@ TEST_F(ShippedTemplates, OpenDrawAndSaveAsTheyAre)
                 if (auto* pPicture = dynamic_cast<CDrawImage*>(pObj)) {
                     // A picture without a file is a frame left for the user's own picture: a panel
                     // of a comic page (fixed in place there) or a photo frame of a story book.
-                    if (pPicture->m_strFileName.IsEmpty())
-                        EXPECT_TRUE(doc->m_nDocKind == CDtpDocument::kindComicBook
-                                        ? pPage->m_nCover == 1 && pPicture->IsFixedInPlace()
-                                        : doc->m_nDocKind == 18 && !pPicture->IsFixedInPlace())
+                    // Photo stickers and retouch pages hold a frame fixed in place, photo books
+                    // loose frames that the loaded photos fill.
+                    if (pPicture->m_strFileName.IsEmpty()) {
+                        const int k = doc->m_nDocKind;
+                        EXPECT_TRUE(k == CDtpDocument::kindComicBook ? pPage->m_nCover == 1 && pPicture->IsFixedInPlace()
+                                    : k == CDtpDocument::kindPhotoSticker || k == CDtpDocument::kindPhotoRetouch
+                                        ? pPicture->IsFixedInPlace()
+                                        : (k == 18 || k == 19) && !pPicture->IsFixedInPlace())
                             << "an empty picture frame on page " << p + 1;
+                    }
                     else
                         EXPECT_FALSE(pPicture->IsEmptyPlaceholder()) << QString(pPicture->m_strFileName).toStdString();
                 }
@@ -255,6 +285,10 @@ TEST_F(ShippedTemplates, OpenDrawAndSaveAsTheyAre)
         QFile::remove(first);
         QFile::remove(second);
     }
+    // Every kind but the own templates can be started from at least three shipped templates.
+    for (int kind = 1; kind <= 29; ++kind)
+        if (kind != 14)
+            EXPECT_GE(perKind[kind], 3) << "kind " << kind;
 }
 
 TEST_F(ShippedTemplates, ReadBackAtEveryFormatLevel)

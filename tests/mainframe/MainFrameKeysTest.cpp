@@ -13,6 +13,7 @@
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/clipboard/COleDataObject.h"
 #include "framework/wnd/KeyState.h"
+#include "mainframe/CHelpWindow.h"
 #include "resources/MainAccelerators.h"
 #include "text/CDrawText.h"
 #include "text/CTextDlg.h"
@@ -20,7 +21,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -367,29 +370,34 @@ TEST_F(MainFrameKeys, ArrowKeysNudgeTheSelectionAndTheHistoryKeysTakeItBack)
     EXPECT_TRUE(m_spy->commands.empty()) << "the view took the edit commands";
 }
 
-TEST_F(MainFrameKeys, F1OpensTheHelpFileWhenThereIsOne)
+TEST_F(MainFrameKeys, F1ShowsTheMainWindowsHelpPageAndShiftF1StartsHelpMode)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     g_strProgDir = CString(root.path() + u'/');
-    std::vector<QStringList> started;
-    CMainFrame::SetStartProcessForTesting([&](const QString&, const QStringList& args) {
-        started.push_back(args);
-        return true;
-    });
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("help"))));
+    for (const char* page : {"index.html", "main.html", "cmd57603.html"}) {
+        QFile file(root.filePath(QStringLiteral("help/")) + QLatin1String(page));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<html><head><title>") + page + "</title></head><body>x</body></html>");
+    }
     const Key f1{"F1", VK_F1, kNone, {}};
     const Key shiftF1{"Shift+F1", VK_F1, kShift, {}};
     Press(f1);
-    EXPECT_TRUE(started.empty()) << "no help file, no help";
-    QFile help(root.filePath(QStringLiteral("index.chm")));
-    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-    help.close();
-    Press(f1);
+    ASSERT_NE(CHelpWindow::Instance(), nullptr);
+    EXPECT_EQ(QFileInfo(CHelpWindow::Instance()->CurrentFile()).fileName(), QStringLiteral("main.html"));
+    EXPECT_EQ(CHelpWindow::Instance()->windowTitle(), QStringLiteral("說明 - main.html"));
+
+    // Shift+F1, then a command: its page instead of the command.
     Press(shiftF1);
-    CMainFrame::SetStartProcessForTesting({});
+    EXPECT_TRUE(CHelpWindow::InHelpMode());
+    m_frame->SendMessage(WM_COMMAND, 57603, 0);
+    EXPECT_FALSE(CHelpWindow::InHelpMode());
+    EXPECT_EQ(QFileInfo(CHelpWindow::Instance()->CurrentFile()).fileName(), QStringLiteral("cmd57603.html"));
+    EXPECT_TRUE(m_spy->commands.empty()) << "the command was carried out in help mode";
+    CHelpWindow::Instance()->close();
+    win::settle();
     g_strProgDir.Empty();
-    EXPECT_EQ(started.size(), 2u);
-    EXPECT_TRUE(m_spy->commands.empty());
 }
 
 TEST_F(MainFrameKeys, DisabledFrameTakesNoKeys)

@@ -13,6 +13,8 @@
 #include "framework/menu/MenuApi.h"
 #include "framework/wnd/AfxIds.h"
 #include "mainframe/CFolderFrame.h"
+#include "mainframe/CHelpWindow.h"
+#include "framework/dialog/AfxMessageBoxHook.h"
 #include "mainframe/CMyMenu.h"
 #include "support/GmTool.h"
 #include "text/CDrawText.h"
@@ -468,38 +470,46 @@ TEST_F(MainFrameTest, StampModeShowsOnTheToolbar)
     EXPECT_FALSE(m_frame->GetMainToolbar().GetStampState());
 }
 
-TEST_F(MainFrameTest, HelpOpensTheHelpFileAsAnArgument)
+TEST_F(MainFrameTest, HelpCommandsShowTheirPagesAndAMissingPageTheContents)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    // A folder name a shell would split and run.
-    const QString folder = root.filePath(QStringLiteral("my prog; rm -rf"));
-    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folder = root.filePath(QStringLiteral("prog"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/help")));
     g_strProgDir = CString(folder + u'/');
-    RecordingCmdUI absent;
-    m_frame->OnCmdMsg(57667, CN_UPDATE_COMMAND_UI, &absent, nullptr);
-    EXPECT_FALSE(absent.enabled);
-    QFile help(folder + QStringLiteral("/index.chm"));
-    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-    help.close();
-    RecordingCmdUI present;
-    m_frame->OnCmdMsg(57667, CN_UPDATE_COMMAND_UI, &present, nullptr);
-    EXPECT_TRUE(present.enabled);
-
-    std::vector<std::pair<QString, QStringList>> started;
-    CMainFrame::SetStartProcessForTesting([&](const QString& program, const QStringList& args) {
-        started.emplace_back(program, args);
-        return true;
-    });
-    for (UINT id : {1025u, 57666u, 57667u, 57669u, 57670u, 57671u})
-        m_frame->SendMessage(WM_COMMAND, id, 0);
-    CMainFrame::SetStartProcessForTesting({});
-    g_strProgDir.Empty();
-    ASSERT_EQ(started.size(), 6u);
-    for (const auto& [program, args] : started) {
-        EXPECT_EQ(program, QStringLiteral("xdg-open"));
-        EXPECT_EQ(args, QStringList{folder + QStringLiteral("/index.chm")});
+    // Without any help a message says so, never silence.
+    {
+        AfxMessageBoxHook boxes(IDOK);
+        m_frame->SendMessage(WM_COMMAND, 57667, 0);
+        ASSERT_EQ(boxes.Calls().size(), 1u);
+        EXPECT_TRUE(QString(boxes.Calls()[0].text).contains(QStringLiteral("index.html")));
+        EXPECT_EQ(CHelpWindow::Instance(), nullptr);
     }
+    RecordingCmdUI offered;
+    m_frame->OnCmdMsg(57667, CN_UPDATE_COMMAND_UI, &offered, nullptr);
+    EXPECT_TRUE(offered.enabled);
+    for (const char* page : {"index.html", "main.html"}) {
+        QFile file(folder + QStringLiteral("/help/") + QLatin1String(page));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<html><head><title>") + page + "</title></head><body>x</body></html>");
+    }
+    // The topics, the index and the help-file command give the contents; F1 and the default
+    // help the main window's page.
+    const std::pair<UINT, const char*> cases[] = {{1025u, "index.html"}, {57666u, "index.html"},
+                                                  {57667u, "index.html"}, {57670u, "main.html"},
+                                                  {57671u, "main.html"}};
+    for (const auto& [id, page] : cases) {
+        SCOPED_TRACE(id);
+        m_frame->SendMessage(WM_COMMAND, id, 0);
+        ASSERT_NE(CHelpWindow::Instance(), nullptr);
+        EXPECT_EQ(CHelpWindow::Instance()->CurrentFile(), folder + QStringLiteral("/help/") + QLatin1String(page));
+    }
+    // A page that is missing, or a name reaching out of the help folder, gives the contents.
+    for (const QString& page : {CHelpWindow::CommandPage(4), QStringLiteral("../main.html"), QString()})
+        EXPECT_EQ(CHelpWindow::ResolvePage(page), folder + QStringLiteral("/help/index.html"));
+    CHelpWindow::Instance()->close();
+    win::settle();
+    g_strProgDir.Empty();
 }
 
 TEST_F(MainFrameTest, DroppedFilesOpenInTheView)

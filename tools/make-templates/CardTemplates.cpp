@@ -55,6 +55,23 @@ const CardDesign kAcross[] = {
      Rgb(21, 101, 192), 2},
 };
 
+// Wedding invitations: the couple's names on the front, the invitation inside, the reply on the back.
+const CardDesign kInvitations[] = {
+    {u"囍 紅色喜帖", u"囍", u"○○○ & ○○○ 結婚之喜",
+     u"謹詹於\n○年○月○日（星期○）\n中午十二時\n假○○飯店○樓\n敬備喜筵\n恭候 光臨",
+     u"FESTIV03.WMF", u"CTGY_030", u"PLANT04.WMF", u"CTGY_020", Rgb(183, 28, 28), Rgb(255, 248, 225),
+     Rgb(183, 28, 28), 10},
+    {u"花園婚禮", u"幸福婚禮", u"We are getting married",
+     u"我們要結婚了！\n誠摯邀請您\n○月○日下午三時\n蒞臨○○花園\n分享我們的喜悅",
+     u"PLANT10.WMF", u"CTGY_020", u"PLANT03.WMF", u"CTGY_020", Rgb(232, 245, 233), Rgb(255, 255, 255),
+     Rgb(46, 125, 50), 2},
+    {u"粉色喜帖", u"永浴愛河", u"○○○ ♥ ○○○",
+     u"敬邀您\n參加我們的婚禮\n時間：○月○日晚上六時\n地點：○○會館\n敬請 光臨",
+     u"FESTIV12.WMF", u"CTGY_030", u"PLANT06.WMF", u"CTGY_020", Rgb(252, 228, 236), Rgb(255, 255, 255),
+     Rgb(173, 20, 87), 12},
+};
+
+
 void Front(TemplateWriter& w, CDtpPage* pPage, const CardDesign& d)
 {
     const int W = pPage->m_nWidth, H = pPage->m_nHeight;
@@ -112,11 +129,11 @@ void Back(TemplateWriter& w, CDtpPage* pPage, const CardDesign& d)
               TemplateWriter::kBodyFace, 10, d.accent, TEXT_HALIGN_CENTER);
 }
 
-void MakeCards(TemplateWriter& w, int nVariant, const CardDesign* designs, int nCount)
+void MakeCards(TemplateWriter& w, int nKind, int nVariant, const CardDesign* designs, int nCount)
 {
     for (int i = 0; i < nCount; ++i) {
         const CardDesign& d = designs[i];
-        w.Begin(CDtpDocument::kindGreetingCard, nVariant, 3);
+        w.Begin(nKind, nVariant, 3);
         Front(w, w.Page(0), d);
         Inside(w, w.Page(1), d);
         Back(w, w.Page(2), d);
@@ -129,7 +146,15 @@ void MakeCards(TemplateWriter& w, int nVariant, const CardDesign* designs, int n
 void MakeGreetingCards(TemplateWriter& w)
 {
     w.BeginSubKind(S(u"RDMG"), S(u"rdmg_001"), S(u"直式卡片"), S(u"G1"));
-    MakeCards(w, 1, kUpright, 3);
+    MakeCards(w, CDtpDocument::kindGreetingCard, 1, kUpright, 3);
     w.BeginSubKind(S(u"RDMG"), S(u"rdmg_002"), S(u"橫式卡片"), S(u"G2"));
-    MakeCards(w, 3, kAcross, 3);
+    MakeCards(w, CDtpDocument::kindGreetingCard, 3, kAcross, 3);
+}
+
+void MakeInvitations(TemplateWriter& w)
+{
+    // Wedding invitations are folded as the cards are, upright and across in one list.
+    w.BeginSubKind(S(u"RDMG"), S(u"rdmg_003"), S(u"喜帖"), S(u"G3"));
+    MakeCards(w, CDtpDocument::kindInvitation, 1, kInvitations, 2);
+    MakeCards(w, CDtpDocument::kindInvitation, 3, kInvitations + 2, 1);
 }

@@ -7,6 +7,18 @@ class TemplateWriter;
 
 // Folded cards, upright and across.
 void MakeGreetingCards(TemplateWriter& w);
+// Wedding invitations, folded as the cards are.
+void MakeInvitations(TemplateWriter& w);
+// Banners printed in tiles and event flyers.
+void MakeBanners(TemplateWriter& w);
+void MakeEventFlyers(TemplateWriter& w);
+// Photo stickers, photo books and photo retouch pages, built round empty photo frames.
+void MakePhotoStickers(TemplateWriter& w);
+void MakePhotoBooks(TemplateWriter& w);
+void MakePhotoRetouch(TemplateWriter& w);
+// 3-D business cards and CD sleeves.
+void MakeStandingCards(TemplateWriter& w);
+void MakeCdSleeves(TemplateWriter& w);
 // Posters, upright and across.
 void MakePosters(TemplateWriter& w);
 // Month calendars and year calendars, upright and across, of nYear and the year after.

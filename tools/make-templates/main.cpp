@@ -96,6 +96,14 @@ int main(int argc, char** argv)
     MakeCartoonFigures(writer);
     MakeDiaries(writer);
     MakeSculptures(writer);
+    MakeInvitations(writer);
+    MakeBanners(writer);
+    MakeEventFlyers(writer);
+    MakePhotoStickers(writer);
+    MakePhotoBooks(writer);
+    MakePhotoRetouch(writer);
+    MakeStandingCards(writer);
+    MakeCdSleeves(writer);
 
     QSaveFile list(args[4]);
     const QByteArray text = (writer.ListingLines().join(u'\n') + u'\n').toUtf8();

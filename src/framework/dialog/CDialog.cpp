@@ -5,6 +5,8 @@
 #include "framework/dialog/CUserException.h"
 #include "framework/dialog/ControlMessages.h"
 #include "framework/dialog/DialogTemplate.h"
+#include "framework/docview/CWinApp.h"
+#include "framework/wnd/AfxIds.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WindowClassRegistry.h"
@@ -337,6 +339,14 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
     if (CWnd::PreTranslateMessage(pMsg))
         return TRUE;
+    // F1 in a modal dialog asks the main window's help, which shows the dialog's own page.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F1 && m_bModal && !(GetKeyState(VK_SHIFT) & 0x8000)) {
+        CWnd* pMain = AfxGetMainWnd();
+        if (pMain && pMain != this && pMain->GetSafeHwnd()) {
+            pMain->SendMessage(WM_COMMAND, ID_HELP);
+            return TRUE;
+        }
+    }
     if (IsDialogMessage(pMsg))
         return TRUE;
     // Every other key of the dialog's windows goes to its control, not to an owner's
