@@ -569,8 +569,8 @@ void CDrawLine::WriteWebPrint(CFile* pFile, int dx, int dy)
     int v[4] = {m_position.left, m_position.top, m_position.right, m_position.bottom};
     if (m_pDocument && m_pDocument->m_nDocKind == 2) {
         for (int i = 0; i < 4; i += 2) {
-            v[i] = static_cast<int>(v[i] * m_pDocument->m_fCardScaleX);
-            v[i + 1] = static_cast<int>(v[i + 1] * m_pDocument->m_fCardScaleY);
+            v[i] = static_cast<int>(v[i] * m_pDocument->m_dWebPrintScaleX);
+            v[i + 1] = static_cast<int>(v[i + 1] * m_pDocument->m_dWebPrintScaleY);
         }
     }
     v[0] += dx;

@@ -573,8 +573,8 @@ void CDrawPoly::WriteWebPrint(CFile* pFile, int dx, int dy)
 {
     if (!pFile) return;
     const bool card = m_pDocument && m_pDocument->m_nDocKind == 2;
-    const double sx = card ? m_pDocument->m_fCardScaleX : 1.0;
-    const double sy = card ? m_pDocument->m_fCardScaleY : 1.0;
+    const double sx = card ? m_pDocument->m_dWebPrintScaleX : 1.0;
+    const double sy = card ? m_pDocument->m_dWebPrintScaleY : 1.0;
     auto X = [&](int v) { return (card ? int(v * sx) : v) + dx; };
     auto Y = [&](int v) { return (card ? int(v * sy) : v) + dy; };
 

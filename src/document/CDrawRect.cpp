@@ -595,7 +595,7 @@ void CDrawRect::WriteWebPrint(CFile* pFile, int dx, int dy)
     if (!pFile || !Reasonable(m_position) || m_position.Width() == 0 || m_position.Height() == 0) return;
     CRect pos = m_position;
     if (m_pDocument && m_pDocument->m_nDocKind == 2) {
-        const double sx = m_pDocument->m_fCardScaleX, sy = m_pDocument->m_fCardScaleY;
+        const double sx = m_pDocument->m_dWebPrintScaleX, sy = m_pDocument->m_dWebPrintScaleY;
         auto scaleX = [sx](LONG v) { return LONG(std::clamp(v * sx, -double(kMaxCoordinate), double(kMaxCoordinate))); };
         auto scaleY = [sy](LONG v) { return LONG(std::clamp(v * sy, -double(kMaxCoordinate), double(kMaxCoordinate))); };
         if (m_nAngle == 0) {

@@ -1,4 +1,6 @@
 #include "document/CDtpDocument.h"
+#include "publishing/CWebPrintSnapshot.h"
+#include "publishing/CWebDoc.h"
 
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
@@ -60,6 +62,7 @@ BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
     // pages
     ON_COMMAND(32897, &CDtpDocument::OnAddPageAtEnd)
     ON_COMMAND(32941, &CDtpDocument::OnInsertPageAfter)
+    ON_COMMAND(32960, &CDtpDocument::OnParseWPDocument)
     ON_COMMAND(32898, &CDtpDocument::OnDeletePage)
     ON_UPDATE_COMMAND_UI(32897, &CDtpDocument::OnUpdateAddPageAtEnd)
     ON_UPDATE_COMMAND_UI(32941, &CDtpDocument::OnUpdateInsertPageAfter)
@@ -201,6 +204,9 @@ CDtpDocument::CDtpDocument(Scratch) : CDtpDocument()
 
 CDtpDocument::~CDtpDocument()
 {
+    // The objects set aside for web printing are not on any page.
+    m_pWebPrintSnapshot.reset();
+    ClearParsedWebPrint();
     ReleaseCalendarChanges(true);
     DeletePages();
     delete[] m_pChosenRows;
@@ -511,6 +517,8 @@ void CDtpDocument::DeleteContents()
         }
     }
     ReleaseCalendarChanges(true);
+    m_pWebPrintSnapshot.reset();
+    m_bWebPrintFitted = FALSE;
     DeletePages();
     if (CDtpView* pView = GetFirstDtpView())
         pView->UpdateObjectPanel(0);

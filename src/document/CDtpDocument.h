@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,11 @@ class CCommandProcessor;
 class CDC;
 class CDrawRect;
 class CDtpObj;
+class CFile;
+class CWebPrintSnapshot;
+class CWebDoc;
+class CWebCut;
+class CWebObj;
 class CDtpPage;
 class CDtpView;
 class CPageControlDlg;
@@ -388,9 +394,10 @@ public:
     };
     std::vector<WebPrintIssue> m_webPrintIssues;
     BOOL m_bWebPrintReady = FALSE;
-    double m_fCardScaleX = 0.0, m_fCardScaleY = 0.0;
+    double m_dWebPrintScaleX = 0.0, m_dWebPrintScaleY = 0.0;
     BOOL m_bWebPrint = FALSE;   // cleared by Save
     BOOL m_bColoringMode = FALSE;
+    std::unique_ptr<CWebPrintSnapshot> m_pWebPrintSnapshot;   // while fitted for web printing
     // Set while a page picture is drawn for an export: editing placeholders are left out.
     int m_nExportFlag = 0;
 
@@ -435,18 +442,76 @@ public:
     // Files larger than this are not read as name lists.
     static constexpr qint64 kMaxNameListFileBytes = qint64(16) << 20;
 
-    // ---- web printing, as the main window drives it (src/document/CDtpDocumentWebPrint.cpp) ----
-    int m_nWebPrintSheetWidth = 0, m_nWebPrintSheetHeight = 0; // the invitation's printed sheet
-    int m_nWebPrintSides = 0;
-    BOOL m_bWebPrintExported = FALSE; // ExportForWebPrint shrank the pages; undone at the exchange's end
-    BOOL m_bPackageMade = FALSE;      // MakeWebPrintPackage shrank the pages; undone the same way
-    BOOL m_bPagesResized = FALSE;     // fitting the pages changed a page's size
-    CString m_strWebPrintPackage;     // the package's file name
-    // Prepares the pages for web printing at nPixelSize pixels on the longer side; fills the
-    // working path and the value for the reply. FALSE when nothing was prepared.
-    BOOL ExportForWebPrint(CString& path, int& value, int nPixelSize);
-    // Packs the prepared pages into the package named m_strWebPrintPackage; path in and out.
-    BOOL MakeWebPrintPackage(CString& path);
+    // ---- web printing: fitting, previews, the ".pi" file and the package
+    //      (src/publishing/CDtpDocumentWebPrint.cpp, CDtpDocumentWebPrintPreview.cpp) -------------
+    int m_nWebPrintSheetWidth = 0, m_nWebPrintSheetHeight = 0; // the invitation's print size
+    int m_nWebPrintSides = 0;          // from the client: 0 prints a business card's first page only
+    BOOL m_bWebPrintFitted = FALSE;    // the pages are fitted to the print size
+    BOOL m_bWebPrintPackaged = FALSE;  // a package was made in this exchange
+    BOOL m_bWebPrintResized = FALSE;   // fitting the pages changed a page's size
+    CString m_strWebPrintName;         // the client's job name: names the ".pi" file and the zip
+    float m_fCardWidthMm = 0.0f, m_fCardHeightMm = 0.0f; // business card size after fitting
+    // The paper (or, for invitations, card) size the client chose, in page units; 0 before.
+    int m_nWebPrintPrintWidth = 0, m_nWebPrintPrintHeight = 0;
+    // The client chose a print size (page units, already oriented like the paper): the document
+    // is kept as it is (restored first when still fitted) and then takes that size.
+    void SetWebPrintSize(int nWidth, int nHeight);
+    // Gives back the document as it was before the print size was set (no effect when not fitted).
+    void RestoreWebPrintFitting();
+    // Prepares the folders, fits the pages and renders the previews (nPreviewSize pixels on the
+    // longer side); resultText gets the preview folder, resultCount the printed sides. FALSE when
+    // a preview cannot be made or there is no view.
+    BOOL ExportForWebPrint(CString& resultText, int& resultCount, int nPreviewSize);
+    void FitPagesForWebPrint();
+    // Writes the ".pi" file, a copy of the document and the zip; resultText gets the zip's path.
+    // The document is given back unfitted afterwards, whatever happens. FALSE on any failure.
+    BOOL MakeWebPrintPackage(CString& resultText);
+    // The ".pi" file named m_strWebPrintName in folder; message 33205 and FALSE when it cannot
+    // be written. The file is replaced only by a complete one.
+    BOOL WriteWebPrintFile(const CString& folder);
+    // The ".pi" file's bytes (what WriteWebPrintFile writes).
+    QByteArray WebPrintFileBytes();
+    void WriteWebPrintHeader(CFile* pFile);
+    void WriteWebPrintBackground(CFile* pFile, int nWidth, int nHeight);
+    void WriteWebPrintCardSide(CFile* pFile, BOOL bOuterSide);
+    void WriteWebPrintCardHalf(CFile* pFile, int nPage, BOOL bWeddingCard);
+    void WriteWebPrintCardInside(CFile* pFile, BOOL bWholeSheet, BOOL bWeddingCard);
+    // The previews: a 100 x 100 thumbnail of the first printed side and one picture of a side.
+    BOOL RenderWebThumbNail(const CString& path, int nFormat, int nWidth, int nHeight);
+    BOOL RenderWebThumb(const CString& path, int nFormat, int nWidth, int nHeight, int nPage);
+    // Runs every object's web-print check over every page and shows what they found; the
+    // number of findings.
+    int RunWebPrintChecks();
+    // The web-print folder: "webprinting" in the user data folder.
+    static CString WebPrintFolder();
+    // Test hook: a document save for the package copy that fails.
+    static void SetPackageSaveFailureForTesting(bool bFail);
+
+    // ---- web-print package reader (src/publishing/CDtpDocumentWebPrintReader.cpp) --------------
+    struct WebPrintParseState {
+        CWebDoc* pDoc = nullptr;
+        CWebCut* pCut = nullptr;
+        CWebObj* pObj = nullptr;
+        int nMode = 0;   // 0 "[DOC]" keys, 1 "[CUT]" keys, 2 object keys
+    };
+    WebPrintParseState m_webPrintParse;
+    std::vector<CWebDoc*> m_listWebDocs;   // owned
+    CString m_strWebPrintParseDir;         // the folder of the ".pi" being read
+    // Feeds one line (its bytes, without the line end) to the parse state.
+    BOOL ParseWebPrintLine(const QByteArray& line, const CString& resourceFolder);
+    // Every line of a ".pi" file's bytes (CR LF or LF ends, lines of any length).
+    void ParseWebPrintBytes(const QByteArray& bytes, const CString& resourceFolder);
+    void MakeWebPrintResources();
+    BOOL WriteParsedWebPrint(CFile* pFile);
+    void ClearParsedWebPrint();
+    // TRUE when the first parsed "[DOC]" block's version is one "WebPrintS.ini" accepts.
+    BOOL CheckWebPrintVersion();
+    // Reads the ".pi" at inputPath and writes "VellumetryParsed.pi" with its resources beside
+    // it; FALSE (after the message) when the file is refused or cannot be read or written.
+    BOOL ParseWebPrintFile(const CString& inputPath);
+    void OnParseWPDocument();
+    using ParseWPChooserFn = std::function<BOOL(CString& path)>;
+    static void SetParseWPChooserForTesting(ParseWPChooserFn fn);
 
     // ---- web-print pre-checks (src/publishing/CDtpDocumentWebPrintChecks.cpp) ------------------
     // Distance an object keeps from the cut line: 3 mm in page units (hundredths of an inch).

@@ -691,6 +691,45 @@ void CDtpPage::DrawObjects(CDC* pDC, CDtpView* pView)
     DrawInClip(m_objects, pDC, pView);
 }
 
+void CDtpPage::DrawForWebPrint(CDC* pDC, CDtpView* pView, BOOL bOuterHalf)
+{
+    if (!pDC)
+        return;
+    const int nSaved = pDC->SaveDC();
+    const int nLayout = m_pDocument ? m_pDocument->m_nLayoutVariant : 0;
+    if (!bOuterHalf)
+        pDC->OffsetWindowOrg(-m_nX, -m_nY);
+    else if (nLayout != 1 && nLayout != 3)
+        pDC->OffsetWindowOrg(m_nHeight > m_nWidth ? -m_nX : 0, m_nHeight > m_nWidth ? 0 : -m_nY);
+    pDC->IntersectClipRect(0, 0, m_nWidth, m_nHeight);
+    if (m_bUpsideDown)
+        TurnMappingAboutCentre(pDC);
+    for (POSITION pos = m_objects.GetHeadPosition(); pos;) {
+        auto* pObj = static_cast<CDtpObj*>(m_objects.GetNext(pos));
+        if (auto* pText = dynamic_cast<CDrawText*>(pObj); pText && pText->m_strText.IsEmpty() && pText->m_nCalendarRole == CAL_ROLE_NONE)
+            continue;
+        if (auto* pTitle = dynamic_cast<CDrawTitle*>(pObj); pTitle && pTitle->m_strText.IsEmpty())
+            continue;
+        pObj->Draw(pDC, pView, 0);
+    }
+    pDC->RestoreDC(nSaved);
+}
+
+void CDtpPage::TurnMappingAboutCentre(CDC* pDC) const
+{
+    if (pDC->GetMapMode() != MM_ANISOTROPIC) {
+        const CSize winExt = pDC->GetMapMode() == MM_TEXT ? CSize(1, 1) : pDC->GetWindowExt();
+        const CSize vpExt = pDC->GetMapMode() == MM_TEXT ? CSize(1, 1) : pDC->GetViewportExt();
+        pDC->SetMapMode(MM_ANISOTROPIC);
+        pDC->SetWindowExt(winExt.cx, winExt.cy);
+        pDC->SetViewportExt(vpExt.cx, vpExt.cy);
+    }
+    const CPoint org = pDC->GetWindowOrg();
+    const CSize ext = pDC->GetWindowExt();
+    pDC->SetWindowOrg(2 * m_nCenterX - org.x, 2 * m_nCenterY - org.y);
+    pDC->SetWindowExt(-ext.cx, -ext.cy);
+}
+
 void CDtpPage::Draw(CDC* pDC, CDtpView* pView)
 {
     if (!pDC)
@@ -710,19 +749,8 @@ void CDtpPage::Draw(CDC* pDC, CDtpView* pView)
     // a point p lands where 2c - p would. The objects themselves never change, so the same page
     // can be drawn by two threads at once.
     const int nTurned = m_bUpsideDown ? pDC->SaveDC() : 0;
-    if (m_bUpsideDown) {
-        if (pDC->GetMapMode() != MM_ANISOTROPIC) {
-            const CSize winExt = pDC->GetMapMode() == MM_TEXT ? CSize(1, 1) : pDC->GetWindowExt();
-            const CSize vpExt = pDC->GetMapMode() == MM_TEXT ? CSize(1, 1) : pDC->GetViewportExt();
-            pDC->SetMapMode(MM_ANISOTROPIC);
-            pDC->SetWindowExt(winExt.cx, winExt.cy);
-            pDC->SetViewportExt(vpExt.cx, vpExt.cy);
-        }
-        const CPoint org = pDC->GetWindowOrg();
-        const CSize ext = pDC->GetWindowExt();
-        pDC->SetWindowOrg(2 * m_nCenterX - org.x, 2 * m_nCenterY - org.y);
-        pDC->SetWindowExt(-ext.cx, -ext.cy);
-    }
+    if (m_bUpsideDown)
+        TurnMappingAboutCentre(pDC);
 
     DrawInClip(m_objects, pDC, pView);
     if (m_bUpsideDown)

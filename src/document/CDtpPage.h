@@ -77,6 +77,10 @@ public:
     // Drawing.
     void DrawObjects(CDC* pDC, CDtpView* pView);
     void Draw(CDC* pDC, CDtpView* pView);
+    // Draws the page for the web-print previews: shifted by its sheet offset (with bOuterHalf on
+    // a folded card whose inside is not a whole sheet, along one axis only), clipped to the page,
+    // empty texts and titles left out, an upside-down page turned about its centre.
+    void DrawForWebPrint(CDC* pDC, CDtpView* pView, BOOL bOuterHalf);
 
     void RescaleObjects(int nOldWidth, int nOldHeight, int nNewWidth, int nNewHeight);
     // Lines keep their straight scaling whatever their angle.
@@ -108,4 +112,8 @@ public:
     float m_fFrameDelay = 0.1f;
     CBitmap* m_pBitmap = nullptr;
     CDtpDocument* m_pDocument = nullptr;
+
+private:
+    // The mapping turned by 180 degrees about the page centre: a point p lands where 2c - p would.
+    void TurnMappingAboutCentre(CDC* pDC) const;
 };

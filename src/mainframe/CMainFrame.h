@@ -109,8 +109,8 @@ public:
     const CString& GetCompanionTitle() const { return m_strCompanionTitle; }
     // The web-print path and value the document's web-print calls filled; the replies carry
     // them to the web-printing windows.
-    CString& WebPrintPath() { return m_strWebPrintPath; }
-    int& WebPrintValue() { return m_nWebPrintValue; }
+    CString& WebPrintResult() { return m_strWebPrintResult; }
+    int& WebPrintCount() { return m_nWebPrintCount; }
 
     // A modal dialog or message box of the program is open (the frame is disabled under it).
     BOOL InModalState() const;
@@ -214,9 +214,9 @@ private:
     int m_nStampMode = 0;
     int m_bFramesPlaying = 0;
     CString m_strCompanionTitle;
-    CString m_strWebPrintPath;
+    CString m_strWebPrintResult;
     std::deque<CString> m_handedFiles; // files other instances asked us to open, oldest first
-    int m_nWebPrintValue = 0;
+    int m_nWebPrintCount = 0;
     BYTE m_bBarsCreated = 0;
     CQPeoplePropertyBar m_wndPartsBar;
     CDtpToolBox m_wndShapeToolBox;

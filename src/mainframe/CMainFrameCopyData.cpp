@@ -286,16 +286,11 @@ void CMainFrame::OnWebPrintSizeRequest(const COPYDATASTRUCT* pCds)
         return;
     }
     const auto [nLong, nShort] = *size;
+    // The print size keeps the paper's orientation.
     const bool landscape = pDoc->m_nPageWidth > pDoc->m_nPageHeight;
-    if (pDoc->m_nDocKind == CDtpDocument::kindInvitation) {
-        pDoc->m_nWebPrintSheetWidth = landscape ? nLong : nShort;
-        pDoc->m_nWebPrintSheetHeight = landscape ? nShort : nLong;
-    } else {
-        pDoc->m_nPageWidth = landscape ? nLong : nShort;
-        pDoc->m_nPageHeight = landscape ? nShort : nLong;
-    }
+    pDoc->SetWebPrintSize(landscape ? nLong : nShort, landscape ? nShort : nLong);
     pDoc->m_nWebPrintSides = LeadingInt(*sides);
-    const BOOL ok = pDoc->ExportForWebPrint(m_strWebPrintPath, m_nWebPrintValue, 380);
+    const BOOL ok = pDoc->ExportForWebPrint(m_strWebPrintResult, m_nWebPrintCount, 380);
     PostMessage(WM_WEBPRINT_RESULT, 0, ok ? COPYDATA_WEBPRINT_EXPORTED : COPYDATA_WEBPRINT_EXPORT_FAILED);
 }
 
@@ -308,8 +303,8 @@ void CMainFrame::OnWebPrintPackageRequest(const COPYDATASTRUCT* pCds)
     BOOL ok = FALSE;
     // The name becomes a file name: only a plain one is taken.
     if (pDoc && IsPlainFileName(*name)) {
-        pDoc->m_strWebPrintPackage = CString(*name);
-        ok = pDoc->MakeWebPrintPackage(m_strWebPrintPath);
+        pDoc->m_strWebPrintName = CString(*name);
+        ok = pDoc->MakeWebPrintPackage(m_strWebPrintResult);
     }
     PostMessage(WM_WEBPRINT_RESULT, 0, ok ? COPYDATA_WEBPRINT_PACKED : COPYDATA_WEBPRINT_PACK_FAILED);
 }
@@ -317,16 +312,11 @@ void CMainFrame::OnWebPrintPackageRequest(const COPYDATASTRUCT* pCds)
 void CMainFrame::OnWebPrintEnd()
 {
     if (!m_strCompanionTitle.isEmpty()) {
+        // The document goes back to what it was before the print size came (once: a later end
+        // finds nothing to give back).
         if (CDtpDocument* pDoc = ActiveDtpDocument(this)) {
-            // Each shrinking is undone once: the flag goes with the growth.
-            const bool grow = pDoc->m_bWebPrintExported || pDoc->m_bPackageMade;
-            if (grow) {
-                pDoc->m_nPageWidth += 2 * pDoc->m_nMarginX;
-                if (pDoc->m_nDocKind != CDtpDocument::kindBusinessCard)
-                    pDoc->m_nPageHeight += 2 * pDoc->m_nMarginY;
-                pDoc->m_bWebPrintExported = FALSE;
-                pDoc->m_bPackageMade = FALSE;
-            }
+            pDoc->RestoreWebPrintFitting();
+            pDoc->m_bWebPrintPackaged = FALSE;
         }
     }
     EndModalState();
@@ -374,8 +364,8 @@ LRESULT CMainFrame::OnWebPrintResult(WPARAM, LPARAM lParam)
     if (withRecord) {
         const bool exported = code == COPYDATA_WEBPRINT_EXPORTED;
         CDtpDocument* pDoc = ActiveDtpDocument(this);
-        reply = MakeWebPrintReply(exported ? m_nWebPrintValue : 0,
-                                  exported && pDoc ? pDoc->m_bPagesResized : 0, m_strWebPrintPath);
+        reply = MakeWebPrintReply(exported ? m_nWebPrintCount : 0,
+                                  exported && pDoc ? pDoc->m_bWebPrintResized : 0, m_strWebPrintResult);
         // A path the record cannot carry whole is a failure, never a cut path.
         if (!reply)
             code = exported ? COPYDATA_WEBPRINT_EXPORT_FAILED : COPYDATA_WEBPRINT_PACK_FAILED;

@@ -701,7 +701,7 @@ CRect CDrawText::WebPrintRect(const CGraphObj* pObj, const CRect& rect, int dx, 
     const CDtpDocument* pDoc = pObj ? pObj->GetDocument() : nullptr;
     const int nAngle = pObj ? pObj->m_nAngle : 0;
     if (pDoc && g_nDocType == 2) {
-        const double sx = pDoc->m_fCardScaleX, sy = pDoc->m_fCardScaleY;
+        const double sx = pDoc->m_dWebPrintScaleX, sy = pDoc->m_dWebPrintScaleY;
         if (nAngle != 0) {
             POINT c[4] = {{pos.left, pos.top}, {pos.left, pos.bottom}, {pos.right, pos.bottom}, {pos.right, pos.top}};
             RotatePoints(c, 4, RectCenter(pos), nAngle);

@@ -878,7 +878,7 @@ void CDrawTitle::Refresh(CDtpView* pView, BOOL bCommit)
         CommitTrackRect();
     CGraphObj::Refresh(pView, bCommit);
     const CDtpDocument* pDoc = GetDocument();
-    if (!(pDoc && pDoc->m_bWebPrintExported))
+    if (!(pDoc && pDoc->m_bWebPrintFitted))
         m_rectOutlineBounds = RECT{};
     BuildOutline();
 }

@@ -192,7 +192,7 @@ void CLineRange::Draw(CDC* pDC)
     const int drawnWidth = pDC->GetTextExtent(line).cx;
     const int allowance = m_nLength > 0 ? (drawnWidth / m_nLength) * 2 : 0;
     const CDtpDocument* pDoc = pOwner->GetDocument();
-    const bool exporting = pDoc && (pDoc->m_nExportFlag != 0 || pDoc->m_bWebPrintExported);
+    const bool exporting = pDoc && (pDoc->m_nExportFlag != 0 || pDoc->m_bWebPrintFitted);
     if (drawnWidth - m_rect.Width() > allowance + RoundingSlack(pDC, m_nLength) && !bFixed && !exporting) {
         pOwner->m_bKeepDrawing = FALSE;
         if (justified)

@@ -481,8 +481,8 @@ TEST(CDrawLine, WebPrintSection)
     for (const Case& c : cases) {
         CDtpDocument doc;
         doc.m_nDocKind = c.kind;
-        doc.m_fCardScaleX = 2.0;
-        doc.m_fCardScaleY = 3.3;
+        doc.m_dWebPrintScaleX = 2.0;
+        doc.m_dWebPrintScaleY = 3.3;
         line.m_pDocument = &doc;
         CMemFile file;
         line.WriteWebPrint(&file, 5, -7);

@@ -412,8 +412,8 @@ TEST(CDrawPoly, WebPrintScalesGreetingCardPoints)
     CDtpDocument doc;
     doc.m_bAutoDelete = FALSE;
     doc.m_nDocKind = 2;
-    doc.m_fCardScaleX = 0.5;
-    doc.m_fCardScaleY = 2.0;
+    doc.m_dWebPrintScaleX = 0.5;
+    doc.m_dWebPrintScaleY = 2.0;
     auto poly = MakePoly(1, {{11, 3}, {21, 5}});
     poly->m_pDocument = &doc;
     CMemFile file;

@@ -318,8 +318,8 @@ TEST(CDrawRect, WebPrintSection)
 
     // The greeting-card kind scales the position first.
     doc.m_nDocKind = 2;
-    doc.m_fCardScaleX = 0.5;
-    doc.m_fCardScaleY = 2.0;
+    doc.m_dWebPrintScaleX = 0.5;
+    doc.m_dWebPrintScaleY = 2.0;
     shape.m_nAngle = 0;
     CMemFile card;
     shape.WriteWebPrint(&card, 1, 2);

@@ -370,7 +370,7 @@ TEST_F(MainFrameTest, RequestsWhoseTextHasNoTerminatorInsideAreDropped)
     EXPECT_EQ(m_doc->m_nPageHeight, 200);
     EXPECT_EQ(m_doc->m_nWebPrintSides, 7);
     EXPECT_TRUE(m_frame->GetCompanionTitle().isEmpty());
-    EXPECT_TRUE(m_doc->m_strWebPrintPackage.isEmpty());
+    EXPECT_TRUE(m_doc->m_strWebPrintName.isEmpty());
 }
 
 TEST_F(MainFrameTest, PackageRequestTakesOnlyAPlainFileName)
@@ -393,10 +393,10 @@ TEST_F(MainFrameTest, PackageRequestTakesOnlyAPlainFileName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        m_doc->m_strWebPrintPackage.Empty();
+        m_doc->m_strWebPrintName.Empty();
         partner.replies.clear();
         Send(COPYDATA_WEBPRINT_PACKAGE, Ints({0, 0}) + c.name + QByteArray(1, '\0'));
-        EXPECT_EQ(QString(m_doc->m_strWebPrintPackage), c.stored);
+        EXPECT_EQ(QString(m_doc->m_strWebPrintName), c.stored);
         settle();
         ASSERT_EQ(partner.replies.size(), 1u);
         EXPECT_EQ(partner.replies[0].code, COPYDATA_WEBPRINT_PACK_FAILED);
@@ -410,7 +410,7 @@ TEST_F(MainFrameTest, ReplyRecordCarriesValueFlagAndTheWholePath)
     ASSERT_TRUE(paper.CreateEx(0, u"AfxWnd", u"選擇紙張與印刷資訊", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), 0));
     PartnerWnd buy;
     ASSERT_TRUE(buy.CreateEx(0, u"AfxWnd", u"購買訊息", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), 0));
-    m_doc->m_bPagesResized = TRUE;
+    m_doc->m_bWebPrintResized = TRUE;
     struct Case {
         const char* name;
         LPARAM result;
@@ -435,8 +435,8 @@ TEST_F(MainFrameTest, ReplyRecordCarriesValueFlagAndTheWholePath)
         SCOPED_TRACE(c.name);
         paper.replies.clear();
         buy.replies.clear();
-        m_frame->WebPrintPath() = CString(c.path);
-        m_frame->WebPrintValue() = 42;
+        m_frame->WebPrintResult() = CString(c.path);
+        m_frame->WebPrintCount() = 42;
         EXPECT_EQ(m_frame->SendMessage(WM_WEBPRINT_RESULT, 0, c.result), 0);
         PartnerWnd* other = c.partner == &paper ? &buy : &paper;
         EXPECT_TRUE(other->replies.empty());
@@ -463,31 +463,29 @@ TEST_F(MainFrameTest, ReplyRecordCarriesValueFlagAndTheWholePath)
     buy.DestroyWindow();
 }
 
-TEST_F(MainFrameTest, ExchangeEndPutsThePageSizeBackOnce)
+TEST_F(MainFrameTest, ExchangeEndGivesTheDocumentBackOnce)
 {
     struct Case {
         const char* name;
         int kind;
-        bool exported, packaged, companion;
-        int width, height;
+        bool sized, companion;
+        int width, height;   // the paper after the end
     };
-    // Page 800 x 1000, margins 25 and 50.
+    // Paper 800 x 1000; the client asks for A4 (827 x 1169).
     const std::vector<Case> cases = {
-        {"after the export", 1, true, false, true, 850, 1100},
-        {"after the package", 1, false, true, true, 850, 1100},
-        {"business card: the width only", 6, true, false, true, 850, 1000},
-        {"nothing made", 1, false, false, true, 800, 1000},
-        {"no companion", 1, true, false, false, 800, 1000},
+        {"after a print size", 1, true, true, 800, 1000},
+        {"business card", 6, true, true, 800, 1000},
+        {"nothing asked", 1, false, true, 800, 1000},
+        {"no companion: stays fitted", 1, true, false, 827, 1169},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        m_doc->RestoreWebPrintFitting();
         m_doc->m_nDocKind = c.kind;
         m_doc->m_nPageWidth = 800;
         m_doc->m_nPageHeight = 1000;
-        m_doc->m_nMarginX = 25;
-        m_doc->m_nMarginY = 50;
-        m_doc->m_bWebPrintExported = c.exported;
-        m_doc->m_bPackageMade = c.packaged;
+        if (c.sized)
+            Send(COPYDATA_WEBPRINT_SIZE, Ints({210, 297}) + Utf16(QStringLiteral("1")) + QByteArray(2, '\0'));
         if (c.companion)
             Send(COPYDATA_ACTIVATE, Ints({0, 0}) + Utf16(QStringLiteral("夥伴")) + QByteArray(2, '\0'));
         EXPECT_EQ(m_frame->GetCompanionTitle().isEmpty(), !c.companion);
@@ -497,7 +495,8 @@ TEST_F(MainFrameTest, ExchangeEndPutsThePageSizeBackOnce)
         EXPECT_EQ(m_doc->m_nPageHeight, c.height);
         EXPECT_TRUE(m_frame->GetCompanionTitle().isEmpty());
         EXPECT_TRUE(m_frame->IsWindowEnabled());
-        // A second end (3106 too) grows nothing again, and an unbalanced end is harmless.
+        EXPECT_FALSE(m_doc->m_bWebPrintPackaged);
+        // A second end (3106 too) changes nothing again, and an unbalanced end is harmless.
         if (c.companion)
             Send(COPYDATA_ACTIVATE, Ints({0, 0}) + Utf16(QStringLiteral("夥伴")) + QByteArray(2, '\0'));
         Send(COPYDATA_WEBPRINT_CANCEL, QByteArray());

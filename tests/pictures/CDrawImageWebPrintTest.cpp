@@ -156,8 +156,8 @@ TEST_F(PictureWebPrint, RectanglesOfFlippedFixedAndCardPictures)
 
     // A greeting card scales the frame by the card's factors (truncated when unturned).
     g_nDocType = 2;
-    m_doc.m_fCardScaleX = 0.5;
-    m_doc.m_fCardScaleY = 2.0;
+    m_doc.m_dWebPrintScaleX = 0.5;
+    m_doc.m_dWebPrintScaleY = 2.0;
     auto card = Make(CRect(11, 13, 51, 33));
     s = Section(*card, 1, 1);
     EXPECT_EQ(Value(s, "OLP"), "6,27,26,67");

@@ -278,8 +278,8 @@ TEST(CDrawTextWebPrint, NumbersOfTheSection)
 {
     CDtpDocument doc;
     doc.m_bColoringMode = TRUE;
-    doc.m_fCardScaleX = 0.5;
-    doc.m_fCardScaleY = 2.0;
+    doc.m_dWebPrintScaleX = 0.5;
+    doc.m_dWebPrintScaleY = 2.0;
     std::unique_ptr<CDrawText> text = ThreeLineText(&doc);
     text->m_nAngle = 0;
     text->m_logFont.lfWeight = 400;

@@ -1,0 +1,30 @@
+#pragma once
+// A picture section ("[CLP]") as the web-print package reader holds it. Writing spells a backing
+// and a shadow out as extra picture sections; making resources exports the processed picture.
+#include "publishing/CWebObj.h"
+
+#include <functional>
+
+class CWebCLP : public CWebObj {
+public:
+    void ParseKey(const QByteArray& line) override;
+    void Write(CFile* pFile) override;
+    void MakeResources() override;
+    void ShareResource(CWebObj* pOther) override;
+
+    // Test hook: stands in for the picture export (source, target; TRUE when written).
+    using ExportFn = std::function<bool(const QString& source, const QString& target, const CWebCLP& clp)>;
+    static void SetExportForTesting(ExportFn fn);
+
+    QByteArray m_FNM;
+    int m_nREP = 0, m_nOLT = 0;
+    int m_OLP[4] = {0, 0, 0, 0};
+    int m_EFT[12] = {};
+    QByteArray m_MKP;
+    double m_RAT[4] = {0.0, 0.0, 1.0, 1.0};
+    QByteArray m_SPE;
+    QByteArray m_sourceName;   // FNM before the resources were made (for sharing)
+
+private:
+    void WritePictureKeys(CFile* pFile, const QByteArray& fileName, bool bWithSpe);
+};

@@ -1,0 +1,380 @@
+// Web printing on the document's side: the ".pi" files of each kind compared byte for byte with
+// stored files (tests/fixtures/publishing/webprint/; a differing file is left in the test output to
+// compare), the previews, the package and its zip, and the document given back afterwards.
+#include "PublishTestSupport.h"
+
+#include "document/CDrawLine.h"
+#include "document/CDrawPoly.h"
+#include "document/COleObj.h"
+#include "framework/docview/CCreateContext.h"
+#include "framework/docview/CFrameWnd.h"
+#include "framework/profile/ProfileFile.h"
+#include "support/WinTestKit.h"
+#include "view/CDtpView.h"
+
+#include <QImage>
+#include <QMainWindow>
+
+#include <zip.h>
+
+#include <cmath>
+#include <memory>
+
+using publishtest::PublishTest;
+
+namespace {
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void ExpectGoldenBytes(const QByteArray& bytes, const QString& name)
+{
+    const QString rel = QStringLiteral("publishing/webprint/") + name;
+    const QByteArray golden = ReadBytes(velmet::test::fixturePath(rel));
+    if (golden != bytes) {
+        QDir().mkpath(velmet::test::outputDir(QStringLiteral("publishing/webprint")));
+        QFile out(velmet::test::outputDir(QStringLiteral("publishing/webprint")) + u'/' + name);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(bytes);
+    }
+    EXPECT_TRUE(golden == bytes) << name.toStdString() << "\n" << bytes.toStdString();
+}
+
+// The member names of a zip, in its order.
+QStringList ZipMembers(const QString& path)
+{
+    QStringList names;
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return names;
+    const zip_int64_t n = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < n; ++i)
+        names << QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0));
+    zip_close(zip);
+    names.sort();
+    return names;
+}
+
+class WebPrintTest : public PublishTest {
+protected:
+    void SetUp() override
+    {
+        PublishTest::SetUp();
+        ASSERT_TRUE(WritePrivateProfileStringW(QStringLiteral("WEBPRINT"), QStringLiteral("version"),
+                                               QStringLiteral("0000"), m_user + QStringLiteral("WebPrintC.ini")));
+        ASSERT_TRUE(WritePrivateProfileStringW(QStringLiteral("WEBPRINT"), QStringLiteral("subversion"),
+                                               QStringLiteral("0102"), m_user + QStringLiteral("WebPrintC.ini")));
+        m_frame = new CFrameWnd;
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CDtpView);
+        context.m_pCurrentDoc = &m_doc;
+        ASSERT_TRUE(m_frame->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context));
+        m_frame->MoveWindow(0, 0, 500, 400);
+        velmet::test::win::settle();
+    }
+    void TearDown() override
+    {
+        m_doc.RestoreWebPrintFitting();
+        if (m_frame)
+            m_frame->DestroyWindow();
+        velmet::test::win::settle();
+        CDtpDocument::SetPackageSaveFailureForTesting(false);
+        PublishTest::TearDown();
+    }
+
+    CDrawRect* AddShape(CDtpPage* page, const CRect& r, COLORREF fill)
+    {
+        auto* shape = new CDrawRect(r, 0, 16, 16, 0.25f);
+        shape->m_fill = FillBlock{0, fill, RGB(0, 0, 0), 0, 1110};
+        shape->m_border.pen = LOGPEN{0, {2, 2}, RGB(0, 0, 128)};
+        page->AddObject(shape);
+        return shape;
+    }
+    void AddLine(CDtpPage* page, const CRect& r)
+    {
+        auto* line = new CDrawLine(r);
+        line->m_border.pen = LOGPEN{0, {3, 3}, RGB(200, 0, 0)};
+        page->AddObject(line);
+    }
+    void AddPoly(CDtpPage* page)
+    {
+        auto* poly = new CDrawPoly;
+        poly->m_nKind = CDrawPoly::kindPolyline;
+        for (int i = 0; i < 5; ++i)
+            poly->AddPoint(CPoint(100 + i * 40, 300 + (i % 2) * 50), nullptr);
+        poly->m_border.pen = LOGPEN{0, {1, 1}, RGB(0, 0, 0)};
+        page->AddObject(poly);
+    }
+    // A card of three pages (cover, inside, back) of w x h each, a shape on each.
+    void MakeCard(int kind, int layout, int w, int h)
+    {
+        SetKind(kind);
+        m_doc.m_nLayoutVariant = layout;
+        const COLORREF colours[3] = {RGB(250, 200, 200), RGB(200, 250, 200), RGB(200, 200, 250)};
+        for (int i = 0; i < 3; ++i) {
+            CDtpPage* page = AddPage(w, h);
+            AddShape(page, CRect(40, 40, w - 40, h / 2), colours[i]);
+            if (i == 0)
+                AddLine(page, CRect(20, h - 40, w - 20, h - 60));
+        }
+    }
+    // The client's print size, the preparation and the ".pi" file it gives.
+    QByteArray Prepare(int paperW, int paperH, int sides, int* pCount = nullptr)
+    {
+        m_doc.m_nWebPrintSides = sides;
+        m_doc.SetWebPrintSize(paperW, paperH);
+        CString folder;
+        int count = 0;
+        EXPECT_TRUE(m_doc.ExportForWebPrint(folder, count, 380));
+        if (pCount)
+            *pCount = count;
+        EXPECT_EQ(QString(folder), m_user + QStringLiteral("webprinting/upload/Package/preview"));
+        return m_doc.WebPrintFileBytes();
+    }
+
+    CFrameWnd* m_frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(WebPrintTest, PosterFileHasOneSideWithItsObjectsInDrawingOrder)
+{
+    CDtpPage* page = AddPage(827, 1169);
+    AddShape(page, CRect(100, 100, 700, 400), RGB(255, 230, 120));
+    AddLine(page, CRect(50, 1100, 780, 1000));
+    AddPoly(page);
+    int count = 0;
+    const QByteArray pi = Prepare(827, 1169, 1, &count);
+    EXPECT_EQ(count, 1);
+    ExpectGoldenBytes(pi, QStringLiteral("poster.pi"));
+    // Every line ends CR LF; the encoding is the ANSI one (the fixed "CCH" bytes).
+    EXPECT_TRUE(pi.contains("\r\nCCH=\xA4\xA4\xA4\xE5\xCA\x49\r\n"));
+    EXPECT_EQ(pi.count("\r\n"), pi.count('\n'));
+}
+
+TEST_F(WebPrintTest, EmptyPageStillWritesItsHeaderBackgroundAndCut)
+{
+    AddPage(500, 400);
+    const QByteArray pi = Prepare(827, 1169, 1);
+    EXPECT_TRUE(pi.startsWith("[DOC]\r\nVER=0000\r\nSUBVER=0102\r\nTYP=KVS\r\nORI=0\r\nDPI=100,100\r\nSIZ=1169,827\r\n"));
+    EXPECT_TRUE(pi.endsWith("RDN=16,16\r\n[CUT]\r\nPOS=0,0,1169,827\r\n"));
+}
+
+TEST_F(WebPrintTest, BusinessCardWritesTheFirstSideOrEverySide)
+{
+    SetKind(CDtpDocument::kindBusinessCard);
+    for (int i = 0; i < 2; ++i) {
+        CDtpPage* page = AddPage(350, 200);
+        AddShape(page, CRect(20, 20, 200 + i * 50, 120), RGB(100, 100 + i * 100, 200));
+    }
+    int count = 0;
+    ExpectGoldenBytes(Prepare(354, 213, 0, &count), QStringLiteral("card-sides0.pi"));
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(QFileInfo::exists(m_user + QStringLiteral("webprinting/upload/Package/preview/WebThumb-1.png")));
+    EXPECT_FALSE(QFileInfo::exists(m_user + QStringLiteral("webprinting/upload/Package/preview/WebThumb-2.png")));
+    EXPECT_FLOAT_EQ(m_doc.m_fCardWidthMm, 354 * 25.4f / 100);
+    m_doc.RestoreWebPrintFitting();
+    ExpectGoldenBytes(Prepare(354, 213, 1, &count), QStringLiteral("card-sides1.pi"));
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(QFileInfo::exists(m_user + QStringLiteral("webprinting/upload/Package/preview/WebThumb-2.png")));
+}
+
+TEST_F(WebPrintTest, GreetingCardWritesTwoSidesInEitherLayout)
+{
+    struct Case {
+        int layout;
+        const char* golden;
+    } cases[] = {{0, "greeting-layout0.pi"}, {1, "greeting-layout1.pi"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        m_doc.RestoreWebPrintFitting();
+        m_doc.DeleteContents();
+        MakeCard(CDtpDocument::kindGreetingCard, c.layout, 585, 827);
+        m_doc.m_nPageWidth = 827, m_doc.m_nPageHeight = 1169;
+        int count = 0;
+        const QByteArray pi = Prepare(827, 1169, 1, &count);
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(pi.count("[DOC]\r\n"), 2);
+        ExpectGoldenBytes(pi, QString::fromLatin1(c.golden));
+        for (const char* name : {"WebThumb-1.png", "WebThumb-2.png", "WebThumbNail.png"})
+            EXPECT_TRUE(QFileInfo::exists(m_user + QStringLiteral("webprinting/upload/Package/preview/") + name)) << name;
+    }
+}
+
+TEST_F(WebPrintTest, InvitationKeepsItsPagesAndPrintsOnTheCardSize)
+{
+    MakeCard(CDtpDocument::kindInvitation, 1, 583, 827);
+    int count = 0;
+    const QByteArray pi = Prepare(1169, 827, 1, &count);
+    EXPECT_EQ(count, 2);
+    // Invitations are not fitted: the pages keep their size.
+    EXPECT_EQ(m_doc.GetPage(0)->m_nWidth, 583);
+    EXPECT_EQ(m_doc.m_nWebPrintSheetWidth, 1169);
+    ExpectGoldenBytes(pi, QStringLiteral("invitation.pi"));
+}
+
+TEST_F(WebPrintTest, FittingFollowsEachPagesOrientation)
+{
+    struct Case {
+        int kind, layout, page, w, h;   // page index, size before
+        int nw, nh;                     // after, on an 827 x 1169 paper
+        double sx, sy;
+    } cases[] = {
+        {1, 0, 0, 500, 400, 1169, 827, 0, 0},
+        {1, 0, 0, 400, 500, 827, 1169, 0, 0},
+        {2, 0, 0, 585, 827, 414, 585, 585.0 / 414, 827.0 / 585},
+        {2, 0, 0, 827, 585, 585, 414, 827.0 / 585, 585.0 / 414},
+        {2, 1, 1, 827, 585, 827, 585, 1.0, 1169.0 / 585},
+        {2, 1, 1, 585, 827, 585, 827, 827.0 / 585, 1169.0 / 827},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind * 100 + c.layout * 10 + c.page);
+        m_doc.DeleteContents();
+        SetKind(c.kind);
+        m_doc.m_nLayoutVariant = c.layout;
+        for (int i = 0; i <= c.page; ++i)
+            AddPage(c.w, c.h);
+        CDrawRect* shape = AddShape(m_doc.GetPage(c.page), CRect(0, 0, c.w / 2, c.h / 2), RGB(1, 2, 3));
+        m_doc.m_nPageWidth = 827, m_doc.m_nPageHeight = 1169;
+        m_doc.FitPagesForWebPrint();
+        CDtpPage* page = m_doc.GetPage(c.page);
+        EXPECT_EQ(page->m_nWidth, c.nw);
+        EXPECT_EQ(page->m_nHeight, c.nh);
+        EXPECT_EQ(shape->m_position.right, std::lround(double(c.w / 2) * c.nw / c.w));
+        if (c.kind == 2) {
+            EXPECT_DOUBLE_EQ(m_doc.m_dWebPrintScaleX, c.sx);
+            EXPECT_DOUBLE_EQ(m_doc.m_dWebPrintScaleY, c.sy);
+        }
+        // Page 0 of the card cases before the inside page is always resized.
+        if (c.page == 0)
+            EXPECT_EQ(m_doc.m_bWebPrintResized, c.nw != c.w || c.nh != c.h);
+    }
+}
+
+namespace {
+
+// Pixels of the outer columns darker than the white paper: the dashes of the cut line.
+int EdgeDashPixels(const QImage& image)
+{
+    int n = 0;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < image.height(); ++y)
+            n += image.pixelColor(x, y).lightness() < 230 ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(WebPrintTest, PreviewsHaveTheirSizesFrameAndCutLine)
+{
+    CDtpPage* page = AddPage(827, 1169);
+    AddShape(page, CRect(100, 100, 727, 1069), RGB(255, 200, 0));
+    Prepare(827, 1169, 1);
+    const QString preview = m_user + QStringLiteral("webprinting/upload/Package/preview/");
+    const QImage thumb(preview + QStringLiteral("WebThumb-1.png"));
+    ASSERT_EQ(thumb.size(), QSize(268, 380));
+    const QImage nail(preview + QStringLiteral("WebThumbNail.png"));
+    ASSERT_EQ(nail.size(), QSize(100, 100));
+    thumb.save(velmet::test::outputDir(QStringLiteral("publishing")) + QStringLiteral("/webthumb-poster.png"));
+    nail.save(velmet::test::outputDir(QStringLiteral("publishing")) + QStringLiteral("/webthumbnail-poster.png"));
+    // The thumbnail: the page area 70 wide centred, framed black, white beside it.
+    EXPECT_EQ(nail.pixelColor(50, 0).rgb() & 0xFFFFFF, 0u);
+    EXPECT_EQ(nail.pixelColor(15, 50).rgb() & 0xFFFFFF, 0u);
+    EXPECT_EQ(nail.pixelColor(84, 50).rgb() & 0xFFFFFF, 0u);
+    EXPECT_EQ(nail.pixelColor(5, 50), QColor(Qt::white));
+    EXPECT_NE(nail.pixelColor(50, 50), QColor(Qt::white));
+    // The cut line 1 mm inside the edges: dashes along the white margin.
+    EXPECT_GT(EdgeDashPixels(thumb), 20);
+    EXPECT_NE(thumb.pixelColor(134, 190), QColor(Qt::white));
+
+    // A sticker has none.
+    m_doc.RestoreWebPrintFitting();
+    SetKind(CDtpDocument::kindSticker);
+    Prepare(827, 1169, 1);
+    const QImage sticker(preview + QStringLiteral("WebThumb-1.png"));
+    sticker.save(velmet::test::outputDir(QStringLiteral("publishing")) + QStringLiteral("/webthumb-sticker.png"));
+    EXPECT_EQ(EdgeDashPixels(sticker), 0);
+}
+
+TEST_F(WebPrintTest, GreetingCardOuterPreviewIsDoubled)
+{
+    MakeCard(CDtpDocument::kindGreetingCard, 0, 585, 827);
+    m_doc.m_nPageWidth = 827, m_doc.m_nPageHeight = 1169;
+    Prepare(827, 1169, 1);
+    const QString preview = m_user + QStringLiteral("webprinting/upload/Package/preview/");
+    const QImage outer(preview + QStringLiteral("WebThumb-1.png"));
+    outer.save(velmet::test::outputDir(QStringLiteral("publishing")) + QStringLiteral("/webthumb-greeting.png"));
+    // Pages of 414 x 585 side by side on a canvas of 828 x 585, shrunk to 380 wide.
+    EXPECT_EQ(outer.width(), 380);
+    EXPECT_NEAR(outer.height(), 268, 1);
+}
+
+TEST_F(WebPrintTest, PackageHoldsItsFilesAndGivesTheDocumentBack)
+{
+    CDtpPage* page = AddPage(500, 400);
+    CDrawRect* shape = AddShape(page, CRect(10, 20, 300, 200), RGB(10, 20, 30));
+    m_doc.SetModifiedFlag(TRUE);
+    const CString pathBefore = m_doc.GetPathName();
+    Prepare(827, 1169, 1);
+    ASSERT_EQ(m_doc.GetPage(0)->m_nWidth, 1169);
+    m_doc.m_strWebPrintName = CString(QStringLiteral("job7"));
+    CString zip;
+    ASSERT_TRUE(m_doc.MakeWebPrintPackage(zip));
+    EXPECT_EQ(QString(zip), m_user + QStringLiteral("webprinting/upload/job7.zip"));
+    const QString ext = QString(CDtpDocument::ExtensionForKind(1));
+    EXPECT_EQ(ZipMembers(zip), QStringList({QStringLiteral("job7.pi"), QStringLiteral("preview/WebThumb-1.png"),
+                                            QStringLiteral("preview/WebThumbNail.png"), QStringLiteral("wbdoc.") + ext}));
+    // The document is as it was: size, the very same object where it was, its name and mark.
+    EXPECT_EQ(m_doc.GetPage(0)->m_nWidth, 500);
+    EXPECT_EQ(m_doc.GetPage(0)->m_objects.GetHead(), shape);
+    EXPECT_EQ(shape->m_position, CRect(10, 20, 300, 200));
+    EXPECT_EQ(m_doc.m_nPageWidth, 827);
+    EXPECT_EQ(m_doc.GetPathName(), pathBefore);
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_TRUE(m_doc.m_bWebPrintPackaged);
+    EXPECT_FALSE(m_doc.m_bWebPrintFitted);
+
+    // A second package in the same exchange is made from the fitted pages again.
+    m_doc.m_strWebPrintName = CString(QStringLiteral("job8"));
+    ASSERT_TRUE(m_doc.MakeWebPrintPackage(zip));
+    EXPECT_TRUE(ReadBytes(m_user + QStringLiteral("webprinting/upload/Package/job8.pi")).contains("POS=0,0,1169,827"));
+    EXPECT_EQ(m_doc.GetPage(0)->m_nWidth, 500);
+}
+
+TEST_F(WebPrintTest, PackageFailsWhenTheCopyCannotBeSavedAndStillGivesTheDocumentBack)
+{
+    AddShape(AddPage(500, 400), CRect(10, 20, 300, 200), RGB(10, 20, 30));
+    Prepare(827, 1169, 1);
+    m_doc.m_strWebPrintName = CString(QStringLiteral("job"));
+    CDtpDocument::SetPackageSaveFailureForTesting(true);
+    CString zip;
+    EXPECT_FALSE(m_doc.MakeWebPrintPackage(zip));
+    EXPECT_TRUE(zip.IsEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_user + QStringLiteral("webprinting/upload/job.zip")));
+    EXPECT_EQ(m_doc.GetPage(0)->m_nWidth, 500);
+    EXPECT_EQ(m_doc.m_nPageWidth, 827);
+}
+
+TEST_F(WebPrintTest, ChecksRunOverEveryPageAndAreShown)
+{
+    AddShape(AddPage(500, 400), CRect(0, 0, 10, 10), RGB(1, 2, 3));
+    {
+        // Nothing the checks object to: no message.
+        AfxMessageBoxHook boxes(IDOK);
+        EXPECT_EQ(m_doc.RunWebPrintChecks(), 0);
+        EXPECT_TRUE(boxes.Calls().empty());
+    }
+    // An embedded object on the second page is reported with its page before the export.
+    m_doc.m_strWebPrintName.Empty();
+    AddPage(500, 400)->AddObject(new COleObj(CRect(10, 10, 100, 100)));
+    AfxMessageBoxHook boxes(IDOK);
+    Prepare(827, 1169, 1);
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(QString(boxes.Calls()[0].text), QStringLiteral("2: 此版本不支援OLE物件。\r\n"));
+    ASSERT_EQ(m_doc.m_webPrintIssues.size(), 1u);
+    EXPECT_EQ(m_doc.m_webPrintIssues[0].nArgument, 1);
+}
