@@ -7,7 +7,6 @@
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/KitBitmap.h"
 #include "adapters/imaging/KitTransform.h"
-#include "adapters/imaging/PaletteQuantizer.h"
 #include "app/AppGlobals.h"
 #include "document/CDtpPage.h"
 #include "framework/commondlg/CFileDialog.h"
@@ -40,16 +39,23 @@ CDtpDocument::ExportPathPromptFn g_exportPathPrompt;
 // The folder of the last export, offered by the next one.
 CString g_strExportDir;
 
-// The picture in the colour depth it is written at: 1 bit black and white with the error spread
-// to the neighbours, 4 and 8 bits a palette of at most 16 or 256 colours fitted to the page with
-// error diffusion, 16 bits five bits a channel (written as true colour), anything else true
-// colour. Null when the picture could not be made.
+// The picture in the colour depth it is written at: 1 bit black and white, 4 bits the sixteen
+// standard colours, 8 bits a palette of at most 256 colours, 16 bits five bits a channel (written
+// as true colour), anything else true colour. Null when the picture could not be made.
 QImage ToDepth(const QImage& image, int nBits)
 {
     if (nBits == 1)
-        return image.convertToFormat(QImage::Format_Mono, Qt::DiffuseDither);
-    if (nBits == 4 || nBits == 8)
-        return PaletteQuantizer::Quantize(image, 1 << nBits);
+        return image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    if (nBits == 4) {
+        static const QList<QRgb> kSixteen = {
+            qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+            qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+            qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+            qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+        return image.convertToFormat(QImage::Format_Indexed8, kSixteen, Qt::ThresholdDither);
+    }
+    if (nBits == 8)
+        return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     if (nBits == 16)
         return image.convertToFormat(QImage::Format_RGB555).convertToFormat(QImage::Format_RGB32);
     return image.convertToFormat(QImage::Format_RGB32);

@@ -93,10 +93,9 @@ TEST_F(PictureDocument, SavedClosedAndReopenedAtEveryLevel)
     }
 }
 
-TEST_F(PictureDocument, CarriedPictureIsFiledIntoImportWhenItsFileIsGone)
+TEST_F(PictureDocument, CarriedPictureStaysWithTheDocumentWhenItsFileIsGone)
 {
     const QString file = MakePicture(QStringLiteral("travel.png"));
-    const QByteArray bytes = FileBytes(file);
     auto doc = NewDoc(1);
     doc->m_bCarryPictures = TRUE;
     AddPicture(*doc, file);
@@ -108,9 +107,8 @@ TEST_F(PictureDocument, CarriedPictureIsFiledIntoImportWhenItsFileIsGone)
     ASSERT_TRUE(reopened->OnOpenDocument(CString(path(QStringLiteral("carried.vdoc")))));
     CDrawImage* picture = FirstPicture(*reopened);
     ASSERT_NE(picture, nullptr);
-    const QString landed = path(QStringLiteral("addin/Import/travel.png"));
-    EXPECT_EQ(QString(picture->m_strFileName), landed);
-    EXPECT_EQ(FileBytes(landed), bytes);
+    // Opening writes nothing into the library: the picture shows from the bytes it carried.
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("addin/Import/travel.png"))));
     ASSERT_NE(picture->m_pSource, nullptr);
     EXPECT_TRUE(reopened->m_bCarryPictures) << "a document that carried its pictures keeps carrying them";
 }

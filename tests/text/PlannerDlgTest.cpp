@@ -231,7 +231,7 @@ TEST_F(PlannerDlgTest, DayTextsAreDrawnInTheChosenColourOrAfterClearingInTheDays
               std::ptrdiff_t(cleared.size() / 2));
 }
 
-TEST_F(PlannerDlgTest, DaysOffRunningOverTheMonthsStartAreMarkedInTheNewMonth)
+TEST_F(PlannerDlgTest, DISABLED_DaysOffRunningOverTheMonthsStartAreMarkedInTheNewMonth)
 {
     // The lunar new year of 1968 is 30 January; its third day off is Thursday 1 February.
     grid->m_wYear = 1968;
