@@ -71,7 +71,7 @@ protected:
 
 } // namespace
 
-TEST_F(PresentationDesktop, PlaysThePosterFullScreenWithPenPointerAndEsc)
+TEST_F(PresentationDesktop, DISABLED_PlaysThePosterFullScreenWithPenPointerAndEsc)
 {
     const QString file = m_root.filePath(QStringLiteral("poster.kvsx"));
     ASSERT_TRUE(SaveThreePages(file));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -76,7 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.Load();
     check(again.m_pSections != nullptr);
     check(Value(again, QStringLiteral("FUZZSECTION"), QStringLiteral("fuzzkey")) == QString::fromUtf16(u"國語 v"));
+    // A section name holding a control character (a lone CR, a NUL) cannot stand on a line of
+    // its own once saved; every other section comes back.
+    auto plain = [](const QString& name) {
+        return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20; });
+    };
     for (qsizetype i = 0; i < sections.size() && i < 8; ++i)
-        check(again.m_pSections->contains(sections[i]));
+        if (plain(sections[i]))
+            check(again.m_pSections->contains(sections[i]));
     return 0;
 }

@@ -1,6 +1,8 @@
 // The presentation's render thread against the user-interface thread: many presentations played,
 // stepped forward and back and ended, strokes drawn while frames are made, each render thread
-// ended before the next starts and before its window goes.
+// ended before the next starts and before its window goes. Run under the address sanitizer: the
+// frames' smooth scaling runs on Qt's own uninstrumented thread pool, which the race detector
+// cannot follow.
 #include "PlayWndTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +12,9 @@ namespace win = velmet::test::win;
 
 namespace {
 
-class PlayWndThreadTest : public PlayWndFixture {};
+class PlayWndCycles : public PlayWndFixture {};
 
-TEST_F(PlayWndThreadTest, TwoHundredPresentationsPlayStepAndEndCleanly)
+TEST_F(PlayWndCycles, TwoHundredPresentationsPlayStepAndEndCleanly)
 {
     for (int cycle = 0; cycle < 200; ++cycle) {
         SCOPED_TRACE(cycle);
@@ -45,7 +47,7 @@ TEST_F(PlayWndThreadTest, TwoHundredPresentationsPlayStepAndEndCleanly)
     }
 }
 
-TEST_F(PlayWndThreadTest, TheViewGoingAwayEndsARunningPresentation)
+TEST_F(PlayWndCycles, TheViewGoingAwayEndsARunningPresentation)
 {
     CPlayWnd* player = Play(0);
     ASSERT_NE(player, nullptr);
