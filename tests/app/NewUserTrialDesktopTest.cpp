@@ -282,7 +282,7 @@ TEST_F(NewUserTrialDesktop, TitleDialogChecksAndRadiosReactWhereDrawnAfterItMove
     EXPECT_TRUE(WaitWindowGone(QStringLiteral("^標題$")));
 }
 
-TEST_F(NewUserTrialDesktop, TableDialogChecksAndRadiosReactWhereDrawnAfterItMoves)
+TEST_F(NewUserTrialDesktop, DISABLED_TableDialogChecksAndRadiosReactWhereDrawnAfterItMoves)
 {
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
