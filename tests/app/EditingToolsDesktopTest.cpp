@@ -109,16 +109,16 @@ TEST_F(EditingToolsDesktop, TheRotateToolTurnsARectangleByItsCornerAsOneUndoStep
     // Select the box, then 物件 > 旋轉: the second item marked R after 向右旋轉90度.
     MoveTo(box.center());
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(400);
+    Settle();
     Key(*main, "alt+o");
-    QThread::msleep(800);
+    Settle();
     SendKeys(QStringLiteral("r"));
-    QThread::msleep(200);
+    Settle();
     SendKeys(QStringLiteral("r"));
-    QThread::msleep(200);
+    Settle();
     Shot(QStringLiteral("2-object-menu"));
     SendKeys(QStringLiteral("Return"));
-    QThread::msleep(400);
+    Settle();
 
     // The top-right corner handle dragged 30 degrees about the box's centre.
     const QPointF centre = QRectF(box).center();
@@ -144,7 +144,7 @@ TEST_F(EditingToolsDesktop, TheRotateToolTurnsARectangleByItsCornerAsOneUndoStep
     }
     // One Ctrl+Z puts it back straight.
     Key(*main, "ctrl+z");
-    QThread::msleep(500);
+    Settle();
     ASSERT_TRUE(SaveInPlace(*main, file));
     CDtpDocument doc;
     const std::vector<CGraphObj*> objs = Objects(doc, file);
@@ -161,14 +161,14 @@ TEST_F(EditingToolsDesktop, TheCurveToolDrawsACurveClickByClickAsOneUndoStep)
 
     // 加入 > 曲線: the third item marked C (after 標題 and 十字形).
     Key(*main, "alt+i");
-    QThread::msleep(800);
+    Settle();
     for (int i = 0; i < 3; ++i) {
         SendKeys(QStringLiteral("c"));
-        QThread::msleep(200);
+        Settle();
     }
     Shot(QStringLiteral("2-insert-menu"));
     SendKeys(QStringLiteral("Return"));
-    QThread::msleep(400);
+    Settle();
 
     // Seven clicks in a wave above the box, the last a double click.
     const int y = std::max(box.top() - 120, 80);
@@ -198,7 +198,7 @@ TEST_F(EditingToolsDesktop, TheCurveToolDrawsACurveClickByClickAsOneUndoStep)
         EXPECT_EQ((curve->m_nPoints - 1) % 3, 0) << "a curve keeps 3n + 1 points";
     }
     Key(*main, "ctrl+z");
-    QThread::msleep(500);
+    Settle();
     ASSERT_TRUE(SaveInPlace(*main, file));
     CDtpDocument doc;
     EXPECT_EQ(Objects(doc, file).size(), 1u) << "one Ctrl+Z takes the whole curve away";

@@ -45,7 +45,7 @@ protected:
         const std::optional<QString> help = WaitWindow(HelpWindowName(page));
         if (!help)
             return false;
-        QThread::msleep(500);
+        Settle();
         Shot(shot);
         Key(*help, "Escape");
         return WaitWindowGone(HelpWindowName(page));
@@ -58,22 +58,22 @@ TEST_F(HelpDesktop, HelpButtonsAndF1OpenTheirOwnPages)
 {
     ASSERT_TRUE(StartProgram(m_program, {}, m_childEnv));
     ASSERT_TRUE(WaitProgramWindow());
-    QThread::msleep(2000);
+    ASSERT_FALSE(WaitStartScreen(QStringLiteral("0-start-screen")).isNull()) << "the start screen was not drawn";
 
     // The start screen's help button: the start screen's page.
     MoveTo(kChooser + kChooserHelp);
-    QThread::msleep(300);
+    Settle();
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(HelpShows(QStringLiteral("dlg149.html"), QStringLiteral("1-start-screen-help")))
         << "the start screen's help button did not show its page";
 
     // The template browser's help button: the browser's page.
     MoveTo(kChooser + kPosterKind);
-    QThread::msleep(300);
+    Settle();
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
     const std::optional<QString> browser = WaitWindow(QStringLiteral("^範本$"));
     ASSERT_TRUE(browser);
-    QThread::msleep(1000);
+    Settle();
     ClickIn(*browser, kBrowserHelp);
     EXPECT_TRUE(HelpShows(QStringLiteral("dlg1555.html"), QStringLiteral("2-browser-help")))
         << "the browser's help button did not show its page";
@@ -84,14 +84,14 @@ TEST_F(HelpDesktop, HelpButtonsAndF1OpenTheirOwnPages)
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^範本$")));
     const std::optional<QString> main = WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
     ASSERT_TRUE(main);
-    QThread::msleep(1500);
+    Settle();
     Key(*main, "F1");
     EXPECT_TRUE(HelpShows(QStringLiteral("main.html"), QStringLiteral("3-main-window-help"))) << "F1 showed no page";
 
     // Insert > Text, and the text dialog's 說明 button: the text dialog's page.
     const std::optional<QString> text = OpenTextDialog(*main);
     ASSERT_TRUE(text) << "Insert > Text showed no dialog";
-    QThread::msleep(500);
+    Settle();
     ClickIn(*text, InDialog(*text, kTextHelp, kTextUnits));
     EXPECT_TRUE(HelpShows(QStringLiteral("dlg133.html"), QStringLiteral("4-text-dialog-help")))
         << "the text dialog's help button did not show its page";
@@ -100,7 +100,7 @@ TEST_F(HelpDesktop, HelpButtonsAndF1OpenTheirOwnPages)
 
     // Shift+F1, then Ctrl+S (File > 存檔): its page, and no save dialog.
     Key(*main, "shift+F1");
-    QThread::msleep(500);
+    Settle();
     Key(*main, "ctrl+s");
     EXPECT_TRUE(HelpShows(QStringLiteral("cmd57603.html"), QStringLiteral("5-help-mode"))) << "help mode showed no page";
     EXPECT_TRUE(SearchWindows({QStringLiteral("--name"), QStringLiteral("^另存新檔$")}).isEmpty())
