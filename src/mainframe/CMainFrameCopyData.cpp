@@ -9,6 +9,7 @@
 #include "document/CDtpDocument.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/ipc/CopyDataText.h"
+#include "framework/ipc/RequestServer.h"
 #include "framework/printloop/CPreviewView.h"
 #include "framework/strings/CodePage.h"
 #include "framework/strings/StringTable.h"
@@ -131,6 +132,20 @@ bool IsPlainFileName(const QString& name)
             return false;
     }
     return true;
+}
+
+RequestServer* RequestChannel()
+{
+    CWinApp* pApp = AfxGetApp();
+    return pApp ? pApp->GetRequestServer() : nullptr;
+}
+
+// A partner that asked over the request channel (another process) hears the answer over its own
+// connection, kept open for it; 0 when the request came from inside the program.
+quint64 KeepRequester()
+{
+    RequestServer* pServer = RequestChannel();
+    return pServer ? pServer->KeepRequester() : 0;
 }
 
 CDtpDocument* ActiveDtpDocument(CFrameWnd* pFrame)
@@ -278,11 +293,12 @@ void CMainFrame::OnWebPrintSizeRequest(const COPYDATASTRUCT* pCds)
     CDtpDocument* pDoc = ActiveDtpDocument(this);
     if (!pDoc)
         return;
+    const WPARAM requester = KeepRequester();
     const std::optional<std::pair<int, int>> size = PrintSizeInPageUnits(IntAt(bytes, 0), IntAt(bytes, 4));
     if (!size) {
         // No page can be that size: the document stays as it is and the partner hears that
         // nothing was prepared.
-        PostMessage(WM_WEBPRINT_RESULT, 0, COPYDATA_WEBPRINT_EXPORT_FAILED);
+        PostMessage(WM_WEBPRINT_RESULT, requester, COPYDATA_WEBPRINT_EXPORT_FAILED);
         return;
     }
     const auto [nLong, nShort] = *size;
@@ -291,7 +307,7 @@ void CMainFrame::OnWebPrintSizeRequest(const COPYDATASTRUCT* pCds)
     pDoc->SetWebPrintSize(landscape ? nLong : nShort, landscape ? nShort : nLong);
     pDoc->m_nWebPrintSides = LeadingInt(*sides);
     const BOOL ok = pDoc->ExportForWebPrint(m_strWebPrintResult, m_nWebPrintCount, 380);
-    PostMessage(WM_WEBPRINT_RESULT, 0, ok ? COPYDATA_WEBPRINT_EXPORTED : COPYDATA_WEBPRINT_EXPORT_FAILED);
+    PostMessage(WM_WEBPRINT_RESULT, requester, ok ? COPYDATA_WEBPRINT_EXPORTED : COPYDATA_WEBPRINT_EXPORT_FAILED);
 }
 
 void CMainFrame::OnWebPrintPackageRequest(const COPYDATASTRUCT* pCds)
@@ -299,6 +315,7 @@ void CMainFrame::OnWebPrintPackageRequest(const COPYDATASTRUCT* pCds)
     const std::optional<QString> name = AnsiTextAt8(RequestBytes(pCds));
     if (!name)
         return;
+    const WPARAM requester = KeepRequester();
     CDtpDocument* pDoc = ActiveDtpDocument(this);
     BOOL ok = FALSE;
     // The name becomes a file name: only a plain one is taken.
@@ -306,7 +323,7 @@ void CMainFrame::OnWebPrintPackageRequest(const COPYDATASTRUCT* pCds)
         pDoc->m_strWebPrintName = CString(*name);
         ok = pDoc->MakeWebPrintPackage(m_strWebPrintResult);
     }
-    PostMessage(WM_WEBPRINT_RESULT, 0, ok ? COPYDATA_WEBPRINT_PACKED : COPYDATA_WEBPRINT_PACK_FAILED);
+    PostMessage(WM_WEBPRINT_RESULT, requester, ok ? COPYDATA_WEBPRINT_PACKED : COPYDATA_WEBPRINT_PACK_FAILED);
 }
 
 void CMainFrame::OnWebPrintEnd()
@@ -333,7 +350,7 @@ void CMainFrame::OnActivateRequest(const COPYDATASTRUCT* pCds)
         SetForegroundWindow();
 }
 
-LRESULT CMainFrame::OnWebPrintResult(WPARAM, LPARAM lParam)
+LRESULT CMainFrame::OnWebPrintResult(WPARAM wParam, LPARAM lParam)
 {
     UINT nTitle = 0;
     bool withRecord = false;
@@ -355,10 +372,15 @@ LRESULT CMainFrame::OnWebPrintResult(WPARAM, LPARAM lParam)
     default:
         return 0;
     }
-    const CString title = LoadText(nTitle);
-    CWnd* pPartner = CWnd::FindWindow(nullptr, reinterpret_cast<LPCTSTR>(title.utf16()));
-    if (!pPartner)
-        return 0;
+    // wParam names a partner waiting on the request channel; without one the partner is a
+    // window of the program, found by its title.
+    CWnd* pPartner = nullptr;
+    if (wParam == 0) {
+        const CString title = LoadText(nTitle);
+        pPartner = CWnd::FindWindow(nullptr, reinterpret_cast<LPCTSTR>(title.utf16()));
+        if (!pPartner)
+            return 0;
+    }
     DWORD code = DWORD(lParam);
     std::optional<WebPrintReply> reply;
     if (withRecord) {
@@ -369,6 +391,15 @@ LRESULT CMainFrame::OnWebPrintResult(WPARAM, LPARAM lParam)
         // A path the record cannot carry whole is a failure, never a cut path.
         if (!reply)
             code = exported ? COPYDATA_WEBPRINT_EXPORT_FAILED : COPYDATA_WEBPRINT_PACK_FAILED;
+    }
+    if (wParam != 0) {
+        // A partner that hung up in the meantime hears nothing, as a closed window would.
+        if (RequestServer* pServer = RequestChannel()) {
+            const QByteArray bytes = reply ? QByteArray(reinterpret_cast<const char*>(&*reply), int(sizeof(WebPrintReply)))
+                                           : QByteArray();
+            pServer->SendMessageTo(quint64(wParam), code, bytes);
+        }
+        return 0;
     }
     COPYDATASTRUCT cds;
     cds.dwData = code;

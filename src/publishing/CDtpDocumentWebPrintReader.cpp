@@ -14,6 +14,7 @@
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CWnd.h"
 #include "framework/wnd/WinMessages.h"
+#include "publishing/CParseWPProgressDlg.h"
 #include "publishing/CWebCLP.h"
 #include "publishing/CWebCut.h"
 #include "publishing/CWebDoc.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr UINT IDS_BAD_VERSION = 33133;   // "版本號碼不和或錯誤！"
 constexpr UINT IDS_CANNOT_OPEN = 33205;   // "無法開啟 %s 檔案."
+constexpr UINT IDS_PARSING = 62494;       // "網絡打印文件解析..."
 const QString kParsedName = QStringLiteral("VellumetryParsed.pi");
 // A ".pi" file larger than this is not read.
 constexpr qint64 kMaxPiBytes = qint64(64) << 20;
@@ -213,10 +215,11 @@ void CDtpDocument::OnParseWPDocument()
             return;
         path = dlg.GetPathName();
     }
-    CWnd* pMain = AfxGetMainWnd();
-    if (pMain)
-        pMain->SendMessage(WM_SETMESSAGESTRING, 62494, 0);
+    // The small window that says the reader is at work, over the main window while it works.
+    CString text;
+    text.LoadString(IDS_PARSING);
+    CParseWPProgressDlg progress;
+    progress.Show(AfxGetMainWnd(), text);
     ParseWebPrintFile(path);
-    if (pMain)
-        pMain->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+    progress.DestroyWindow();
 }

@@ -5,6 +5,7 @@
 #include "adapters/imaging/KitFileInfo.h"
 #include "framework/strings/CodePage.h"
 #include "pictures/CDrawImage.h"
+#include "pictures/CLeadTool.h"
 #include "pictures/PictureFileInfo.h"
 
 #include <QFileInfo>
@@ -30,6 +31,16 @@ QByteArray Tagged(const QByteArray& name, const QByteArray& tag)
 }
 
 } // namespace
+
+QString CWebCLP::MaskedFileName(const CDrawImage& picture, const QString& target)
+{
+    const auto* pRaster = dynamic_cast<const CLeadTool*>(picture.GetSource());
+    if (!pRaster || pRaster->m_strFileName.IsEmpty())
+        return target;
+    // Only a file the export made in the resource folder.
+    const QFileInfo made{QString(pRaster->m_strFileName)};
+    return made.absolutePath() == QFileInfo(target).absolutePath() ? made.filePath() : target;
+}
 
 void CWebCLP::SetExportForTesting(ExportFn fn) { g_export = std::move(fn); }
 
@@ -160,6 +171,10 @@ void CWebCLP::MakeResources()
                                                      float(m_RAT[2] - m_RAT[0]), float(m_RAT[3] - m_RAT[1]),
                                                      CString(CodePage::FromAnsi(m_SPE)))
                 == 1;
+            // A masked raster picture is written with its transparency under a name of its own
+            // (a PNG beside the target): the made source knows which.
+            if (written && !mask.isEmpty())
+                path = MaskedFileName(picture, path);
         }
     }
     if (written && QFileInfo(path).isFile())

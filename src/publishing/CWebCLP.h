@@ -3,7 +3,11 @@
 // and a shadow out as extra picture sections; making resources exports the processed picture.
 #include "publishing/CWebObj.h"
 
+#include <QString>
+
 #include <functional>
+
+class CDrawImage;
 
 class CWebCLP : public CWebObj {
 public:
@@ -24,6 +28,10 @@ public:
     double m_RAT[4] = {0.0, 0.0, 1.0, 1.0};
     QByteArray m_SPE;
     QByteArray m_sourceName;   // FNM before the resources were made (for sharing)
+
+    // The file a picture export with a mask made: the raster source's own file name after the
+    // export (a PNG that may differ from target), else target.
+    static QString MaskedFileName(const CDrawImage& picture, const QString& target);
 
 private:
     void WritePictureKeys(CFile* pFile, const QByteArray& fileName, bool bWithSpe);

@@ -249,7 +249,7 @@ TEST(RequestFrameReader, RefusesBadHeaderBeforeAnyPayload)
         {"version 0", header(RequestFrame::kMagic, 0, 1, 1, 0)},
         {"version 2", header(RequestFrame::kMagic, 2, 1, 1, 0)},
         {"kind 0", header(RequestFrame::kMagic, 1, 0, 1, 0)},
-        {"kind 3", header(RequestFrame::kMagic, 1, 3, 1, 0)},
+        {"kind 4", header(RequestFrame::kMagic, 1, 4, 1, 0)},
         {"one byte over the cap", requestHeader(1, RequestFrame::kMaxPayload + 1)},
         {"largest length", requestHeader(1, 0xFFFFFFFF)},
         {"negative as signed", requestHeader(1, 0x80000000)},
@@ -434,6 +434,7 @@ TEST(RequestServer, RefusesMalformedFramesAndKeepsServing)
         {"bad magic", header(0xDEADBEEF, 1, 1, kOpenFile, 4) + "abcd", false},
         {"unknown version", header(RequestFrame::kMagic, 2, 1, kOpenFile, 4) + "abcd", false},
         {"a reply sent as request", RequestFrame::EncodeReply(kOpenFile, 1), false},
+        {"a message sent as request", RequestFrame::Encode(RequestFrame::Kind::Message, kOpenFile, "abcd"), false},
         {"oversized length, no payload", requestHeader(kOpenFile, RequestFrame::kMaxPayload + 1), false},
         {"length 4 GiB", requestHeader(kOpenFile, 0xFFFFFFFF), false},
         {"bytes after the frame", good + "!", false},
@@ -556,6 +557,106 @@ TEST(RequestServer, CloseInsideTheHandlerDropsTheAnswerSafely)
     EXPECT_FALSE(first.server.IsListening());
     EXPECT_FALSE(exists(socketPath(first.name)));
     pumpUntil([] { return false; }, 20); // let the queued clean-up run
+}
+
+// The message frame in bytes after the reply to code; nullopt when there is none.
+std::optional<RequestFrame> messageAfterReply(const QByteArray& bytes, DWORD code)
+{
+    const qsizetype replySize = RequestFrame::kHeaderSize + RequestFrame::kReplyLength;
+    if (bytes.size() <= replySize || answerIn(bytes.left(replySize), code) == std::nullopt)
+        return std::nullopt;
+    RequestFrameReader reader;
+    if (reader.Feed(bytes.constData() + replySize, bytes.size() - replySize) != RequestFrameReader::State::Complete)
+        return std::nullopt;
+    return reader.Frame();
+}
+
+TEST(RequestServer, KeptRequesterGetsOneMessageAfterItsAnswer)
+{
+    FirstInstance first("kept");
+    ASSERT_TRUE(first.listening);
+    std::vector<quint64> kept;
+    first.server.SetHandler([&](DWORD code, const QByteArray&) -> LRESULT {
+        if (code != 1)
+            kept.push_back(first.server.KeepRequester());
+        return 7;
+    });
+    // Outside a handler there is no requester to keep.
+    EXPECT_EQ(first.server.KeepRequester(), 0u);
+
+    RawPeer peer(first.server.SocketPath());
+    ASSERT_TRUE(peer.Send(RequestFrame::EncodeRequest(3101, QByteArray("size"))));
+    ASSERT_TRUE(pumpUntil([&] { return !kept.empty() && (peer.Closed(), peer.Received().size() == 24); }));
+    EXPECT_NE(kept[0], 0u);
+    EXPECT_EQ(answerIn(peer.Received(), 3101), std::optional<LRESULT>(7));
+    EXPECT_FALSE(peer.Closed()) << "a kept requester stays connected after its answer";
+    EXPECT_EQ(first.server.OpenConnections(), 1);
+
+    const QByteArray record(272, '\x5a');
+    EXPECT_TRUE(first.server.SendMessageTo(kept[0], 3102, record));
+    ASSERT_TRUE(pumpUntil([&] { return peer.Closed(); }));
+    const std::optional<RequestFrame> message = messageAfterReply(peer.Received(), 3101);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->kind, RequestFrame::Kind::Message);
+    EXPECT_EQ(message->code, 3102u);
+    EXPECT_EQ(message->payload, record);
+    // One message only: the connection is gone.
+    EXPECT_FALSE(first.server.SendMessageTo(kept[0], 3102, record));
+
+    // A request that was not kept is closed after its answer and takes no message.
+    RawPeer plain(first.server.SocketPath());
+    ASSERT_TRUE(plain.Send(RequestFrame::EncodeRequest(1, {})));
+    ASSERT_TRUE(pumpUntil([&] { return plain.Closed(); }));
+    EXPECT_EQ(plain.Received().size(), 24);
+    EXPECT_FALSE(first.server.SendMessageTo(kept[0] + 1, 3102, record));
+}
+
+TEST(RequestServer, MessageSentWhileHandlingFollowsTheAnswer)
+{
+    FirstInstance first("keptinside");
+    ASSERT_TRUE(first.listening);
+    bool sent = false;
+    first.server.SetHandler([&](DWORD, const QByteArray&) -> LRESULT {
+        sent = first.server.SendMessageTo(first.server.KeepRequester(), 3107, {});
+        return 0;
+    });
+    RawPeer peer(first.server.SocketPath());
+    ASSERT_TRUE(peer.Send(RequestFrame::EncodeRequest(3101, {})));
+    ASSERT_TRUE(pumpUntil([&] { return peer.Closed(); }));
+    EXPECT_TRUE(sent);
+    const std::optional<RequestFrame> message = messageAfterReply(peer.Received(), 3101);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->code, 3107u);
+    EXPECT_TRUE(message->payload.isEmpty());
+}
+
+TEST(RequestServer, KeptRequesterThatHangsUpOrWaitsTooLongIsDropped)
+{
+    FirstInstance first("keptgone");
+    ASSERT_TRUE(first.listening);
+    quint64 kept = 0;
+    first.server.SetHandler([&](DWORD, const QByteArray&) -> LRESULT {
+        kept = first.server.KeepRequester();
+        return 0;
+    });
+    {
+        RawPeer peer(first.server.SocketPath());
+        ASSERT_TRUE(peer.Send(RequestFrame::EncodeRequest(3103, {})));
+        ASSERT_TRUE(pumpUntil([&] { return kept != 0 && (peer.Closed(), peer.Received().size() == 24); }));
+    }
+    // The requester went away: nothing is sent and the connection is let go.
+    ASSERT_TRUE(pumpUntil([&] { return first.server.OpenConnections() == 0; }));
+    EXPECT_FALSE(first.server.SendMessageTo(kept, 3108, {}));
+
+    // A requester kept past the kept timeout is closed without a message.
+    first.server.SetKeptTimeout(50);
+    kept = 0;
+    RawPeer waiting(first.server.SocketPath());
+    ASSERT_TRUE(waiting.Send(RequestFrame::EncodeRequest(3103, {})));
+    ASSERT_TRUE(pumpUntil([&] { return waiting.Closed(); }));
+    EXPECT_EQ(waiting.Received().size(), 24);
+    EXPECT_FALSE(first.server.SendMessageTo(kept, 3108, {}));
+    EXPECT_EQ(first.server.RefusedCount(), 0u);
 }
 
 TEST(RequestServer, WithoutHandlerAnswersZero)
@@ -825,6 +926,43 @@ TEST(RequestChannelThread, ClientOnAnotherThreadGetsEveryAnswer)
         EXPECT_EQ(first.calls[i].bytes, payloads[i]);
         EXPECT_EQ(answers[i], std::optional<LRESULT>(FirstInstance::answer(DWORD(3100 + i), payloads[i]))) << i;
     }
+}
+
+TEST(RequestChannelThread, ClientWaitsForTheMessageAfterItsAnswer)
+{
+    FirstInstance first("clientmessage");
+    ASSERT_TRUE(first.listening);
+    std::vector<quint64> kept;
+    first.server.SetHandler([&](DWORD code, const QByteArray&) -> LRESULT {
+        if (code == 3101)
+            kept.push_back(first.server.KeepRequester());
+        return 1;
+    });
+    std::optional<LRESULT> answer, plainAnswer;
+    std::optional<RequestClient::Message> message, none;
+    std::atomic<bool> answered{false}, done{false};
+    std::thread client([&] {
+        RequestClient requester(first.name);
+        answer = requester.Exchange(3101, QByteArray("size"), 30000);
+        answered = true;
+        message = requester.WaitForMessage(30000);
+        // A request that is not kept: its connection ends after the answer, with no message.
+        plainAnswer = requester.Exchange(3105, {}, 30000);
+        none = requester.WaitForMessage(30000);
+        done = true;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return answered.load() && !kept.empty(); }, 60000));
+    // Sent once the answer has left, as a posted reply would be.
+    EXPECT_TRUE(first.server.SendMessageTo(kept[0], 3102, QByteArray("result")));
+    const bool finished = pumpUntil([&] { return done.load(); }, 60000);
+    client.join();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(answer, std::optional<LRESULT>(1));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->code, 3102u);
+    EXPECT_EQ(message->bytes, QByteArray("result"));
+    EXPECT_EQ(plainAnswer, std::optional<LRESULT>(1));
+    EXPECT_FALSE(none);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,9 @@
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/CDialog.h"
 #include "framework/dialog/MessageBoxConst.h"
+#include "framework/ipc/CNamedMutex.h"
+#include "framework/ipc/RequestClient.h"
+#include "framework/ipc/RuntimeDir.h"
 #include "resources/FileDialogs.h"
 #include "support/TestPaths.h"
 
@@ -20,8 +23,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
+#include <thread>
 
 using mftest::MainFrameTest;
 using mftest::PartnerWnd;
@@ -461,6 +466,71 @@ TEST_F(MainFrameTest, ReplyRecordCarriesValueFlagAndTheWholePath)
     EXPECT_EQ(m_frame->SendMessage(WM_WEBPRINT_RESULT, 0, 3103), 0);
     EXPECT_TRUE(buy.replies.empty());
     buy.DestroyWindow();
+}
+
+// A companion in another process asks over the request channel: every answer comes back on
+// its own connection after the request returned, never to a window of the same title.
+class MainFrameChannelThread : public MainFrameTest {};
+
+TEST_F(MainFrameChannelThread, CompanionHearsEachAnswerOnItsOwnConnection)
+{
+    const QString name = QStringLiteral("mainframe-webprint-%1").arg(QCoreApplication::applicationPid());
+    CNamedMutex mutex(name);
+    ASSERT_TRUE(mutex.Lock());
+    ASSERT_TRUE(m_app->ListenForRequests(name, mutex));
+    PartnerWnd paper;
+    ASSERT_TRUE(paper.CreateEx(0, u"AfxWnd", u"選擇紙張與印刷資訊", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), 0));
+    PartnerWnd buy;
+    ASSERT_TRUE(buy.CreateEx(0, u"AfxWnd", u"購買訊息", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), 0));
+
+    struct Asked {
+        DWORD code;
+        QByteArray bytes;
+        std::optional<LRESULT> answer;
+        std::optional<RequestClient::Message> message;
+    };
+    std::vector<Asked> asked = {
+        {COPYDATA_WEBPRINT_SIZE, Ints({0, 297}) + Utf16(QStringLiteral("1")) + QByteArray(2, '\0'), {}, {}},
+        {COPYDATA_WEBPRINT_SIZE, Ints({210, -1}) + Utf16(QStringLiteral("1")) + QByteArray(2, '\0'), {}, {}},
+        {COPYDATA_WEBPRINT_PACKAGE, QByteArray(8, '\0') + "../x" + QByteArray(1, '\0'), {}, {}},
+        {COPYDATA_WEBPRINT_PACKAGE, QByteArray(8, '\0') + "a/b" + QByteArray(1, '\0'), {}, {}},
+        // Too short to hold a record: answered, then nothing follows.
+        {COPYDATA_WEBPRINT_PACKAGE, QByteArray(4, 'x'), {}, {}},
+        {COPYDATA_WEBPRINT_SIZE, QByteArray(6, '\0'), {}, {}},
+    };
+    std::atomic<bool> done{false};
+    std::thread companion([&] {
+        for (Asked& a : asked) {
+            RequestClient client(name);
+            a.answer = client.Exchange(a.code, a.bytes, 30000);
+            if (a.answer)
+                a.message = client.WaitForMessage(30000);
+        }
+        done = true;
+    });
+    const bool finished = velmet::test::win::runUntil([&] { return done.load(); }, 60000);
+    companion.join();
+    ASSERT_TRUE(finished);
+    const DWORD expected[] = {COPYDATA_WEBPRINT_EXPORT_FAILED, COPYDATA_WEBPRINT_EXPORT_FAILED,
+                              COPYDATA_WEBPRINT_PACK_FAILED, COPYDATA_WEBPRINT_PACK_FAILED, 0, 0};
+    for (size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(asked[i].answer, std::optional<LRESULT>(0));
+        if (expected[i] == 0) {
+            EXPECT_FALSE(asked[i].message);
+            continue;
+        }
+        ASSERT_TRUE(asked[i].message);
+        EXPECT_EQ(asked[i].message->code, expected[i]);
+        EXPECT_TRUE(asked[i].message->bytes.isEmpty());
+    }
+    settle();
+    EXPECT_TRUE(paper.replies.empty());
+    EXPECT_TRUE(buy.replies.empty());
+    EXPECT_FALSE(QFileInfo::exists(QString(g_strUserDir) + QStringLiteral("webprinting/x.zip")));
+    paper.DestroyWindow();
+    buy.DestroyWindow();
+    m_app->StopListening();
 }
 
 TEST_F(MainFrameTest, ExchangeEndGivesTheDocumentBackOnce)

@@ -313,6 +313,65 @@ TEST_F(WebPrintTest, GreetingCardOuterPreviewIsDoubled)
     EXPECT_NEAR(outer.height(), 268, 1);
 }
 
+namespace {
+
+// Which page's shape colours a pixel: the cover's pink, the back's blue, or neither.
+char ShapeAt(const QImage& image, int x, int y)
+{
+    const QColor c = image.pixelColor(x, y);
+    if (c.red() > c.blue() + 20 && c.green() < 230)
+        return 'C';
+    if (c.blue() > c.red() + 20 && c.green() < 230)
+        return 'B';
+    return '-';
+}
+
+} // namespace
+
+TEST_F(WebPrintTest, GreetingCardHalvesSitSideBySideAtTheirSheetOffsets)
+{
+    // Portrait halves: the back on the left, the cover at its sheet offset on the right.
+    MakeCard(CDtpDocument::kindGreetingCard, 0, 585, 827);
+    m_doc.GetPage(0)->m_nX = 585;
+    m_doc.m_nPageWidth = 827, m_doc.m_nPageHeight = 1169;
+    Prepare(827, 1169, 1);
+    EXPECT_EQ(m_doc.GetPage(0)->m_nX, 414);
+    const QString preview = m_user + QStringLiteral("webprinting/upload/Package/preview/");
+    const QImage outer(preview + QStringLiteral("WebThumb-1.png"));
+    const QImage nail(preview + QStringLiteral("WebThumbNail.png"));
+    outer.save(velmet::test::outputDir(QStringLiteral("publishing")) + QStringLiteral("/webthumb-greeting-halves.png"));
+    nail.save(velmet::test::outputDir(QStringLiteral("publishing")) + QStringLiteral("/webthumbnail-greeting-halves.png"));
+    ASSERT_EQ(outer.size(), QSize(380, 268));
+    // Each half's shape covers the top half of its page, a little in from its edges.
+    EXPECT_EQ(ShapeAt(outer, 95, 40), 'B');
+    EXPECT_EQ(ShapeAt(outer, 285, 40), 'C');
+    EXPECT_EQ(ShapeAt(outer, 95, 220), '-');
+    EXPECT_EQ(ShapeAt(outer, 285, 220), '-');
+    // Nothing of either page crosses the fold.
+    EXPECT_EQ(ShapeAt(outer, 190, 40), '-');
+    // The thumbnail: the same sheet in a 100 x 70 area, halves of 50 x 70.
+    ASSERT_EQ(nail.size(), QSize(100, 100));
+    EXPECT_EQ(ShapeAt(nail, 25, 30), 'B');
+    EXPECT_EQ(ShapeAt(nail, 75, 30), 'C');
+    EXPECT_EQ(nail.pixelColor(50, 15).rgb() & 0xFFFFFF, 0u) << "the frame's top edge";
+    EXPECT_EQ(nail.pixelColor(50, 5), QColor(Qt::white));
+
+    // Landscape halves on the same sheet: one above the other, the back at its offset below.
+    m_doc.RestoreWebPrintFitting();
+    m_doc.DeleteContents();
+    MakeCard(CDtpDocument::kindGreetingCard, 0, 827, 585);
+    m_doc.GetPage(2)->m_nY = 585;
+    m_doc.m_nPageWidth = 827, m_doc.m_nPageHeight = 1169;
+    Prepare(827, 1169, 1);
+    EXPECT_EQ(m_doc.GetPage(2)->m_nY, 414);
+    const QImage stacked(preview + QStringLiteral("WebThumb-1.png"));
+    stacked.save(velmet::test::outputDir(QStringLiteral("publishing")) + QStringLiteral("/webthumb-greeting-stacked.png"));
+    ASSERT_EQ(stacked.size(), QSize(268, 380));
+    EXPECT_EQ(ShapeAt(stacked, 134, 40), 'C');
+    EXPECT_EQ(ShapeAt(stacked, 134, 230), 'B');
+    EXPECT_EQ(ShapeAt(stacked, 134, 150), '-');
+}
+
 TEST_F(WebPrintTest, PackageHoldsItsFilesAndGivesTheDocumentBack)
 {
     CDtpPage* page = AddPage(500, 400);

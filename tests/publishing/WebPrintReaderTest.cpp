@@ -5,7 +5,10 @@
 
 #include "framework/file/CMemFile.h"
 #include "framework/profile/ProfileFile.h"
+#include "publishing/CParseWPProgressDlg.h"
 #include "publishing/CWebCLP.h"
+#include "support/WinTestKit.h"
+#include "app/AppGlobals.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -200,6 +203,80 @@ TEST_F(WebPrintReaderTest, ResourcesAreMadeInTheImageFolderFromBareNamesOnly)
     // A face on no list prints with the default face.
     EXPECT_TRUE(out.contains("FTN=MingLiU\r\nFTT=-1\r\n"));
     EXPECT_TRUE(boxes.Calls().empty());
+}
+
+TEST_F(WebPrintReaderTest, MaskedPictureTakesTheFileTheExportMade)
+{
+    // A frame mask: left half opaque, right half clear, behind its 19-byte header.
+    const QString frames = m_out + QStringLiteral("FRAME/");
+    QDir().mkpath(frames);
+    QImage mask(10, 10, QImage::Format_ARGB32);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            mask.setPixel(x, y, x < 5 ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 0));
+    ASSERT_TRUE(mask.save(m_out + QStringLiteral("m.png")));
+    WriteBytes(frames + QStringLiteral("half.msk"), QByteArray(19, '\0') + ReadBytes(m_out + QStringLiteral("m.png")));
+    const CString savedFrames = g_strFrameDir;
+    g_strFrameDir = CString(frames);
+
+    const QString folder = m_out + QStringLiteral("pkg/");
+    QDir().mkpath(folder + QStringLiteral("import"));
+    QImage photo(40, 20, QImage::Format_RGB32);
+    photo.fill(QColor(30, 160, 60));
+    ASSERT_TRUE(photo.save(folder + QStringLiteral("import/photo.jpg"), "JPG"));
+    ASSERT_TRUE(photo.save(folder + QStringLiteral("import/plain.jpg"), "JPG"));
+    WriteBytes(folder + QStringLiteral("in.pi"),
+               Lines({"[DOC]", "VER=0000", "TYP=KVS", "[CLP]", "KND=1", "FNM=photo.jpg", "POS=0,0,40,20", "MKP=half.msk",
+                      "[CLP]", "KND=1", "FNM=plain.jpg", "POS=0,0,40,20", "EFT=0,0,10,0,0,0,0,0,0,0,0,0,", "[CUT]",
+                      "POS=0,0,100,100"}));
+    AfxMessageBoxHook boxes(IDOK);
+    const bool parsed = m_doc.ParseWebPrintFile(CString(folder + QStringLiteral("in.pi")));
+    g_strFrameDir = savedFrames;
+    ASSERT_TRUE(parsed);
+    const QByteArray out = ReadBytes(folder + QStringLiteral("VellumetryParsed.pi"));
+    // The masked picture went out as a PNG with its transparency; the section names that file,
+    // not the ".jpg" asked for.
+    const QString masked = folder + QStringLiteral("image/photo.PNG");
+    ASSERT_TRUE(QFileInfo::exists(masked)) << out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("image/photo.jpg")));
+    EXPECT_TRUE(out.contains("FNM=" + masked.toUtf8() + "\r\n")) << out.toStdString();
+    const QImage made(masked);
+    EXPECT_TRUE(made.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(made.pixel(made.width() - 2, made.height() / 2)), 0);
+    // Without a mask the picture keeps its own kind and the name asked for.
+    EXPECT_TRUE(out.contains("FNM=" + (folder + QStringLiteral("image/plain.jpg")).toUtf8() + "\r\n"));
+    EXPECT_TRUE(boxes.Calls().empty());
+}
+
+TEST_F(WebPrintReaderTest, CommandShowsItsProgressWindowWhileItWorks)
+{
+    const QString folder = m_out + QStringLiteral("cmd/");
+    QDir().mkpath(folder);
+    WriteBytes(folder + QStringLiteral("in.pi"),
+               Lines({"[DOC]", "VER=0000", "TYP=KVS", "[RGP]", "KND=0", "POS=0,0,10,10", "[CUT]", "POS=0,0,10,10"}));
+    CDtpDocument::SetParseWPChooserForTesting([&](CString& path) {
+        path = CString(folder + QStringLiteral("in.pi"));
+        return TRUE;
+    });
+    bool shown = false;
+    QString text;
+    CSize size;
+    CParseWPProgressDlg::SetShownHookForTesting([&](CParseWPProgressDlg& dlg) {
+        shown = dlg.GetSafeHwnd() && dlg.IsWindowVisible();
+        text = QString(dlg.GetDlgItemText(CParseWPProgressDlg::IDC_TEXT));
+        CRect rc;
+        dlg.GetWindowRect(&rc);
+        size = rc.Size();
+        velmet::test::win::grabPng(&dlg, QStringLiteral("publishing"), QStringLiteral("webprint-reader-progress"));
+    });
+    EXPECT_TRUE(m_doc.OnCmdMsg(32960, 0, nullptr, nullptr));
+    CParseWPProgressDlg::SetShownHookForTesting({});
+    CDtpDocument::SetParseWPChooserForTesting({});
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(text, QStringLiteral("網絡打印文件解析..."));
+    EXPECT_GT(size.cx, size.cy);
+    // The reader ran while it showed.
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("VellumetryParsed.pi")));
 }
 
 TEST_F(WebPrintReaderTest, CommandIsReachedByItsIdAndCancelDoesNothing)

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -31,6 +32,7 @@ public:
     SocketFd(const SocketFd&) = delete;
     SocketFd& operator=(const SocketFd&) = delete;
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -54,6 +56,33 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
     }
 }
 
+// Reads one frame from fd, no byte past it, until the deadline; the reader tells how it ended.
+// False (with error set) when the connection failed or the deadline passed.
+bool readFrame(int fd, RequestFrameReader& reader, const QDeadlineTimer& deadline, QString* error)
+{
+    char buffer[4096];
+    while (reader.GetState() == RequestFrameReader::State::NeedMore) {
+        const size_t want = size_t(qMin<qsizetype>(qsizetype(sizeof buffer), qMax<qsizetype>(reader.Needed(), 1)));
+        const ssize_t n = ::recv(fd, buffer, want, 0);
+        if (n > 0) {
+            reader.Feed(buffer, qsizetype(n));
+        } else if (n == 0) {
+            reader.Finish();
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!waitFor(fd, POLLIN, deadline)) {
+                *error = QStringLiteral("nothing came in time");
+                return false;
+            }
+        } else {
+            *error = QStringLiteral("cannot read: %1").arg(systemError(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
 void sleepMs(int ms)
 {
     struct timespec ts {};
@@ -70,9 +99,17 @@ std::optional<LRESULT> RequestClient::Send(const QString& name, DWORD code, cons
 
 RequestClient::RequestClient(const QString& name) : m_name(name) {}
 
+RequestClient::~RequestClient()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
 std::optional<LRESULT> RequestClient::Exchange(DWORD code, const QByteArray& bytes, int timeoutMs)
 {
     m_error.clear();
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
     const QDeadlineTimer deadline(qMax(timeoutMs, 0));
 
     const QByteArray frame = RequestFrame::EncodeRequest(code, bytes);
@@ -93,7 +130,7 @@ std::optional<LRESULT> RequestClient::Exchange(DWORD code, const QByteArray& byt
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
 
-    const SocketFd sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    SocketFd sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (sock.get() < 0) {
         m_error = QStringLiteral("cannot create a socket: %1").arg(systemError(errno));
         return std::nullopt;
@@ -148,25 +185,8 @@ std::optional<LRESULT> RequestClient::Exchange(DWORD code, const QByteArray& byt
     }
 
     RequestFrameReader reader(RequestFrame::kReplyLength);
-    char buffer[256];
-    while (reader.GetState() == RequestFrameReader::State::NeedMore) {
-        const ssize_t n = ::recv(sock.get(), buffer, sizeof(buffer), 0);
-        if (n > 0) {
-            reader.Feed(buffer, qsizetype(n));
-        } else if (n == 0) {
-            reader.Finish();
-        } else if (errno == EINTR) {
-            continue;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!waitFor(sock.get(), POLLIN, deadline)) {
-                m_error = QStringLiteral("no answer in time");
-                return std::nullopt;
-            }
-        } else {
-            m_error = QStringLiteral("cannot read the answer: %1").arg(systemError(errno));
-            return std::nullopt;
-        }
-    }
+    if (!readFrame(sock.get(), reader, deadline, &m_error))
+        return std::nullopt;
 
     if (reader.GetState() != RequestFrameReader::State::Complete) {
         m_error = QStringLiteral("bad answer: %1").arg(QLatin1String(reader.Reason()));
@@ -178,5 +198,25 @@ std::optional<LRESULT> RequestClient::Exchange(DWORD code, const QByteArray& byt
         m_error = QStringLiteral("bad answer: not the reply to this request");
         return std::nullopt;
     }
+    m_fd = sock.release();
     return answer;
+}
+
+std::optional<RequestClient::Message> RequestClient::WaitForMessage(int timeoutMs)
+{
+    m_error.clear();
+    if (m_fd < 0) {
+        m_error = QStringLiteral("no answered request to wait on");
+        return std::nullopt;
+    }
+    const SocketFd sock(std::exchange(m_fd, -1));
+    RequestFrameReader reader;
+    if (!readFrame(sock.get(), reader, QDeadlineTimer(qMax(timeoutMs, 0)), &m_error))
+        return std::nullopt;
+    if (reader.GetState() != RequestFrameReader::State::Complete || reader.Frame().kind != RequestFrame::Kind::Message) {
+        m_error = reader.GetState() == RequestFrameReader::State::Complete ? QStringLiteral("not a message")
+                                                                            : QString::fromLatin1(reader.Reason());
+        return std::nullopt;
+    }
+    return Message{reader.Frame().code, reader.Frame().payload};
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A later instance's end of the request channel: connects to the first instance's socket,
 // checks that a process of our own user listens there (SO_PEERCRED), sends one request frame
-// and waits, blocking, for the answer on the same connection.
+// and waits, blocking, for the answer on the same connection. A request that the first
+// instance answers later as well (as a window answers a requester's window) leaves the
+// connection open: WaitForMessage reads that later message.
 #include "framework/core/WinTypes.h"
 
 #include <QByteArray>
@@ -24,12 +26,25 @@ public:
     static std::optional<LRESULT> Send(const QString& name, DWORD code, const QByteArray& bytes,
                                        int timeoutMs = kDefaultTimeoutMs);
 
+    struct Message {
+        DWORD code = 0;
+        QByteArray bytes;
+    };
+
     explicit RequestClient(const QString& name);
+    ~RequestClient();
+    RequestClient(const RequestClient&) = delete;
+    RequestClient& operator=(const RequestClient&) = delete;
 
     // Send for this client's name; the timeout covers connecting, sending and the answer.
     std::optional<LRESULT> Exchange(DWORD code, const QByteArray& bytes, int timeoutMs = kDefaultTimeoutMs);
 
-    // Why the last Exchange gave no answer.
+    // After an Exchange answered: the message that follows its answer on the same connection;
+    // nullopt when the connection ends without one or none comes within timeoutMs. The
+    // connection is closed afterwards.
+    std::optional<Message> WaitForMessage(int timeoutMs);
+
+    // Why the last Exchange gave no answer, or WaitForMessage no message.
     QString ErrorString() const { return m_error; }
 
     // Replaces the uid the kernel reports for the listening process.
@@ -39,4 +54,5 @@ private:
     QString m_name;
     QString m_error;
     PeerUidHook m_peerUidHook;
+    int m_fd = -1; // the last answered exchange's connection
 };

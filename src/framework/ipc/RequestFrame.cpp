@@ -35,7 +35,7 @@ RequestFrame::HeaderError RequestFrame::ParseHeader(const char* data, Header& ou
     if (qFromLittleEndian<quint16>(p + 4) != kVersion)
         return HeaderError::BadVersion;
     const quint16 kind = qFromLittleEndian<quint16>(p + 6);
-    if (kind != quint16(Kind::Request) && kind != quint16(Kind::Reply))
+    if (kind != quint16(Kind::Request) && kind != quint16(Kind::Reply) && kind != quint16(Kind::Message))
         return HeaderError::BadKind;
     const quint32 length = qFromLittleEndian<quint32>(p + 12);
     if (length > maxPayload || length > kMaxPayload)

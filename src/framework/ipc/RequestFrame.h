@@ -4,10 +4,12 @@
 // On the wire, little-endian:
 //   offset 0  DWORD magic   'V' 'L' 'R' 'Q'
 //   offset 4  WORD  version 1
-//   offset 6  WORD  kind    1 request, 2 reply
+//   offset 6  WORD  kind    1 request, 2 reply, 3 message
 //   offset 8  DWORD code    the request code (a reply repeats the code it answers)
 //   offset 12 DWORD length  bytes that follow, at most kMaxPayload
-// A reply's payload is the answer: 8 bytes, a signed 64-bit value.
+// A reply's payload is the answer: 8 bytes, a signed 64-bit value. A message is what the first
+// instance sends later, on a connection it kept after its reply, to the requester that is
+// waiting there: a code and its bytes, as a window would send them to the requester's window.
 #include "framework/core/WinTypes.h"
 
 #include <QByteArray>
@@ -16,7 +18,7 @@
 
 class RequestFrame {
 public:
-    enum class Kind : WORD { Request = 1, Reply = 2 };
+    enum class Kind : WORD { Request = 1, Reply = 2, Message = 3 };
     enum class HeaderError { None, BadMagic, BadVersion, BadKind, TooLong };
 
     struct Header {

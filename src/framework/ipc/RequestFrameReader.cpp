@@ -49,6 +49,15 @@ RequestFrameReader::State RequestFrameReader::Feed(const char* data, qsizetype s
     return m_state;
 }
 
+qsizetype RequestFrameReader::Needed() const
+{
+    if (m_state != State::NeedMore)
+        return 0;
+    if (!m_haveHeader)
+        return RequestFrame::kHeaderSize - m_headerFill;
+    return qsizetype(m_length) - m_frame.payload.size();
+}
+
 RequestFrameReader::State RequestFrameReader::Finish()
 {
     if (m_state == State::NeedMore)

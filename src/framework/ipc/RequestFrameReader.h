@@ -1,8 +1,9 @@
 #pragma once
 // Reads one RequestFrame from bytes as they arrive on a connection. The header is checked as
 // soon as its 16 bytes are in, so a bad or oversized frame is refused before its payload is
-// read; memory is never taken for more than the checked length. A connection carries exactly
-// one frame each way: a byte after the frame is an error too.
+// read; memory is never taken for more than the checked length. A byte after the frame is an
+// error: a connection carries one frame each way, apart from a message that follows a reply
+// (read with a new reader, no further than Needed()).
 #include "framework/ipc/RequestFrame.h"
 
 class RequestFrameReader {
@@ -18,6 +19,9 @@ public:
     void Reset();
 
     State GetState() const { return m_state; }
+    // Bytes still missing before the header or the frame is complete: a reader of a connection
+    // that carries more than one frame reads no further than this.
+    qsizetype Needed() const;
     // Valid when Complete.
     const RequestFrame& Frame() const { return m_frame; }
     // Why the frame was refused.

@@ -23,6 +23,9 @@ struct RequestServer::Connection {
     std::unique_ptr<QTimer> timer;
     RequestFrameReader reader;
     bool dispatching = false;
+    bool kept = false;     // stays open after the answer for one message
+    bool answered = false; // the answer has been sent
+    QByteArray pending;    // a message frame sent before the answer left
 
     void release()
     {
@@ -40,6 +43,22 @@ struct RequestServer::Connection {
 namespace {
 
 QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Writes bytes without waiting; false when the peer is gone or does not take them all now.
+bool sendAll(int fd, const QByteArray& bytes)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -196,6 +215,16 @@ void RequestServer::onReadable(quint64 id)
         return;
     Connection& c = *it->second;
 
+    if (c.answered) {
+        // A kept requester only waits: anything it sends, or its hanging up, ends the wait.
+        char byte = 0;
+        const ssize_t n = ::recv(c.fd, &byte, 1, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return;
+        drop(id, n > 0);
+        return;
+    }
+
     char buffer[4096];
     RequestFrameReader::State state = c.reader.GetState();
     while (state == RequestFrameReader::State::NeedMore) {
@@ -224,7 +253,7 @@ void RequestServer::onTimeout(quint64 id)
 {
     const auto it = m_connections.find(id);
     if (it != m_connections.end() && !it->second->dispatching)
-        drop(id, true);
+        drop(id, !it->second->answered);
 }
 
 void RequestServer::dispatch(quint64 id)
@@ -237,34 +266,64 @@ void RequestServer::dispatch(quint64 id)
     const QByteArray bytes = c->reader.Frame().payload;
 
     const std::weak_ptr<bool> alive = m_alive;
+    const quint64 outer = m_handlingId; // a handler's nested loop may handle another request
+    m_handlingId = id;
     const LRESULT answer = m_handler ? m_handler(code, bytes) : 0;
     if (alive.expired())
         return;
+    m_handlingId = outer;
 
     // Close() may have run meanwhile; the connection then sits in m_closed.
     const auto it = m_connections.find(id);
     if (it != m_connections.end()) {
         c = it->second.get();
-        const QByteArray reply = RequestFrame::EncodeReply(code, answer);
-        qsizetype sent = 0;
-        while (sent < reply.size()) {
-            const ssize_t n = ::send(c->fd, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n > 0)
-                sent += n;
-            else if (n < 0 && errno == EINTR)
-                continue;
-            else
-                break; // the requester gave up waiting, or its buffer is full: it gets no answer
-        }
+        // When the requester gave up waiting, or its buffer is full, it gets no answer.
+        const bool sent = sendAll(c->fd, RequestFrame::EncodeReply(code, answer));
         ++m_served;
         c->dispatching = false;
-        drop(id, false);
+        c->answered = true;
+        if (sent && !c->pending.isEmpty()) {
+            sendAll(c->fd, c->pending);
+            drop(id, false);
+        } else if (sent && c->kept) {
+            c->notifier->setEnabled(true);
+            c->timer->start(m_keptTimeoutMs);
+        } else {
+            drop(id, false);
+        }
     } else {
         for (auto& closed : m_closed)
             if (closed.get() == c)
                 closed->dispatching = false;
         scheduleSweep();
     }
+}
+
+quint64 RequestServer::KeepRequester()
+{
+    const auto it = m_connections.find(m_handlingId);
+    if (m_handlingId == 0 || it == m_connections.end())
+        return 0;
+    it->second->kept = true;
+    return m_handlingId;
+}
+
+bool RequestServer::SendMessageTo(quint64 requester, DWORD code, const QByteArray& bytes)
+{
+    const auto it = m_connections.find(requester);
+    if (it == m_connections.end() || !it->second->kept || !it->second->pending.isEmpty())
+        return false;
+    const QByteArray frame = RequestFrame::Encode(RequestFrame::Kind::Message, code, bytes);
+    if (frame.isEmpty())
+        return false;
+    Connection& c = *it->second;
+    if (!c.answered) {
+        c.pending = frame;
+        return true;
+    }
+    const bool sent = sendAll(c.fd, frame);
+    drop(requester, false);
+    return sent;
 }
 
 void RequestServer::drop(quint64 id, bool refused)

@@ -7,7 +7,9 @@
 // checked (SO_PEERCRED) before anything is read; a connection from another user, a malformed
 // or oversized frame, or a frame that is not complete within the frame timeout is dropped
 // without an answer, and the server goes on serving. A complete request goes to the handler;
-// its answer is sent back over the same connection, which is then closed.
+// its answer is sent back over the same connection, which is then closed, unless the handler
+// kept the requester (KeepRequester): then one message may follow the answer on it later
+// (SendMessageTo), the way a window answers a requester's window after the request returned.
 //
 // The handler may run a nested event loop (a dialog); other connections are served meanwhile.
 // It must not destroy the server: post that work instead.
@@ -35,6 +37,8 @@ public:
     static constexpr int kDefaultFrameTimeoutMs = 5000;
     // Connections open at once; more are closed at once.
     static constexpr int kMaxConnections = 16;
+    // How long a kept requester waits for its message before its connection is closed.
+    static constexpr int kDefaultKeptTimeoutMs = 10 * 60 * 1000;
 
     RequestServer();
     ~RequestServer();
@@ -57,6 +61,17 @@ public:
     QString ErrorString() const { return m_error; }
 
     void SetFrameTimeout(int ms) { m_frameTimeoutMs = qMax(ms, 1); }
+    void SetKeptTimeout(int ms) { m_keptTimeoutMs = qMax(ms, 1); }
+
+    // Called by the handler: the requester being handled stays connected after its answer, for
+    // one message. Returns its id, or 0 when no request of the channel is being handled (the
+    // request came from inside the program). The connection closes once the message is sent,
+    // when the requester hangs up, or after the kept timeout.
+    quint64 KeepRequester();
+    // Sends (code, bytes) as a message frame to a kept requester and closes its connection.
+    // False when the requester is gone or was not kept. Called while its request is still being
+    // handled, the message leaves right after the answer.
+    bool SendMessageTo(quint64 requester, DWORD code, const QByteArray& bytes);
     // Replaces the uid the kernel reports for each peer (tests act as another user with it).
     void SetPeerUidHookForTest(PeerUidHook hook) { m_peerUidHook = std::move(hook); }
 
@@ -83,7 +98,9 @@ private:
     dev_t m_socketDev = 0;
     ino_t m_socketIno = 0;
     int m_frameTimeoutMs = kDefaultFrameTimeoutMs;
+    int m_keptTimeoutMs = kDefaultKeptTimeoutMs;
     quint64 m_nextId = 1;
+    quint64 m_handlingId = 0; // the connection whose request the handler has, 0 for none
     quint64 m_served = 0;
     quint64 m_refused = 0;
     bool m_sweepQueued = false;

@@ -1,0 +1,192 @@
+// The web-printing exchange with a companion that runs as a program of its own: the real velmet
+// on an X server of its own, and webprint_companion (tests/app/companion/) started once per
+// request, speaking the request channel as the companion does. The print size is answered with
+// the preview folder, the package request with the zip, whose listing `unzip -l` gives; names
+// and sizes no package may have are refused; the document file stays as it was. Screenshots go
+// to build/test-output/webprint-exchange/.
+#include "app/CDtpApp.h"
+#include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
+#include "AppTestSupport.h"
+#include "DesktopEditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+#if defined(VELMET_EXECUTABLE) && defined(WEBPRINT_COMPANION_EXECUTABLE)
+
+namespace {
+
+// What the companion printed for one request.
+struct Heard {
+    bool ran = false;
+    std::optional<qint64> answer;
+    std::optional<int> message;   // the code that followed the answer
+    int size = -1;                // its byte count
+    std::map<QString, QString> fields;
+    QString out;
+};
+
+class WebPrintExchangeDesktop : public ::testing::Test, protected DesktopEditor {
+protected:
+    void SetUp() override { SetUpDesktop(QStringLiteral("webprint-exchange"), {"unzip"}); }
+
+    // One request by the companion program; what it heard.
+    Heard Companion(const QStringList& args) const
+    {
+        QProcess companion;
+        companion.setProcessEnvironment(m_childEnv);
+        companion.start(QStringLiteral(WEBPRINT_COMPANION_EXECUTABLE), QStringList{CDtpApp::kInstanceName} + args);
+        Heard heard;
+        heard.ran = companion.waitForStarted(Scaled(10000)) && Finish(companion, Scaled(240000));
+        heard.out = QString::fromUtf8(companion.readAllStandardOutput());
+        for (const QString& line : heard.out.split(u'\n', Qt::SkipEmptyParts)) {
+            const qsizetype space = line.indexOf(u' ');
+            const QString key = line.left(space), value = space < 0 ? QString() : line.mid(space + 1);
+            if (key == u"answer" && value != u"none" && !value.startsWith(u"none "))
+                heard.answer = value.toLongLong();
+            else if (key == u"message" && value != u"none") {
+                heard.message = value.section(u' ', 0, 0).toInt();
+                heard.size = value.section(u' ', 1, 1).toInt();
+            } else
+                heard.fields[key] = value;
+        }
+        return heard;
+    }
+
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A one-page poster of w x h saved at path.
+    static bool SavePoster(const QString& path, int w, int h)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        CDtpDocument doc;
+        CDtpPage* page = NewOnePageDocument(doc, CDtpDocument::kindPoster);
+        if (!page)
+            return false;
+        doc.m_nPageWidth = w, doc.m_nPageHeight = h;
+        page->m_nWidth = w, page->m_nHeight = h;
+        page->m_nCenterX = w / 2, page->m_nCenterY = h / 2;
+        return SaveDocument(doc, path);
+    }
+};
+
+} // namespace
+
+TEST_F(WebPrintExchangeDesktop, CompanionProgramGetsPreviewsAndPackageOverItsOwnConnection)
+{
+    const QString portrait = m_root.filePath(QStringLiteral("docs/portrait.kvsx"));
+    const QString landscape = m_root.filePath(QStringLiteral("docs/landscape.kvsx"));
+    ASSERT_TRUE(SavePoster(portrait, 827, 1169));
+    ASSERT_TRUE(SavePoster(landscape, 1169, 827));
+    const QByteArray portraitBefore = Bytes(portrait);
+    ASSERT_FALSE(portraitBefore.isEmpty());
+
+    ASSERT_TRUE(StartProgram(m_program, {portrait}, m_childEnv));
+    const std::optional<QString> main = WaitWindow(QStringLiteral("^portrait\\.kvsx - "));
+    ASSERT_TRUE(main) << "the program did not open the poster";
+    SettledShot(QStringLiteral("0-portrait"));
+
+    // The companion names its window first; the answers do not depend on it.
+    const Heard hello = Companion({QStringLiteral("activate"), QStringLiteral("選擇紙張與印刷資訊")});
+    ASSERT_TRUE(hello.ran) << hello.out.toStdString();
+    EXPECT_EQ(hello.answer, std::optional<qint64>(0));
+    EXPECT_FALSE(hello.message);
+
+    // 210 x 297 mm in either order: a portrait page stays portrait, 827 x 1169.
+    for (const QStringList& size : {QStringList{QStringLiteral("210"), QStringLiteral("297")},
+                                    QStringList{QStringLiteral("297"), QStringLiteral("210")}}) {
+        SCOPED_TRACE(size.join(u'x').toStdString());
+        const Heard prepared = Companion(QStringList{QStringLiteral("size")} + size + QStringList{QStringLiteral("1")});
+        ASSERT_EQ(prepared.message, std::optional<int>(3102)) << prepared.out.toStdString();
+        EXPECT_EQ(prepared.answer, std::optional<qint64>(0));
+        EXPECT_EQ(prepared.size, 272);
+        EXPECT_EQ(prepared.fields.at(QStringLiteral("count")), QStringLiteral("1"));
+        EXPECT_EQ(prepared.fields.at(QStringLiteral("tail")), QStringLiteral("0"));
+        const QString preview = prepared.fields.at(QStringLiteral("path"));
+        EXPECT_TRUE(preview.endsWith(QStringLiteral("/webprinting/upload/Package/preview"))) << preview.toStdString();
+        const QImage thumb(preview + QStringLiteral("/WebThumb-1.png"));
+        EXPECT_EQ(thumb.size(), QSize(268, 380));
+        EXPECT_EQ(QImage(preview + QStringLiteral("/WebThumbNail.png")).size(), QSize(100, 100));
+    }
+
+    // The package: the zip's path comes back, and the zip holds the Package folder's files.
+    const Heard packed = Companion({QStringLiteral("package"), QStringLiteral("job41")});
+    ASSERT_EQ(packed.message, std::optional<int>(3104)) << packed.out.toStdString();
+    EXPECT_EQ(packed.fields.at(QStringLiteral("count")), QStringLiteral("0"));
+    const QString zip = packed.fields.at(QStringLiteral("path"));
+    EXPECT_TRUE(zip.endsWith(QStringLiteral("/webprinting/upload/job41.zip"))) << zip.toStdString();
+    ASSERT_TRUE(QFileInfo(zip).isFile());
+    const std::optional<QString> listing = RunTool(QStringLiteral("unzip"), {QStringLiteral("-l"), zip});
+    ASSERT_TRUE(listing);
+    QStringList members;
+    for (const QString& line : listing->split(u'\n')) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s*\\d+\\s+\\S+\\s+\\S+\\s+(\\S.*)$")).match(line);
+        if (m.hasMatch() && m.captured(1) != u"Name")
+            members << m.captured(1).trimmed();
+    }
+    members.sort();
+    EXPECT_EQ(members, QStringList({QStringLiteral("job41.pi"), QStringLiteral("preview/WebThumb-1.png"),
+                                    QStringLiteral("preview/WebThumbNail.png"),
+                                    QStringLiteral("wbdoc.") + QString(CDtpDocument::ExtensionForKind(CDtpDocument::kindPoster))}))
+        << listing->toStdString();
+
+    // What no package may be: each refused with 3108 and no file made outside the folder.
+    struct Refused {
+        const char* what;
+        QStringList args;
+        int code;
+    };
+    const Refused refused[] = {
+        {"a parent folder", {QStringLiteral("package"), QStringLiteral("../x")}, 3108},
+        {"a folder", {QStringLiteral("package"), QStringLiteral("a/b")}, 3108},
+        {"an over-long name", {QStringLiteral("package"), QString(300, u'n')}, 3108},
+        {"a control character", {QStringLiteral("package"), QStringLiteral("a\x01z")}, 3108},
+        {"a size of 0", {QStringLiteral("size"), QStringLiteral("0"), QStringLiteral("297"), QStringLiteral("1")}, 3107},
+        {"a size of -1", {QStringLiteral("size"), QStringLiteral("210"), QStringLiteral("-1"), QStringLiteral("1")}, 3107},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        const Heard heard = Companion(r.args);
+        EXPECT_EQ(heard.message, std::optional<int>(r.code)) << heard.out.toStdString();
+        EXPECT_EQ(heard.size, 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(zip).path() + QStringLiteral("/../x.zip")));
+    // Requests too short to hold their record are ignored: answered, and nothing follows.
+    for (const char* code : {"3101", "3103"}) {
+        SCOPED_TRACE(code);
+        const Heard heard = Companion({QStringLiteral("raw"), QString::fromLatin1(code), QStringLiteral("d200")});
+        EXPECT_EQ(heard.answer, std::optional<qint64>(0)) << heard.out.toStdString();
+        EXPECT_FALSE(heard.message);
+    }
+
+    // The end gives the document back; its file was never written.
+    const Heard end = Companion({QStringLiteral("end")});
+    EXPECT_EQ(end.answer, std::optional<qint64>(0)) << end.out.toStdString();
+    EXPECT_FALSE(end.message);
+    SettledShot(QStringLiteral("1-after-the-exchange"));
+    EXPECT_EQ(Bytes(portrait), portraitBefore);
+    EXPECT_TRUE(WaitWindow(QStringLiteral("^portrait\\.kvsx - ")));
+
+    // A landscape page: the same request gives 1169 x 827 and a landscape preview.
+    ASSERT_TRUE(SendOpen(landscape, Scaled(30000)));
+    ASSERT_TRUE(WaitWindow(QStringLiteral("^landscape\\.kvsx - ")));
+    const Heard wide = Companion({QStringLiteral("size"), QStringLiteral("210"), QStringLiteral("297"), QStringLiteral("1")});
+    ASSERT_EQ(wide.message, std::optional<int>(3102)) << wide.out.toStdString();
+    EXPECT_EQ(QImage(wide.fields.at(QStringLiteral("path")) + QStringLiteral("/WebThumb-1.png")).size(), QSize(380, 268));
+    EXPECT_EQ(Companion({QStringLiteral("end")}).answer, std::optional<qint64>(0));
+}
+
+#endif
