@@ -12,7 +12,7 @@
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/ipc/CNamedMutex.h"
 #include "framework/ipc/RequestClient.h"
-#include "framework/ipc/RuntimeDir.h"
+#include "framework/ipc/RequestServer.h"
 #include "resources/FileDialogs.h"
 #include "support/TestPaths.h"
 
@@ -469,7 +469,8 @@ TEST_F(MainFrameTest, ReplyRecordCarriesValueFlagAndTheWholePath)
 }
 
 // A companion in another process asks over the request channel: every answer comes back on
-// its own connection after the request returned, never to a window of the same title.
+// its own connection after the request returned, never to a window of the same title; a peer
+// of another user is not heard at all.
 class MainFrameChannelThread : public MainFrameTest {};
 
 TEST_F(MainFrameChannelThread, CompanionHearsEachAnswerOnItsOwnConnection)
@@ -528,6 +529,22 @@ TEST_F(MainFrameChannelThread, CompanionHearsEachAnswerOnItsOwnConnection)
     EXPECT_TRUE(paper.replies.empty());
     EXPECT_TRUE(buy.replies.empty());
     EXPECT_FALSE(QFileInfo::exists(QString(g_strUserDir) + QStringLiteral("webprinting/x.zip")));
+
+    // A peer of another user is refused before its request is read: no answer, nothing done.
+    m_app->GetRequestServer()->SetPeerUidHookForTest([](uid_t uid) { return uid + 1; });
+    const int sidesBefore = m_doc->m_nWebPrintSides;
+    std::optional<LRESULT> strangerAnswer = 1;
+    done = false;
+    std::thread stranger([&] {
+        strangerAnswer = RequestClient::Send(name, COPYDATA_WEBPRINT_SIZE,
+                                             Ints({210, 297}) + Utf16(QStringLiteral("5")) + QByteArray(2, '\0'), 30000);
+        done = true;
+    });
+    const bool strangerDone = velmet::test::win::runUntil([&] { return done.load(); }, 60000);
+    stranger.join();
+    ASSERT_TRUE(strangerDone);
+    EXPECT_FALSE(strangerAnswer);
+    EXPECT_EQ(m_doc->m_nWebPrintSides, sidesBefore);
     paper.DestroyWindow();
     buy.DestroyWindow();
     m_app->StopListening();
