@@ -1106,6 +1106,48 @@ TEST(EnhMetaFileDC, WorldTransformsAreRecordedAndBoundThePicture)
     DeleteEnhMetaFile(h);
 }
 
+// A recording has no pixels to shade or mask: a gradient is recorded as its shape in the mean
+// of its corners' colours, a masked blit as its foreground over the whole rectangle.
+TEST(EnhMetaFileDC, GradientsAndMaskedBlitsRecordInAPlainerForm)
+{
+    std::vector<DWORD> rect{0, 0, 0, 0, 2, 1, GRADIENT_FILL_RECT_H, 0, 0, 0xFF00, 0, 100, 50, 0, 0xFF00, 0, 1};
+    QByteArray blt(120, '\0');
+    putDwords(blt, 16, {10, 60, 4, 1, 0xAA000000 | SRCCOPY, 0, 0});
+    putDwords(blt, 44, {f2d(1), 0, 0, f2d(1), 0, 0, 0, DIB_RGB_COLORS, 128, 40, 168, 12});
+    putDwords(blt, 92, {0, 0, DIB_RGB_COLORS, 180, 48, 228, 4});
+    EmfBuilder b;
+    b.Add(EMR_GRADIENTFILL, rect)
+        .AddBytes(EMR_MASKBLT, blt + dib(4, 1, 24, {}, QByteArray::fromHex("0000ff0000ff0000ff0000ff")) +
+                                   dib(4, 1, 1, kMonoTable, QByteArray::fromHex("a0000000")));
+    HENHMETAFILE h = b.Handle();
+    ASSERT_NE(h, nullptr);
+    CEnhMetaFileDC rec;
+    ASSERT_TRUE(rec.Create());
+    RECT whole{0, 0, 100, 100};
+    ASSERT_TRUE(PlayEnhMetaFile(&rec, h, &whole));
+    HENHMETAFILE recorded = rec.Close();
+    ASSERT_NE(recorded, nullptr);
+    // Played at the recorded size, everything lands where it was drawn.
+    ENHMETAHEADER header{};
+    ASSERT_GT(GetEnhMetaFileHeader(recorded, sizeof header, &header), 0u);
+    const RECT bounds{header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1,
+                      header.rclBounds.bottom + 1};
+    QImage img = white(100, 100);
+    CDC dc(&img);
+    ASSERT_TRUE(PlayEnhMetaFile(&dc, recorded, &bounds));
+    for (const QPoint p : {QPoint(5, 25), QPoint(95, 25)}) {
+        const QRgb c = img.pixel(p);
+        EXPECT_NEAR(qRed(c), 128, 2);
+        EXPECT_EQ(qGreen(c), 0);
+        EXPECT_NEAR(qBlue(c), 128, 2);
+    }
+    EXPECT_EQ(at(img, 11, 60), kRed);
+    EXPECT_EQ(at(img, 12, 60), kRed); // the mask's clear pixel too
+    EXPECT_EQ(at(img, 50, 75), kWhite);
+    DeleteEnhMetaFile(recorded);
+    DeleteEnhMetaFile(h);
+}
+
 TEST(EnhMetaFileDC, UnwritableFileFailsAtCreate)
 {
     CEnhMetaFileDC rec;

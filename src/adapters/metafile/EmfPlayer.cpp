@@ -1497,7 +1497,7 @@ void EmfPlayer::playGradientFill(const EmfRecordReader& r)
     const QTransform toDevice = m_T * m_dc->GetDeviceTransform();
     const QRegion clip = surface ? m_dc->GetDeviceClipRegion() : QRegion();
     const QRect clipBox = clip.boundingRect();
-    // Pixels shaded by one record, at most (a record of many large shapes stops there).
+    // Pixels shaded by one record, at most (a record of many shapes stops there).
     qint64 budget = qint64(1) << 26;
     for (DWORD o = 0; o < nObjects; ++o) {
         const std::size_t at = objectsAt + objectSize * std::size_t(o);
@@ -1541,7 +1541,8 @@ void EmfPlayer::playGradientFill(const EmfRecordReader& r)
         const QRect box = device.boundingRect().toAlignedRect().intersected(clipBox);
         if (box.isEmpty())
             continue;
-        budget -= qint64(box.width()) * box.height();
+        // Each shape costs its pixels, and a small shape as much as 32 x 32 of them.
+        budget -= std::max<qint64>(qint64(box.width()) * box.height(), 1024);
         if (budget < 0)
             break;
         QImage shade(box.size(), QImage::Format_ARGB32);
