@@ -29,8 +29,10 @@ constexpr UINT IDS_DIFFERENT_MARGINS = 62516;
 // Pictures narrower or lower than this print blurred.
 constexpr int kMinPrintPixels = 1000;
 
-// Picture formats the printing service cannot read.
-const char* const kUnsupportedExtensions[] = {".ICA", ".MAC", ".MSP", ".PCT", ".RAS", ".WPG", ".CAL", ".CMP"};
+// Picture formats the printing service cannot read. EPS and Photo CD pictures open here only
+// through our own decoders (Ghostscript, the Photo CD base picture), so they are refused as well.
+const char* const kUnsupportedExtensions[] = {".ICA", ".MAC", ".MSP", ".PCT", ".RAS",
+                                              ".WPG", ".CAL", ".CMP", ".EPS", ".PCD"};
 
 // The part of a path after its last folder separator ("/" or "\\").
 QString BareName(const QString& path)

@@ -235,6 +235,50 @@ TEST(EmfPlayer, LyingRecordsAreSkippedAndTheRestPlays)
              for (int i = 0; i < 1100; ++i)
                  b.Add(EMR_RESTOREDC, {DWORD(-1)});
          }},
+        {"poly-draw count beyond the record", [](EmfBuilder& b) { b.Add(EMR_POLYDRAW, {0, 0, 0, 0, 0x40000000, 1, 2}); }},
+        {"poly-draw kinds past the points", [](EmfBuilder& b) { b.Add(EMR_POLYDRAW16, {0, 0, 0, 0, 2, 0x00050005, 0}); }},
+        {"poly-text count beyond the record", [](EmfBuilder& b) {
+             b.Add(EMR_POLYTEXTOUTW, {0, 0, 0, 0, GM_COMPATIBLE, 0, 0, 0x10000000, 5, 5});
+         }},
+        {"poly-text string past the end", [](EmfBuilder& b) {
+             b.Add(EMR_POLYTEXTOUTW, {0, 0, 0, 0, GM_COMPATIBLE, 0, 0, 1, 5, 5, 8, 0x7FFFFFF0, 0, 0, 0, 0, 0, 0});
+         }},
+        {"small text longer than the record", [](EmfBuilder& b) {
+             b.Add(EMR_SMALLTEXTOUT, {5, 5, 0x7FFFFFF0, ETO_NO_RECT, GM_COMPATIBLE, 0, 0, 0x00410041});
+         }},
+        {"masked blit with its mask past the end", [](EmfBuilder& b) {
+             std::vector<DWORD> p(30, 0);
+             p[6] = p[7] = 4;
+             p[8] = SRCCOPY;
+             p[26] = 0x7FFFFFF0; // mask header offset
+             p[27] = 48;
+             b.Add(EMR_MASKBLT, p);
+         }},
+        {"parallelogram blit with its picture past the end", [](EmfBuilder& b) {
+             std::vector<DWORD> p(33, 0);
+             p[12] = p[13] = 2;
+             p[22] = 140;
+             p[23] = 0x7FFFFFF0;
+             b.Add(EMR_PLGBLT, p);
+         }},
+        {"transparent blit with its rows past the end", [](EmfBuilder& b) {
+             std::vector<DWORD> p(25, 0);
+             p[6] = p[7] = p[23] = p[24] = 20;
+             p[19] = 108;
+             p[20] = 40;
+             p[21] = 148;
+             p[22] = 0x40000000;
+             b.Add(EMR_TRANSPARENTBLT, p);
+         }},
+        {"gradient with more vertices than bytes", [](EmfBuilder& b) {
+             b.Add(EMR_GRADIENTFILL, {0, 0, 0, 0, 0x10000000, 1, GRADIENT_FILL_RECT_H, 0, 0, 0, 0});
+         }},
+        {"gradient naming a vertex it does not have", [](EmfBuilder& b) {
+             b.Add(EMR_GRADIENTFILL, {0, 0, 0, 0, 1, 1, GRADIENT_FILL_TRIANGLE, 60, 60, 0xFF00, 0, 0, 0, 7, 0});
+         }},
+        {"gradient of an unknown mode", [](EmfBuilder& b) {
+             b.Add(EMR_GRADIENTFILL, {0, 0, 0, 0, 2, 1, 7, 60, 60, 0xFF00, 0, 99, 99, 0xFF00, 0, 0, 1});
+         }},
         {"a pattern brush claiming a huge picture", [](EmfBuilder& b) {
              // Header 40 bytes: 100000 x 100000 at 8 bits, run-length coded, then two bytes of runs.
              b.Add(EMR_CREATEDIBPATTERNBRUSHPT, {3, DIB_RGB_COLORS, 32, 40, 72, 4, 40, 100000, 100000,
@@ -408,7 +452,7 @@ QRect inkBox(const QImage& img)
 
 // A font record of a 20-unit Arial in slot 1, selected, then the text "IIIIII" at (x, y) with
 // each advance given as dx.
-EmfBuilder& textRecord(EmfBuilder& b, LONG x, LONG y, LONG dx)
+EmfBuilder& fontRecords(EmfBuilder& b)
 {
     QByteArray font(4 + sizeof(LOGFONTW), '\0');
     const DWORD slot = 1;
@@ -419,7 +463,12 @@ EmfBuilder& textRecord(EmfBuilder& b, LONG x, LONG y, LONG dx)
     const char16_t face[] = u"Arial";
     std::memcpy(lf.lfFaceName, face, sizeof face);
     std::memcpy(font.data() + 4, &lf, sizeof lf);
-    b.AddBytes(EMR_EXTCREATEFONTINDIRECTW, font).Add(EMR_SELECTOBJECT, {1}).Add(EMR_SETBKMODE, {TRANSPARENT});
+    return b.AddBytes(EMR_EXTCREATEFONTINDIRECTW, font).Add(EMR_SELECTOBJECT, {1}).Add(EMR_SETBKMODE, {TRANSPARENT});
+}
+
+EmfBuilder& textRecord(EmfBuilder& b, LONG x, LONG y, LONG dx)
+{
+    fontRecords(b);
     std::vector<DWORD> p{0, 0, 0, 0, GM_COMPATIBLE, 0, 0, DWORD(x), DWORD(y), 6, 76, 0, 0, 0, 0, 0, 88};
     for (int i = 0; i < 3; ++i)
         p.push_back(0x00490049); // "II"
@@ -512,6 +561,240 @@ TEST(EmfPlayer, TurnedPicturesClipsAndBlendedPictures)
     EXPECT_NEAR(qRed(mixed), 128, 3);
     EXPECT_NEAR(qBlue(mixed), 127, 3);
     EXPECT_EQ(at(img, 80, 80), kBlue);
+}
+
+// ---- drawing records built from others -------------------------------------------------------------
+
+TEST(EmfPlayer, PolyDrawDrawsLinesCurvesAndClosesFigures)
+{
+    // A square of three sides closed by the last point's flag; then a 16-bit curve whose
+    // control points lie on one line (y = 70).
+    std::vector<DWORD> square{0, 0, 0, 0, 4, 10, 10, 90, 10, 90, 50, 10, 50};
+    square.push_back(DWORD(PT_MOVETO) | DWORD(PT_LINETO) << 8 | DWORD(PT_LINETO) << 16 |
+                     DWORD(PT_LINETO | PT_CLOSEFIGURE) << 24);
+    EmfBuilder b;
+    redBlue(b)
+        .Add(EMR_POLYDRAW, square)
+        .Add(EMR_POLYDRAW16, {0, 0, 0, 0, 4, 0x0046000A, 0x0046001E, 0x00460046, 0x0046005A,
+                              DWORD(PT_MOVETO) | DWORD(PT_BEZIERTO) << 8 | DWORD(PT_BEZIERTO) << 16 |
+                                  DWORD(PT_BEZIERTO) << 24});
+    QImage img = play(b, 100, 100, RECT{0, 0, 100, 100});
+    EXPECT_EQ(at(img, 50, 10), kBlue); // a side
+    EXPECT_EQ(at(img, 90, 30), kBlue); // a side
+    EXPECT_EQ(at(img, 10, 30), kBlue); // the side the flag closes
+    EXPECT_EQ(at(img, 50, 30), kWhite); // not filled
+    EXPECT_EQ(at(img, 50, 70), kBlue); // the curve
+    EXPECT_EQ(at(img, 95, 70), kWhite);
+
+    // Inside a path the flag closes the figure, so filling it fills the square.
+    EmfBuilder path;
+    redBlue(path).Add(EMR_BEGINPATH, {}).Add(EMR_POLYDRAW, square).Add(EMR_ENDPATH, {}).Add(EMR_FILLPATH, {0, 0, 0, 0});
+    img = play(path, 100, 100, RECT{0, 0, 100, 100});
+    EXPECT_EQ(at(img, 50, 30), kRed);
+    EXPECT_EQ(at(img, 50, 70), kWhite);
+}
+
+TEST(EmfPlayer, PolyTextSmallTextAndJustificationDrawText)
+{
+    // Two strings of one record, on two lines.
+    EmfBuilder poly(RECT{0, 0, 199, 199});
+    fontRecords(poly);
+    std::vector<DWORD> p{0, 0, 0, 0, GM_COMPATIBLE, 0, 0, 2};
+    const DWORD strings = 8 + 4 * 8 + 2 * 40; // record start to the characters
+    for (DWORD line = 0; line < 2; ++line) {
+        const std::vector<DWORD> text{20, 30 + 100 * line, 4, strings + 8 * line, 0, 0, 0, 0, 0, 0};
+        p.insert(p.end(), text.begin(), text.end());
+    }
+    p.insert(p.end(), {0x00490049, 0x00490049, 0x00490049, 0x00490049});
+    poly.Add(EMR_POLYTEXTOUTW, p);
+    QImage img = play(poly, 200, 200, RECT{0, 0, 200, 200});
+    EXPECT_FALSE(inkBox(img.copy(0, 0, 200, 100)).isEmpty());
+    EXPECT_FALSE(inkBox(img.copy(0, 100, 200, 100)).isEmpty());
+    EXPECT_EQ(inkBox(img).left(), inkBox(img.copy(0, 100, 200, 100)).left());
+
+    // Small text in 8-bit characters without a rectangle, and in 16-bit ones with an opaque one.
+    EmfBuilder small(RECT{0, 0, 199, 199});
+    fontRecords(small)
+        .Add(EMR_SMALLTEXTOUT, {20, 30, 4, ETO_NO_RECT | ETO_SMALL_CHARS, GM_COMPATIBLE, 0, 0, 0x49494949})
+        .Add(EMR_SETBKCOLOR, {0x0000FF})
+        .Add(EMR_SMALLTEXTOUT, {20, 130, 2, ETO_OPAQUE, GM_COMPATIBLE, 0, 0, 10, 120, 120, 170, 0x00490049});
+    img = play(small, 200, 200, RECT{0, 0, 200, 200});
+    const QRect first = inkBox(img.copy(0, 0, 200, 100));
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_GE(first.left(), 18);
+    EXPECT_LT(first.right(), 80);
+    EXPECT_EQ(at(img, 100, 160), kRed); // the opaque rectangle in the background colour
+    EXPECT_EQ(at(img, 150, 160), kWhite);
+
+    // Justification spreads 60 units over the two spaces of "I I I"; advances given in the
+    // record override it.
+    auto spaced = [](bool justify, bool withAdvances) {
+        EmfBuilder b(RECT{0, 0, 199, 199});
+        fontRecords(b);
+        if (justify)
+            b.Add(EMR_SETTEXTJUSTIFICATION, {60, 2});
+        std::vector<DWORD> t{0, 0, 0, 0, GM_COMPATIBLE, 0, 0, 20, 90, 5, 76, 0, 0, 0, 0, 0,
+                             withAdvances ? 88u : 0u, 0x00200049, 0x00200049, 0x00000049};
+        for (int i = 0; withAdvances && i < 5; ++i)
+            t.push_back(10);
+        b.Add(EMR_EXTTEXTOUTW, t);
+        return inkBox(play(b, 200, 200, RECT{0, 0, 200, 200}));
+    };
+    const QRect plain = spaced(false, false), wide = spaced(true, false);
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_NEAR(wide.width() - plain.width(), 60, 3);
+    EXPECT_NEAR(spaced(true, true).width(), spaced(false, true).width(), 1);
+}
+
+// A packed DIB: a 40-byte header of width x height at bits per pixel, the colour table, then rows.
+QByteArray dib(LONG width, LONG height, WORD bits, const QByteArray& table, const QByteArray& rows)
+{
+    QByteArray bmi(40, '\0');
+    const DWORD h[] = {40, DWORD(width), DWORD(height)};
+    std::memcpy(bmi.data(), h, sizeof h);
+    const WORD planesBits[] = {1, bits};
+    std::memcpy(bmi.data() + 12, planesBits, 4);
+    return bmi + table + rows;
+}
+
+void putDwords(QByteArray& b, int at, std::initializer_list<DWORD> values)
+{
+    for (DWORD v : values) {
+        std::memcpy(b.data() + at, &v, 4);
+        at += 4;
+    }
+}
+
+const QByteArray kMonoTable = QByteArray::fromHex("00000000ffffff00");
+
+TEST(EmfPlayer, MaskedBlitsUseEachOperationWhereTheMaskSaysSo)
+{
+    // A 4 x 1 red picture and a mask 1 0 1 0, at ten pixels a unit.
+    const QByteArray src = dib(4, 1, 24, {}, QByteArray::fromHex("0000ff0000ff0000ff0000ff"));
+    const QByteArray mask = dib(4, 1, 1, kMonoTable, QByteArray::fromHex("a0000000"));
+    auto masked = [&](DWORD rop4, bool withMask) {
+        QByteArray p(120, '\0');
+        putDwords(p, 16, {0, 0, 4, 1, rop4, 0, 0});
+        putDwords(p, 44, {f2d(1), 0, 0, f2d(1), 0, 0, 0, DIB_RGB_COLORS, 128, 40, 168, 12});
+        if (withMask)
+            putDwords(p, 92, {0, 0, DIB_RGB_COLORS, 180, 48, 228, 4});
+        EmfBuilder b(RECT{0, 0, 9, 9});
+        b.Add(EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, 0xFF0000, 0}).Add(EMR_SELECTOBJECT, {1});
+        b.AddBytes(EMR_MASKBLT, p + src + (withMask ? mask : QByteArray()));
+        return play(b, 100, 100, RECT{0, 0, 100, 100});
+    };
+    // Where the mask is clear the destination stays.
+    QImage img = masked(0xAA000000 | SRCCOPY, true);
+    EXPECT_EQ(at(img, 5, 5), kRed);
+    EXPECT_EQ(at(img, 15, 5), kWhite);
+    EXPECT_EQ(at(img, 25, 5), kRed);
+    EXPECT_EQ(at(img, 35, 5), kWhite);
+    EXPECT_EQ(at(img, 5, 15), kWhite);
+    // A background operation of its own: black, and the brush's blue.
+    img = masked(0x00000000 | SRCCOPY, true);
+    EXPECT_EQ(at(img, 15, 5), 0u);
+    EXPECT_EQ(at(img, 25, 5), kRed);
+    img = masked(0xF0000000 | SRCCOPY, true);
+    EXPECT_EQ(at(img, 35, 5), kBlue);
+    EXPECT_EQ(at(img, 5, 5), kRed);
+    // Without a mask the foreground covers the whole rectangle.
+    img = masked(0xAA000000 | SRCCOPY, false);
+    EXPECT_EQ(at(img, 15, 5), kRed);
+    EXPECT_EQ(at(img, 35, 5), kRed);
+}
+
+TEST(EmfPlayer, ParallelogramAndTransparentBlits)
+{
+    // 2 x 2 bottom-up: bottom row red, green; top row blue, white.
+    const QByteArray picture = dib(2, 2, 24, {}, QByteArray::fromHex("0000ff00ff000000" "ff0000ffffff0000"));
+    // A diamond: the picture's upper left corner at the top, upper right to the right, lower
+    // left to the left.
+    auto plg = [&](const QByteArray& mask) {
+        QByteArray p(132, '\0');
+        putDwords(p, 16, {50, 10, 90, 50, 10, 50, 0, 0, 2, 2, f2d(1), 0, 0, f2d(1), 0, 0, 0, DIB_RGB_COLORS, 140, 40,
+                          180, 16});
+        if (!mask.isEmpty())
+            putDwords(p, 104, {0, 0, DIB_RGB_COLORS, 196, 48, 244, 8});
+        EmfBuilder b;
+        b.AddBytes(EMR_PLGBLT, p + picture + mask);
+        return play(b, 100, 100, RECT{0, 0, 100, 100});
+    };
+    QImage img = plg({});
+    EXPECT_EQ(at(img, 50, 30), kBlue);
+    EXPECT_EQ(at(img, 30, 50), kRed);
+    EXPECT_EQ(at(img, 50, 70), 0x00FF00u);
+    EXPECT_EQ(at(img, 20, 20), kWhite); // outside the diamond
+    // A mask with the lower left pixel clear leaves the red quarter out.
+    img = plg(dib(2, 2, 1, kMonoTable, QByteArray::fromHex("40000000c0000000")));
+    EXPECT_EQ(at(img, 30, 50), kWhite);
+    EXPECT_EQ(at(img, 50, 30), kBlue);
+
+    // The same picture over a blue square with white as the transparent colour.
+    QByteArray t(100, '\0');
+    putDwords(t, 16, {10, 10, 80, 80, 0xFFFFFF, 0, 0, f2d(1), 0, 0, f2d(1), 0, 0, 0, DIB_RGB_COLORS, 108, 40, 148, 16,
+                      2, 2});
+    EmfBuilder b;
+    b.Add(EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, 0xFF0000, 0})
+        .Add(EMR_SELECTOBJECT, {1})
+        .Add(EMR_RECTANGLE, {0, 0, 100, 100})
+        .AddBytes(EMR_TRANSPARENTBLT, t + picture);
+    img = play(b, 100, 100, RECT{0, 0, 100, 100});
+    EXPECT_EQ(at(img, 30, 30), kBlue);        // the blue quarter
+    EXPECT_EQ(at(img, 70, 30), kBlue);        // the white quarter lets the square show
+    EXPECT_EQ(at(img, 30, 70), kRed);
+    EXPECT_EQ(at(img, 70, 70), 0x00FF00u);
+}
+
+TEST(EmfPlayer, GradientFillsShadeRectanglesAndTriangles)
+{
+    auto vertex = [](LONG x, LONG y, QRgb c) {
+        return std::vector<DWORD>{DWORD(x), DWORD(y), DWORD(qRed(c)) << 8 | DWORD(qGreen(c)) << 24,
+                                  DWORD(qBlue(c)) << 8};
+    };
+    std::vector<DWORD> rects{0, 0, 0, 0, 4, 1, GRADIENT_FILL_RECT_H};
+    for (const auto& v : {vertex(0, 0, qRgb(255, 0, 0)), vertex(100, 50, qRgb(0, 0, 255)),
+                          vertex(0, 50, qRgb(0, 0, 0)), vertex(100, 100, qRgb(255, 255, 255))})
+        rects.insert(rects.end(), v.begin(), v.end());
+    rects.insert(rects.end(), {0, 1});
+    std::vector<DWORD> down = rects; // the second rectangle only, shaded downwards
+    down[6] = GRADIENT_FILL_RECT_V;
+    down[down.size() - 2] = 2;
+    down[down.size() - 1] = 3;
+    EmfBuilder b;
+    b.Add(EMR_GRADIENTFILL, rects);
+    QImage img = play(b, 100, 100, RECT{0, 0, 100, 100});
+    EXPECT_NEAR(qRed(img.pixel(2, 25)), 255, 8);
+    EXPECT_NEAR(qBlue(img.pixel(97, 25)), 255, 8);
+    EXPECT_NEAR(qRed(img.pixel(50, 25)), 128, 8);
+    EXPECT_NEAR(qBlue(img.pixel(50, 25)), 128, 8);
+    EXPECT_NEAR(qRed(img.pixel(75, 25)), 64, 8);
+    EXPECT_EQ(at(img, 50, 75), kWhite); // the second rectangle is not named
+    EmfBuilder v;
+    v.Add(EMR_GRADIENTFILL, down);
+    img = play(v, 100, 100, RECT{0, 0, 100, 100});
+    EXPECT_EQ(at(img, 50, 25), kWhite);
+    EXPECT_LT(qGray(img.pixel(50, 52)), 20);
+    EXPECT_NEAR(qGray(img.pixel(10, 75)), 128, 8);
+    EXPECT_NEAR(qGray(img.pixel(90, 75)), 128, 8);
+    EXPECT_GT(qGray(img.pixel(50, 98)), 235);
+
+    // A triangle of red, green and blue corners, turned a quarter by the world transform.
+    std::vector<DWORD> tri{0, 0, 0, 0, 3, 1, GRADIENT_FILL_TRIANGLE};
+    for (const auto& c : {vertex(0, 0, qRgb(255, 0, 0)), vertex(90, 0, qRgb(0, 255, 0)), vertex(0, 90, qRgb(0, 0, 255))})
+        tri.insert(tri.end(), c.begin(), c.end());
+    tri.insert(tri.end(), {0, 1, 2});
+    EmfBuilder t;
+    t.Add(EMR_SETWORLDTRANSFORM, {f2d(0), f2d(1), f2d(-1), f2d(0), f2d(100), f2d(0)}).Add(EMR_GRADIENTFILL, tri);
+    img = play(t, 100, 100, RECT{0, 0, 100, 100});
+    // (x, y) turns to (100 - y, x): red at the top right, green down the right, blue to the left.
+    EXPECT_GT(qRed(img.pixel(98, 1)), 240);
+    EXPECT_GT(qGreen(img.pixel(97, 85)), 220);
+    EXPECT_GT(qBlue(img.pixel(15, 3)), 220);
+    const QRgb middle = img.pixel(70, 30); // metafile (30, 30): a third of each
+    EXPECT_NEAR(qRed(middle), 85, 8);
+    EXPECT_NEAR(qGreen(middle), 85, 8);
+    EXPECT_NEAR(qBlue(middle), 85, 8);
+    EXPECT_EQ(at(img, 10, 90), kWhite); // beyond the long side
 }
 
 // ---- enumeration ------------------------------------------------------------------------------
@@ -820,6 +1103,48 @@ TEST(EnhMetaFileDC, WorldTransformsAreRecordedAndBoundThePicture)
     EXPECT_EQ(at(img, 120, 20), kRed);
     EXPECT_EQ(at(img, 105, 55), kRed);
     EXPECT_EQ(at(img, 120, 55), kWhite);
+    DeleteEnhMetaFile(h);
+}
+
+// A recording has no pixels to shade or mask: a gradient is recorded as its shape in the mean
+// of its corners' colours, a masked blit as its foreground over the whole rectangle.
+TEST(EnhMetaFileDC, GradientsAndMaskedBlitsRecordInAPlainerForm)
+{
+    std::vector<DWORD> rect{0, 0, 0, 0, 2, 1, GRADIENT_FILL_RECT_H, 0, 0, 0xFF00, 0, 100, 50, 0, 0xFF00, 0, 1};
+    QByteArray blt(120, '\0');
+    putDwords(blt, 16, {10, 60, 4, 1, 0xAA000000 | SRCCOPY, 0, 0});
+    putDwords(blt, 44, {f2d(1), 0, 0, f2d(1), 0, 0, 0, DIB_RGB_COLORS, 128, 40, 168, 12});
+    putDwords(blt, 92, {0, 0, DIB_RGB_COLORS, 180, 48, 228, 4});
+    EmfBuilder b;
+    b.Add(EMR_GRADIENTFILL, rect)
+        .AddBytes(EMR_MASKBLT, blt + dib(4, 1, 24, {}, QByteArray::fromHex("0000ff0000ff0000ff0000ff")) +
+                                   dib(4, 1, 1, kMonoTable, QByteArray::fromHex("a0000000")));
+    HENHMETAFILE h = b.Handle();
+    ASSERT_NE(h, nullptr);
+    CEnhMetaFileDC rec;
+    ASSERT_TRUE(rec.Create());
+    RECT whole{0, 0, 100, 100};
+    ASSERT_TRUE(PlayEnhMetaFile(&rec, h, &whole));
+    HENHMETAFILE recorded = rec.Close();
+    ASSERT_NE(recorded, nullptr);
+    // Played at the recorded size, everything lands where it was drawn.
+    ENHMETAHEADER header{};
+    ASSERT_GT(GetEnhMetaFileHeader(recorded, sizeof header, &header), 0u);
+    const RECT bounds{header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1,
+                      header.rclBounds.bottom + 1};
+    QImage img = white(100, 100);
+    CDC dc(&img);
+    ASSERT_TRUE(PlayEnhMetaFile(&dc, recorded, &bounds));
+    for (const QPoint p : {QPoint(5, 25), QPoint(95, 25)}) {
+        const QRgb c = img.pixel(p);
+        EXPECT_NEAR(qRed(c), 128, 2);
+        EXPECT_EQ(qGreen(c), 0);
+        EXPECT_NEAR(qBlue(c), 128, 2);
+    }
+    EXPECT_EQ(at(img, 11, 60), kRed);
+    EXPECT_EQ(at(img, 12, 60), kRed); // the mask's clear pixel too
+    EXPECT_EQ(at(img, 50, 75), kWhite);
+    DeleteEnhMetaFile(recorded);
     DeleteEnhMetaFile(h);
 }
 

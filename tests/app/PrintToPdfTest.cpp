@@ -8,6 +8,8 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "text/CDrawTable.h"
+#include "text/CDrawText.h"
+#include "text/CDrawTitle.h"
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 #include "AppTestSupport.h"
@@ -219,6 +221,30 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return !ProgramWindows().contains(dialog); })) << "the print dialog stayed";
     }
 
+    // No CUPS server: the program's printer is the PDF file printer.
+    void UseThePdfFilePrinter()
+    {
+        m_env.Set("VELMET_PRINTER", "system");
+        m_env.Set("CUPS_SERVER", m_root.filePath(QStringLiteral("no-cups-here")).toUtf8());
+    }
+
+    // The one-page PDF the document stem printed to in the documents folder, drawn at 50 dpi
+    // (kept as shot.png); null when it does not come.
+    QImage PrintedPage(const QString& stem, const QString& shot)
+    {
+        const QString pdf = m_home + QStringLiteral("/Documents/") + stem + QStringLiteral(".pdf");
+        if (!WaitFor([&] { return QFileInfo(pdf).size() > 0 && ReadPdfInfo(pdf).has_value(); })) {
+            ADD_FAILURE() << "no PDF at " << pdf.toStdString();
+            return QImage();
+        }
+        EXPECT_EQ(ReadPdfInfo(pdf)->pages, 1);
+        const QString png = m_shots + u'/' + shot;
+        if (!RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                                  QStringLiteral("-singlefile"), pdf, png}))
+            return QImage();
+        return QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    }
+
     QString m_home;
     QString m_shots;
     QProcess m_program;
@@ -236,8 +262,7 @@ protected:
 TEST_F(PrintToPdf, WithoutAnyPrinterPrintsToPdfFiles)
 {
     AfxMessageBoxHook boxes(IDOK);
-    m_env.Set("VELMET_PRINTER", "system");
-    m_env.Set("CUPS_SERVER", m_root.filePath(QStringLiteral("no-cups-here")).toUtf8());
+    UseThePdfFilePrinter();
     const QString doc = m_root.filePath(QStringLiteral("海報.kvsx"));
     ASSERT_TRUE(SaveOnePagePoster(doc));
     StartProgram(doc);
@@ -296,8 +321,7 @@ TEST_F(PrintToPdf, WithoutAnyPrinterPrintsToPdfFiles)
 TEST_F(PrintToPdf, ATimetablePrintsWithItsSubjects)
 {
     AfxMessageBoxHook boxes(IDOK);
-    m_env.Set("VELMET_PRINTER", "system");
-    m_env.Set("CUPS_SERVER", m_root.filePath(QStringLiteral("no-cups-here")).toUtf8());
+    UseThePdfFilePrinter();
     const QString doc = m_root.filePath(QStringLiteral("課表.kvtx"));
     {
         CDtpDocument timetable;
@@ -322,16 +346,8 @@ TEST_F(PrintToPdf, ATimetablePrintsWithItsSubjects)
     Screenshot(QStringLiteral("timetable-window"));
 
     PrintWithDialog(QStringLiteral("print-dialog-timetable"));
-    const QString pdf = m_home + QStringLiteral("/Documents/課表.pdf");
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(pdf).size() > 0 && ReadPdfInfo(pdf).has_value(); }))
-        << "no PDF at " << pdf.toStdString();
-    EXPECT_EQ(ReadPdfInfo(pdf)->pages, 1);
-
     // The page as a picture: black grid and header, red subjects.
-    const QString png = m_shots + QStringLiteral("/timetable-printed");
-    ASSERT_TRUE(RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
-                                                     QStringLiteral("-singlefile"), pdf, png}));
-    const QImage page = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    const QImage page = PrintedPage(QStringLiteral("課表"), QStringLiteral("timetable-printed"));
     ASSERT_FALSE(page.isNull());
     int red = 0, dark = 0;
     for (int y = 0; y < page.height(); ++y)
@@ -344,6 +360,38 @@ TEST_F(PrintToPdf, ATimetablePrintsWithItsSubjects)
         }
     EXPECT_GT(red, 20);
     EXPECT_GT(dark, 300);
+}
+
+// An empty text box and an empty title show their editing placeholders in the window, and the
+// page printed to the PDF file printer is plain white.
+TEST_F(PrintToPdf, EmptyTextAndTitlePrintNoPlaceholder)
+{
+    AfxMessageBoxHook boxes(IDOK);
+    UseThePdfFilePrinter();
+    const QString doc = m_root.filePath(QStringLiteral("空白.kvsx"));
+    {
+        CDtpDocument poster;
+        poster.m_bAutoDelete = FALSE;
+        CDtpPage* page = NewOnePageDocument(poster, CDtpDocument::kindPoster);
+        ASSERT_NE(page, nullptr);
+        page->AddObject(new CDrawText(CRect(100, 100, 500, 300)));
+        page->AddObject(new CDrawTitle(CRect(100, 400, 700, 600)));
+        ASSERT_TRUE(SaveDocument(poster, doc));
+    }
+    StartProgram(doc);
+    Screenshot(QStringLiteral("empty-text-and-title-window"));
+
+    PrintWithDialog(QStringLiteral("print-dialog-empty-text-and-title"));
+    const QImage page = PrintedPage(QStringLiteral("空白"), QStringLiteral("empty-text-and-title-printed"));
+    ASSERT_FALSE(page.isNull());
+    // Every pixel is the paper's, in whatever white the PDF renderer gives it.
+    const QRgb paper = page.pixel(0, 0);
+    EXPECT_GT(qGray(paper), 250);
+    int marked = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            marked += page.pixel(x, y) != paper;
+    EXPECT_EQ(marked, 0);
 }
 
 // Only when even the PDF file printer is ruled out (VELMET_PRINTER=none) does Print say that no

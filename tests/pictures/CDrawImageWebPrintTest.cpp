@@ -271,6 +271,8 @@ TEST_F(PictureWebPrint, PreCheckProblemsAsATable)
     } cases[] = {
         {"unsupported and listed", QStringLiteral("LISTED.PCT"), kNone, 2, {kFormat, kMargins}, FALSE},
         {"unsupported, any case", QStringLiteral("photo.wpg"), kNone, 2, {kFormat}, FALSE},
+        {"EPS", QStringLiteral("drawing.eps"), kNone, 2, {kFormat}, FALSE},
+        {"Photo CD", QStringLiteral("IMG0001.PCD"), kNone, 2, {kFormat}, FALSE},
         {"listed only", QStringLiteral("listed.jpg"), kNone, 2, {kMargins}, TRUE},
         {"extension from the last dot", QStringLiteral("a.pct.jpg"), kNone, 0, {}, TRUE},
         {"no extension", QStringLiteral("PCT"), kNone, 0, {}, TRUE},

@@ -4,12 +4,14 @@
 #include "MetaFileFixtures.h"
 
 #include "adapters/imaging/ImageKitError.h"
+#include "adapters/imaging/MagickRuntime.h"
 #include "app/AppGlobals.h"
 #include "framework/dc/CDC.h"
 #include "pictures/CImage.h"
 #include "pictures/CreatePictureSource.h"
 #include "pictures/PictureFileInfo.h"
 #include "support/TestPaths.h"
+#include "view/GetImageErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +130,35 @@ TEST(PictureFormats, EverySampleOfTheOfferedFormatsOpensAndDraws)
     }
     // Nothing is offered that this table does not open.
     EXPECT_EQ(OfferedExtensions(), covered);
+}
+
+TEST(PictureFormats, AnEpsThatNeverEndsIsStoppedWithTheFormatMessage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The decoding time is cut short here so the test does not wait the full limit.
+    MagickRuntime::SetDecodeTimeLimitMs(1500);
+    const struct {
+        const char* name;
+        const char* program;
+    } cases[] = {
+        {"a loop without end", "{ } loop"},
+        {"a loop that keeps every string it makes", "/kept [] def { /kept [kept 1000000 string] def } loop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("endless.eps"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 32 24\n");
+        file.write(c.program);
+        file.write("\nshowpage\n");
+        file.close();
+        CString name(path);
+        KitFileInfo info;
+        const int code = GetPictureFileInfo(name, &info);
+        EXPECT_EQ(code, ImageKitError::kFileFormat);
+        EXPECT_EQ(QString(GetImageErrorText(code)), QStringLiteral("檔案格式不正確！"));
+    }
+    MagickRuntime::SetDecodeTimeLimitMs(MagickRuntime::kMaxDecodeMs);
 }

@@ -231,7 +231,7 @@ TEST_F(PlannerDlgTest, DayTextsAreDrawnInTheChosenColourOrAfterClearingInTheDays
               std::ptrdiff_t(cleared.size() / 2));
 }
 
-TEST_F(PlannerDlgTest, DISABLED_DaysOffRunningOverTheMonthsStartAreMarkedInTheNewMonth)
+TEST_F(PlannerDlgTest, DaysOffRunningOverTheMonthsStartAreMarkedInTheNewMonth)
 {
     // The lunar new year of 1968 is 30 January; its third day off is Thursday 1 February.
     grid->m_wYear = 1968;
@@ -241,11 +241,14 @@ TEST_F(PlannerDlgTest, DISABLED_DaysOffRunningOverTheMonthsStartAreMarkedInTheNe
     // The Thursday column: the 1st's number in the holiday colour, the other Thursdays not.
     const int left = grid->m_position.left, width = grid->m_position.Width();
     const QRect thursdays(left + 4 * width / 7 + 4, grid->m_position.top, width / 7 - 8, grid->m_position.Height());
+    // The digits are smoothed: a pixel counts when it is clearly red, not only pure red.
     const auto redIn = [&](const QImage& image) {
         int n = 0;
         for (int y = thursdays.top(); y <= thursdays.bottom(); ++y)
-            for (int x = thursdays.left(); x <= thursdays.right(); ++x)
-                n += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000u;
+            for (int x = thursdays.left(); x <= thursdays.right(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                n += qRed(c) > 160 && qGreen(c) < 110 && qBlue(c) < 110;
+            }
         return n;
     };
     EXPECT_GT(redIn(Render(QStringLiteral("planner-days-off-february-1968"))), 10);

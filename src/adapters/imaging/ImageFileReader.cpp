@@ -1,5 +1,6 @@
 #include "adapters/imaging/ImageFileReader.h"
 
+#include "adapters/imaging/GhostscriptRun.h"
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/MagickRuntime.h"
@@ -371,7 +372,7 @@ int BitsPerPixel(const Image* frame, int nFormat)
 
 // Probes (ping) or decodes data as the format nFormat; null with the kit's code in *pCode on
 // failure.
-ImageList Decode(const QByteArray& data, int nFormat, bool bPing, bool bFirstOnly, int* pCode)
+ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOnly, int* pCode)
 {
     std::unique_ptr<ImageInfo, ImageInfoDeleter> info(CloneImageInfo(nullptr));
     if (!info) {
@@ -379,6 +380,28 @@ ImageList Decode(const QByteArray& data, int nFormat, bool bPing, bool bFirstOnl
         return nullptr;
     }
     const char* name = DecoderName(nFormat);
+    QByteArray data = input;
+    if (nFormat == ImageFileReader::kFormatEps) {
+        // Ghostscript runs in a process of our own, where the time limit can stop it; the
+        // probe's page is kept for the decoding that follows it.
+        thread_local QByteArray t_lastEps, t_lastPage;
+        if (input != t_lastEps || t_lastPage.isEmpty()) {
+            t_lastEps.clear();
+            t_lastPage.clear();
+            const int code = GhostscriptRun::Render(input, &t_lastPage);
+            if (code != ImageKitError::kSuccess) {
+                *pCode = code;
+                return nullptr;
+            }
+            t_lastEps = input;
+        }
+        data = t_lastPage;
+        if (!bPing) {
+            t_lastEps.clear();
+            t_lastPage.clear();
+        }
+        name = "PNM";
+    }
     std::snprintf(info->magick, sizeof info->magick, "%s", name);
     std::snprintf(info->filename, sizeof info->filename, "%s:", name);
     info->affirm = MagickTrue;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -12,11 +13,12 @@ namespace {
 thread_local bool t_bWatched = false;
 thread_local bool t_bExpired = false;
 thread_local QElapsedTimer t_clock;
+std::atomic<int> s_decodeMs{MagickRuntime::kMaxDecodeMs};
 
 MagickPassFail WatchProgress(const char*, const MagickLib::magick_int64_t,
                                         const MagickLib::magick_uint64_t, MagickLib::ExceptionInfo*)
 {
-    if (t_bWatched && t_clock.elapsed() > MagickRuntime::kMaxDecodeMs) {
+    if (t_bWatched && t_clock.elapsed() > s_decodeMs.load()) {
         t_bExpired = true;
         return MagickFail;
     }
@@ -52,6 +54,16 @@ void MagickRuntime::Start()
         MagickLib::SetMagickResourceLimit(MagickLib::ThreadsResource, 1);
         MagickLib::SetMonitorHandler(&WatchProgress);
     });
+}
+
+int MagickRuntime::DecodeTimeLimitMs()
+{
+    return s_decodeMs.load();
+}
+
+void MagickRuntime::SetDecodeTimeLimitMs(int ms)
+{
+    s_decodeMs.store(ms > 0 ? ms : kMaxDecodeMs);
 }
 
 MagickRuntime::Deadline::Deadline()

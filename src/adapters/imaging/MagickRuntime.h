@@ -21,7 +21,12 @@ public:
     // Safe to call from any thread, any number of times.
     static void Start();
 
-    // While alive, decoding on this thread stops once kMaxDecodeMs have passed.
+    // The time a decoding may take, kMaxDecodeMs unless set otherwise (tests of the limit set
+    // it shorter); it holds for the coders and for the Ghostscript process alike.
+    static int DecodeTimeLimitMs();
+    static void SetDecodeTimeLimitMs(int ms);
+
+    // While alive, decoding on this thread stops once the decoding time has passed.
     class Deadline {
     public:
         Deadline();

@@ -6,6 +6,7 @@
 #include "framework/dc/CFont.h"
 #include "framework/dc/CPen.h"
 #include "framework/dc/CRgn.h"
+#include "framework/dc/GdiRasterOp.h"
 #include "framework/dib/PackedDib.h"
 
 #include <QImage>
@@ -252,6 +253,19 @@ bool drawsThroughTransform(DWORD type)
     }
 }
 
+// The source rectangle of a block transfer, in pixels of its picture: the position at xAt and
+// (cx, cy) through the source transform at xformAt.
+QRectF bltSource(const EmfRecordReader& r, std::size_t xAt, std::size_t xformAt, LONG cx, LONG cy)
+{
+    const LONG xSrc = r.Long(xAt), ySrc = r.Long(xAt + 4);
+    const float m11 = r.Float(xformAt), m22 = r.Float(xformAt + 12), dxSrc = r.Float(xformAt + 16),
+                dySrc = r.Float(xformAt + 20);
+    const double sxScale = std::isfinite(m11) && m11 != 0 ? m11 : 1, syScale = std::isfinite(m22) && m22 != 0 ? m22 : 1;
+    const double sx = xSrc * sxScale + (std::isfinite(dxSrc) ? dxSrc : 0);
+    const double sy = ySrc * syScale + (std::isfinite(dySrc) ? dySrc : 0);
+    return QRectF(sx, sy, cx * sxScale, cy * syScale);
+}
+
 } // namespace
 
 EmfPlayer::EmfPlayer(CDC* pDC, const ENHMETAHEADER& header, DWORD handleCount, const RECT* rect)
@@ -323,6 +337,7 @@ void EmfPlayer::Begin()
     m_dc->SetArcDirection(AD_COUNTERCLOCKWISE);
     m_dc->SetTextAlign(TA_LEFT | TA_TOP | TA_NOUPDATECP);
     m_dc->SetTextCharacterExtra(0);
+    m_dc->SetTextJustification(0, 0);
     m_s.pen = stockObject(BLACK_PEN);
     m_s.brush = stockObject(WHITE_BRUSH);
     m_s.font = stockObject(SYSTEM_FONT);
@@ -998,22 +1013,84 @@ void EmfPlayer::playAngleArc(const EmfRecordReader& r)
     drawOutline(path, false, true);
 }
 
+void EmfPlayer::playPolyDraw(const EmfRecordReader& r, DWORD type)
+{
+    const bool small = type == emf::EMR_POLYDRAW16;
+    const std::size_t item = small ? 4 : 8;
+    if (!r.Fits(24, 1, 4))
+        return;
+    const DWORD count = r.Dword(24);
+    if (!r.Fits(28, count, item) || !r.Fits(28 + item * count, count, 1))
+        return;
+    const BYTE* kinds = r.Data() + 28 + item * count;
+    // A record whose kinds do not make whole figures (a curve without its three points, an
+    // unknown kind) draws nothing, as the drawing call refuses it whole.
+    for (DWORD i = 0; i < count; ++i) {
+        const BYTE k = kinds[i] & ~emf::PT_CLOSEFIGURE;
+        if (k == emf::PT_BEZIERTO) {
+            if (i + 2 >= count || (kinds[i + 1] & ~emf::PT_CLOSEFIGURE) != emf::PT_BEZIERTO ||
+                (kinds[i + 2] & ~emf::PT_CLOSEFIGURE) != emf::PT_BEZIERTO)
+                return;
+            i += 2;
+        } else if (k != emf::PT_LINETO && kinds[i] != emf::PT_MOVETO) {
+            return;
+        }
+    }
+    auto point = [&](DWORD i) {
+        if (small) {
+            SHORT x = 0, y = 0;
+            r.Get(28 + 4 * std::size_t(i), x);
+            r.Get(30 + 4 * std::size_t(i), y);
+            return mapPoint(x, y);
+        }
+        return mapPoint(r.Long(28 + 8 * std::size_t(i)), r.Long(32 + 8 * std::size_t(i)));
+    };
+    realizePen();
+    // The figure starts where the current position is, until a move starts another.
+    const CPoint cur = m_dc->GetCurrentPosition();
+    POINT start{cur.x, cur.y};
+    for (DWORD i = 0; i < count; ++i) {
+        const BYTE k = kinds[i] & ~emf::PT_CLOSEFIGURE;
+        if (kinds[i] == emf::PT_MOVETO) {
+            start = point(i);
+            m_dc->MoveTo(start.x, start.y);
+            continue;
+        }
+        if (k == emf::PT_LINETO) {
+            const POINT p = point(i);
+            m_dc->LineTo(p.x, p.y);
+        } else {
+            const POINT pts[3] = {point(i), point(i + 1), point(i + 2)};
+            m_dc->PolyBezierTo(pts, 3);
+            i += 2;
+        }
+        if (kinds[i] & emf::PT_CLOSEFIGURE) {
+            // Closed with a line back to the figure's start; inside a path the figure is
+            // marked closed as well.
+            m_dc->LineTo(start.x, start.y);
+            m_dc->CloseFigure();
+        }
+    }
+}
+
 // ---- text ---------------------------------------------------------------------------------------
 
 void EmfPlayer::playText(const EmfRecordReader& r, bool wide)
 {
-    constexpr std::size_t kText = 36; // the EMRTEXT part
-    if (!r.Fits(kText, 1, 40))
+    playEmrText(r, 36, wide); // the EMRTEXT follows the bounds and the scale fields
+}
+
+void EmfPlayer::playEmrText(const EmfRecordReader& r, std::size_t at, bool wide)
+{
+    if (!r.Fits(at, 1, 40))
         return;
-    const LONG x = r.Long(kText), y = r.Long(kText + 4);
-    DWORD nChars = std::min(r.Dword(kText + 8), kMaxTextChars);
-    const DWORD offString = r.Dword(kText + 12);
-    UINT options = r.Dword(kText + 16);
-    const RECTL rcl = readRect(r, kText + 20);
-    const DWORD offDx = r.Dword(kText + 36);
-    constexpr UINT kGlyphIndex = 0x0010, kPdy = 0x2000;
-    if (options & kGlyphIndex)
-        return; // glyph numbers of a font we may not have cannot be drawn as text
+    const LONG x = r.Long(at), y = r.Long(at + 4);
+    const DWORD nChars = std::min(r.Dword(at + 8), kMaxTextChars);
+    const DWORD offString = r.Dword(at + 12);
+    const UINT options = r.Dword(at + 16);
+    const RECTL rcl = readRect(r, at + 20);
+    const DWORD offDx = r.Dword(at + 36);
+    constexpr UINT kPdy = 0x2000;
     if (!r.Fits(offString, nChars, wide ? 2 : 1))
         return;
     QString text;
@@ -1028,15 +1105,30 @@ void EmfPlayer::playText(const EmfRecordReader& r, bool wide)
         text = QString::fromLatin1(reinterpret_cast<const char*>(r.Data() + offString), qsizetype(nChars));
     }
     const std::size_t step = (options & kPdy) ? 2 : 1;
-    std::vector<int> dx;
+    std::vector<LONG> dx;
     if (offDx != 0 && r.Fits(offDx, nChars, 4 * step)) {
+        dx.resize(nChars);
+        for (DWORD i = 0; i < nChars; ++i)
+            dx[i] = r.Long(offDx + 4 * step * std::size_t(i));
+    }
+    drawText(x, y, options, &rcl, text, dx);
+}
+
+void EmfPlayer::drawText(LONG x, LONG y, UINT options, const RECTL* rcl, const QString& text,
+                         const std::vector<LONG>& advances)
+{
+    constexpr UINT kGlyphIndex = 0x0010;
+    if (options & kGlyphIndex)
+        return; // glyph numbers of a font we may not have cannot be drawn as text
+    std::vector<int> dx;
+    if (!advances.empty()) {
         // Advances along the baseline, scaled there; rounding is carried so the ends stay put.
         const double s = std::hypot(m_T.m11(), m_T.m12());
         double pos = 0;
         int placed = 0;
-        dx.resize(nChars);
-        for (DWORD i = 0; i < nChars; ++i) {
-            pos += r.Long(offDx + 4 * step * std::size_t(i)) * s;
+        dx.resize(advances.size());
+        for (std::size_t i = 0; i < advances.size(); ++i) {
+            pos += advances[i] * s;
             const int end = clampRound(pos);
             dx[i] = end - placed;
             placed = end;
@@ -1047,9 +1139,11 @@ void EmfPlayer::playText(const EmfRecordReader& r, bool wide)
     RECT rc{};
     const RECT* prc = nullptr;
     options &= ETO_OPAQUE | ETO_CLIPPED;
+    if (!rcl)
+        options = 0;
     if (options) {
         if (axisAligned()) {
-            const POINT a = mapPoint(rcl.left, rcl.top), b = mapPoint(rcl.right, rcl.bottom);
+            const POINT a = mapPoint(rcl->left, rcl->top), b = mapPoint(rcl->right, rcl->bottom);
             rc = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
             prc = &rc;
         } else {
@@ -1059,11 +1153,53 @@ void EmfPlayer::playText(const EmfRecordReader& r, bool wide)
     m_dc->ExtTextOut(p.x, p.y, options, prc, text, dx.empty() ? nullptr : dx.data());
 }
 
+void EmfPlayer::playPolyText(const EmfRecordReader& r, bool wide)
+{
+    // Bounds, graphics mode and scales, then the count and that many EMRTEXTs.
+    if (!r.Fits(36, 1, 4))
+        return;
+    const DWORD count = r.Dword(36);
+    if (!r.Fits(40, count, 40))
+        return;
+    for (DWORD i = 0; i < count; ++i)
+        playEmrText(r, 40 + 40 * std::size_t(i), wide);
+}
+
+void EmfPlayer::playSmallText(const EmfRecordReader& r)
+{
+    if (!r.Fits(8, 1, 28))
+        return;
+    const LONG x = r.Long(8), y = r.Long(12);
+    const DWORD nChars = std::min(r.Dword(16), kMaxTextChars);
+    const UINT options = r.Dword(20);
+    // The bounds come before the characters unless the options say there are none.
+    const bool hasRect = !(options & emf::ETO_NO_RECT);
+    const std::size_t textAt = hasRect ? 52 : 36;
+    const bool small = options & emf::ETO_SMALL_CHARS;
+    if (!r.Fits(textAt, nChars, small ? 1 : 2))
+        return;
+    QString text;
+    if (small) {
+        text = QString::fromLatin1(reinterpret_cast<const char*>(r.Data() + textAt), qsizetype(nChars));
+    } else {
+        text.resize(qsizetype(nChars));
+        for (DWORD i = 0; i < nChars; ++i) {
+            WORD u = 0;
+            r.Get(textAt + 2 * std::size_t(i), u);
+            text[qsizetype(i)] = QChar(u);
+        }
+    }
+    const RECTL rcl = readRect(r, 36);
+    drawText(x, y, options, hasRect ? &rcl : nullptr, text, {});
+}
+
 // ---- bitmaps ------------------------------------------------------------------------------------
 
 void EmfPlayer::drawImage(double x, double y, double w, double h, const QImage& img, const QRectF& src, DWORD rop,
                           double constantAlpha, bool blend)
 {
+    if (!blend && gdi::rop3UsesPattern((rop >> 16) & 0xFF))
+        realizeBrush(); // the operation mixes in the selected brush
     QImage* surface = m_dc->GetSurface();
     if ((blend || !axisAligned()) && surface) {
         // Painted through the transform, clipped as the DC clips. A negative width or height
@@ -1102,27 +1238,11 @@ void EmfPlayer::playBlt(const EmfRecordReader& r, DWORD type)
         return;
     const LONG xDest = r.Long(24), yDest = r.Long(28), cxDest = r.Long(32), cyDest = r.Long(36);
     const DWORD rop = r.Dword(40);
-    const LONG xSrc = r.Long(44), ySrc = r.Long(48);
-    const float m11 = r.Float(52), m22 = r.Float(64), dxSrc = r.Float(68), dySrc = r.Float(72);
     const DWORD offBmi = r.Dword(84), cbBmi = r.Dword(88), offBits = r.Dword(92), cbBits = r.Dword(96);
     const LONG cxSrc = stretch ? r.Long(100) : cxDest, cySrc = stretch ? r.Long(104) : cyDest;
     if (cbBmi == 0) {
-        if (type == emf::EMR_ALPHABLEND)
-            return;
-        // No source: a pattern fill of the destination.
-        realizeBrush();
-        if (axisAligned()) {
-            const POINT a = mapPoint(xDest, yDest), b = mapPoint(double(xDest) + cxDest, double(yDest) + cyDest);
-            m_dc->PatBlt(a.x, a.y, b.x - a.x, b.y - a.y, rop);
-        } else {
-            QPainterPath path;
-            path.addRect(QRectF(xDest, yDest, cxDest, cyDest));
-            m_dc->SaveDC();
-            m_dc->SelectStockObject(NULL_PEN);
-            drawOutline(path, true, false);
-            m_dc->RestoreDC(-1);
-            forgetRealized();
-        }
+        if (type != emf::EMR_ALPHABLEND)
+            blitOrPattern(xDest, yDest, cxDest, cyDest, nullptr, QRectF(), rop); // no source: a pattern fill
         return;
     }
     const PackedDib dib = dibFromRecord(r, offBmi, cbBmi, offBits, cbBits);
@@ -1135,10 +1255,7 @@ void EmfPlayer::playBlt(const EmfRecordReader& r, DWORD type)
     if (img.isNull())
         return;
     // The source position goes through the record's source transform (pixels of the bitmap).
-    const double sxScale = std::isfinite(m11) && m11 != 0 ? m11 : 1, syScale = std::isfinite(m22) && m22 != 0 ? m22 : 1;
-    const double sx = xSrc * sxScale + (std::isfinite(dxSrc) ? dxSrc : 0);
-    const double sy = ySrc * syScale + (std::isfinite(dySrc) ? dySrc : 0);
-    const QRectF src(sx, sy, cxSrc * sxScale, cySrc * syScale);
+    const QRectF src = bltSource(r, 44, 52, cxSrc, cySrc);
     drawImage(xDest, yDest, cxDest, cyDest, img, src, blend ? SRCCOPY : rop, blend ? constant / 255.0 : 1.0, blend);
 }
 
@@ -1170,6 +1287,308 @@ void EmfPlayer::playDibBits(const EmfRecordReader& r, DWORD type)
     // The source rectangle counts from the DIB's origin: the bottom row of a bottom-up DIB.
     const double top = dib.IsTopDown() ? yFromOrigin : double(dib.Height()) - yFromOrigin - cySrc;
     drawImage(xDest, yDest, cxDest, cyDest, img, QRectF(xSrc, top, cxSrc, cySrc), rop, 1.0, false);
+}
+
+void EmfPlayer::blitOrPattern(LONG x, LONG y, LONG w, LONG h, const QImage* img, const QRectF& src, DWORD rop)
+{
+    if (img) {
+        drawImage(x, y, w, h, *img, src, rop, 1.0, false);
+        return;
+    }
+    if (gdi::rop3UsesSource((rop >> 16) & 0xFF))
+        return; // an operation that reads a source the record does not carry
+    realizeBrush();
+    if (axisAligned()) {
+        const POINT a = mapPoint(x, y), b = mapPoint(double(x) + w, double(y) + h);
+        m_dc->PatBlt(a.x, a.y, b.x - a.x, b.y - a.y, rop);
+        return;
+    }
+    QPainterPath path;
+    path.addRect(QRectF(x, y, w, h));
+    m_dc->SaveDC();
+    m_dc->SelectStockObject(NULL_PEN);
+    drawOutline(path, true, false);
+    m_dc->RestoreDC(-1);
+    forgetRealized();
+}
+
+bool EmfPlayer::maskRegion(const QImage& mask, LONG xMask, LONG yMask, LONG x, LONG y, LONG w, LONG h,
+                           QRegion& out) const
+{
+    if (!m_dc->GetSurface() || w <= 0 || h <= 0 || mask.isNull())
+        return false;
+    const QTransform toDevice = m_T * m_dc->GetDeviceTransform();
+    bool invertible = false;
+    const QTransform back = toDevice.inverted(&invertible);
+    if (!invertible)
+        return false;
+    // Only the pixels drawing may touch are looked at, so the work is bounded by the target.
+    const QRect box = toDevice.mapRect(QRectF(x, y, w, h))
+                          .toAlignedRect()
+                          .intersected(m_dc->GetDeviceClipRegion().boundingRect());
+    std::vector<QRect> runs;
+    for (int dy = box.top(); dy <= box.bottom(); ++dy) {
+        int runStart = -1;
+        for (int dx = box.left(); dx <= box.right() + 1; ++dx) {
+            bool set = false;
+            if (dx <= box.right()) {
+                const QPointF m = back.map(QPointF(dx + 0.5, dy + 0.5));
+                const double u = std::floor(m.x() - x), v = std::floor(m.y() - y);
+                if (u >= 0 && v >= 0 && u < w && v < h) {
+                    const double mx = xMask + u, my = yMask + v;
+                    if (mx >= 0 && my >= 0 && mx < mask.width() && my < mask.height())
+                        set = qGray(mask.pixel(int(mx), int(my))) >= 128;
+                }
+            }
+            if (set && runStart < 0) {
+                runStart = dx;
+            } else if (!set && runStart >= 0) {
+                runs.emplace_back(QPoint(runStart, dy), QPoint(dx - 1, dy));
+                runStart = -1;
+            }
+        }
+    }
+    out = QRegion();
+    if (!runs.empty())
+        out.setRects(runs.data(), int(runs.size())); // one-row bands in y-x order
+    return true;
+}
+
+void EmfPlayer::playMaskBlt(const EmfRecordReader& r)
+{
+    if (!r.Fits(0, 1, 128))
+        return;
+    const LONG xDest = r.Long(24), yDest = r.Long(28), cxDest = r.Long(32), cyDest = r.Long(36);
+    const DWORD rop4 = r.Dword(40);
+    // The low three bytes are the operation where the mask is set; the high byte is the index
+    // of the one where it is clear.
+    const DWORD fore = rop4 & 0x00FFFFFF, back = (rop4 >> 24) << 16;
+    QImage img;
+    if (r.Dword(88) != 0) {
+        img = dibFromRecord(r, r.Dword(84), r.Dword(88), r.Dword(92), r.Dword(96)).ToQImage();
+        if (img.isNull())
+            return;
+    }
+    const QRectF src = bltSource(r, 44, 52, cxDest, cyDest);
+    const QImage* source = img.isNull() ? nullptr : &img;
+    QRegion set;
+    QImage mask;
+    if (r.Dword(116) != 0)
+        mask = dibFromRecord(r, r.Dword(112), r.Dword(116), r.Dword(120), r.Dword(124)).ToQImage();
+    if (mask.isNull() || !maskRegion(mask, r.Long(100), r.Long(104), xDest, yDest, cxDest, cyDest, set)) {
+        // Without a mask (or a surface to lay one on) the whole rectangle takes the foreground.
+        blitOrPattern(xDest, yDest, cxDest, cyDest, source, src, fore);
+        return;
+    }
+    CRgn rgn;
+    if (!rgn.CreateFromRegion(set))
+        return;
+    constexpr DWORD kDestinationIndex = 0xAA; // leaves the destination as it is
+    if ((back >> 16) != kDestinationIndex) {
+        m_dc->SaveDC();
+        m_dc->SelectClipRgn(&rgn, RGN_DIFF);
+        blitOrPattern(xDest, yDest, cxDest, cyDest, source, src, back);
+        m_dc->RestoreDC(-1);
+        forgetRealized();
+    }
+    if (!set.isEmpty()) {
+        m_dc->SaveDC();
+        m_dc->SelectClipRgn(&rgn, RGN_AND);
+        blitOrPattern(xDest, yDest, cxDest, cyDest, source, src, fore);
+        m_dc->RestoreDC(-1);
+        forgetRealized();
+    }
+}
+
+void EmfPlayer::playPlgBlt(const EmfRecordReader& r)
+{
+    if (!r.Fits(0, 1, 140))
+        return;
+    // Three corners of the parallelogram: where the source's upper left, upper right and lower
+    // left corners go.
+    const QPointF p0(r.Long(24), r.Long(28)), p1(r.Long(32), r.Long(36)), p2(r.Long(40), r.Long(44));
+    const LONG xSrc = r.Long(48), ySrc = r.Long(52), cxSrc = r.Long(56), cySrc = r.Long(60);
+    if (cxSrc <= 0 || cySrc <= 0)
+        return;
+    QImage img = dibFromRecord(r, r.Dword(96), r.Dword(100), r.Dword(104), r.Dword(108)).ToQImage();
+    if (img.isNull())
+        return;
+    const QRectF src = bltSource(r, 48, 64, cxSrc, cySrc);
+    const QRect part = src.toAlignedRect().intersected(img.rect());
+    if (part.isEmpty() || src.width() <= 0 || src.height() <= 0)
+        return;
+    QImage piece = img.copy(part).convertToFormat(QImage::Format_ARGB32);
+    if (r.Dword(128) != 0) {
+        // Mask pixels clear leave the destination; the mask lies over the source rectangle.
+        const QImage mask = dibFromRecord(r, r.Dword(124), r.Dword(128), r.Dword(132), r.Dword(136)).ToQImage();
+        if (mask.isNull())
+            return;
+        const qint64 mx0 = qint64(r.Long(112)) + part.left() - xSrc, my0 = qint64(r.Long(116)) + part.top() - ySrc;
+        for (int y = 0; y < piece.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(piece.scanLine(y));
+            for (int x = 0; x < piece.width(); ++x) {
+                const qint64 mx = mx0 + x, my = my0 + y;
+                const bool on = mx >= 0 && my >= 0 && mx < mask.width() && my < mask.height() &&
+                                qGray(mask.pixel(int(mx), int(my))) >= 128;
+                if (!on)
+                    row[x] = 0;
+            }
+        }
+    }
+    // Source pixels to the parallelogram in metafile units, then on through the transform.
+    const QTransform toUnit = QTransform::fromTranslate(-src.x(), -src.y()) *
+                              QTransform::fromScale(1 / src.width(), 1 / src.height());
+    const QTransform toParallelogram(p1.x() - p0.x(), p1.y() - p0.y(), p2.x() - p0.x(), p2.y() - p0.y(), p0.x(),
+                                     p0.y());
+    if (toParallelogram.determinant() == 0)
+        return;
+    const QTransform saved = m_T;
+    m_T = toUnit * toParallelogram * m_T;
+    drawImage(part.x(), part.y(), part.width(), part.height(), piece, piece.rect(), SRCCOPY, 1.0, true);
+    m_T = saved;
+}
+
+void EmfPlayer::playTransparentBlt(const EmfRecordReader& r)
+{
+    if (!r.Fits(0, 1, 108))
+        return;
+    const LONG xDest = r.Long(24), yDest = r.Long(28), cxDest = r.Long(32), cyDest = r.Long(36);
+    const DWORD key = r.Dword(40);
+    QImage img = dibFromRecord(r, r.Dword(84), r.Dword(88), r.Dword(92), r.Dword(96)).ToQImage();
+    if (img.isNull())
+        return;
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    const QRgb keyRgb = qRgb(int(key & 0xFF), int((key >> 8) & 0xFF), int((key >> 16) & 0xFF));
+    for (int y = 0; y < img.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((row[x] | 0xFF000000u) == keyRgb)
+                row[x] = 0;
+    }
+    drawImage(xDest, yDest, cxDest, cyDest, img, bltSource(r, 44, 52, r.Long(100), r.Long(104)), SRCCOPY, 1.0, true);
+}
+
+void EmfPlayer::playGradientFill(const EmfRecordReader& r)
+{
+    if (!r.Fits(24, 1, 12))
+        return;
+    const DWORD nVer = r.Dword(24), nObjects = r.Dword(28), mode = r.Dword(32);
+    if (mode > emf::GRADIENT_FILL_TRIANGLE || !r.Fits(36, nVer, 16))
+        return;
+    const std::size_t objectsAt = 36 + 16 * std::size_t(nVer);
+    const std::size_t objectSize = mode == emf::GRADIENT_FILL_TRIANGLE ? 12 : 8;
+    if (!r.Fits(objectsAt, nObjects, objectSize))
+        return;
+    struct Vertex {
+        QPointF at;
+        double c[3];
+    };
+    auto vertex = [&](DWORD i) {
+        const std::size_t v = 36 + 16 * std::size_t(i);
+        Vertex out{QPointF(r.Long(v), r.Long(v + 4)), {}};
+        for (int k = 0; k < 3; ++k) {
+            WORD c = 0;
+            r.Get(v + 8 + 2 * std::size_t(k), c);
+            out.c[k] = c / 256.0; // 16-bit channels
+        }
+        return out;
+    };
+    QImage* surface = m_dc->GetSurface();
+    const QTransform toDevice = m_T * m_dc->GetDeviceTransform();
+    const QRegion clip = surface ? m_dc->GetDeviceClipRegion() : QRegion();
+    const QRect clipBox = clip.boundingRect();
+    // Pixels shaded by one record, at most (a record of many shapes stops there).
+    qint64 budget = qint64(1) << 26;
+    for (DWORD o = 0; o < nObjects; ++o) {
+        const std::size_t at = objectsAt + objectSize * std::size_t(o);
+        const int corners = mode == emf::GRADIENT_FILL_TRIANGLE ? 3 : 2;
+        Vertex v[3];
+        bool ok = true;
+        for (int k = 0; k < corners; ++k) {
+            const DWORD index = r.Dword(at + 4 * std::size_t(k));
+            ok = ok && index < nVer;
+            if (ok)
+                v[k] = vertex(index);
+        }
+        if (!ok)
+            continue;
+        std::vector<QPointF> shape;
+        if (corners == 3)
+            shape = {v[0].at, v[1].at, v[2].at};
+        else
+            shape = {v[0].at, QPointF(v[1].at.x(), v[0].at.y()), v[1].at, QPointF(v[0].at.x(), v[1].at.y())};
+        if (!surface) {
+            // A target without pixels of its own (a recording) gets the shape in its mean colour.
+            double mean[3] = {0, 0, 0};
+            for (int k = 0; k < corners; ++k)
+                for (int c = 0; c < 3; ++c)
+                    mean[c] += v[k].c[c] / corners;
+            CBrush brush;
+            if (!brush.CreateSolidBrush(RGB(int(mean[0]), int(mean[1]), int(mean[2]))))
+                continue;
+            const std::vector<POINT> pts = mapPoints(shape);
+            m_dc->SaveDC();
+            m_dc->SelectStockObject(NULL_PEN);
+            m_dc->SelectObject(&brush);
+            m_dc->Polygon(pts.data(), int(pts.size()));
+            m_dc->RestoreDC(-1);
+            forgetRealized();
+            continue;
+        }
+        QPolygonF device;
+        for (const QPointF& p : shape)
+            device << toDevice.map(p);
+        const QRect box = device.boundingRect().toAlignedRect().intersected(clipBox);
+        if (box.isEmpty())
+            continue;
+        // Each shape costs its pixels, and a small shape as much as 32 x 32 of them.
+        budget -= std::max<qint64>(qint64(box.width()) * box.height(), 1024);
+        if (budget < 0)
+            break;
+        QImage shade(box.size(), QImage::Format_ARGB32);
+        shade.fill(0);
+        // Rectangles shade across (or down) the metafile rectangle; triangles by the
+        // barycentric weights of the device pixel, which a linear transform keeps.
+        bool invertible = false;
+        const QTransform back = toDevice.inverted(&invertible);
+        const QPointF d0 = device[0], d1 = device[1], d2 = device[corners == 3 ? 2 : 1];
+        const double area = (d1.x() - d0.x()) * (d2.y() - d0.y()) - (d2.x() - d0.x()) * (d1.y() - d0.y());
+        if (corners == 3 ? area == 0 : !invertible)
+            continue;
+        const QRectF rect = QRectF(v[0].at, v[1].at).normalized();
+        for (int y = 0; y < box.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(shade.scanLine(y));
+            for (int x = 0; x < box.width(); ++x) {
+                const QPointF p(box.left() + x + 0.5, box.top() + y + 0.5);
+                double w[3] = {0, 0, 0};
+                if (corners == 3) {
+                    w[1] = ((p.x() - d0.x()) * (d2.y() - d0.y()) - (d2.x() - d0.x()) * (p.y() - d0.y())) / area;
+                    w[2] = ((d1.x() - d0.x()) * (p.y() - d0.y()) - (p.x() - d0.x()) * (d1.y() - d0.y())) / area;
+                    w[0] = 1 - w[1] - w[2];
+                    if (w[0] < 0 || w[1] < 0 || w[2] < 0)
+                        continue;
+                } else {
+                    const QPointF m = back.map(p);
+                    if (m.x() < rect.left() || m.x() >= rect.right() || m.y() < rect.top() || m.y() >= rect.bottom())
+                        continue;
+                    const bool across = mode == emf::GRADIENT_FILL_RECT_H;
+                    const double from = across ? v[0].at.x() : v[0].at.y(), to = across ? v[1].at.x() : v[1].at.y();
+                    const double t = to != from ? std::clamp(((across ? m.x() : m.y()) - from) / (to - from), 0.0, 1.0) : 0;
+                    w[0] = 1 - t;
+                    w[1] = t;
+                }
+                double c[3] = {0, 0, 0};
+                for (int k = 0; k < corners; ++k)
+                    for (int ch = 0; ch < 3; ++ch)
+                        c[ch] += w[k] * v[k].c[ch];
+                row[x] = qRgb(std::clamp(int(c[0] + 0.5), 0, 255), std::clamp(int(c[1] + 0.5), 0, 255),
+                              std::clamp(int(c[2] + 0.5), 0, 255));
+            }
+        }
+        QPainter painter(surface);
+        painter.setClipRegion(clip);
+        painter.drawImage(box.topLeft(), shade);
+    }
 }
 
 // ---- records ------------------------------------------------------------------------------------
@@ -1437,6 +1856,27 @@ BOOL EmfPlayer::Play(const BYTE* record, std::size_t size)
     case emf::EMR_SETDIBITSTODEVICE:
         playDibBits(r, type);
         break;
+    case emf::EMR_POLYTEXTOUTA:
+    case emf::EMR_POLYTEXTOUTW:
+        playPolyText(r, type == emf::EMR_POLYTEXTOUTW);
+        break;
+    case emf::EMR_SMALLTEXTOUT: playSmallText(r); break;
+    case emf::EMR_SETTEXTJUSTIFICATION: {
+        if (size < 16)
+            return FALSE;
+        // The extra space is in metafile units along the baseline.
+        const double extra = r.Long(8) * std::hypot(m_T.m11(), m_T.m12());
+        m_dc->SetTextJustification(clampRound(extra), int(std::min<DWORD>(r.Dword(12), INT32_MAX)));
+        break;
+    }
+    case emf::EMR_POLYDRAW:
+    case emf::EMR_POLYDRAW16:
+        playPolyDraw(r, type);
+        break;
+    case emf::EMR_MASKBLT: playMaskBlt(r); break;
+    case emf::EMR_PLGBLT: playPlgBlt(r); break;
+    case emf::EMR_TRANSPARENTBLT: playTransparentBlt(r); break;
+    case emf::EMR_GRADIENTFILL: playGradientFill(r); break;
     default:
         return FALSE; // a record this player does not know is passed over
     }

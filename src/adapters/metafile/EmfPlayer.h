@@ -97,7 +97,25 @@ private:
     void playBox(const EmfRecordReader& r, DWORD type);
     void playAngleArc(const EmfRecordReader& r);
     void playText(const EmfRecordReader& r, bool wide);
+    // One EMRTEXT at offset at (its string and advances at offsets from the record's start).
+    void playEmrText(const EmfRecordReader& r, std::size_t at, bool wide);
+    // Text at (x, y) in metafile units; rcl (when not null) is the opaque or clip rectangle the
+    // options name; dx the advances in metafile units (empty: the font's own).
+    void drawText(LONG x, LONG y, UINT options, const RECTL* rcl, const QString& text, const std::vector<LONG>& dx);
+    void playPolyText(const EmfRecordReader& r, bool wide);
+    void playSmallText(const EmfRecordReader& r);
+    void playPolyDraw(const EmfRecordReader& r, DWORD type);
     void playBlt(const EmfRecordReader& r, DWORD type);
+    void playMaskBlt(const EmfRecordReader& r);
+    void playPlgBlt(const EmfRecordReader& r);
+    void playTransparentBlt(const EmfRecordReader& r);
+    void playGradientFill(const EmfRecordReader& r);
+    // A block transfer of the metafile rectangle (x, y, w, h): from the picture's src rectangle
+    // when there is one, else the brush's pattern through the raster operation.
+    void blitOrPattern(LONG x, LONG y, LONG w, LONG h, const QImage* img, const QRectF& src, DWORD rop);
+    // The device pixels of the metafile rectangle (x, y, w, h) whose mask pixel, counted from
+    // (xMask, yMask) one per metafile unit, is set; false when it cannot be worked out here.
+    bool maskRegion(const QImage& mask, LONG xMask, LONG yMask, LONG x, LONG y, LONG w, LONG h, QRegion& out) const;
     void playDibBits(const EmfRecordReader& r, DWORD type);
     void playClipRect(const EmfRecordReader& r, bool exclude);
     void playSelectClipRegion(const EmfRecordReader& r);
