@@ -105,12 +105,16 @@ function(velmet_add_test)
   if(NOT T_SOURCES)
     return()
   endif()
-  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp
+                 ${PROJECT_SOURCE_DIR}/tests/support/TestPaths.cpp)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Widgets)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${T_NAME} PRIVATE
-    VELMET_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VELMET_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
+  # The tree's own folders reach two small files only, so the other test objects do not depend on
+  # where the tree is and the compiler cache shares them between trees.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp
+                              ${PROJECT_SOURCE_DIR}/tests/support/TestPaths.cpp
+    PROPERTIES COMPILE_DEFINITIONS
+    "VELMET_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\";VELMET_TEST_OUTPUT_DIR=\"${PROJECT_BINARY_DIR}/test-output\"")
   velmet_warnings(${T_NAME})
   # Sanitizer options come from tests/support/TestMain.cpp.
   velmet_add_suites(${T_NAME} "${filter}" ${T_SOURCES})

@@ -402,7 +402,7 @@ TEST_F(DesktopSession, KeysOfTheMenusWorkOnTheRunningProgram)
     EXPECT_EQ(m_program.exitCode(), 0);
 }
 
-TEST_F(DesktopSession, DISABLED_ToolBoxStaysAboveTheMainWindow)
+TEST_F(DesktopSession, ToolBoxStaysAboveTheMainWindow)
 {
     QString main = StartOnDocument();
     ASSERT_FALSE(main.isEmpty());
@@ -471,9 +471,15 @@ TEST_F(DesktopSession, DISABLED_ToolBoxStaysAboveTheMainWindow)
     const std::optional<QString> start = WaitTopWindowTitled(QStringLiteral("velmet"));
     ASSERT_TRUE(start) << "no start screen";
     ASSERT_TRUE(WaitFor([&] { return DesktopEditor::ShowsStartScreen(ScreenPicture()); })) << "the start screen was not drawn";
-    // The key goes to the start screen itself, whichever window the window manager focused.
-    Key(*start, "Return");
-    const std::optional<QString> browser = WaitWindow(QStringLiteral("^範本$"));
+    // The key goes to the start screen itself, whichever window the window manager focused; a
+    // key that arrives before the start screen has taken the focus is given again.
+    std::optional<QString> browser;
+    for (int i = 0; i < 3 && !browser; ++i) {
+        Key(*start, "Return");
+        QStringList found;
+        if (WaitFor([&] { return !(found = Windows(QStringLiteral("^範本$"))).isEmpty(); }, 8000))
+            browser = found.front();
+    }
     ASSERT_TRUE(browser) << "no template browser after the kind";
     Key(*browser, "Return");
     const std::optional<QString> fresh = WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));

@@ -282,13 +282,13 @@ TEST_F(NewUserTrialDesktop, TitleDialogChecksAndRadiosReactWhereDrawnAfterItMove
     EXPECT_TRUE(WaitWindowGone(QStringLiteral("^標題$")));
 }
 
-TEST_F(NewUserTrialDesktop, DISABLED_TableDialogChecksAndRadiosReactWhereDrawnAfterItMoves)
+TEST_F(NewUserTrialDesktop, TableDialogChecksAndRadiosReactWhereDrawnAfterItMoves)
 {
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
-    // Insert > 表格: the 25th item of the menu, separators skipped.
+    // Insert > 表格: the 26th item of the menu, separators skipped.
     const std::optional<QString> dialog =
-        MenuDialog(*main, "alt+i", {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
+        MenuDialog(*main, "alt+i", {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
                                     "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
                                     "Down", "Down", "Down", "Down", "Down", "Down", "Return"},
                    QStringLiteral("^設定表格$"));

@@ -16,6 +16,7 @@
 #include "resources/ProgramBitmaps.h"
 #include "resources/StringResources.h"
 #include "support/WinTestKit.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,8 @@ struct AppFixture {
         StringResources::Install();
         ProgramBitmaps::Install();
         g_strUserDir = dir.root + QStringLiteral("/");
-        g_strProgDir = CString(QStringLiteral(VELMET_SOURCE_DIR "/data/"));
-        g_strLibsDir = CString(QStringLiteral(VELMET_SOURCE_DIR "/data/Libs/"));
+        g_strProgDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/"));
+        g_strLibsDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/Libs/"));
         import = dir.filePath(QStringLiteral("Import")) + QStringLiteral("/");
         QDir().mkpath(import);
         g_strImportDir = CString(import);
@@ -532,12 +533,12 @@ TEST(CImageDlg, ScreenshotWithTheShippedLibrary)
     // The shipped profiles, copied so that nothing writes to the source tree.
     QFile::remove(f.app.m_strCfgPath);
     QFile::remove(f.app.m_strDetailCatyPath);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMET_SOURCE_DIR "/data/VELMETU.CFG"), f.app.m_strCfgPath));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMET_SOURCE_DIR "/data/DetailCatyU.cfg"), f.app.m_strDetailCatyPath));
+    ASSERT_TRUE(QFile::copy(velmet::test::sourceDir() + QStringLiteral("/data/VELMETU.CFG"), f.app.m_strCfgPath));
+    ASSERT_TRUE(QFile::copy(velmet::test::sourceDir() + QStringLiteral("/data/DetailCatyU.cfg"), f.app.m_strDetailCatyPath));
     QFile(f.app.m_strCfgPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.app.ReloadProfiles();
-    apptest::CopyTree(QStringLiteral(VELMET_SOURCE_DIR "/data/skin"), f.dir.filePath(QStringLiteral("skin")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMET_SOURCE_DIR "/data/Skin.ini"), f.dir.filePath(QStringLiteral("Skin.ini"))));
+    apptest::CopyTree(velmet::test::sourceDir() + QStringLiteral("/data/skin"), f.dir.filePath(QStringLiteral("skin")));
+    ASSERT_TRUE(QFile::copy(velmet::test::sourceDir() + QStringLiteral("/data/Skin.ini"), f.dir.filePath(QStringLiteral("Skin.ini"))));
     f.app.LoadSkinPictures();
     ASSERT_NE(f.app.m_hPatternDib, nullptr);
     CDtpDocument doc;

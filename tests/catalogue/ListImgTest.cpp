@@ -16,6 +16,7 @@
 #include "resources/ProgramBitmaps.h"
 #include "resources/StringResources.h"
 #include "support/WinTestKit.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,8 @@ struct AppFixture {
         StringResources::Install();
         ProgramBitmaps::Install();
         g_strUserDir = dir.path() + QStringLiteral("/");
-        g_strProgDir = CString(QStringLiteral(VELMET_SOURCE_DIR "/data/"));
-        g_strLibsDir = CString(QStringLiteral(VELMET_SOURCE_DIR "/data/Libs/"));
+        g_strProgDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/"));
+        g_strLibsDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/Libs/"));
         g_strAddInLibsDir = g_strUserDir + QStringLiteral("AddIn/Libs/");
         g_strHtmlReadyDir = g_strUserDir + QStringLiteral("Html/");
         app.m_strCfgPath = g_strUserDir + QStringLiteral("VELMETU.CFG");

@@ -7,6 +7,7 @@
 #include "catalogue/CThumbItem.h"
 #include "pictures/CDrawImage.h"
 #include "support/WinTestKit.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST(PreviewList, CellsShowAFramedPictureAndTheLabelRedWhenSelected)
     blue.fill(QColor(0, 0, 255));
     ASSERT_TRUE(blue.save(dir.filePath(QStringLiteral("017.png"))));
     const CString savedProg = g_strProgDir;
-    g_strProgDir = CString(QStringLiteral(VELMET_SOURCE_DIR "/data/"));
+    g_strProgDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/"));
 
     ListFixture f(1);
     f.Add(QStringLiteral("NoneSel.png"), QStringLiteral("NoneSel.png"));

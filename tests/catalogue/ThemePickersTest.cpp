@@ -12,6 +12,7 @@
 #include "resources/ProgramBitmaps.h"
 #include "resources/StringResources.h"
 #include "support/WinTestKit.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -55,15 +56,15 @@ struct ShippedCatalogue {
         StringResources::Install();
         ProgramBitmaps::Install();
         g_strUserDir = dir.path() + QStringLiteral("/");
-        g_strProgDir = CString(QStringLiteral(VELMET_SOURCE_DIR "/data/"));
-        g_strLibsDir = CString(QStringLiteral(VELMET_SOURCE_DIR "/data/Libs/"));
+        g_strProgDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/"));
+        g_strLibsDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/Libs/"));
         g_strAddInLibsDir = g_strUserDir + QStringLiteral("AddIn/Libs/");
         app.m_strCfgPath = g_strUserDir + QStringLiteral("VELMETU.CFG");
         app.m_strDetailCatyPath = g_strUserDir + QStringLiteral("DetailCatyU.cfg");
         app.m_strGifTemplatePath = g_strUserDir + QStringLiteral("GifTemplateU.cfg");
         app.m_strFramePath = g_strUserDir + QStringLiteral("FRAME.CFG");
         if (cfg.isNull())
-            QFile::copy(QStringLiteral(VELMET_SOURCE_DIR "/data/VELMETU.CFG"), app.m_strCfgPath);
+            QFile::copy(velmet::test::sourceDir() + QStringLiteral("/data/VELMETU.CFG"), app.m_strCfgPath);
         else
             apptest::WriteFile(app.m_strCfgPath, apptest::CfgBytes(cfg));
         for (const CString* path : {&app.m_strDetailCatyPath, &app.m_strGifTemplatePath, &app.m_strFramePath})
@@ -376,7 +377,7 @@ TEST(CSkinSelDlg, ListsOnlyCompleteSkinsAndOkNamesTheChosenOne)
 
 TEST(CSkinSelDlg, TheShippedSkinsAreBothComplete)
 {
-    const QString data = QStringLiteral(VELMET_SOURCE_DIR "/data/");
+    const QString data = velmet::test::sourceDir() + QStringLiteral("/data/");
     CSkinSelDlg dlg;
     dlg.m_strSettingsPath = data + QStringLiteral("Skin.ini");
     dlg.m_strSkinsFolder = data + QStringLiteral("skin/");

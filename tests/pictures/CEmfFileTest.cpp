@@ -14,6 +14,7 @@
 #include "pictures/CEmfFile.h"
 #include "pictures/CreatePictureSource.h"
 #include "pictures/PictureFileInfo.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ std::unique_ptr<CEmfFile> load(const QString& path, int bShare = 1, int nMode = 
 // The library packs shipped with the program, copied into the guard's library folder.
 bool installShippedPacks()
 {
-    const QString from = QStringLiteral(VELMET_SOURCE_DIR "/data/Libs/");
+    const QString from = velmet::test::sourceDir() + QStringLiteral("/data/Libs/");
     return QFile::copy(from + QStringLiteral("PACKPEM.DAT"), g_strLibsDir + QStringLiteral("PACKPEM.DAT"))
         && QFile::copy(from + QStringLiteral("PEMIDX.DAT"), g_strLibsDir + QStringLiteral("PEMIDX.DAT"));
 }

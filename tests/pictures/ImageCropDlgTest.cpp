@@ -17,6 +17,7 @@
 #include "resources/ProgramCursors.h"
 #include "resources/StringResources.h"
 #include "support/WinTestKit.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ struct FrameApp {
 
     FrameApp()
     {
-        g_strFrameDir = CString(QStringLiteral(VELMET_SOURCE_DIR "/data/FRAME/"));
+        g_strFrameDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/FRAME/"));
         const QString user = dir.path() + QStringLiteral("/");
         app.m_strCfgPath = CString(user + QStringLiteral("VELMETU.CFG"));
         app.m_strDetailCatyPath = CString(user + QStringLiteral("DetailCatyU.cfg"));
@@ -73,7 +74,7 @@ struct FrameApp {
         app.m_strFramePath = CString(user + QStringLiteral("FRAME.CFG"));
         for (const CString* p : {&app.m_strCfgPath, &app.m_strDetailCatyPath, &app.m_strGifTemplatePath})
             WriteEmptyProfile(*p);
-        QFile::copy(QStringLiteral(VELMET_SOURCE_DIR "/data/FRAME/FRAME.CFG"), app.m_strFramePath);
+        QFile::copy(velmet::test::sourceDir() + QStringLiteral("/data/FRAME/FRAME.CFG"), app.m_strFramePath);
         QFile(app.m_strFramePath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         app.CreateProfiles();
     }

@@ -8,16 +8,12 @@ namespace velmet::test {
 // Set for a run as another user, who may not write into the build folder.
 inline constexpr const char* kOutputRootVariable = "VELMET_TEST_OUTPUT_ROOT";
 
-inline QString sourceDir() { return QStringLiteral(VELMET_SOURCE_DIR); }
+// The checkout the tests were built from. The folders are compiled into TestPaths.cpp alone, so
+// every other test object is the same whichever tree builds it (and the compiler cache shares it).
+QString sourceDir();
 inline QString fixturePath(const QString& rel) { return sourceDir() + QStringLiteral("/tests/fixtures/") + rel; }
 
 // build/test-output/<area>/ (or <VELMET_TEST_OUTPUT_ROOT>/<area>/), created on demand.
-inline QString outputDir(const QString& area)
-{
-    const QString root = qEnvironmentVariable(kOutputRootVariable, QStringLiteral(VELMET_TEST_OUTPUT_DIR));
-    const QString dir = root + QLatin1Char('/') + area;
-    QDir().mkpath(dir);
-    return dir;
-}
+QString outputDir(const QString& area);
 
 } // namespace velmet::test

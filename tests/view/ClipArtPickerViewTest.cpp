@@ -13,6 +13,7 @@
 #include "resources/PickerDialogs.h"
 #include "resources/ProgramBitmaps.h"
 #include "support/WinTestKit.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
         const QString user = m_tmp.filePath(QStringLiteral("user"));
         QDir().mkpath(user);
         g_strUserDir = CString(user + QStringLiteral("/"));
-        g_strLibsDir = CString(QStringLiteral(VELMET_SOURCE_DIR "/data/Libs/"));
+        g_strLibsDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/Libs/"));
         g_strUserIni = CString(m_tmp.filePath(QStringLiteral("user.ini")));
         g_strExeName = CString(u"velmet");
         m_app.m_strCfgPath = g_strUserDir + QStringLiteral("VELMETU.CFG");

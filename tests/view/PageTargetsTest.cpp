@@ -309,7 +309,7 @@ int CountDifferences(const QImage& a, const QImage& b, const QString& diffPng)
 
 } // namespace
 
-TEST_F(PageTargets, DISABLED_ViewPictureAndPrinterShowTheSameObjects)
+TEST_F(PageTargets, ViewPictureAndPrinterShowTheSameObjects)
 {
     const std::vector<Sample> samples = FillPageWithEveryKind(*page);
     // An empty picture frame: shaded on the screen for editing, left out on paper and in pictures.

@@ -19,10 +19,10 @@
 #include "pictures/CImage.h"
 #include "view/CCommand.h"
 #include "view/CCommandProcessor.h"
-#include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
 #include "../pictures/MetaFileFixtures.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -790,11 +790,11 @@ TEST_F(PictureInsertTest, TheBackdropChosenInThePickerIsPutOnThePageAndNoneTakes
 {
     namespace win = velmet::test::win;
     const QString cfg = m_tmp.filePath(QStringLiteral("VELMETU.CFG"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMET_SOURCE_DIR "/data/VELMETU.CFG"), cfg));
+    ASSERT_TRUE(QFile::copy(velmet::test::sourceDir() + QStringLiteral("/data/VELMETU.CFG"), cfg));
     CDtpApp app;
     app.m_pCfgProfile = new CMProfile(CString(cfg), FALSE);
     const CString savedLibs = g_strLibsDir;
-    g_strLibsDir = CString(QStringLiteral(VELMET_SOURCE_DIR "/data/Libs/"));
+    g_strLibsDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/Libs/"));
     int row = 9;  // BACK09.WMF, one of the drawn backdrops
     int runs = 0;
     int selectedOnEntry = -1;
