@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CCursorDlg, CDialog)
 
 CCursorDlg::CCursorDlg(CWnd* pOwner)
@@ -42,6 +44,13 @@ BOOL CCursorDlg::OnInitDialog()
 
     CRect rcSelf;
     GetWindowRect(&rcSelf);
+    // The template's size in dialog units comes out narrower than five cells with the
+    // program's dialog font: the popup grows to hold the whole grid of cells.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    rcSelf.right += std::max(0, kColumns * kCellSize - rcClient.Width());
+    rcSelf.bottom += std::max(0, kMaxCells / kColumns * kCellSize - rcClient.Height());
+    MoveWindow(rcSelf.left, rcSelf.top, rcSelf.Width(), rcSelf.Height());
     m_rcOwner.SetRectEmpty();
     if (m_pOwnerWnd) {
         m_pOwnerWnd->GetWindowRect(&m_rcOwner);
@@ -78,7 +87,8 @@ void CCursorDlg::AddCells()
             continue;
         const int i = int(m_cells.size());
         auto* cell = new CCursorStatic;
-        const CRect rc(40 * (i % 5), 40 * (i / 5), 40 * (i % 5) + 40, 40 * (i / 5) + 40);
+        const CPoint at(kCellSize * (i % kColumns), kCellSize * (i / kColumns));
+        const CRect rc(at, CSize(kCellSize, kCellSize));
         if (!cell->Create(nullptr, WS_CHILD | WS_VISIBLE | SS_ICON | SS_NOTIFY, rc, this, IDC_CURSOR_CELL_FIRST + UINT(i))) {
             delete cell;
             DestroyCursor(hCursor);

@@ -12,6 +12,8 @@ class CCursorDlg : public CDialog {
     DECLARE_DYNAMIC(CCursorDlg)
 public:
     static constexpr int kMaxCells = 20;
+    static constexpr int kColumns = 5;
+    static constexpr int kCellSize = 40;
 
     explicit CCursorDlg(CWnd* pOwner = nullptr);
     ~CCursorDlg() override;

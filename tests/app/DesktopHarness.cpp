@@ -7,6 +7,7 @@
 #include "framework/ipc/RequestClient.h"
 #include "support/BlankPage.h"
 #include "support/TestPaths.h"
+#include "support/TimeoutFactor.h"
 #include "AppTestSupport.h"
 
 #include <QDir>
@@ -35,19 +36,7 @@ DesktopHarness::~DesktopHarness()
 
 double DesktopHarness::TimeoutFactor()
 {
-    double factor = 1.0;
-#if defined(__SANITIZE_THREAD__)
-    factor = 2.0;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-    factor = 2.0;
-#endif
-#endif
-    bool ok = false;
-    const double asked = qEnvironmentVariable("VELMET_TEST_TIMEOUT_FACTOR").toDouble(&ok);
-    if (ok && asked > 0)
-        factor *= asked;
-    return factor;
+    return velmet::test::TimeoutFactor();
 }
 
 int DesktopHarness::Scaled(int ms)

@@ -11,7 +11,6 @@
 #include "DesktopEditor.h"
 
 #include <QImage>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -71,7 +70,7 @@ protected:
 
 } // namespace
 
-TEST_F(PresentationDesktop, DISABLED_PlaysThePosterFullScreenWithPenPointerAndEsc)
+TEST_F(PresentationDesktop, PlaysThePosterFullScreenWithPenPointerAndEsc)
 {
     const QString file = m_root.filePath(QStringLiteral("poster.kvsx"));
     ASSERT_TRUE(SaveThreePages(file));
@@ -108,15 +107,18 @@ TEST_F(PresentationDesktop, DISABLED_PlaysThePosterFullScreenWithPenPointerAndEs
     auto barPoint = [&](int du) { return QPoint(int(du * unit), kBar.top() + 16); };
 
     // The tool menu (template x 160 to 204) opens above its button; its second item is the pen.
+    const QImage beforeMenu = SettledShot(QStringLiteral("4-before-tool-menu"));
     MoveTo(barPoint(182));
-    QThread::msleep(200);
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(800);
-    Shot(QStringLiteral("5-tool-menu"));
+    const QRect aboveBar(0, 0, 1280, kBar.top());
+    const QImage menu = ShotChangedFrom(beforeMenu, QStringLiteral("5-tool-menu"), aboveBar);
+    ASSERT_FALSE(Changed(beforeMenu, menu, aboveBar).isEmpty()) << "the tool menu did not open above the bar";
     SendKeys(QStringLiteral("Down"));
     SendKeys(QStringLiteral("Down"));
     SendKeys(QStringLiteral("Return"));
-    QThread::msleep(400);
+    // The menu closes: the page shows whole again.
+    ASSERT_TRUE(WaitFor([&] { return Changed(beforeMenu, SettledShot(QStringLiteral("5-menu-closed")), aboveBar).isEmpty(); }))
+        << "the tool menu did not close";
     // A stroke across the page.
     const QPoint from(navy.left() + 60, navy.top() + 100), to(navy.right() - 60, navy.top() + 300);
     Drag(from, to);
@@ -128,34 +130,28 @@ TEST_F(PresentationDesktop, DISABLED_PlaysThePosterFullScreenWithPenPointerAndEs
     })) << "the pen stroke does not show";
     Keep(stroke, QStringLiteral("presentation-pen"));
 
-    // The pointer picker (template x 250 to 284) lists the program's pointers; the star is taken
-    // and shows on the pointer button.
+    // The pointer picker (template x 250 to 284) opens above its button with the program's
+    // pointers in rows of five; the star is taken and shows on the pointer button.
     MoveTo(barPoint(267));
-    QThread::msleep(200);
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
-    QImage picker;
-    ASSERT_TRUE(WaitFor([&] {
-        picker = SettledShot(QStringLiteral("7-pointer-picker"));
-        return ColourBox(picker, kStarYellow, kScreen).width() > 10;
-    })) << "the pointer picker did not open with the star";
-    const QRect star = ColourBox(picker, kStarYellow, kScreen);
+    const QImage picker = ShotChangedFrom(stroke, QStringLiteral("7-pointer-picker"), aboveBar);
+    const QRect star = ColourBox(picker, kStarYellow, aboveBar);
+    ASSERT_GT(star.width(), 20) << "the pointer picker did not open with the whole star";
+    Keep(picker, QStringLiteral("presentation-pointer-picker"));
     MoveTo(star.center());
-    QThread::msleep(200);
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
     RestPointer();
     EXPECT_TRUE(WaitFor([&] {
         const QImage after = SettledShot(QStringLiteral("8-pointer-chosen"));
         // The popup is gone and the pointer button carries the star.
-        return !ColourBox(after, kStarYellow, kBar).isEmpty() &&
-               ColourBox(after, kStarYellow, QRect(0, 0, 1280, kBar.top())).isEmpty();
+        return !ColourBox(after, kStarYellow, kBar).isEmpty() && ColourBox(after, kStarYellow, aboveBar).isEmpty();
     })) << "the chosen pointer does not show on its button";
 
     // Esc: the main window is back and takes commands (Insert > Text opens its dialog).
     SendKeys(QStringLiteral("Escape"));
-    EXPECT_TRUE(WaitFor([&] {
-        const QImage back = SettledShot(QStringLiteral("9-after-esc"));
-        return ColourBox(back, kNavy, kScreen).height() < 700;
-    })) << "Esc did not end the presentation";
+    // The letterbox's black sides give way to the main window.
+    EXPECT_TRUE(WaitFor([&] { return (SettledShot(QStringLiteral("9-after-esc")).pixel(5, 400) & 0xFFFFFF) != 0u; }))
+        << "Esc did not end the presentation";
     const std::optional<QString> text = OpenTextDialog(*main);
     ASSERT_TRUE(text) << "the main window takes no commands after the presentation";
     Key(*text, "Escape");

@@ -182,6 +182,8 @@ TEST(CCursorDlg, TwentyThreeFilesShowTheFirstTwentyInRowsOfFive)
     size_t count = 0;
     s.run(dlg, [&](CCursorDlg& popup) {
         count = popup.m_cells.size();
+        CRect client;
+        popup.GetClientRect(&client);
         for (size_t i = 0; i < popup.m_cells.size(); ++i) {
             SCOPED_TRACE(i);
             CCursorStatic* cell = popup.m_cells[i];
@@ -189,9 +191,11 @@ TEST(CCursorDlg, TwentyThreeFilesShowTheFirstTwentyInRowsOfFive)
             CRect rc;
             cell->GetWindowRect(&rc);
             popup.ScreenToClient(&rc);
-            // The last column and row reach past the popup's client area and are cut there.
             EXPECT_EQ(rc.TopLeft(), CPoint(40 * int(i % 5), 40 * int(i / 5)));
+            // Every cell shows whole, the fifth column and the fourth row too.
+            EXPECT_EQ(rc & client, rc);
         }
+        win::grabPng(&popup, QStringLiteral("controls"), QStringLiteral("cursor-popup-twenty"));
     });
     EXPECT_EQ(count, 20u);
 }

@@ -194,6 +194,26 @@ TEST(CButton, OwnerDrawButtonIsDrawnAtOnceWithThePressedState)
     EXPECT_EQ(parent.countCode(WM_COMMAND, BN_CLICKED, 9), 1);
 }
 
+TEST(CButton, NewImageHasTheOwnerDrawTheButtonAgain)
+{
+    CtrlParent parent;
+    ASSERT_TRUE(parent.CreateParent());
+    int draws = 0;
+    parent.onDrawItem = [&](DRAWITEMSTRUCT*) { ++draws; };
+    CButton b;
+    ASSERT_TRUE(b.Create(u"", WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 70, 40), &parent, 9));
+    b.UpdateWindow();
+    ASSERT_GT(draws, 0);
+    // A cursor, an icon or a bitmap as the button's image: each time the owner draws it again.
+    for (const UINT kind : {UINT(IMAGE_CURSOR), UINT(IMAGE_ICON), UINT(IMAGE_BITMAP)}) {
+        SCOPED_TRACE(kind);
+        draws = 0;
+        b.SendMessage(BM_SETIMAGE, kind, 0);
+        b.UpdateWindow();
+        EXPECT_GT(draws, 0);
+    }
+}
+
 TEST(CButton, SpaceAndEnterClickAFocusedPushButton)
 {
     MapParent parent;

@@ -1,8 +1,10 @@
 #pragma once
 // Ends a test program whose current test runs far longer than any test should (a deadlock),
 // naming the test, so that a hang fails the run instead of holding it up. The limit is
-// VELMET_TEST_TIMEOUT seconds (0: no limit), 300 by default, times VELMET_TEST_TIMEOUT_FACTOR
-// (a number, 1 when unset) for a slower or busier machine.
+// VELMET_TEST_TIMEOUT seconds (0: no limit), 300 by default, times the tests' timeout factor
+// (support/TimeoutFactor.h: longer under ThreadSanitizer and on a slower or busier machine).
+#include "support/TimeoutFactor.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,10 +26,8 @@ public:
 
     TestWatchdog()
     {
+        const double factor = TimeoutFactor();
         bool ok = false;
-        double factor = qEnvironmentVariable("VELMET_TEST_TIMEOUT_FACTOR").toDouble(&ok);
-        if (!ok || factor <= 0)
-            factor = 1.0;
         const int limit = qEnvironmentVariableIntValue("VELMET_TEST_TIMEOUT", &ok);
         m_limit = std::chrono::seconds(static_cast<long long>((ok ? limit : kDefaultLimitSeconds) * factor));
         if (m_limit.count() > 0)

@@ -4,7 +4,11 @@
 #include "PlayWndTestSupport.h"
 
 #include "app/CDtpApp.h"
+#include "app/AppGlobals.h"
 #include "controls/CColorBtn.h"
+#include "controls/CCursorBtn.h"
+#include "controls/CCursorDlg.h"
+#include "controls/CCursorStatic.h"
 #include "document/CDrawRect.h"
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/dc/CBrush.h"
@@ -20,7 +24,9 @@
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QTimer>
 
 #include <cstdlib>
 #include <functional>
@@ -312,6 +318,53 @@ TEST_F(PlayWndTest, TheToolMenuChecksTheCurrentToolAndSetsTheChosenOne)
     ASSERT_EQ(checks.size(), 2u);
     EXPECT_EQ(checks[0].first, ID_PLAY_TOOL_ARROW) << "only the current tool is checked";
     EXPECT_EQ(checks[1].first, ID_PLAY_TOOL_MARKER);
+}
+
+TEST_F(PlayWndTest, ThePointerButtonOpensThePickerAndTheChosenPointerIsShownAndUsed)
+{
+    // The program's own pointers.
+    const CString savedProgDir = g_strProgDir;
+    g_strProgDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/"));
+    CPlayWnd* player = Play(0);
+    ASSERT_NE(player, nullptr);
+    CCursorBtn* pButton = player->GetCursorButton();
+    ASSERT_NE(pButton, nullptr);
+    const auto buttonImage = [&] { return reinterpret_cast<HCURSOR>(pButton->SendMessage(BM_GETIMAGE, IMAGE_CURSOR)); };
+    EXPECT_NE(buttonImage(), nullptr) << "the pointer button starts with the arrow";
+    const QImage before = pButton->GetWidget()->grab().toImage();
+
+    // The popup holds the capture while it is open: a click on its star cell chooses the star.
+    QString starPath;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        win::runUntil([&] { return dynamic_cast<CCursorDlg*>(CWnd::GetCapture()) != nullptr; });
+        auto* popup = dynamic_cast<CCursorDlg*>(CWnd::GetCapture());
+        if (!popup)
+            return;
+        opened = true;
+        for (CCursorStatic* cell : popup->m_cells) {
+            if (QFileInfo(cell->m_strPath).fileName().compare(QLatin1String("Star.cur"), Qt::CaseInsensitive) != 0)
+                continue;
+            starPath = cell->m_strPath;
+            CRect rc;
+            cell->GetWindowRect(&rc);
+            popup->ScreenToClient(&rc);
+            win::press(popup, QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
+            return;
+        }
+        popup->SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    win::clickItem(&player->GetBar(), IDC_PLAY_CURSOR);
+    win::settle();
+    g_strProgDir = savedProgDir;
+    ASSERT_TRUE(opened) << "the pointer picker did not open";
+    ASSERT_FALSE(starPath.isEmpty()) << "the picker does not list the star";
+    ASSERT_NE(player->GetCustomCursor(), nullptr) << "the star was not taken";
+    EXPECT_EQ(buttonImage(), player->GetCustomCursor());
+    win::grabPng(pButton, QStringLiteral("view"), QStringLiteral("player-pointer-button-star"));
+    const QImage after = pButton->GetWidget()->grab().toImage();
+    EXPECT_NE(before, after) << "the pointer button still shows the arrow";
+    EXPECT_TRUE(player->IsWindowEnabled()) << "the player takes input again";
 }
 
 TEST_F(PlayWndTest, HidingTheBarLeavesTheSmallShowButtonInItsPlace)

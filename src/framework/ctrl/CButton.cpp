@@ -276,8 +276,9 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (w)
                 w->m_image = ctrl::ImageOfIcon(m_hIcon);
         }
-        if (w)
-            w->update();
+        // The button is drawn again with its new image (an owner-drawn one by its owner).
+        if (m_hWnd)
+            Invalidate();
         return prev;
     }
     case BM_GETIMAGE:

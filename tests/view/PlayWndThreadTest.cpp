@@ -1,8 +1,7 @@
 // The presentation's render thread against the user-interface thread: many presentations played,
 // stepped forward and back and ended, strokes drawn while frames are made, each render thread
-// ended before the next starts and before its window goes. Run under the address sanitizer: the
-// frames' smooth scaling runs on Qt's own uninstrumented thread pool, which the race detector
-// cannot follow.
+// ended before the next starts and before its window goes. A "Thread" suite: it also runs under
+// the race detector.
 #include "PlayWndTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +11,9 @@ namespace win = velmet::test::win;
 
 namespace {
 
-class PlayWndCycles : public PlayWndFixture {};
+class PlayWndThreadTest : public PlayWndFixture {};
 
-TEST_F(PlayWndCycles, TwoHundredPresentationsPlayStepAndEndCleanly)
+TEST_F(PlayWndThreadTest, TwoHundredPresentationsPlayStepAndEndCleanly)
 {
     for (int cycle = 0; cycle < 200; ++cycle) {
         SCOPED_TRACE(cycle);
@@ -34,8 +33,9 @@ TEST_F(PlayWndCycles, TwoHundredPresentationsPlayStepAndEndCleanly)
         player->PostMessage(CPlayWnd::WM_PLAY_NEXTPAGE);
         ASSERT_TRUE(win::runUntil([&] { return player->GetPageIndex() == first + 1; }));
         // Every tenth page is also seen drawn before the step back.
-        if (cycle % 10 == 0)
+        if (cycle % 10 == 0) {
             ASSERT_TRUE(win::runUntil([&] { return player->GetFramesShown() > shownBefore; }));
+        }
         player->PostMessage(CPlayWnd::WM_PLAY_PREVPAGE);
         ASSERT_TRUE(win::runUntil([&] { return player->GetPageIndex() == first; }));
         // Esc straight after a step: the step's start and the end are both still queued.
@@ -47,7 +47,7 @@ TEST_F(PlayWndCycles, TwoHundredPresentationsPlayStepAndEndCleanly)
     }
 }
 
-TEST_F(PlayWndCycles, TheViewGoingAwayEndsARunningPresentation)
+TEST_F(PlayWndThreadTest, TheViewGoingAwayEndsARunningPresentation)
 {
     CPlayWnd* player = Play(0);
     ASSERT_NE(player, nullptr);
