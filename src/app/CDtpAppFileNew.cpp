@@ -407,6 +407,9 @@ void CDtpApp::ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser)
                 SendCommand(ID_INSERT_PICTURE_FILE);
             break;
         case CDtpDocument::kindBanner:
+            // The pages were built on the printable size and then took the template's own:
+            // the size dialog starts from the template's size and its sheets.
+            pDoc->UpdatePrinterMetrics(FALSE);
             pDoc->UpdateAllViews(nullptr, VIEWHINT_LAYOUT);
             SendCommand(ID_SET_DOCUMENT_SIZE);
             break;

@@ -7,6 +7,7 @@
 #include "app/CDtpApp.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
+#include "document/CSetPageSize.h"
 #include "framework/core/CRect.h"
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
@@ -306,8 +307,10 @@ void CDtpDocument::UpdatePrinterMetrics(BOOL bUseStoredOffsets)
                 ox = m_fPrintOffsetLeft;
                 oy = m_fPrintOffsetTop;
             }
-            printableW = pw - 2 * ox > 0 ? TruncToInt(pw - 2 * ox) : TruncToInt(pw);
-            printableH = ph - 2 * oy > 0 ? TruncToInt(ph - 2 * oy) : TruncToInt(ph);
+            // Whole millimetres as the size dialog counts them, so that its sheet count is the
+            // one printed.
+            printableW = CSetPageSize::WholeMillimetres(pw - 2 * ox > 0 ? pw - 2 * ox : pw, mmPerPixel);
+            printableH = CSetPageSize::WholeMillimetres(ph - 2 * oy > 0 ? ph - 2 * oy : ph, mmPerPixel);
         }
     }
     // No printer, or one whose page has no size: the fixed area.

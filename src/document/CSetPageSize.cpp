@@ -173,6 +173,11 @@ void CSetPageSize::ShowProportionIcon()
         pIcon->ShowWindow(m_bKeepProportion == 1 ? SW_SHOW : SW_HIDE);
 }
 
+int CSetPageSize::WholeMillimetres(double measureMm, double dotMm)
+{
+    return TruncMm(measureMm + dotMm);
+}
+
 void CSetPageSize::ReadPrinterMetrics()
 {
     CWinApp* pApp = AfxGetApp();
@@ -217,19 +222,17 @@ void CSetPageSize::ReadPrinterMetrics()
             m_fOffsetTop = pDoc->m_fPrintOffsetTop;
         }
     }
-    // The page and the offsets come rounded to whole printer dots: a measure within a dot of a
-    // whole millimetre counts as that millimetre (an A4 page less 5 mm on each side is 200 mm
-    // wide, not 199.98).
-    m_nPrintableWidth = TruncMm(physWidth - 2.0 * double(m_fOffsetLeft) + tolerance);
-    m_nPrintableHeight = TruncMm(physHeight - 2.0 * double(m_fOffsetTop) + tolerance);
+    // The page and the offsets come rounded to whole printer dots.
+    m_nPrintableWidth = WholeMillimetres(physWidth - 2.0 * double(m_fOffsetLeft), tolerance);
+    m_nPrintableHeight = WholeMillimetres(physHeight - 2.0 * double(m_fOffsetTop), tolerance);
     // Offsets of half the page or more leave no printable area: the sheets are then the
     // whole page and the preview shows no document area.
     if (m_nPrintableWidth <= 0 || m_nPrintableHeight <= 0) {
         m_bNoPrintableArea = TRUE;
         if (m_nPrintableWidth <= 0)
-            m_nPrintableWidth = TruncMm(physWidth + tolerance);
+            m_nPrintableWidth = WholeMillimetres(physWidth, tolerance);
         if (m_nPrintableHeight <= 0)
-            m_nPrintableHeight = TruncMm(physHeight + tolerance);
+            m_nPrintableHeight = WholeMillimetres(physHeight, tolerance);
     } else {
         m_bNoPrintableArea = FALSE;
     }

@@ -56,6 +56,10 @@ public:
 
     // The printable width and height of the printer page in millimetres.
     CSize GetPrintableSize() const;
+    // A measure of the printer page in millimetres, worked out from whole printer dots of
+    // dotMm millimetres each, as whole millimetres: one within a dot of a whole millimetre
+    // counts as that millimetre (an A4 page less 5 mm on each side is 200 mm wide, not 199.98).
+    static int WholeMillimetres(double measureMm, double dotMm);
     // Whether the printer's printable area came out usable (the preview then shows the
     // document's area over the sheets).
     BOOL HasPrintableArea() const { return !m_bNoPrintableArea; }

@@ -526,6 +526,47 @@ TEST_F(FileCommandsTest, ABusinessCardTemplateTakesItsCellSize)
     EXPECT_EQ(pRect->m_position.Height(), 213);
 }
 
+TEST_F(FileCommandsTest, ABannerTemplatesSizeDialogStartsFromTheTemplatesOwnSize)
+{
+    // A banner of 900 by 300 millimetres with margins: the new document's pages are first built
+    // on the printable size (the page less its margins), then take the template's size.
+    WriteDoc(Path(QStringLiteral("ready/BANNER.KVNX")), CDtpDocument::kindBanner, 1, 0, 0, nullptr,
+             [](CDtpDocument& doc) {
+                 doc.m_nPageWidth = 3543;
+                 doc.m_nPageHeight = 1181;
+                 doc.m_nMarginX = 25;
+                 doc.m_nMarginY = 50;
+                 auto* pPage = static_cast<CDtpPage*>(doc.m_pages.GetHead());
+                 pPage->m_nWidth = 3543;
+                 pPage->m_nHeight = 1181;
+                 pPage->UpdateCenter();
+                 pPage->AddObject(new CDrawRect(CRect(100, 100, 3443, 1081)));
+             });
+    UINT offeredWidth = 0, offeredHeight = 0;
+    CSetPageSize::SetRunForTesting([&](CSetPageSize& dlg) -> INT_PTR {
+        offeredWidth = dlg.m_nWidth;
+        offeredHeight = dlg.m_nHeight;
+        return IDOK;
+    });
+    struct ResetRun {
+        ~ResetRun() { CSetPageSize::SetRunForTesting({}); }
+    } resetRun;
+    CDtpDocument* pDoc = NewDocWithView();
+    ASSERT_NE(pDoc, nullptr);
+    g_nDocType = CDtpDocument::kindBanner;
+    CDocReadyDlg1 browser;
+    browser.m_strTemplateFile = CString(u"banner.kvnx");
+    browser.m_strSubKindCode = CString(u"RDMN_001");
+    app->ApplyTemplate(pDoc, &browser);
+    EXPECT_EQ(offeredWidth, 900u);
+    EXPECT_EQ(offeredHeight, 300u);
+    // OK as offered keeps the template's page and what lies on it.
+    EXPECT_EQ(PageSizes(pDoc), (std::vector<std::pair<int, int>>{{3543, 1181}}));
+    auto* pRect = dynamic_cast<CDtpObj*>(PageAt(pDoc, 0)->m_objects.GetHead());
+    ASSERT_NE(pRect, nullptr);
+    EXPECT_EQ(pRect->m_position, CRect(100, 100, 3443, 1081));
+}
+
 // ---- the start screen's ring of kinds ----
 
 namespace {

@@ -17,11 +17,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <ostream>
 
@@ -45,10 +46,13 @@ QPoint GridCell(int c)
 // the open button.
 constexpr QPoint kSecondCell(281 + 52, 109 + 121 + 60);
 constexpr QPoint kOpenButton(284, 30);
-// The banner's size dialog (318 x 212 dialog units): the width and height fields.
+// The banner's size dialog (318 x 212 dialog units): the width and height fields, and the
+// corners of the sheet count and preview.
 constexpr QSize kSizeUnits(318, 212);
 constexpr QPoint kWidthField(65, 26);
 constexpr QPoint kHeightField(65, 46);
+constexpr QPoint kPreviewTopLeft(154, 20);
+constexpr QPoint kPreviewBottomRight(303, 150);
 
 enum class FollowUp { none, sizeDialog, photoChoice };
 
@@ -64,6 +68,7 @@ struct NewKind {
 
 const NewKind kKinds[] = {
     {"EventFlyer", 1, 4, 25, "S501.KVSX", FollowUp::none, "flyer.kvsx"},
+    {"Banner", 1, 5, 15, "N101.KVNX", FollowUp::sizeDialog, "banner.kvnx"},
     {"Invitation", 2, 2, 22, "G301.KVGX", FollowUp::none, "invitation.kvgx"},
     {"Card3D", 3, 2, 21, "B301.KVBX", FollowUp::none, "stand.kvbx"},
     {"CdSleeve", 11, 1, 23, "D201.KVEX", FollowUp::none, "sleeve.kvex"},
@@ -72,10 +77,11 @@ const NewKind kKinds[] = {
     {"PhotoRetouch", 19, 2, 29, "F201.KVKX", FollowUp::none, "retouch.kvkx"},
 };
 
-// The banner, whose size dialog follows its template: not yet passing on the desktop.
-const NewKind kBanner[] = {
-    {"Banner", 1, 5, 15, "N101.KVNX", FollowUp::sizeDialog, "banner.kvnx"},
-};
+// The banner among them.
+const NewKind& Banner()
+{
+    return *std::find_if(std::begin(kKinds), std::end(kKinds), [](const NewKind& k) { return k.kind == 15; });
+}
 
 void PrintTo(const NewKind& kind, std::ostream* os) { *os << kind.name; }
 
@@ -104,12 +110,33 @@ protected:
         m_childEnv.insert(QStringLiteral("VELMET_PRINT_FILE"), m_root.filePath(QStringLiteral("printed.pdf")));
     }
 
-    void ClickOnChooser(QPoint client, int settleMs = 400)
+    // A click at a point of the start screen's chooser, once the pointer's own highlight has
+    // been drawn; true once the chooser has changed and settled.
+    bool ClickOnChooser(QPoint client)
     {
         MoveTo(kChooser + client);
-        QThread::msleep(300);
+        Settle();
+        const QImage before = ScreenPicture();
         Xdo({QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(settleMs);
+        return WaitScreenChange(before, QRect(kChooser, QSize(800, 600)));
+    }
+
+    // Whether the main window's workspace is drawn in a picture of the screen: not the black
+    // of a window that has not painted yet.
+    static bool Drawn(const QImage& shot)
+    {
+        const QRect workspace(0, 100, 1260, 850);
+        const int black = MatchingPixels(shot, workspace, [](QRgb c) { return qRed(c) < 8 && qGreen(c) < 8 && qBlue(c) < 8; });
+        return !shot.isNull() && black < workspace.width() * workspace.height() / 5;
+    }
+
+    // The size dialog's sheet count and preview on the screen.
+    QRect SizePreview(const QString& dialog) const
+    {
+        auto g = WindowGeometry(dialog);
+        const QPoint origin(g[QStringLiteral("X")], g[QStringLiteral("Y")]);
+        return QRect(InDialog(dialog, kPreviewTopLeft, kSizeUnits), InDialog(dialog, kPreviewBottomRight, kSizeUnits))
+            .translated(origin);
     }
 
     // From the start screen to the main window on the kind's first template, the follow-up
@@ -118,25 +145,38 @@ protected:
     std::optional<QString> StartFromTemplate(const NewKind& k, const std::function<void(const QString&)>& answer = {})
     {
         EXPECT_TRUE(StartProgram(m_program, {}, m_childEnv));
-        if (!WaitProgramWindow())
+        const QString name = QString::fromLatin1(k.name);
+        if (WaitStartScreen(name + QStringLiteral("-0-start-screen")).isNull()) {
+            ADD_FAILURE() << "the start screen was not drawn";
             return std::nullopt;
-        QThread::msleep(2000);
-        ClickOnChooser(kSearch, 1500);
-        for (int i = 4; i < k.tab; ++i)
-            ClickOnChooser(kTabsRight);
-        ClickOnChooser(TabPlace(std::min(k.tab, 4)), 1200);
-        Shot(QString::fromLatin1(k.name) + QStringLiteral("-1-all-kinds"));
-        ClickOnChooser(GridCell(k.cell), 0);
+        }
+        if (!ClickOnChooser(kSearch)) {
+            ADD_FAILURE() << "the search button showed no all-kinds chooser";
+            return std::nullopt;
+        }
+        for (int i = 4; i < k.tab; ++i) {
+            if (!ClickOnChooser(kTabsRight)) {
+                ADD_FAILURE() << "the tab strip did not move on";
+                return std::nullopt;
+            }
+        }
+        if (!ClickOnChooser(TabPlace(std::min(k.tab, 4)))) {
+            ADD_FAILURE() << "the tab showed no other sub-kinds";
+            return std::nullopt;
+        }
+        Shot(name + QStringLiteral("-1-all-kinds"));
+        MoveTo(kChooser + GridCell(k.cell));
+        Settle();
+        Xdo({QStringLiteral("click"), QStringLiteral("1")});
         const std::optional<QString> browser = WaitWindow(QStringLiteral("^範本$"));
         if (!browser) {
             ADD_FAILURE() << "the cell opened no template browser";
             return std::nullopt;
         }
-        QThread::msleep(1000);
+        Settle();
         ActivateWindow(*browser);
         ClickIn(*browser, kSecondCell);
-        QThread::msleep(500);
-        Shot(QString::fromLatin1(k.name) + QStringLiteral("-2-browser"));
+        SettledShot(name + QStringLiteral("-2-browser"));
         ClickIn(*browser, kOpenButton);
         if (!WaitFor([&] { return SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")}).isEmpty(); }, 10000))
             Key(*browser, "Return");
@@ -150,10 +190,10 @@ protected:
                 ADD_FAILURE() << "the banner's template showed no size dialog";
                 return std::nullopt;
             }
-            QThread::msleep(800);
+            Settle();
             if (answer)
                 answer(*size);
-            Shot(QString::fromLatin1(k.name) + QStringLiteral("-3-size-dialog"));
+            SettledShot(name + QStringLiteral("-3-size-dialog"));
             Key(*size, "Return");
             if (!WaitWindowGone(QStringLiteral("^設定文件大小$"))) {
                 ADD_FAILURE() << "the size dialog stayed open";
@@ -165,15 +205,17 @@ protected:
                 ADD_FAILURE() << "the photo book's template asked for no photos";
                 return std::nullopt;
             }
-            Shot(QString::fromLatin1(k.name) + QStringLiteral("-3-photo-choice"));
+            SettledShot(name + QStringLiteral("-3-photo-choice"));
             Key(*photos, "Escape");
             if (!WaitWindowGone(QStringLiteral("載入相片")))
                 return std::nullopt;
         }
         const std::optional<QString> main = WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
-        if (main)
-            QThread::msleep(1500);
         RestPointer();
+        // The main window shows once the follow-up is over; on a busy machine it stays black a
+        // while before its first painting.
+        if (main && !WaitFor([&] { return Drawn(SettledShot(name + QStringLiteral("-4-first-page"))); }))
+            ADD_FAILURE() << "the main window was not drawn";
         return main;
     }
 };
@@ -212,50 +254,43 @@ TEST_P(NewKindFromStartScreen, IsMadeFromItsTemplateAndSavedWithItsLayout)
     }
     const std::optional<QString> layout = Layout(saved);
     ASSERT_TRUE(layout) << "the saved file is no document the reader knows";
-    EXPECT_EQ(*layout, *expected);
+    EXPECT_EQ(layout->toStdString(), expected->toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(StartScreen, NewKindFromStartScreen, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<NewKind>& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_StartScreen, NewKindFromStartScreen, ::testing::ValuesIn(kBanner),
-                         [](const ::testing::TestParamInfo<NewKind>& info) { return std::string(info.param.name); });
 
-TEST_F(NewKindsDesktop, DISABLED_ABanner600By400PrintsInTheSheetsItsTilingGives)
+TEST_F(NewKindsDesktop, ABanner600By400PrintsInTheSheetsItsTilingGives)
 {
     const QString pdf = m_root.filePath(QStringLiteral("printed/banner.pdf"));
     QDir().mkpath(QFileInfo(pdf).path());
     m_childEnv.insert(QStringLiteral("VELMET_PRINT_FILE"), pdf);
-    const NewKind& banner = kKinds[1];
-    QString sheets;
-    const std::optional<QString> main = StartFromTemplate(banner, [&](const QString& dialog) {
+    const std::optional<QString> main = StartFromTemplate(Banner(), [&](const QString& dialog) {
         ActivateWindow(dialog);
+        const QRect preview = SizePreview(dialog);
         for (const auto& [field, value] : {std::pair{kWidthField, "600"}, std::pair{kHeightField, "400"}}) {
             ClickIn(dialog, InDialog(dialog, field, kSizeUnits));
             Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
             Type(QString::fromLatin1(value));
         }
         // The preview follows a second after the last key.
-        QThread::msleep(1800);
+        const QImage typed = ScreenPicture();
+        EXPECT_TRUE(WaitScreenChange(typed, preview)) << "the preview did not follow the typed size";
     });
     ASSERT_TRUE(main);
     SettledShot(QStringLiteral("banner-600x400"));
 
-    // File > Print: the print dialog (and anything before it) taken as offered.
-    Key(*main, "alt+f");
-    QThread::msleep(800);
-    SendKeys(QStringLiteral("p"));
-    for (int i = 0; i < 3 && !(QFileInfo(pdf).size() > 0); ++i) {
-        QThread::msleep(2000);
-        Shot(QStringLiteral("banner-print-%1").arg(i));
-        const QString active = ActiveWindow();
-        if (!active.isEmpty() && active != *main)
-            Key(active, "Return");
-    }
+    // File > Print, the print dialog taken as offered.
+    const std::optional<QString> dialog = MenuDialog(*main, "alt+f", {"p"}, QStringLiteral("^列印$"));
+    ASSERT_TRUE(dialog) << "File > Print showed no print dialog";
+    ActivateWindow(*dialog);
+    SettledShot(QStringLiteral("banner-print-dialog"));
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
     std::optional<QString> info;
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(pdf).size() > 0 && (info = RunTool(QStringLiteral("pdfinfo"), {pdf})).has_value(); }))
+    ASSERT_TRUE(WaitFor([&] { return WaitForFile(pdf, 1000) && (info = RunTool(QStringLiteral("pdfinfo"), {pdf})).has_value(); }))
         << "nothing was printed to " << pdf.toStdString();
-    // The PDF printer's A4 sheet has the whole page printable: 600 mm across needs three sheets
-    // (210 or 297 mm each way), 400 mm down two, whichever way the sheet is turned.
+    // The A4 sheet of the default printer less its 5 mm printing offsets, whichever way it is
+    // turned: 600 mm across needs three sheets (200 or 287 mm each), 400 mm down two.
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(*info);
     ASSERT_TRUE(pages.hasMatch()) << info->toStdString();
     EXPECT_EQ(pages.captured(1).toInt(), 6) << info->toStdString();

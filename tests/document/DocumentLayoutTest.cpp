@@ -327,7 +327,8 @@ TEST_F(CDtpDocumentLayout, CenterOnPrinterPageFailsQuietly)
 
 TEST_F(CDtpDocumentLayout, UpdatePrinterMetrics)
 {
-    // Model A4: 209.97 x 297.01 mm with 4.995 mm unprintable on each side: 199 x 287 printable.
+    // Model A4: 209.97 x 297.01 mm with 4.995 mm unprintable on each side, whole 300 dpi dots:
+    // 200 x 287 printable, as the size dialog counts it.
     struct Case {
         const char* what;
         bool printer;
@@ -340,10 +341,12 @@ TEST_F(CDtpDocumentLayout, UpdatePrinterMetrics)
     const Case cases[] = {
         {"poster of 20 x 30 inches on A4", true, 2000, 3000, 0, false, false, 0, 0, 508, 762, 3, 3},
         {"fits one sheet", true, 780, 1126, 0, false, false, 0, 0, 198, 286, 1, 1},
+        {"banner of 600 x 400 mm", true, 2362, 1575, 0, false, false, 0, 0, 600, 400, 3, 2},
+        {"exactly the printable width", true, 787, 1130, 0, false, false, 0, 0, 200, 287, 1, 1},
         {"stored offsets used", true, 2000, 3000, 0, true, true, 50, 50, 508, 762, 5, 4},
         {"stored offsets not asked for", true, 2000, 3000, 0, true, false, 50, 50, 508, 762, 3, 3},
         {"stored offsets not kept", true, 2000, 3000, 0, false, true, 50, 50, 508, 762, 3, 3},
-        // Offsets wider than half the sheet leave the whole sheet: 209 x 297.
+        // Offsets wider than half the sheet leave the whole sheet: 210 x 297.
         {"offsets beyond the sheet", true, 2000, 3000, 0, true, true, 150, 150, 508, 762, 3, 3},
         {"no printer, variant 0: 198 x 272", false, 780, 1071, 0, false, false, 0, 0, 198, 272, 1, 1},
         {"no printer, variant 1: 272 x 198", false, 780, 1071, 1, false, false, 0, 0, 198, 272, 1, 2},
@@ -381,7 +384,7 @@ TEST_F(CDtpDocumentLayout, NewBannerCountsItsSheets)
     g_nLayoutVariant = 1;
     doc->BuildInitialPages(FALSE, 1);
     EXPECT_EQ(PrinterModel::Current().GetOrientation(), DMORIENT_LANDSCAPE);
-    // Landscape A4: 297.01 x 209.97 mm, printable 287 x 199.
+    // Landscape A4: 297.01 x 209.97 mm, printable 287 x 200.
     EXPECT_EQ(doc->m_nPageWidthMm, 1016);
     EXPECT_EQ(doc->m_nPageHeightMm, 254);
     EXPECT_EQ(doc->m_nSheetsAcross, 4);

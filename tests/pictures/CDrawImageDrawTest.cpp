@@ -331,3 +331,28 @@ TEST_F(PictureDraw, EmptyPhotoBookFrameShowsTheBackdropOnScreenOnly)
     EXPECT_GT(Count(screen, QRect(105, 25, 70, 70), Blue), 4000);
     EXPECT_EQ(Count(paper, paper.rect(), [](const QColor& c) { return !White(c); }), 0);
 }
+
+TEST_F(PictureDraw, TheShippedPhotoBookBackdropShowsTheInsertPhotoWords)
+{
+    // The program folder as shipped: the backdrop fills an empty frame, and the white words laid
+    // over its middle stand out from it.
+    ProgramBitmaps::Install();
+    const CString savedProg = g_strProgDir;
+    g_strProgDir = CString(velmet::test::sourceDir() + QStringLiteral("/data/"));
+    m_doc.m_nDocKind = 19;
+    CDrawImage empty(CRect(0, 0, 300, 200), FALSE, 0);
+    empty.m_pDocument = &m_doc;
+    empty.m_ptCenter = CPoint(150, 100);
+    QImage screen(300, 200, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        CDC dc(&screen);
+        empty.Draw(&dc, nullptr, 0);
+    }
+    g_strProgDir = savedProg;
+    EXPECT_TRUE(screen.save(outputDir(QStringLiteral("pictures")) + QStringLiteral("/picture-shipped-photo-book-backdrop.png")));
+    auto dim = [](const QColor& c) { return c.value() < 215; };
+    EXPECT_GT(Count(screen, QRect(0, 0, 300, 60), dim), 300 * 60 * 9 / 10) << "no backdrop under the frame";
+    EXPECT_GT(Count(screen, QRect(0, 140, 300, 60), dim), 300 * 60 * 9 / 10) << "no backdrop under the frame";
+    EXPECT_GT(Count(screen, QRect(113, 62, 74, 76), White), 300) << "the words do not show";
+}
