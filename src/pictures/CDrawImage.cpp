@@ -22,6 +22,7 @@
 #include "pictures/PEffectUnsharpMask.h"
 #include "pictures/PEffectWind.h"
 #include "pictures/PEffectZigZag.h"
+#include "pictures/PictureDecodeBudget.h"
 #include "pictures/PictureFileInfo.h"
 
 #include "adapters/imaging/ImageFileReader.h"
@@ -1188,7 +1189,7 @@ void CDrawImage::Serialize(CArchive& ar)
             m_nFilterId = nFilterId;
         }
     }
-    MakeSourceFromFields();
+    MakeSourceFromFields(ar.GetBytesRead());
     if (wFileVersion >= 0x700)
         SetCropRatio(crop[0], crop[1], crop[2], crop[3]);
     if (wVersion >= 9)
@@ -1196,20 +1197,29 @@ void CDrawImage::Serialize(CArchive& ar)
     m_bKeepRatio = 0;
 }
 
-void CDrawImage::MakeSourceFromFields()
+void CDrawImage::MakeSourceFromFields(ULONGLONG nStreamBytes)
 {
     if (m_nSourceKind >= 20 && m_nSourceKind <= 49
         && QString(m_strFileName).compare(QLatin1String("NoneSel.png"), Qt::CaseInsensitive) == 0)
         return;
     if (m_strFileName.IsEmpty())
         return;
-    CString path = m_strCarriedCopy.IsEmpty() || m_strCarriedName != m_strFileName ? m_strFileName : m_strCarriedCopy;
+    const bool bCarried = !m_strCarriedCopy.IsEmpty() && m_strCarriedName == m_strFileName;
+    CString path = bCarried ? m_strCarriedCopy : m_strFileName;
     KitFileInfo info;
     if (GetPictureFileInfo(path, &info) != 1)
         return;
+    // The decoded size is known from the header: it is weighed against what the read took in
+    // before any pixel is decoded. Carried bytes were counted with the stream.
+    const ULONGLONG nSourceBytes = bCarried ? 0 : ULONGLONG(std::max<qint64>(QFileInfo(QString(path)).size(), 0));
+    const ULONGLONG nPixels = ULONGLONG(std::max(info.nWidth, 0)) * ULONGLONG(std::max(info.nHeight, 0))
+                              * ULONGLONG(std::max(info.nFrameCount, 1));
+    if (!PictureDecodeBudget::Charge(nStreamBytes, nSourceBytes, nPixels))
+        return;
+    // A preview keeps its pictures at preview size.
     CImage* pSource = CreatePictureSource(path, info, m_bWashedOut, 1, m_nColourMode, m_crTint, m_nFade, m_nHue,
                                           m_nSaturation, m_nBrightness, m_nContrast, m_bShadow, m_bBacking,
-                                          m_nSoftening, 0);
+                                          m_nSoftening, PictureDecodeBudget::InPreview() ? 1 : 0);
     if (!pSource)
         return;
     if (m_bFlipped)
