@@ -218,6 +218,13 @@ QString PrivateCopy(const QByteArray& data, const QString& name)
     return file;
 }
 
+// The pixels of every frame of a picture, as decoding it makes them.
+ULONGLONG DecodedPixels(const KitFileInfo& info)
+{
+    return ULONGLONG(std::max(info.nWidth, 0)) * ULONGLONG(std::max(info.nHeight, 0))
+           * ULONGLONG(std::max(info.nFrameCount, 1));
+}
+
 QString FileNameOnly(const QString& path)
 {
     QString name = path;
@@ -1212,9 +1219,7 @@ void CDrawImage::MakeSourceFromFields(ULONGLONG nStreamBytes)
     // The decoded size is known from the header: it is weighed against what the read took in
     // before any pixel is decoded. Carried bytes were counted with the stream.
     const ULONGLONG nSourceBytes = bCarried ? 0 : ULONGLONG(std::max<qint64>(QFileInfo(QString(path)).size(), 0));
-    const ULONGLONG nPixels = ULONGLONG(std::max(info.nWidth, 0)) * ULONGLONG(std::max(info.nHeight, 0))
-                              * ULONGLONG(std::max(info.nFrameCount, 1));
-    if (!PictureDecodeBudget::Charge(nStreamBytes, nSourceBytes, nPixels))
+    if (!PictureDecodeBudget::Charge(nStreamBytes, nSourceBytes, DecodedPixels(info)))
         return;
     // A preview keeps its pictures at preview size.
     CImage* pSource = CreatePictureSource(path, info, m_bWashedOut, 1, m_nColourMode, m_crTint, m_nFade, m_nHue,
@@ -1256,9 +1261,13 @@ void CDrawImage::SerializeMask(CArchive& ar)
     const QByteArray png = ReadBlock(ar, nSize);
     if (!m_pSource || png.isEmpty())
         return;
-    // The mask record is reset first: bytes that are no picture leave the picture without a mask.
+    // The mask record is reset first: bytes that are no picture, or a mask larger than the
+    // read's decode budget covers, leave the picture without a mask.
     KitBitmap mask;
-    if (ImageFileReader::LoadMemory(png, &mask) != ImageKitError::kSuccess)
+    KitFileInfo info;
+    if (ImageFileReader::GetMemoryInfo(png, &info) != ImageKitError::kSuccess
+        || !PictureDecodeBudget::Charge(ar.GetBytesRead(), 0, DecodedPixels(info))
+        || ImageFileReader::LoadMemory(png, &mask) != ImageKitError::kSuccess)
         mask = KitBitmap();
     m_pSource->SetMask(&mask);
 }

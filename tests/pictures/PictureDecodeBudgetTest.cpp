@@ -8,6 +8,7 @@
 #include "document/CDtpPage.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/storage/CStorage.h"
+#include "adapters/imaging/KitBitmap.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CImage.h"
 #include "pictures/CLeadTool.h"
@@ -209,7 +210,7 @@ TEST_F(DecodeBudgetDocument, HugePicturesOfASmallDocumentAreNotDecodedWhenPrevie
             if (peakBytes >= 0)
                 EXPECT_LE(ULONGLONG(peakBytes), bound) << "document and pictures of " << input << " bytes";
             std::printf("preview (%s): input %llu bytes, peak %lld bytes, %lld ms\n", bCarry ? "carried" : "named",
-                        input, peakBytes, (long long)clock.elapsed());
+                        (unsigned long long)input, peakBytes, (long long)clock.elapsed());
         }
 
         // A preview says nothing.
@@ -244,6 +245,49 @@ TEST_F(DecodeBudgetDocument, HugePicturesOfASmallDocumentAreNotDecodedWhenPrevie
             EXPECT_GE(after.size(), before.size() - 64);
         }
     }
+}
+
+TEST_F(DecodeBudgetDocument, AMaskBeyondTheBudgetIsLeftOff)
+{
+    const QString picture = path(QStringLiteral("pictures/ordinary.png"));
+    WritePng(picture, 200, 100);
+    const QString document = path(QStringLiteral("docs/masked.vmt"));
+    SaveDocument(document, {picture}, false);
+    {
+        // The same picture with a mask of 9000 x 4000 pixels, a few kilobytes in the document.
+        auto doc = std::make_unique<CDtpDocument>();
+        doc->m_bAutoDelete = FALSE;
+        ASSERT_TRUE(doc->OnNewDocument());
+        ASSERT_TRUE(doc->OnOpenDocument(CString(document)));
+        const std::vector<CDrawImage*> pictures = Pictures(*doc);
+        ASSERT_EQ(pictures.size(), 1u);
+        ASSERT_NE(pictures[0]->m_pSource, nullptr);
+        KitBitmap mask;
+        mask.image = QImage(9000, 4000, QImage::Format_Mono);
+        mask.image.fill(1);
+        pictures[0]->m_pSource->SetMask(&mask);
+        ASSERT_TRUE(pictures[0]->m_pSource->HasMask());
+        ASSERT_TRUE(doc->OnSaveDocument(CString(document)));
+    }
+    ASSERT_LT(QFileInfo(document).size(), 1 << 20);
+
+    AfxMessageBoxHook hook(IDOK);
+    auto doc = std::make_unique<CDtpDocument>();
+    doc->m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc->OnNewDocument());
+    {
+        velmet::test::AllocationPeak peak;
+        ASSERT_TRUE(doc->OnOpenDocument(CString(document)));
+        if (peak.Bytes() >= 0)
+            EXPECT_LE(ULONGLONG(peak.Bytes()), 64 * kMiB);
+    }
+    ASSERT_EQ(hook.Calls().size(), 1u);
+    EXPECT_EQ(QString(hook.Calls()[0].text), QString::fromUtf16(kNoMemoryOpenPicture));
+    const std::vector<CDrawImage*> pictures = Pictures(*doc);
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_NE(pictures[0]->m_pSource, nullptr);
+    EXPECT_EQ(pictures[0]->m_pSource->GetWidth(), 200);
+    EXPECT_FALSE(pictures[0]->m_pSource->HasMask());
 }
 
 } // namespace
