@@ -162,6 +162,22 @@ protected:
         ASSERT_TRUE(doc->OnSaveDocument(CString(document)));
     }
 
+    // The document opened as the program opens it, holding no more than bound at once while it
+    // is read; null when it cannot be opened.
+    static std::unique_ptr<CDtpDocument> OpenWithin(const QString& document, ULONGLONG bound)
+    {
+        auto doc = std::make_unique<CDtpDocument>();
+        doc->m_bAutoDelete = FALSE;
+        if (!doc->OnNewDocument())
+            return nullptr;
+        velmet::test::AllocationPeak peak;
+        if (!doc->OnOpenDocument(CString(document)))
+            return nullptr;
+        if (peak.Bytes() >= 0)
+            EXPECT_LE(ULONGLONG(peak.Bytes()), bound) << QFileInfo(document).fileName().toStdString();
+        return doc;
+    }
+
     QTemporaryDir m_tmp;
     CString m_saved[3];
 };
@@ -215,15 +231,8 @@ TEST_F(DecodeBudgetDocument, HugePicturesOfASmallDocumentAreNotDecodedWhenPrevie
 
         // A preview says nothing.
         EXPECT_TRUE(hook.Calls().empty());
-        auto doc = std::make_unique<CDtpDocument>();
-        doc->m_bAutoDelete = FALSE;
-        ASSERT_TRUE(doc->OnNewDocument());
-        {
-            velmet::test::AllocationPeak peak;
-            ASSERT_TRUE(doc->OnOpenDocument(CString(document)));
-            if (peak.Bytes() >= 0)
-                EXPECT_LE(ULONGLONG(peak.Bytes()), bound + 32 * kMiB) << "input of " << input << " bytes";
-        }
+        const std::unique_ptr<CDtpDocument> doc = OpenWithin(document, bound + 32 * kMiB);
+        ASSERT_NE(doc, nullptr);
         // Said once, in the program's words.
         ASSERT_EQ(hook.Calls().size(), 1u);
         EXPECT_EQ(QString(hook.Calls()[0].text), QString::fromUtf16(kNoMemoryOpenPicture));
@@ -255,10 +264,8 @@ TEST_F(DecodeBudgetDocument, AMaskBeyondTheBudgetIsLeftOff)
     SaveDocument(document, {picture}, false);
     {
         // The same picture with a mask of 9000 x 4000 pixels, a few kilobytes in the document.
-        auto doc = std::make_unique<CDtpDocument>();
-        doc->m_bAutoDelete = FALSE;
-        ASSERT_TRUE(doc->OnNewDocument());
-        ASSERT_TRUE(doc->OnOpenDocument(CString(document)));
+        const std::unique_ptr<CDtpDocument> doc = OpenWithin(document, ~0ull);
+        ASSERT_NE(doc, nullptr);
         const std::vector<CDrawImage*> pictures = Pictures(*doc);
         ASSERT_EQ(pictures.size(), 1u);
         ASSERT_NE(pictures[0]->m_pSource, nullptr);
@@ -272,15 +279,8 @@ TEST_F(DecodeBudgetDocument, AMaskBeyondTheBudgetIsLeftOff)
     ASSERT_LT(QFileInfo(document).size(), 1 << 20);
 
     AfxMessageBoxHook hook(IDOK);
-    auto doc = std::make_unique<CDtpDocument>();
-    doc->m_bAutoDelete = FALSE;
-    ASSERT_TRUE(doc->OnNewDocument());
-    {
-        velmet::test::AllocationPeak peak;
-        ASSERT_TRUE(doc->OnOpenDocument(CString(document)));
-        if (peak.Bytes() >= 0)
-            EXPECT_LE(ULONGLONG(peak.Bytes()), 64 * kMiB);
-    }
+    const std::unique_ptr<CDtpDocument> doc = OpenWithin(document, 64 * kMiB);
+    ASSERT_NE(doc, nullptr);
     ASSERT_EQ(hook.Calls().size(), 1u);
     EXPECT_EQ(QString(hook.Calls()[0].text), QString::fromUtf16(kNoMemoryOpenPicture));
     const std::vector<CDrawImage*> pictures = Pictures(*doc);
