@@ -413,6 +413,21 @@ TEST(ImageFileReader, CountlessFramesAreRefusedWithinAMemoryBound)
     EXPECT_NE(ImageFileReader::GetMemoryInfo(loop, &info), ImageKitError::kNoMemory);
 }
 
+// A picture of nearly as many pixels as the limits allow loads whole: its pixel cache fits the
+// library's memory limits, and never needs the disk, which the library may not use.
+TEST(ImageFileReader, APictureAtThePixelLimitLoads)
+{
+    // A square near the limit: its pixels and frame bookkeeping stay within the bytes allowed.
+    const int side = 8000;
+    ASSERT_LE(qint64(side) * side * 4 + MagickRuntime::kFrameOverhead, MagickRuntime::kMaxFrameBytes);
+    QImage image(side, side, QImage::Format_Mono);
+    image.fill(1);
+    const QByteArray png = Encode(image, "PNG");
+    KitBitmap bitmap;
+    ASSERT_EQ(ImageFileReader::LoadMemory(png, &bitmap), ImageKitError::kSuccess);
+    EXPECT_EQ(bitmap.image.size(), QSize(side, side));
+}
+
 TEST(ImageFileReader, DamagedFilesGiveTheKitsCodes)
 {
     QTemporaryDir dir;
