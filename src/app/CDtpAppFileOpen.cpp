@@ -15,6 +15,7 @@
 #include "framework/print/PrinterModel.h"
 #include "framework/wnd/AfxIds.h"
 #include "mainframe/CMainFrame.h"
+#include "pictures/PictureDecodeBudget.h"
 #include "view/CDtpView.h"
 
 namespace {
@@ -143,6 +144,8 @@ CDocument* CDtpApp::OpenDocumentFile(const CString& pathName)
     // ask before it replaces the current document.
     CString checkedPassword;
     {
+        // Read for its password only: its pictures are kept at preview size.
+        const PictureDecodeBudget budget(PictureDecodeBudget::Mode::preview);
         CDtpDocument scratch{CDtpDocument::Scratch{}};
         if (scratch.OnOpenDocument(CString(path)) && HasDiaryPassword(scratch)) {
             if (!AskDiaryPassword(scratch))

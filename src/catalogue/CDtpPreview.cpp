@@ -14,6 +14,7 @@
 #include "framework/dc/CRgn.h"
 #include "framework/dc/GdiConst.h"
 #include "pictures/CDrawImage.h"
+#include "pictures/PictureDecodeBudget.h"
 #include "view/CDtpView.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/MessageMap.h"
@@ -91,6 +92,7 @@ CDtpDocument* CDtpPreview::OpenForPreview(const CString& path)
 {
     auto* pDoc = new CDtpDocument(CDtpDocument::Scratch{});
     BOOL bRead = FALSE;
+    const PictureDecodeBudget budget(PictureDecodeBudget::Mode::preview);
     try {
         bRead = pDoc->OnOpenDocument(path);
     } catch (...) {

@@ -35,6 +35,7 @@
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
 #include "mainframe/MainFrameMessages.h"
+#include "pictures/PictureDecodeBudget.h"
 
 #include <QDate>
 #include <QDir>
@@ -46,6 +47,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 
 IMPLEMENT_DYNCREATE(CDtpDocument, COleDocument)
@@ -140,6 +142,7 @@ constexpr UINT IDS_BAD_FILE_VERSION = 33200;
 constexpr UINT IDS_FILE_MISSING = 33105;
 constexpr UINT IDS_BAD_FILE_FORMAT = 33108;
 constexpr UINT IDS_PASSWORD_MISMATCH = 32886;
+constexpr UINT IDS_NO_MEMORY_OPEN_PICTURE = 33245;
 
 // Messages of the down-level save checks.
 constexpr char16_t kTextsLostPrompt[] =
@@ -626,6 +629,12 @@ void CDtpDocument::TakeContentsFrom(CDtpDocument& scratch)
 
 BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
 {
+    // Pictures decoded while the file is read are held to a budget that grows with the file
+    // (a caller's budget, a preview's, is kept).
+    std::optional<PictureDecodeBudget> ownBudget;
+    if (!PictureDecodeBudget::Current())
+        ownBudget.emplace(PictureDecodeBudget::Mode::full);
+    const int nRefusedBefore = PictureDecodeBudget::Current()->GetRefusedCount();
     if (m_bScratch || pathName.isEmpty()) {
         // A scratch document holds nothing else and reads in place. Without a path the current
         // root storage is read again and an error goes to the caller.
@@ -668,6 +677,10 @@ BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
         ReleaseRootStorage();
         TakeContentsFrom(*scratch);
         SetModifiedFlag(FALSE);
+        // Pictures too large for what the file holds are left out of the view (they stay in the
+        // document and are saved with it); the reader is told once.
+        if (PictureDecodeBudget::Current()->GetRefusedCount() > nRefusedBefore)
+            AfxMessageBox(LoadText(IDS_NO_MEMORY_OPEN_PICTURE), MB_OK | MB_ICONINFORMATION);
     }
     if (!m_bScratch) {
         HidePageButtons();

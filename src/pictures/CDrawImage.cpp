@@ -22,6 +22,7 @@
 #include "pictures/PEffectUnsharpMask.h"
 #include "pictures/PEffectWind.h"
 #include "pictures/PEffectZigZag.h"
+#include "pictures/PictureDecodeBudget.h"
 #include "pictures/PictureFileInfo.h"
 
 #include "adapters/imaging/ImageFileReader.h"
@@ -215,6 +216,13 @@ QString PrivateCopy(const QByteArray& data, const QString& name)
     if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
         return QString();
     return file;
+}
+
+// The pixels of every frame of a picture, as decoding it makes them.
+ULONGLONG DecodedPixels(const KitFileInfo& info)
+{
+    return ULONGLONG(std::max(info.nWidth, 0)) * ULONGLONG(std::max(info.nHeight, 0))
+           * ULONGLONG(std::max(info.nFrameCount, 1));
 }
 
 QString FileNameOnly(const QString& path)
@@ -1188,7 +1196,7 @@ void CDrawImage::Serialize(CArchive& ar)
             m_nFilterId = nFilterId;
         }
     }
-    MakeSourceFromFields();
+    MakeSourceFromFields(ar.GetBytesRead());
     if (wFileVersion >= 0x700)
         SetCropRatio(crop[0], crop[1], crop[2], crop[3]);
     if (wVersion >= 9)
@@ -1196,20 +1204,27 @@ void CDrawImage::Serialize(CArchive& ar)
     m_bKeepRatio = 0;
 }
 
-void CDrawImage::MakeSourceFromFields()
+void CDrawImage::MakeSourceFromFields(ULONGLONG nStreamBytes)
 {
     if (m_nSourceKind >= 20 && m_nSourceKind <= 49
         && QString(m_strFileName).compare(QLatin1String("NoneSel.png"), Qt::CaseInsensitive) == 0)
         return;
     if (m_strFileName.IsEmpty())
         return;
-    CString path = m_strCarriedCopy.IsEmpty() || m_strCarriedName != m_strFileName ? m_strFileName : m_strCarriedCopy;
+    const bool bCarried = !m_strCarriedCopy.IsEmpty() && m_strCarriedName == m_strFileName;
+    CString path = bCarried ? m_strCarriedCopy : m_strFileName;
     KitFileInfo info;
     if (GetPictureFileInfo(path, &info) != 1)
         return;
+    // The decoded size is known from the header: it is weighed against what the read took in
+    // before any pixel is decoded. Carried bytes were counted with the stream.
+    const ULONGLONG nSourceBytes = bCarried ? 0 : ULONGLONG(std::max<qint64>(QFileInfo(QString(path)).size(), 0));
+    if (!PictureDecodeBudget::Charge(nStreamBytes, nSourceBytes, DecodedPixels(info)))
+        return;
+    // A preview keeps its pictures at preview size.
     CImage* pSource = CreatePictureSource(path, info, m_bWashedOut, 1, m_nColourMode, m_crTint, m_nFade, m_nHue,
                                           m_nSaturation, m_nBrightness, m_nContrast, m_bShadow, m_bBacking,
-                                          m_nSoftening, 0);
+                                          m_nSoftening, PictureDecodeBudget::InPreview() ? 1 : 0);
     if (!pSource)
         return;
     if (m_bFlipped)
@@ -1246,9 +1261,13 @@ void CDrawImage::SerializeMask(CArchive& ar)
     const QByteArray png = ReadBlock(ar, nSize);
     if (!m_pSource || png.isEmpty())
         return;
-    // The mask record is reset first: bytes that are no picture leave the picture without a mask.
+    // The mask record is reset first: bytes that are no picture, or a mask larger than the
+    // read's decode budget covers, leave the picture without a mask.
     KitBitmap mask;
-    if (ImageFileReader::LoadMemory(png, &mask) != ImageKitError::kSuccess)
+    KitFileInfo info;
+    if (ImageFileReader::GetMemoryInfo(png, &info) != ImageKitError::kSuccess
+        || !PictureDecodeBudget::Charge(ar.GetBytesRead(), 0, DecodedPixels(info))
+        || ImageFileReader::LoadMemory(png, &mask) != ImageKitError::kSuccess)
         mask = KitBitmap();
     m_pSource->SetMask(&mask);
 }

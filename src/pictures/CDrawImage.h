@@ -363,8 +363,9 @@ public:
 
 private:
     void InitFields();
-    // Makes the source from the file name and the stored settings (reading a record).
-    void MakeSourceFromFields();
+    // Makes the source from the file name and the stored settings (reading a record, nStreamBytes
+    // into the stream). A picture the read's decode budget does not cover is left without one.
+    void MakeSourceFromFields(ULONGLONG nStreamBytes);
     // Rotated corners and bounds of r for the angle; TRUE when they were computed anew.
     BOOL UpdateRotatedGeometry(const CRect& r);
     // Draws src into the rotated bounds, clipped to the rotated rectangle (and the frame shape

@@ -345,34 +345,87 @@ QByteArray TinyFramesGif(int nFrames)
     return gif + ';';
 }
 
-// Files of countless tiny frames are refused after a bounded probe: the reader never lists
-// more than one frame past the limit, so what it holds at once is a small multiple of the
-// file, however many frames the file has.
+// A TIFF of nPages one-pixel grey pages, 102 bytes each, all sharing one strip byte.
+QByteArray TinyPagesTiff(int nPages)
+{
+    QByteArray out("II*\0", 4);
+    PutLittle(&out, 12, 4);
+    out.append(4, '\x80'); // the strip, at offset 8
+    const quint32 entries[][3] = {{256, 4, 1}, {257, 4, 1}, {258, 3, 8}, {259, 3, 1},
+                                  {262, 3, 1}, {273, 4, 8}, {278, 4, 1}, {279, 4, 1}};
+    out.reserve(out.size() + qsizetype(nPages) * 102);
+    for (int i = 0; i < nPages; ++i) {
+        PutLittle(&out, std::size(entries), 2);
+        for (const auto& e : entries) {
+            PutLittle(&out, e[0], 2);
+            PutLittle(&out, e[1], 2);
+            PutLittle(&out, 1, 4);
+            PutLittle(&out, e[2], 4);
+        }
+        PutLittle(&out, i + 1 < nPages ? quint32(out.size() + 4) : 0, 4);
+    }
+    return out;
+}
+
+// Files of countless tiny frames (GIF frames, TIFF pages, which the reader counts from the
+// file's directories) are refused after a bounded probe: the reader never lists more than one
+// frame past the limit, so what it holds at once is a small multiple of the file, however many
+// frames the file has.
 TEST(ImageFileReader, CountlessFramesAreRefusedWithinAMemoryBound)
 {
-    {
-        // Frames the decoder reads without complaint, below the limit.
-        const QByteArray few = TinyFramesGif(3);
-        KitFileInfo info;
-        ASSERT_EQ(ImageFileReader::GetMemoryInfo(few, &info), ImageKitError::kSuccess);
-        EXPECT_EQ(info.nFrameCount, 3);
-    }
-    for (const int nFrames : {MagickRuntime::kMaxFrames + 1, 100000}) {
-        SCOPED_TRACE(nFrames);
-        const QByteArray gif = TinyFramesGif(nFrames);
-        KitFileInfo info;
-        QList<KitBitmap> frames;
-        velmet::test::AllocationPeak peak;
-        EXPECT_EQ(ImageFileReader::GetMemoryInfo(gif, &info), ImageKitError::kNoMemory);
-        EXPECT_EQ(ImageFileReader::LoadMemoryList(gif, &frames), ImageKitError::kNoMemory);
-        EXPECT_TRUE(frames.isEmpty());
-        if (peak.Bytes() >= 0) {
-            // Measured before the bound: 1.2 GB for 100,000 frames (2.1 MB of file).
-            const long long bound = 64ll << 20;
-            EXPECT_LE(peak.Bytes(), bound) << "file of " << gif.size() << " bytes";
-            std::printf("%d frames: file %lld bytes, peak %lld bytes\n", nFrames, (long long)gif.size(), peak.Bytes());
+    struct Kind {
+        const char* name;
+        QByteArray (*make)(int nFrames);
+        int many;
+    };
+    const Kind kinds[] = {{"GIF", TinyFramesGif, 100000}, {"TIFF", TinyPagesTiff, 20000}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        {
+            // Frames the decoder reads without complaint, below the limit.
+            const QByteArray few = kind.make(3);
+            KitFileInfo info;
+            ASSERT_EQ(ImageFileReader::GetMemoryInfo(few, &info), ImageKitError::kSuccess);
+            EXPECT_EQ(info.nFrameCount, 3);
+        }
+        for (const int nFrames : {MagickRuntime::kMaxFrames + 1, kind.many}) {
+            SCOPED_TRACE(nFrames);
+            const QByteArray file = kind.make(nFrames);
+            KitFileInfo info;
+            QList<KitBitmap> frames;
+            velmet::test::AllocationPeak peak;
+            EXPECT_EQ(ImageFileReader::GetMemoryInfo(file, &info), ImageKitError::kNoMemory);
+            EXPECT_EQ(ImageFileReader::LoadMemoryList(file, &frames), ImageKitError::kNoMemory);
+            EXPECT_TRUE(frames.isEmpty());
+            if (peak.Bytes() >= 0) {
+                // Measured before the bound: 1.2 GB for 100,000 GIF frames (2.1 MB of file).
+                const long long bound = 64ll << 20;
+                EXPECT_LE(peak.Bytes(), bound) << "file of " << file.size() << " bytes";
+                std::printf("%s, %d frames: file %lld bytes, peak %lld bytes\n", kind.name, nFrames,
+                            (long long)file.size(), peak.Bytes());
+            }
         }
     }
+    // A TIFF directory chain that loops back on itself is no endless file.
+    QByteArray loop = TinyPagesTiff(2);
+    loop.replace(loop.size() - 4, 4, QByteArray("\x0c\0\0\0", 4));
+    KitFileInfo info;
+    EXPECT_NE(ImageFileReader::GetMemoryInfo(loop, &info), ImageKitError::kNoMemory);
+}
+
+// A picture of nearly as many pixels as the limits allow loads whole: its pixel cache fits the
+// library's memory limits, and never needs the disk, which the library may not use.
+TEST(ImageFileReader, APictureAtThePixelLimitLoads)
+{
+    // A square near the limit: its pixels and frame bookkeeping stay within the bytes allowed.
+    const int side = 8000;
+    ASSERT_LE(qint64(side) * side * 4 + MagickRuntime::kFrameOverhead, MagickRuntime::kMaxFrameBytes);
+    QImage image(side, side, QImage::Format_Mono);
+    image.fill(1);
+    const QByteArray png = Encode(image, "PNG");
+    KitBitmap bitmap;
+    ASSERT_EQ(ImageFileReader::LoadMemory(png, &bitmap), ImageKitError::kSuccess);
+    EXPECT_EQ(bitmap.image.size(), QSize(side, side));
 }
 
 TEST(ImageFileReader, DamagedFilesGiveTheKitsCodes)

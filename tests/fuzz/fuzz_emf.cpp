@@ -27,30 +27,12 @@ void ensureApplication()
     (void)instance;
 }
 
-// Keeps a pen's width (at the byte offset given) to at most 64 units. Pens thousands of units
-// wide along long curves are slow to stroke (every short segment gets a round join as wide as
-// the pen); that is drawing speed, not what this target looks for, and would stall it.
-void limitPenWidth(BYTE* bytes, DWORD size, DWORD at)
-{
-    if (size < at + 4)
-        return;
-    int32_t width = 0;
-    std::memcpy(&width, bytes + at, 4);
-    if (width > 64 || width < -64) {
-        width = 64;
-        std::memcpy(bytes + at, &width, 4);
-    }
-}
-
 // Flips the colour bytes of pen and brush records, as the program's recolouring does, then plays.
+// Pens and fonts keep the sizes the metafile gives them.
 // The rewritten records stay in the metafile, so the plain playback after it sees them too.
 int rewriteAndPlay(HDC hdc, HANDLETABLE* table, ENHMETARECORD* rec, int handles, LPARAM)
 {
     auto* bytes = reinterpret_cast<BYTE*>(rec);
-    if (rec->iType == 38)
-        limitPenWidth(bytes, rec->nSize, 16);   // EMR_CREATEPEN: LOGPEN width
-    if (rec->iType == 95)
-        limitPenWidth(bytes, rec->nSize, 32);   // EMR_EXTCREATEPEN: EXTLOGPEN width
     if ((rec->iType == 38 || rec->iType == 39) && rec->nSize >= 28)
         bytes[rec->iType == 38 ? 24 : 16] ^= 0x5A;
     if (rec->iType == 95)

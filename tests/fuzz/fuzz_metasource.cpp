@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the Windows-metafile picture source: read as a file (placeable or
-// plain) and normalised; then, from the records the engine accepts (pens and fonts kept to sizes
-// real pictures use, so the fuzzer stays quick), loaded with every colour rule, shadow and
-// backing on, scaled, mirrored and turned, drawn, drawn smoothly and exported. A damaged
+// plain) and normalised; then, from the records the engine accepts, with pens, fonts and sizes as
+// they stand, loaded with every colour rule, shadow and backing on, scaled, mirrored and
+// turned, drawn, drawn smoothly and exported. A damaged
 // metafile must never crash, leak, loop without end or allocate without bound.
 //
 // The seed corpus in corpus/metasource/ holds clip-art items from the program's pack and
@@ -19,7 +19,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,17 +49,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-int clampSizes(HDC, HANDLETABLE*, METARECORD* mr, int, LPARAM)
-{
-    auto clamp = [](WORD& w, int limit) { w = WORD(std::clamp<int>(SHORT(w), -limit, limit)); };
-    if (mr->rdFunction == wmf::META_CREATEPENINDIRECT && mr->rdSize >= 5)
-        clamp(mr->rdParm[1], 16);
-    if (mr->rdFunction == wmf::META_CREATEFONTINDIRECT && mr->rdSize >= 5)
-        for (int i = 0; i < 2; ++i)
-            clamp(mr->rdParm[i], 64);
-    return 1;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -82,20 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HMETAFILE hmf = SetMetaFileBitsEx(UINT(bytes.size()), reinterpret_cast<const BYTE*>(bytes.constData()));
     if (!hmf)
         std::abort(); // a repaired metafile is always a whole one
-    EnumMetaFile(static_cast<CDC*>(nullptr), hmf, clampSizes, 0);
-    const QByteArray clamped = MetaFileBits(hmf);
+    const QByteArray repaired = MetaFileBits(hmf);
     DeleteMetaFile(hmf);
-    const QString path = scratch().filePath(QStringLiteral("clamped.wmf"));
-    if (!writeFile(path, clamped))
+    const QString path = scratch().filePath(QStringLiteral("repaired.wmf"));
+    if (!writeFile(path, repaired))
         return 0;
 
     g_strUserDir = scratch().path() + QLatin1Char('/');
     const int mode = size > 0 ? data[0] % 6 : 0;
     CMetaFile source(CString(path), 0, 0, mode, RGB(200, 100, 0), 30, 40, -50, 20, 30, 1, 1, 0);
     if (!source.IsLoaded())
-        return 0;
-    // Metafiles that map a unit to many pixels only make the fuzzer slow.
-    if (source.GetWidth() < 16 || source.GetHeight() < 16)
         return 0;
     QImage picture(48, 40, QImage::Format_RGB32);
     picture.fill(Qt::white);

@@ -13,11 +13,9 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cmath>
 
 namespace {
 
@@ -33,32 +31,14 @@ QGuiApplication& app()
     return *instance;
 }
 
-// Mirrors every rectangle and ellipse and plays each record, as the picture passes do. Pens
-// and fonts are kept to sizes real pictures use: the time to stroke a curve grows with the
-// pen's width, and a pen thousands of pixels wide only makes the fuzzer slow, not wiser.
+// Mirrors every rectangle and ellipse and plays each record, as the picture passes do. Pens,
+// fonts and the mapping stay as the metafile gives them: whatever they ask for, playing costs
+// what the small target calls for.
 int rewriteAndPlay(HDC hdc, HANDLETABLE* table, METARECORD* mr, int nObj, LPARAM)
 {
-    auto clamp = [](WORD& w, int limit) { w = WORD(std::clamp<int>(SHORT(w), -limit, limit)); };
     if ((mr->rdFunction == wmf::META_RECTANGLE || mr->rdFunction == wmf::META_ELLIPSE) && mr->rdSize >= 7)
         for (int i = 0; i < 4; ++i)
             mr->rdParm[i] = WORD(-SHORT(mr->rdParm[i]));
-    if (mr->rdFunction == wmf::META_CREATEPENINDIRECT && mr->rdSize >= 5)
-        clamp(mr->rdParm[1], 16);
-    if (mr->rdFunction == wmf::META_CREATEFONTINDIRECT && mr->rdSize >= 5)
-        for (int i = 0; i < 2; ++i)
-            clamp(mr->rdParm[i], 64);
-    // The same for the metafile's own mapping: no more than 16 device pixels per unit.
-    if (mr->rdFunction == wmf::META_SETWINDOWEXT && mr->rdSize >= 5)
-        for (int i = 0; i < 2; ++i)
-            if (std::abs(SHORT(mr->rdParm[i])) < 16)
-                mr->rdParm[i] = WORD(SHORT(mr->rdParm[i]) < 0 ? -16 : 16);
-    if (mr->rdFunction == wmf::META_SETVIEWPORTEXT && mr->rdSize >= 5)
-        for (int i = 0; i < 2; ++i)
-            clamp(mr->rdParm[i], 256);
-    if ((mr->rdFunction == wmf::META_SCALEWINDOWEXT || mr->rdFunction == wmf::META_SCALEVIEWPORTEXT) &&
-        mr->rdSize >= 7)
-        for (int i = 0; i < 4; ++i)
-            clamp(mr->rdParm[i], i % 2 ? 1 : 2); // numerators 1, denominators up to 2
     PlayMetaFileRecord(hdc, table, mr, UINT(nObj));
     return 1;
 }

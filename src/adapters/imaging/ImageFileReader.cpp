@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -370,6 +371,31 @@ int BitsPerPixel(const Image* frame, int nFormat)
     return frame->matte ? 32 : 24;
 }
 
+// The pages of a classic TIFF file counted along its directory chain, up to limit + 1 (a chain
+// that loops or leaves the file ends the count); null for data that is no classic TIFF.
+std::optional<int> TiffPageCount(const QByteArray& d, int limit)
+{
+    if (d.size() < 8 || (d.left(4) != QByteArrayLiteral("II*\0") && d.left(4) != QByteArrayLiteral("MM\0*")))
+        return std::nullopt;
+    const bool little = d[0] == 'I';
+    auto number = [&d, little](qint64 at, int size) -> quint32 {
+        return little ? Little(d, at, size) : Big(d, at, size);
+    };
+    std::set<quint32> seen;
+    int pages = 0;
+    for (quint32 at = number(4, 4); at != 0 && qint64(at) + 2 <= d.size() && pages <= limit; ++pages) {
+        if (!seen.insert(at).second)
+            break;
+        const qint64 next = qint64(at) + 2 + 12 * qint64(number(at, 2));
+        if (next + 4 > d.size()) {
+            ++pages;
+            break;
+        }
+        at = number(next, 4);
+    }
+    return pages;
+}
+
 // Probes (ping) or decodes data as the format nFormat; null with the kit's code in *pCode on
 // failure.
 ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOnly, int* pCode)
@@ -405,10 +431,11 @@ ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOn
     std::snprintf(info->magick, sizeof info->magick, "%s", name);
     std::snprintf(info->filename, sizeof info->filename, "%s:", name);
     info->affirm = MagickTrue;
-    // The coders stop after the frames asked for: one, or (for a GIF, whose frames can be a
-    // few bytes each) one past the frame limit, so that a file of countless tiny frames is
-    // never listed whole just to be refused.
-    if (bFirstOnly || nFormat == ImageFileWriter::kFormatGif) {
+    // The coders stop after the frames asked for: one, or one past the frame limit, so that a
+    // file of countless tiny frames is never listed whole just to be refused. A TIFF file's pages
+    // are counted from its directories beforehand (its coder reads a damaged file differently
+    // when told where to stop).
+    if (bFirstOnly || nFormat != ImageFileWriter::kFormatTif) {
         info->subimage = 0;
         info->subrange = bFirstOnly ? 1 : MagickRuntime::kMaxFrames + 1;
     }
@@ -468,6 +495,11 @@ int Probe(const QByteArray& data, int* pFormat, ImageList* pList)
                      declared->height() > MagickRuntime::kMaxSide ||
                      qint64(declared->width()) * declared->height() > MagickRuntime::kMaxPixels))
         return ImageKitError::kInvalidSize;
+    if (*pFormat == ImageFileWriter::kFormatTif) {
+        const std::optional<int> pages = TiffPageCount(data, MagickRuntime::kMaxFrames);
+        if (pages && *pages > MagickRuntime::kMaxFrames)
+            return ImageKitError::kNoMemory;
+    }
     int code = 0;
     *pList = Decode(data, *pFormat, true, false, &code);
     if (!*pList)

@@ -51,6 +51,10 @@ void MagickRuntime::Start()
         // Heap and mapped memory of one picture's pixel cache, in bytes.
         MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, kMaxPixels * 8 * 2);
         MagickLib::SetMagickResourceLimit(MagickLib::MapResource, kMaxPixels * 8 * 2);
+        // A pixel cache never spills to disk: a picture within the limits fits in memory, and
+        // reading a picture writes no file. Nor does it hold more than a few cache files open.
+        MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, 0);
+        MagickLib::SetMagickResourceLimit(MagickLib::FileResource, kMaxCacheFiles);
         MagickLib::SetMagickResourceLimit(MagickLib::ThreadsResource, 1);
         MagickLib::SetMonitorHandler(&WatchProgress);
     });

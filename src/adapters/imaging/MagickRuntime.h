@@ -17,6 +17,8 @@ public:
     static constexpr qint64 kFrameOverhead = 16 * 1024;
     static constexpr qint64 kMaxBytes = qint64(256) * 1024 * 1024;  // of the file's data
     static constexpr int kMaxDecodeMs = 20000;
+    // Pixel-cache files the library may hold open at once.
+    static constexpr int kMaxCacheFiles = 16;
 
     // Safe to call from any thread, any number of times.
     static void Start();

@@ -11,6 +11,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,8 @@ constexpr int kRowLimit = 1 << 18;
 
 // Wider pens are drawn this wide: more than any target is tall.
 constexpr int kMaxPenWidth = 1 << 15;
+// From this width (device pixels) a solid pen is stroked piece by piece (WideStroke).
+constexpr double kWidePen = 64;
 
 enum ShapeKind { kRect, kRoundRect, kEllipse, kArc, kArcTo, kPie, kChord };
 
@@ -184,6 +187,213 @@ double segmentRectDistance(QPointF a, QPointF b, const QRectF& r)
         d = std::min(d, pointSegmentDistance(corner, a0, b0));
     return d;
 }
+
+// The stroke of a wide solid pen as the union of the convex pieces it is made of: a body for each
+// segment, a disk at each round end or corner, a bevel or mitre at each sharp corner, the square
+// caps' extensions. Only pieces that reach the window are kept, and each window row is covered
+// from those pieces directly, so the cost follows the number of pieces and the window's size,
+// never the pen's width (an outline of a pen thousands of pixels wide along a long figure would
+// be huge to build and to fill). Samples lie on whole coordinates, as the polygon filler's do.
+class WideStroke {
+public:
+    WideStroke(double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join, const QRect& window)
+        : m_r(width / 2), m_cap(cap), m_join(join), m_window(window),
+          m_area(QRectF(window).adjusted(-1, -1, 1, 1))
+    {
+    }
+
+    void addFigure(const std::vector<QPointF>& figure, bool closed)
+    {
+        std::vector<QPointF> pts;
+        for (const QPointF& p : figure)
+            if (pts.empty() || pts.back() != p)
+                pts.push_back(p);
+        if (closed && pts.size() > 1 && pts.back() == pts.front())
+            pts.pop_back();
+        const size_t n = pts.size();
+        if (n == 0)
+            return;
+        if (n == 1) {
+            if (m_cap == Qt::RoundCap)
+                addDisk(pts[0]);
+            else if (m_cap == Qt::SquareCap)
+                addPolygon({pts[0] + QPointF(-m_r, -m_r), pts[0] + QPointF(m_r, -m_r), pts[0] + QPointF(m_r, m_r),
+                            pts[0] + QPointF(-m_r, m_r)});
+            return;
+        }
+        closed = closed && n > 2;
+        const size_t segs = closed ? n : n - 1;
+        for (size_t i = 0; i < segs; ++i) {
+            QPointF a = pts[i], b = pts[(i + 1) % n];
+            const QPointF u = unit(a, b);
+            if (!closed && m_cap == Qt::SquareCap) {
+                if (i == 0)
+                    a -= u * m_r;
+                if (i + 1 == segs)
+                    b += u * m_r;
+            }
+            const QPointF nrm(-u.y() * m_r, u.x() * m_r);
+            addPolygon({a + nrm, b + nrm, b - nrm, a - nrm});
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const bool end = !closed && (i == 0 || i + 1 == n);
+            if (end) {
+                if (m_cap == Qt::RoundCap)
+                    addDisk(pts[i]);
+                continue;
+            }
+            const QPointF& v = pts[i];
+            if (m_join == Qt::RoundJoin) {
+                addDisk(v);
+                continue;
+            }
+            const QPointF u1 = unit(pts[(i + n - 1) % n], v), u2 = unit(v, pts[(i + 1) % n]);
+            const double turn = u1.x() * u2.y() - u1.y() * u2.x();
+            if (turn == 0)
+                continue;
+            // The outer side of the corner.
+            const double side = turn > 0 ? -1 : 1;
+            const QPointF n1(-u1.y() * side, u1.x() * side), n2(-u2.y() * side, u2.x() * side);
+            const QPointF p1 = v + n1 * m_r, p2 = v + n2 * m_r;
+            const QPointF h = n1 + n2;
+            const double hl = std::hypot(h.x(), h.y());
+            // A mitre up to ten times the half width, as the outline stroker keeps it.
+            if ((m_join == Qt::MiterJoin || m_join == Qt::SvgMiterJoin) && hl > 0.2)
+                addPolygon({v, p1, v + h * (2 * m_r / (hl * hl)), p2});
+            else
+                addPolygon({v, p1, p2});
+        }
+    }
+
+    void spans(std::vector<gdi::Span>& out) const
+    {
+        const int left = m_window.left(), width = m_window.width();
+        std::vector<int> cover(size_t(width) + 1);
+        for (int y = m_window.top(); y <= m_window.bottom(); ++y) {
+            std::fill(cover.begin(), cover.end(), 0);
+            bool any = false;
+            for (const Piece& piece : m_pieces) {
+                if (y < piece.top || y > piece.bottom)
+                    continue;
+                double x0 = 0, x1 = 0;
+                if (!piece.rowExtent(y, x0, x1))
+                    continue;
+                // Pixels whose sample x lies in [x0, x1].
+                const double from = std::max(std::ceil(x0), double(left));
+                const double to = std::min(std::floor(x1), double(left + width - 1));
+                if (from > to)
+                    continue;
+                ++cover[size_t(from - left)];
+                --cover[size_t(to - left) + 1];
+                any = true;
+            }
+            if (!any)
+                continue;
+            int depth = 0, start = -1;
+            for (int x = 0; x <= width; ++x) {
+                depth += cover[size_t(x)];
+                if (depth > 0 && start < 0)
+                    start = x;
+                else if (depth <= 0 && start >= 0) {
+                    out.push_back(gdi::Span{y, left + start, left + x});
+                    start = -1;
+                }
+            }
+        }
+    }
+
+private:
+    struct Piece {
+        bool disk = false;
+        QPointF centre;
+        double r = 0;
+        std::array<QPointF, 4> pts{};
+        int count = 0;
+        double top = 0, bottom = 0;
+
+        bool rowExtent(double y, double& x0, double& x1) const
+        {
+            if (disk) {
+                const double dy = y - centre.y(), d2 = r * r - dy * dy;
+                if (d2 < 0)
+                    return false;
+                const double dx = std::sqrt(d2);
+                x0 = centre.x() - dx;
+                x1 = centre.x() + dx;
+                return true;
+            }
+            bool found = false;
+            for (int i = 0; i < count; ++i) {
+                const QPointF& a = pts[size_t(i)];
+                const QPointF& b = pts[size_t((i + 1) % count)];
+                if ((a.y() > y) == (b.y() > y) && a.y() != y)
+                    continue;
+                const double x = a.y() == b.y() ? std::min(a.x(), b.x())
+                                                : a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+                const double xr = a.y() == b.y() ? std::max(a.x(), b.x()) : x;
+                if (!found) {
+                    x0 = x;
+                    x1 = xr;
+                    found = true;
+                } else {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, xr);
+                }
+            }
+            return found;
+        }
+    };
+
+    static QPointF unit(const QPointF& a, const QPointF& b)
+    {
+        const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::hypot(dx, dy);
+        return len > 0 ? QPointF(dx / len, dy / len) : QPointF(1, 0);
+    }
+
+    void keep(Piece piece, const QRectF& box)
+    {
+        if (!box.intersects(m_area) || !std::isfinite(box.left()) || !std::isfinite(box.right()) ||
+            !std::isfinite(box.top()) || !std::isfinite(box.bottom()))
+            return;
+        piece.top = std::floor(box.top());
+        piece.bottom = std::ceil(box.bottom());
+        m_pieces.push_back(piece);
+    }
+
+    void addDisk(const QPointF& c)
+    {
+        Piece piece;
+        piece.disk = true;
+        piece.centre = c;
+        piece.r = m_r;
+        keep(piece, QRectF(c.x() - m_r, c.y() - m_r, 2 * m_r, 2 * m_r));
+    }
+
+    void addPolygon(std::initializer_list<QPointF> pts)
+    {
+        Piece piece;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        for (const QPointF& p : pts) {
+            if (piece.count == 0) {
+                x0 = x1 = p.x();
+                y0 = y1 = p.y();
+            }
+            x0 = std::min(x0, p.x());
+            x1 = std::max(x1, p.x());
+            y0 = std::min(y0, p.y());
+            y1 = std::max(y1, p.y());
+            piece.pts[size_t(piece.count++)] = p;
+        }
+        keep(piece, QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+    }
+
+    double m_r;
+    Qt::PenCapStyle m_cap;
+    Qt::PenJoinStyle m_join;
+    QRect m_window;
+    QRectF m_area;
+    std::vector<Piece> m_pieces;
+};
 } // namespace
 
 struct CDC::RealPen {
@@ -487,58 +697,65 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
                 if (!(pattern > 0) || !(length / pattern <= kMaxDashes))
                     dashed = false;
             }
-            QPainterPath path;
-            for (const PathFigure& f : figures) {
-                if (f.pts.empty())
-                    continue;
-                double x0 = f.pts[0].x(), x1 = x0, y0 = f.pts[0].y(), y1 = y0;
-                for (const QPointF& p : f.pts) {
-                    x0 = std::min(x0, p.x());
-                    x1 = std::max(x1, p.x());
-                    y0 = std::min(y0, p.y());
-                    y1 = std::max(y1, p.y());
-                }
-                const QRectF box(QPointF(x0, y0), QPointF(x1, y1));
-                if (dashed || near.contains(box) || f.pts.size() < 3) {
-                    path.moveTo(f.pts[0]);
-                    for (size_t i = 1; i < f.pts.size(); ++i)
-                        path.lineTo(f.pts[i]);
-                    if (f.closed)
-                        path.closeSubpath();
-                    continue;
-                }
-                const size_t n = f.pts.size(), segs = f.closed ? n : n - 1;
-                bool open = false;
-                for (size_t i = 0; i < segs; ++i) {
-                    const QPointF& a = f.pts[i];
-                    const QPointF& b = f.pts[(i + 1) % n];
-                    QPointF ca = a, cb = b;
-                    if (!segmentNear(a, b) || !clipSegment(near, ca, cb)) {
-                        open = false;
+            if (!dashed && pen.width >= kWidePen) {
+                WideStroke wide(pen.width, pen.cap, pen.join, window);
+                for (const PathFigure& f : figures)
+                    wide.addFigure(f.pts, f.closed);
+                wide.spans(strokeSpans);
+            } else {
+                QPainterPath path;
+                for (const PathFigure& f : figures) {
+                    if (f.pts.empty())
+                        continue;
+                    double x0 = f.pts[0].x(), x1 = x0, y0 = f.pts[0].y(), y1 = y0;
+                    for (const QPointF& p : f.pts) {
+                        x0 = std::min(x0, p.x());
+                        x1 = std::max(x1, p.x());
+                        y0 = std::min(y0, p.y());
+                        y1 = std::max(y1, p.y());
+                    }
+                    const QRectF box(QPointF(x0, y0), QPointF(x1, y1));
+                    if (dashed || near.contains(box) || f.pts.size() < 3) {
+                        path.moveTo(f.pts[0]);
+                        for (size_t i = 1; i < f.pts.size(); ++i)
+                            path.lineTo(f.pts[i]);
+                        if (f.closed)
+                            path.closeSubpath();
                         continue;
                     }
-                    // A cut end starts a new piece; its cap lies outside the window.
-                    if (!open || ca != a)
-                        path.moveTo(ca);
-                    path.lineTo(cb);
-                    open = cb == b;
+                    const size_t n = f.pts.size(), segs = f.closed ? n : n - 1;
+                    bool open = false;
+                    for (size_t i = 0; i < segs; ++i) {
+                        const QPointF& a = f.pts[i];
+                        const QPointF& b = f.pts[(i + 1) % n];
+                        QPointF ca = a, cb = b;
+                        if (!segmentNear(a, b) || !clipSegment(near, ca, cb)) {
+                            open = false;
+                            continue;
+                        }
+                        // A cut end starts a new piece; its cap lies outside the window.
+                        if (!open || ca != a)
+                            path.moveTo(ca);
+                        path.lineTo(cb);
+                        open = cb == b;
+                    }
                 }
+                QPainterPathStroker stroker;
+                stroker.setWidth(pen.width);
+                stroker.setCapStyle(pen.cap);
+                stroker.setJoinStyle(pen.join);
+                stroker.setMiterLimit(10.0);
+                // Round joins and caps of a very wide pen are made of a bounded number of pieces
+                // (a pixel off per thousand of width), so a long figure's outline stays small.
+                stroker.setCurveThreshold(std::max(0.25, pen.width / 1024.0));
+                if (dashed)
+                    stroker.setDashPattern(pen.dashes);
+                const QPainterPath outline = stroker.createStroke(path);
+                std::vector<std::vector<QPointF>> contours;
+                for (const QPolygonF& poly : outline.toSubpathPolygons())
+                    contours.emplace_back(poly.begin(), poly.end());
+                gdi::scanPolygons(contours, true, window.top(), window.bottom() + 1, strokeSpans);
             }
-            QPainterPathStroker stroker;
-            stroker.setWidth(pen.width);
-            stroker.setCapStyle(pen.cap);
-            stroker.setJoinStyle(pen.join);
-            stroker.setMiterLimit(10.0);
-            // Round joins and caps of a very wide pen are made of a bounded number of pieces
-            // (a pixel off per thousand of width), so a long figure's outline stays small.
-            stroker.setCurveThreshold(std::max(0.25, pen.width / 1024.0));
-            if (dashed)
-                stroker.setDashPattern(pen.dashes);
-            const QPainterPath outline = stroker.createStroke(path);
-            std::vector<std::vector<QPointF>> contours;
-            for (const QPolygonF& poly : outline.toSubpathPolygons())
-                contours.emplace_back(poly.begin(), poly.end());
-            gdi::scanPolygons(contours, true, window.top(), window.bottom() + 1, strokeSpans);
         }
     }
     if (haveBrush) {
