@@ -10,6 +10,7 @@
 #include "pictures/CImage.h"
 #include "pictures/CreatePictureSource.h"
 #include "pictures/PictureFileInfo.h"
+#include "resources/StringResources.h"
 #include "support/TestPaths.h"
 #include "view/GetImageErrorText.h"
 
@@ -136,6 +137,7 @@ TEST(PictureFormats, AnEpsThatNeverEndsIsStoppedWithTheFormatMessage)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    StringResources::Install();
     // The decoding time is cut short here so the test does not wait the full limit.
     MagickRuntime::SetDecodeTimeLimitMs(1500);
     const struct {
