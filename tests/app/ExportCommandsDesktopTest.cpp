@@ -1,0 +1,150 @@
+// The export commands of a presentation in the real program on an X server of its own, each
+// reached through File > 匯出 as a user would: PDF, EPUB and all pages as JPG, the file named in
+// the save dialog, every written file waited for and checked with the tools that read it
+// (pdfinfo and qpdf, epubcheck, the pictures read back). Screenshots go to
+// build/test-output/export-commands/.
+#include "document/CDrawRect.h"
+#include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
+#include "support/BlankPage.h"
+#include "AppTestSupport.h"
+#include "DesktopEditor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#ifdef VELMET_EXECUTABLE
+
+namespace {
+
+constexpr int kPresentation = 24;
+// The pages' box colours (0xRRGGBB).
+constexpr QRgb kColours[] = {0x3050C0, 0x40B040};
+
+bool SaveTwoPages(const QString& path)
+{
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.m_nDocKind = kPresentation;
+    doc.m_nPageWidth = 1024;
+    doc.m_nPageHeight = 768;
+    for (const QRgb colour : kColours) {
+        auto* page = velmet::test::AddBlankPage(doc, 1024, 768);
+        const CRect rc(100, 100, 924, 668);
+        auto* pShape = new CDrawRect(rc);
+        pShape->m_fill = FillBlock{0, RGB(qRed(colour), qGreen(colour), qBlue(colour)), 0, 0, 1110};
+        pShape->m_ptCenter = rc.CenterPoint();
+        page->AddObject(pShape);
+    }
+    // The page index a book is exported from, as a document the program makes has it: one
+    // record from the first page.
+    static_cast<CDtpPage*>(doc.m_pages.GetHead())->SetDiaryEntryStart(TRUE);
+    doc.RebuildPageIndex();
+    return doc.OnSaveDocument(CString(path));
+}
+
+class ExportCommandsDesktop : public ::testing::Test, protected DesktopEditor {
+protected:
+    void SetUp() override { SetUpDesktop(QStringLiteral("export-commands"), {"pdfinfo", "qpdf", "java"}); }
+
+    // File > 匯出 > the item reached with down Down presses from the submenu's first item; the
+    // save dialog that follows, with path typed into it (pictured as shot). Empty once the
+    // dialog has closed, else what failed.
+    QString ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot)
+    {
+        // From the menu's bottom: 結束, then 分享到, 設成螢幕保護程式 and 匯出 (the greyed
+        // recent-files line is passed over where the menu style skips it, counted where not).
+        std::optional<QString> dialog;
+        for (const int ups : {4, 5}) {
+            std::vector<QString> keys(size_t(ups), QStringLiteral("Up"));
+            keys.push_back(QStringLiteral("Right"));
+            for (int i = 0; i < down; ++i)
+                keys.push_back(QStringLiteral("Down"));
+            keys.push_back(QStringLiteral("Return"));
+            if (!KeyAndWaitChange(main, "alt+f"))
+                continue;
+            for (const QString& key : keys)
+                SendKeys(key);
+            dialog = WaitWindow(QStringLiteral("^另存新檔$"));
+            if (dialog)
+                break;
+            SettledShot(shot + QStringLiteral("-try%1").arg(ups));
+            SendKeys(QStringLiteral("Escape"));
+            SendKeys(QStringLiteral("Escape"));
+        }
+        if (!dialog) {
+            SettledShot(shot + QStringLiteral("-missing"));
+            return QStringLiteral("File > 匯出 showed no save dialog");
+        }
+        ActivateWindow(*dialog);
+        SettledShot(shot);
+        Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        Type(path);
+        Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+        if (!WaitWindowGone(QStringLiteral("^另存新檔$")))
+            return QStringLiteral("the save dialog stayed open");
+        return QString();
+    }
+};
+
+} // namespace
+
+TEST_F(ExportCommandsDesktop, APresentationExportsAsPdfEpubAndPictures)
+{
+    const QString file = m_root.filePath(QStringLiteral("show.kvsx"));
+    ASSERT_TRUE(SaveTwoPages(file));
+    const std::optional<QString> main = StartOn(file);
+    ASSERT_TRUE(main) << "the program did not open the presentation";
+    RestPointer();
+    SettledShot(QStringLiteral("0-presentation"));
+    const QString out = m_root.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+
+    // 匯出 > 全部頁面輸出JPG: a folder named after the file, a picture a page.
+    const QString jpg = out + QStringLiteral("/pages.jpg");
+    ASSERT_EQ(ExportThroughMenu(*main, 0, jpg, QStringLiteral("1-jpg-dialog")), QString());
+    const QString pages = out + QStringLiteral("/pages");
+    for (int i = 0; i < 2; ++i) {
+        const QString picture = pages + QStringLiteral("/page%1.jpg").arg(i + 1);
+        ASSERT_TRUE(WaitForFile(picture, m_waitMs)) << picture.toStdString();
+        const QImage image(picture);
+        ASSERT_FALSE(image.isNull()) << picture.toStdString();
+        const QRgb middle = image.pixel(image.width() / 2, image.height() / 2);
+        EXPECT_NEAR(qRed(middle), qRed(kColours[i]), 24) << picture.toStdString();
+        EXPECT_NEAR(qGreen(middle), qGreen(kColours[i]), 24) << picture.toStdString();
+        EXPECT_NEAR(qBlue(middle), qBlue(kColours[i]), 24) << picture.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(pages + QStringLiteral("/page3.jpg")));
+
+    // 匯出 > PDF (the animated GIF between them is greyed for a presentation).
+    const QString pdf = out + QStringLiteral("/show.pdf");
+    ASSERT_EQ(ExportThroughMenu(*main, 1, pdf, QStringLiteral("2-pdf-dialog")), QString());
+    ASSERT_TRUE(WaitForFile(pdf, Scaled(120000))) << "no PDF was written";
+    std::optional<QString> info;
+    ASSERT_TRUE(WaitFor([&] { return (info = RunTool(QStringLiteral("pdfinfo"), {pdf})).has_value(); }));
+    const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(*info);
+    ASSERT_TRUE(count.hasMatch()) << info->toStdString();
+    EXPECT_EQ(count.captured(1).toInt(), 2);
+    const ToolRun check = Tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    EXPECT_TRUE(check.ok()) << check.out.toStdString();
+
+    // 匯出 > EPub: a book epubcheck finds no fault in.
+    const QString epub = out + QStringLiteral("/show.epub");
+    ASSERT_EQ(ExportThroughMenu(*main, 2, epub, QStringLiteral("3-epub-dialog")), QString());
+    ASSERT_TRUE(WaitForFile(epub, Scaled(120000))) << "no EPUB was written";
+    const QString checker = QStringLiteral("/usr/share/java/epubcheck.jar");
+    if (QFileInfo::exists(checker)) {
+        m_toolMs = 120000;
+        const ToolRun book = Tool(QStringLiteral("java"), {QStringLiteral("-jar"), checker, epub});
+        EXPECT_TRUE(book.ok()) << book.out.toStdString();
+    }
+    SettledShot(QStringLiteral("4-after-exports"));
+}
+
+#endif
