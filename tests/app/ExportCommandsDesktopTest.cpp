@@ -1,8 +1,8 @@
-// The export commands of a presentation in the real program on an X server of its own, each
-// reached through File > 匯出 as a user would: PDF, EPUB and all pages as JPG, the file named in
-// the save dialog, every written file waited for and checked with the tools that read it
-// (pdfinfo and qpdf, epubcheck, the pictures read back). Screenshots go to
-// build/test-output/export-commands/.
+// The export commands in the real program on an X server of its own, each reached through
+// File > 匯出 as a user would and the file named in the save dialog: a presentation as PDF, EPUB
+// and all pages as JPG, a GIF banner as an animated GIF. Every written file is waited for and
+// checked with the tools that read it (pdfinfo and qpdf, epubcheck, gifsicle, the pictures read
+// back). Screenshots go to build/test-output/export-commands/.
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
@@ -27,16 +27,19 @@ constexpr int kPresentation = 24;
 // The pages' box colours (0xRRGGBB).
 constexpr QRgb kColours[] = {0x3050C0, 0x40B040};
 
-bool SaveTwoPages(const QString& path)
+// A document of kind of two pages (size w by h), each a box of one of the colours filling the
+// page but a margin of a tenth; the frames of a banner shown half a second each.
+bool SaveTwoPages(const QString& path, int kind, int w, int h)
 {
     CDtpDocument doc;
     doc.m_bAutoDelete = FALSE;
-    doc.m_nDocKind = kPresentation;
-    doc.m_nPageWidth = 1024;
-    doc.m_nPageHeight = 768;
+    doc.m_nDocKind = kind;
+    doc.m_nPageWidth = w;
+    doc.m_nPageHeight = h;
     for (const QRgb colour : kColours) {
-        auto* page = velmet::test::AddBlankPage(doc, 1024, 768);
-        const CRect rc(100, 100, 924, 668);
+        auto* page = velmet::test::AddBlankPage(doc, w, h);
+        page->m_fFrameDelay = 0.5f;
+        const CRect rc(w / 10, h / 10, w - w / 10, h - h / 10);
         auto* pShape = new CDrawRect(rc);
         pShape->m_fill = FillBlock{0, RGB(qRed(colour), qGreen(colour), qBlue(colour)), 0, 0, 1110};
         pShape->m_ptCenter = rc.CenterPoint();
@@ -51,7 +54,7 @@ bool SaveTwoPages(const QString& path)
 
 class ExportCommandsDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override { SetUpDesktop(QStringLiteral("export-commands"), {"pdfinfo", "qpdf", "java"}); }
+    void SetUp() override { SetUpDesktop(QStringLiteral("export-commands"), {"pdfinfo", "qpdf", "java", "gifsicle"}); }
 
     // File > 匯出 > the item reached with down Down presses from the submenu's first item; the
     // save dialog that follows, with path typed into it (pictured as shot). Empty once the
@@ -98,7 +101,7 @@ protected:
 TEST_F(ExportCommandsDesktop, APresentationExportsAsPdfEpubAndPictures)
 {
     const QString file = m_root.filePath(QStringLiteral("show.kvsx"));
-    ASSERT_TRUE(SaveTwoPages(file));
+    ASSERT_TRUE(SaveTwoPages(file, kPresentation, 1024, 768));
     const std::optional<QString> main = StartOn(file);
     ASSERT_TRUE(main) << "the program did not open the presentation";
     RestPointer();
@@ -147,4 +150,23 @@ TEST_F(ExportCommandsDesktop, APresentationExportsAsPdfEpubAndPictures)
     SettledShot(QStringLiteral("4-after-exports"));
 }
 
+TEST_F(ExportCommandsDesktop, ABannerExportsAsAnAnimatedGif)
+{
+    const QString file = m_root.filePath(QStringLiteral("banner.kvsx"));
+    ASSERT_TRUE(SaveTwoPages(file, CDtpDocument::kindGifBanner, 400, 200));
+    const std::optional<QString> main = StartOn(file);
+    ASSERT_TRUE(main) << "the program did not open the banner";
+    RestPointer();
+    SettledShot(QStringLiteral("5-banner"));
+
+    // 匯出 > 動畫GIF, the first item a banner has (the pictures of all pages are a presentation's).
+    const QString gif = m_root.filePath(QStringLiteral("banner.gif"));
+    ASSERT_EQ(ExportThroughMenu(*main, 0, gif, QStringLiteral("6-gif-dialog")), QString());
+    ASSERT_TRUE(WaitForFile(gif, Scaled(60000))) << "no GIF was written";
+    const ToolRun info = Tool(QStringLiteral("gifsicle"), {QStringLiteral("--info"), gif});
+    ASSERT_TRUE(info.ok()) << info.out.toStdString();
+    const QRegularExpressionMatch frames = QRegularExpression(QStringLiteral("(\\d+) images")).match(info.out);
+    ASSERT_TRUE(frames.hasMatch()) << info.out.toStdString();
+    EXPECT_EQ(frames.captured(1).toInt(), 2) << info.out.toStdString();
+}
 #endif
