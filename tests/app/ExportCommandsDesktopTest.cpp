@@ -1,8 +1,9 @@
 // The export commands in the real program on an X server of its own, each reached through
 // File > 匯出 as a user would and the file named in the save dialog: a presentation as PDF, EPUB
-// and all pages as JPG, a GIF banner as an animated GIF. Every written file is waited for and
-// checked with the tools that read it (pdfinfo and qpdf, epubcheck, gifsicle, the pictures read
-// back). Screenshots go to build/test-output/export-commands/.
+// and all pages as JPG, a GIF banner as an animated GIF; a poster as a web site through File >
+// 匯出 Html. Every written file is waited for and checked with the tools that read it (pdfinfo
+// and qpdf, epubcheck, gifsicle, the pictures read back, headless Chromium's picture of the
+// site). Screenshots go to build/test-output/export-commands/.
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
@@ -11,12 +12,16 @@
 #include "DesktopEditor.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 #ifdef VELMET_EXECUTABLE
@@ -24,6 +29,11 @@
 namespace {
 
 constexpr int kPresentation = 24;
+// The HTML settings of a poster ("Html 設定", 330 x 176 dialog units less the hidden template
+// column of 101): the export-folder field and OK.
+constexpr QSize kHtmlUnits(229, 176);
+constexpr QPoint kHtmlFolder(87, 87);
+constexpr QPoint kHtmlOk(137, 155);
 // The pages' box colours (0xRRGGBB).
 constexpr QRgb kColours[] = {0x3050C0, 0x40B040};
 
@@ -169,4 +179,72 @@ TEST_F(ExportCommandsDesktop, ABannerExportsAsAnAnimatedGif)
     ASSERT_TRUE(frames.hasMatch()) << info.out.toStdString();
     EXPECT_EQ(frames.captured(1).toInt(), 2) << info.out.toStdString();
 }
+TEST_F(ExportCommandsDesktop, APosterExportsAsAWebSiteThatABrowserShows)
+{
+    // The program opens the site with xdg-open: a stand-in on the PATH notes what it was given.
+    const QString bin = m_root.filePath(QStringLiteral("bin"));
+    const QString opened = m_root.filePath(QStringLiteral("opened.txt"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    {
+        QFile script(bin + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(opened).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    m_childEnv.insert(QStringLiteral("PATH"), bin + u':' + m_childEnv.value(QStringLiteral("PATH")));
+
+    const QString file = m_root.filePath(QStringLiteral("poster.kvsx"));
+    ASSERT_TRUE(SaveTwoPages(file, CDtpDocument::kindPoster, 827, 1169));
+    const std::optional<QString> main = StartOn(file);
+    ASSERT_TRUE(main) << "the program did not open the poster";
+    RestPointer();
+    const QString site = m_root.filePath(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(site));
+
+    // File > 匯出 Html: from the menu's bottom 結束, 分享到, 設成螢幕保護程式, 匯出, 匯出 Html.
+    std::optional<QString> dialog = MenuDialog(*main, "alt+f", {"Up", "Up", "Up", "Up", "Up", "Return"}, QStringLiteral("^Html 設定$"));
+    if (!dialog)
+        dialog = MenuDialog(*main, "alt+f", {"Up", "Up", "Up", "Up", "Up", "Up", "Return"}, QStringLiteral("^Html 設定$"));
+    ASSERT_TRUE(dialog) << "File > 匯出 Html showed no settings";
+    ActivateWindow(*dialog);
+    Settle();
+    ClickIn(*dialog, InDialog(*dialog, kHtmlFolder, kHtmlUnits));
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(site);
+    SettledShot(QStringLiteral("7-html-settings"));
+    ClickIn(*dialog, InDialog(*dialog, kHtmlOk, kHtmlUnits));
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^Html 設定$"))) << "OK did not close the settings";
+
+    const QString page1 = site + QStringLiteral("/page1.htm");
+    ASSERT_TRUE(WaitForFile(page1, Scaled(60000))) << "no page was written";
+    EXPECT_TRUE(WaitForFile(site + QStringLiteral("/page2.htm"), m_waitMs));
+    EXPECT_TRUE(WaitForFile(site + QStringLiteral("/resource/page_1.gif"), m_waitMs));
+    ASSERT_TRUE(WaitForFile(opened, m_waitMs)) << "the site was not opened";
+    QFile note(opened);
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(note.readAll()).trimmed(), QFileInfo(page1).absoluteFilePath());
+
+    // What a browser shows of the first page: the first box's colour, drawn from page_1.gif.
+    const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (browser.isEmpty())
+        return;
+    const QString shot = QDir(m_shots).filePath(QStringLiteral("8-html-in-browser.png"));
+    QFile::remove(shot);
+    m_toolMs = 120000;
+    Tool(browser, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                   QStringLiteral("--window-size=900,1000"), QStringLiteral("--screenshot=") + shot,
+                   QUrl::fromLocalFile(page1).toString()});
+    const QImage seen(shot);
+    ASSERT_FALSE(seen.isNull()) << "the browser took no picture";
+    int box = 0;
+    for (int y = 0; y < seen.height(); y += 4)
+        for (int x = 0; x < seen.width(); x += 4) {
+            const QRgb p = seen.pixel(x, y);
+            box += std::abs(qRed(p) - qRed(kColours[0])) < 24 && std::abs(qGreen(p) - qGreen(kColours[0])) < 24 &&
+                   std::abs(qBlue(p) - qBlue(kColours[0])) < 24;
+        }
+    EXPECT_GT(box, 1000) << "the browser does not show the first page's box";
+}
+
 #endif
