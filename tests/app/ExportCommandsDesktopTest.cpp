@@ -3,7 +3,8 @@
 // and all pages as JPG, a GIF banner as an animated GIF; a poster as a web site through File >
 // 匯出 Html. Every written file is waited for and checked with the tools that read it (pdfinfo
 // and qpdf, epubcheck, gifsicle, the pictures read back, headless Chromium's picture of the
-// site). Screenshots go to build/test-output/export-commands/.
+// site); a poster's print options and page preview reached from the same menu. Screenshots go to
+// build/test-output/export-commands/.
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
@@ -245,6 +246,39 @@ TEST_F(ExportCommandsDesktop, APosterExportsAsAWebSiteThatABrowserShows)
                    std::abs(qBlue(p) - qBlue(kColours[0])) < 24;
         }
     EXPECT_GT(box, 1000) << "the browser does not show the first page's box";
+}
+
+// The poster's print options (the tile hint picture beside its note) and page preview from the
+// File menu, and back from the preview.
+TEST_F(ExportCommandsDesktop, APostersPrintOptionsAndPagePreviewFromTheFileMenu)
+{
+    const QString file = m_root.filePath(QStringLiteral("poster.kvsx"));
+    ASSERT_TRUE(SaveTwoPages(file, CDtpDocument::kindPoster, 827, 1169));
+    const std::optional<QString> main = StartOn(file);
+    ASSERT_TRUE(main) << "the program did not open the poster";
+    RestPointer();
+    SettledShot(QStringLiteral("9-poster"));
+
+    // File > 列印選項(&O), the second item marked O.
+    const std::optional<QString> options = MenuDialog(*main, "alt+f", {"o", "o", "Return"}, QStringLiteral("^列印選項$"));
+    ASSERT_TRUE(options) << "File > 列印選項 showed no print options";
+    ActivateWindow(*options);
+    SettledShot(QStringLiteral("10-print-options"));
+    Key(*options, "Escape");
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^列印選項$")));
+
+    // File > 列印預視(&V): the preview takes the main window's place; its 關閉(&C) button brings
+    // the page back.
+    Settle();
+    const QImage before = ScreenPicture();
+    Key(*main, "alt+f");
+    Settle();
+    SendKeys(QStringLiteral("v"));
+    const QImage preview = ShotChangedFrom(before, QStringLiteral("11-page-preview"));
+    EXPECT_TRUE(Moved(before, preview, QRect(0, 90, 1280, 850))) << "the page preview did not show";
+    Key(*main, "alt+c");
+    const QImage back = ShotChangedFrom(preview, QStringLiteral("12-back-from-preview"));
+    EXPECT_TRUE(Moved(preview, back, QRect(0, 90, 1280, 850))) << "關閉 did not leave the page preview";
 }
 
 #endif
