@@ -67,6 +67,25 @@ class ExportCommandsDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override { SetUpDesktop(QStringLiteral("export-commands"), {"pdfinfo", "qpdf", "java", "gifsicle"}); }
 
+    // The program started on a document of kind of two pages saved as name (w by h); its main
+    // window, pictured as shot, or nullopt with a test failure saying why.
+    std::optional<QString> StartOnTwoPages(const QString& name, int kind, int w, int h, const QString& shot)
+    {
+        const QString file = m_root.filePath(name);
+        if (!SaveTwoPages(file, kind, w, h)) {
+            ADD_FAILURE() << "could not save " << name.toStdString();
+            return std::nullopt;
+        }
+        const std::optional<QString> main = StartOn(file);
+        if (!main) {
+            ADD_FAILURE() << "the program did not open " << name.toStdString();
+            return std::nullopt;
+        }
+        RestPointer();
+        SettledShot(shot);
+        return main;
+    }
+
     // File > 匯出 > the item reached with down Down presses from the submenu's first item; the
     // save dialog that follows, with path typed into it (pictured as shot). Empty once the
     // dialog has closed, else what failed.
@@ -111,12 +130,8 @@ protected:
 
 TEST_F(ExportCommandsDesktop, APresentationExportsAsPdfEpubAndPictures)
 {
-    const QString file = m_root.filePath(QStringLiteral("show.kvsx"));
-    ASSERT_TRUE(SaveTwoPages(file, kPresentation, 1024, 768));
-    const std::optional<QString> main = StartOn(file);
-    ASSERT_TRUE(main) << "the program did not open the presentation";
-    RestPointer();
-    SettledShot(QStringLiteral("0-presentation"));
+    const std::optional<QString> main = StartOnTwoPages(QStringLiteral("show.kvsx"), kPresentation, 1024, 768, QStringLiteral("0-presentation"));
+    ASSERT_TRUE(main);
     const QString out = m_root.filePath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(out));
 
@@ -163,12 +178,8 @@ TEST_F(ExportCommandsDesktop, APresentationExportsAsPdfEpubAndPictures)
 
 TEST_F(ExportCommandsDesktop, ABannerExportsAsAnAnimatedGif)
 {
-    const QString file = m_root.filePath(QStringLiteral("banner.kvsx"));
-    ASSERT_TRUE(SaveTwoPages(file, CDtpDocument::kindGifBanner, 400, 200));
-    const std::optional<QString> main = StartOn(file);
-    ASSERT_TRUE(main) << "the program did not open the banner";
-    RestPointer();
-    SettledShot(QStringLiteral("5-banner"));
+    const std::optional<QString> main = StartOnTwoPages(QStringLiteral("banner.kvsx"), CDtpDocument::kindGifBanner, 400, 200, QStringLiteral("5-banner"));
+    ASSERT_TRUE(main);
 
     // 匯出 > 動畫GIF, the first item a banner has (the pictures of all pages are a presentation's).
     const QString gif = m_root.filePath(QStringLiteral("banner.gif"));
@@ -195,11 +206,9 @@ TEST_F(ExportCommandsDesktop, APosterExportsAsAWebSiteThatABrowserShows)
     }
     m_childEnv.insert(QStringLiteral("PATH"), bin + u':' + m_childEnv.value(QStringLiteral("PATH")));
 
-    const QString file = m_root.filePath(QStringLiteral("poster.kvsx"));
-    ASSERT_TRUE(SaveTwoPages(file, CDtpDocument::kindPoster, 827, 1169));
-    const std::optional<QString> main = StartOn(file);
-    ASSERT_TRUE(main) << "the program did not open the poster";
-    RestPointer();
+    const std::optional<QString> main =
+        StartOnTwoPages(QStringLiteral("poster.kvsx"), CDtpDocument::kindPoster, 827, 1169, QStringLiteral("6-poster"));
+    ASSERT_TRUE(main);
     const QString site = m_root.filePath(QStringLiteral("site"));
     ASSERT_TRUE(QDir().mkpath(site));
 
@@ -252,12 +261,8 @@ TEST_F(ExportCommandsDesktop, APosterExportsAsAWebSiteThatABrowserShows)
 // File menu, and back from the preview.
 TEST_F(ExportCommandsDesktop, APostersPrintOptionsAndPagePreviewFromTheFileMenu)
 {
-    const QString file = m_root.filePath(QStringLiteral("poster.kvsx"));
-    ASSERT_TRUE(SaveTwoPages(file, CDtpDocument::kindPoster, 827, 1169));
-    const std::optional<QString> main = StartOn(file);
-    ASSERT_TRUE(main) << "the program did not open the poster";
-    RestPointer();
-    SettledShot(QStringLiteral("9-poster"));
+    const std::optional<QString> main = StartOnTwoPages(QStringLiteral("poster.kvsx"), CDtpDocument::kindPoster, 827, 1169, QStringLiteral("9-poster"));
+    ASSERT_TRUE(main);
 
     // File > 列印選項(&O), the second item marked O.
     const std::optional<QString> options = MenuDialog(*main, "alt+f", {"o", "o", "Return"}, QStringLiteral("^列印選項$"));
