@@ -3,7 +3,8 @@
 // and all pages as JPG, a GIF banner as an animated GIF; a poster as a web site through File >
 // 匯出 Html. Every written file is waited for and checked with the tools that read it (pdfinfo
 // and qpdf, epubcheck, gifsicle, the pictures read back, headless Chromium's picture of the
-// site); a poster's print options and page preview reached from the same menu. Screenshots go to
+// site); a poster's print options and page preview and a card's name-list editor reached from the
+// same menu. Screenshots go to
 // build/test-output/export-commands/.
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
@@ -284,6 +285,22 @@ TEST_F(ExportCommandsDesktop, APostersPrintOptionsAndPagePreviewFromTheFileMenu)
     Key(*main, "alt+c");
     const QImage back = ShotChangedFrom(preview, QStringLiteral("12-back-from-preview"));
     EXPECT_TRUE(Moved(preview, back, QRect(0, 90, 1280, 850))) << "關閉 did not leave the page preview";
+}
+
+// A greeting card's name-list editor from the File menu (the command is a card's, a business
+// card's and an invitation's).
+TEST_F(ExportCommandsDesktop, ACardsNameListEditorFromTheFileMenu)
+{
+    const std::optional<QString> main = StartOnTwoPages(QStringLiteral("card.kvsx"), CDtpDocument::kindGreetingCard,
+                                                        827, 1169, QStringLiteral("13-card"));
+    ASSERT_TRUE(main);
+    // File > 編輯欄位代換檔(&E), the first item marked E.
+    const std::optional<QString> names = MenuDialog(*main, "alt+f", {"e", "Return"}, QStringLiteral("^欄位編輯$"));
+    ASSERT_TRUE(names) << "File > 編輯欄位代換檔 showed no name-list editor";
+    ActivateWindow(*names);
+    SettledShot(QStringLiteral("14-name-list-editor"));
+    Key(*names, "Escape");
+    EXPECT_TRUE(WaitWindowGone(QStringLiteral("^欄位編輯$")));
 }
 
 #endif
