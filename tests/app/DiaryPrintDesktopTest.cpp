@@ -12,10 +12,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <optional>
 
 #ifdef VELMET_EXECUTABLE
@@ -28,6 +29,9 @@ constexpr QSize kChooserUnits(254, 160);
 constexpr QPoint kFirstEntry(40, 23);
 constexpr QPoint kAddButton(127, 43);
 constexpr QPoint kChooserOk(166, 147);
+// The colour (0xRRGGBB) of each diary page's "Page n" line, by which the printed pages are told
+// apart (a page inserted later has no such line).
+constexpr QRgb kMarks[] = {0xE02020, 0x20A020, 0x2040E0, 0xFF8000, 0xA020C0};
 // The print options ("列印選項", 340 x 250): its OK button ("關閉").
 constexpr QSize kOptionsUnits(340, 250);
 constexpr QPoint kOptionsOk(244, 237);
@@ -36,7 +40,7 @@ class DiaryPrintDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override
     {
-        SetUpDesktop(QStringLiteral("diary-print"), {"pdfinfo"});
+        SetUpDesktop(QStringLiteral("diary-print"), {"pdfinfo", "pdftoppm"});
         if (IsSkipped() || HasFatalFailure())
             return;
         m_pdf = m_root.filePath(QStringLiteral("printed/diary.pdf"));
@@ -44,13 +48,27 @@ protected:
         m_childEnv.insert(QStringLiteral("VELMET_PRINT_FILE"), m_pdf);
     }
 
-    // Five diary pages: entries start at pages 1 and 3, each page a line naming it.
+    // Five diary pages: entries start at pages 1 ("2013-08-01 First day") and 3 ("2013-08-02
+    // Zoo day"), each page a line naming it.
     static bool MakeDiary(const QString& path)
     {
         CDtpDocument doc;
         CDtpPage* first = NewOnePageDocument(doc, CDtpDocument::kindEDiary);
         if (!first)
             return false;
+        auto text = [&](CDtpPage* page, const CRect& rc, const QString& s, int nRole) {
+            auto* pText = new CDrawText(rc);
+            pText->m_pDocument = &doc;
+            pText->m_strText = CString(s);
+            pText->m_logFont.lfHeight = nRole ? -20 : -28;
+            if (nRole) {
+                pText->m_nAlign = TEXT_HALIGN_LEFT;
+                pText->m_bFixed = TRUE;
+                pText->m_nHeaderRole = nRole;
+            }
+            page->m_objects.AddTail(pText);
+            return pText;
+        };
         for (int i = 0; i < 5; ++i) {
             CDtpPage* page = first;
             if (i > 0) {
@@ -58,13 +76,19 @@ protected:
                 page->m_pDocument = &doc;
                 doc.m_pages.AddTail(page);
             }
+            const bool start = i == 0 || i == 2;
+            if (start) {
+                text(page, CRect(60, 40, 300, 90), i == 0 ? QStringLiteral("2013-08-01") : QStringLiteral("2013-08-02"), 1);
+                text(page, CRect(360, 40, 760, 90), i == 0 ? QStringLiteral("First day") : QStringLiteral("Zoo day"), 2);
+            }
+            CDrawText* line = text(page, CRect(60, 140, 760, 320), QStringLiteral("Page %1").arg(i + 1), 0);
+            const QRgb c = kMarks[i];
+            line->m_crText = RGB(qRed(c), qGreen(c), qBlue(c));
+            line->m_logFont.lfHeight = -120;
+            line->m_logFont.lfWeight = 700;
             page->m_bDiaryPage = TRUE;
-            page->SetDiaryEntryStart(i == 0 || i == 2);
-            auto* text = new CDrawText(CRect(60, 140, 700, 200));
-            text->m_pDocument = &doc;
-            text->m_strText = CString(QStringLiteral("Page %1").arg(i + 1));
-            text->m_logFont.lfHeight = -28;
-            page->m_objects.AddTail(text);
+            page->SetDiaryEntryStart(start);
+            page->FindHeaderObjects();
         }
         // Saved without a password: the question before the first save is answered Cancel.
         CDtpDocument::SetPasswordPromptForTesting([](CString&, CString&) { return int(IDCANCEL); });
@@ -84,6 +108,42 @@ protected:
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
 
+    // Which diary page each printed page is, in print order: its number by the colour of its
+    // "Page n" line, "-" for a page without one. The printed pages are kept as pictures
+    // name-1.png, name-2.png, ... among the screenshots.
+    QString PrintedMarks(const QString& name) const
+    {
+        QString marks;
+        const QDir folder(m_shots);
+        for (const QString& old : folder.entryList({name + QStringLiteral("-*.png")}, QDir::Files))
+            QFile::remove(folder.filePath(old));
+        if (!RunTool(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"), m_pdf, folder.filePath(name)}))
+            return marks;
+        for (const QString& file : folder.entryList({name + QStringLiteral("-*.png")}, QDir::Files, QDir::Name)) {
+            const QImage picture = QImage(folder.filePath(file)).convertToFormat(QImage::Format_RGB32);
+            // The colour most pixels are close to; anti-aliased edges and the printer's colour
+            // handling shift some.
+            QChar mark = u'-';
+            int most = 20;
+            for (int i = 0; i < int(std::size(kMarks)); ++i) {
+                int n = 0;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x) {
+                        const QRgb p = picture.pixel(x, y);
+                        n += std::abs(qRed(p) - qRed(kMarks[i])) < 40 && std::abs(qGreen(p) - qGreen(kMarks[i])) < 40 &&
+                             std::abs(qBlue(p) - qBlue(kMarks[i])) < 40;
+                    }
+                if (n > most) {
+                    most = n;
+                    mark = QChar(u'1' + i);
+                }
+            }
+            marks.append(mark);
+        }
+        return marks;
+    }
+
     // File > Print, the print dialog taken as offered; the pages printed.
     int Print(const QString& main, const QString& shot)
     {
@@ -93,8 +153,7 @@ protected:
         if (!dialog)
             return -1;
         ActivateWindow(*dialog);
-        QThread::msleep(500);
-        Shot(shot);
+        SettledShot(shot);
         Xdo({QStringLiteral("key"), QStringLiteral("Return")});
         return PrintedPages();
     }
@@ -104,7 +163,7 @@ protected:
 
 } // namespace
 
-TEST_F(DiaryPrintDesktop, DISABLED_OnlyTheChosenEntryPrintsWithAPageInsertedInIt)
+TEST_F(DiaryPrintDesktop, OnlyTheChosenEntryPrintsWithAPageInsertedInIt)
 {
     const QString diary = m_root.filePath(QStringLiteral("diary.kvxx"));
     ASSERT_TRUE(MakeDiary(diary));
@@ -112,7 +171,7 @@ TEST_F(DiaryPrintDesktop, DISABLED_OnlyTheChosenEntryPrintsWithAPageInsertedInIt
     // The opening choice: continue the last entry (its first page, page 3, shows).
     const std::optional<QString> choice = WaitWindow(QStringLiteral("^開啟日誌$"));
     ASSERT_TRUE(choice) << "opening the diary offered no choice";
-    QThread::msleep(500);
+    Settle();
     Key(*choice, "Return");
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^開啟日誌$")));
     const std::optional<QString> main = WaitWindow(QStringLiteral("^diary\\.kvxx - "));
@@ -121,40 +180,42 @@ TEST_F(DiaryPrintDesktop, DISABLED_OnlyTheChosenEntryPrintsWithAPageInsertedInIt
 
     // Without a choice every page prints.
     EXPECT_EQ(Print(*main, QStringLiteral("0-print-dialog")), 5);
+    EXPECT_EQ(PrintedMarks(QStringLiteral("0-printed")), QStringLiteral("12345"));
 
     // File > 列印選項(&O) (the second item marked O): the entry chooser comes first.
     const std::optional<QString> chooser = MenuDialog(*main, "alt+f", {"o", "o", "Return"}, QStringLiteral("^匯出$"));
     ASSERT_TRUE(chooser) << "File > 列印選項 showed no entry chooser";
     ActivateWindow(*chooser);
-    QThread::msleep(500);
+    Settle();
     ClickIn(*chooser, InDialog(*chooser, kFirstEntry, kChooserUnits));
     Xdo({QStringLiteral("key"), QStringLiteral("Down")});
+    Settle();
+    const QImage before = ScreenPicture();
     ClickIn(*chooser, InDialog(*chooser, kAddButton, kChooserUnits));
-    QThread::msleep(500);
-    Shot(QStringLiteral("1-second-entry-chosen"));
+    ShotChangedFrom(before, QStringLiteral("1-second-entry-chosen"));
     ClickIn(*chooser, InDialog(*chooser, kChooserOk, kChooserUnits));
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^匯出$"))) << "OK did not close the entry chooser";
 
     const std::optional<QString> options = WaitWindow(QStringLiteral("^列印選項$"));
     ASSERT_TRUE(options) << "the print options did not follow the chooser";
     ActivateWindow(*options);
-    QThread::msleep(800);
-    Shot(QStringLiteral("2-print-options"));
+    SettledShot(QStringLiteral("2-print-options"));
     ClickIn(*options, InDialog(*options, kOptionsOk, kOptionsUnits));
     if (!WaitWindowGone(QStringLiteral("^列印選項$")))
         Key(*options, "Escape");
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^列印選項$")));
 
     EXPECT_EQ(Print(*main, QStringLiteral("3-print-dialog")), 3) << "only the second entry's pages";
+    EXPECT_EQ(PrintedMarks(QStringLiteral("3-printed")), QStringLiteral("345"));
 
     // Page > 插入頁面於本頁之後 on the entry's first page: the new page belongs to the entry.
-    Key(*main, "alt+p");
-    QThread::msleep(800);
-    SendKeys(QStringLiteral("i"));
-    QThread::msleep(1500);
     RestPointer();
-    SettledShot(QStringLiteral("4-page-inserted"));
+    ASSERT_TRUE(KeyAndWaitChange(*main, "alt+p")) << "the Page menu did not open";
+    const QImage menuOpen = ScreenPicture();
+    SendKeys(QStringLiteral("i"));
+    ShotChangedFrom(menuOpen, QStringLiteral("4-page-inserted"));
     EXPECT_EQ(Print(*main, QStringLiteral("5-print-dialog")), 4) << "the inserted page prints with its entry";
+    EXPECT_EQ(PrintedMarks(QStringLiteral("5-printed")), QStringLiteral("3-45")) << "the new page follows the entry's first page";
 }
 
 #endif

@@ -5,6 +5,7 @@
 #include "CtrlTestSupport.h"
 
 #include "framework/ctrl/CEdit.h"
+#include "framework/ctrl/ControlFactory.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -85,6 +86,25 @@ INSTANTIATE_TEST_SUITE_P(CEdit, CEditSetText,
                          ::testing::Values(SetTextCase{"OneLine", ES_AUTOHSCROLL, 1},
                                            SetTextCase{"MultiLine", ES_MULTILINE | ES_AUTOVSCROLL, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A box made with a text (a dialog template's, say) reports no change for it: a dialog's
+// change handler runs first for what happens after the dialog is set up.
+TEST(CEdit, TheTextABoxIsCreatedWithIsNoChange)
+{
+    ControlFactory::RegisterBuiltins();
+    for (const DWORD style : {DWORD(ES_AUTOHSCROLL), DWORD(ES_MULTILINE)}) {
+        CtrlParent parent;
+        ASSERT_TRUE(parent.CreateParent());
+        CEdit edit;
+        ASSERT_TRUE(edit.CreateEx(0, u"Edit", u"已有的字", WS_CHILD | WS_VISIBLE | WS_BORDER | style, CRect(10, 10, 210, 60),
+                                  &parent, ID));
+        EXPECT_EQ(edit.GetWindowText(), CString(u"已有的字"));
+        EXPECT_EQ(parent.countCode(WM_COMMAND, EN_CHANGE, ID), 0) << style;
+        EXPECT_EQ(parent.countCode(WM_COMMAND, EN_UPDATE, ID), 0) << style;
+        edit.SetWindowText(CString(u"新"));
+        EXPECT_EQ(parent.countCode(WM_COMMAND, EN_CHANGE, ID), (style & ES_MULTILINE) ? 0 : 1) << style;
+    }
+}
 
 TEST(CEdit, InputMethodCommitInsertsChineseAtTheCaret)
 {

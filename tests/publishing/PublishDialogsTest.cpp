@@ -6,9 +6,7 @@
 #include "publishing/CReceiverDlg.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QThread>
 #include <QFileInfo>
 #include <QImage>
 
@@ -160,25 +158,17 @@ TEST_F(PublishDialogsTest, TheMusicPathDecidesLoopAndPlay)
     dlg.DestroyWindow();
 }
 
-// Pumps events until done() holds (the player reports its state through the event loop);
-// false when it does not within 15 seconds.
-bool PumpUntil(const std::function<bool()>& done)
+// The machine running the tests has no sound card: "playing" is the player's own state, which
+// the tone leaves by itself when it is not looped.
+TEST_F(PublishDialogsTest, MusicPlaysUntilStoppedClosedLockedOrPreviewed)
 {
-    QDeadlineTimer deadline(15000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-TEST_F(PublishDialogsTest, DISABLED_MusicPlaysUntilStoppedClosedLockedOrPreviewed)
-{
-    // One second of a tone (scripts/make-sound-fixture.py).
+    // How long the player may take to start or stop (it reports through the event loop).
+    constexpr int kSoundMs = 15000;
+    // One second of a tone, as WAV and as MP3 (scripts/make-sound-fixture.py).
     const QString tone = velmet::test::fixturePath(QStringLiteral("publishing/tone.wav"));
+    const QString toneMp3 = velmet::test::fixturePath(QStringLiteral("publishing/tone.mp3"));
     ASSERT_TRUE(QFileInfo::exists(tone));
+    ASSERT_TRUE(QFileInfo::exists(toneMp3));
     AddPage(500, 400);
     m_doc.BuildExportSet(FALSE);
     CHtmlTempDlg dlg;
@@ -199,7 +189,7 @@ TEST_F(PublishDialogsTest, DISABLED_MusicPlaysUntilStoppedClosedLockedOrPreviewe
     auto play = [&](const char* when) {
         dlg.OnPlayMusic();
         EXPECT_EQ(caption(), QStringLiteral("停止")) << when;
-        EXPECT_TRUE(PumpUntil(sounding)) << "the player did not start " << when;
+        EXPECT_TRUE(win::runUntil(sounding, kSoundMs)) << "the player did not start " << when;
     };
     EXPECT_EQ(caption(), QStringLiteral("播放"));
     EXPECT_TRUE(dlg.IsDlgButtonChecked(CHtmlTempDlg::IDC_LOOP)) << "a WAV file loops by default";
@@ -208,29 +198,32 @@ TEST_F(PublishDialogsTest, DISABLED_MusicPlaysUntilStoppedClosedLockedOrPreviewe
     play("first");
     dlg.OnPlayMusic();
     EXPECT_EQ(caption(), QStringLiteral("播放"));
-    EXPECT_TRUE(PumpUntil(silent)) << "stop left the music playing";
+    EXPECT_TRUE(win::runUntil(silent, kSoundMs)) << "stop left the music playing";
 
     // Without the loop box the tone plays once and ends by itself.
     dlg.CheckDlgButton(CHtmlTempDlg::IDC_LOOP, 0);
     play("once");
-    EXPECT_TRUE(PumpUntil(silent)) << "music without the loop box did not end";
+    EXPECT_TRUE(win::runUntil(silent, kSoundMs)) << "music without the loop box did not end";
     dlg.OnPlayMusic(); // the button still reads 停止 until pressed
     dlg.CheckDlgButton(CHtmlTempDlg::IDC_LOOP, 1);
 
     // A session lock stops it as the stop button does; the dialog registered for the notice.
     play("before the lock");
     SessionLockWatch::Instance().Notify(true);
-    EXPECT_TRUE(PumpUntil(silent)) << "a lock left the music playing";
+    EXPECT_TRUE(win::runUntil(silent, kSoundMs)) << "a lock left the music playing";
     EXPECT_EQ(caption(), QStringLiteral("播放"));
 
     // So does the preview.
     play("before the preview");
     dlg.OnPreview();
     EXPECT_EQ(caption(), QStringLiteral("播放"));
-    EXPECT_TRUE(PumpUntil(silent)) << "the preview left the music playing";
+    EXPECT_TRUE(win::runUntil(silent, kSoundMs)) << "the preview left the music playing";
 
-    // And closing the dialog.
-    play("before closing");
+    // An MP3 file plays as a WAV file does; closing the dialog stops it.
+    dlg.SetDlgItemText(CHtmlTempDlg::IDC_MUSIC_PATH, CString(toneMp3));
+    dlg.OnMusicPathChange();
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(CHtmlTempDlg::IDC_LOOP)) << "an MP3 file loops by default";
+    play("the MP3, before closing");
     dlg.DestroyWindow();
     EXPECT_TRUE(silent()) << "closing left the music playing";
     EXPECT_EQ(dlg.m_bPlaying, 0);

@@ -135,3 +135,10 @@ bool MusicPlayer::IsPlaying() const
 }
 
 MusicPlayer::Kind MusicPlayer::PlayingKind() const { return IsPlaying() ? m_impl->kind : kNone; }
+
+qint64 MusicPlayer::PositionMs() const
+{
+    return m_impl->kind == kWave && m_impl->player ? m_impl->player->position() : 0;
+}
+
+bool MusicPlayer::HasFailed() const { return m_impl->player && m_impl->player->error() != QMediaPlayer::NoError; }

@@ -28,6 +28,10 @@ public:
     bool IsPlaying() const;
     // What is playing, kNone when nothing.
     Kind PlayingKind() const;
+    // How far sampled sound has played, in milliseconds (0 for MIDI and when nothing plays).
+    qint64 PositionMs() const;
+    // Whether the last sampled sound could not be read or decoded.
+    bool HasFailed() const;
 
 private:
     struct Impl;

@@ -70,6 +70,7 @@ BOOL CEdit::PreCreateWindow(CREATESTRUCT& cs)
 QWidget* CEdit::CreateWidget(QWidget* pParent)
 {
     QWidget* w = nullptr;
+    m_bCreating = true;
     if (m_createStyle & ES_MULTILINE) {
         auto* pe = new QPlainTextEdit(pParent);
         QObject::connect(pe, &QPlainTextEdit::textChanged, pe, [this, pe] {
@@ -499,6 +500,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     QPlainTextEdit* pe = GetPlainTextEdit();
     switch (message) {
     case WM_NCCREATE: {
+        m_bCreating = false;
         const LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
         SyncWidget();
         if (pe)
@@ -516,7 +518,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const QString text = lParam ? QString::fromUtf16(reinterpret_cast<const char16_t*>(lParam)) : QString();
         const HWND h = m_hWnd;
         SetText(text);
-        if (le && IsWindow(h)) {
+        if (le && !m_bCreating && IsWindow(h)) {
             Notify(EN_UPDATE);
             if (IsWindow(h))
                 Notify(EN_CHANGE);

@@ -5,7 +5,8 @@
 //
 // Notifications to the parent: EN_UPDATE then EN_CHANGE after every change the user makes
 // (typing, input-method commits, cut, paste, undo), after ReplaceSel, and after SetWindowText
-// on a one-line box (a multi-line box sends none for SetWindowText, as Windows does);
+// on a one-line box (a multi-line box sends none for SetWindowText, as Windows does; the text
+// a box is created with is not a change either);
 // EN_SETFOCUS / EN_KILLFOCUS; EN_MAXTEXT when typed or pasted text does not fit the limit
 // (LimitText, 30000 units at first) or, without ES_AUTOHSCROLL, the width of a one-line box.
 // SetWindowText is not held to the limit. GetModify is set by changes other than
@@ -108,6 +109,8 @@ private:
     bool m_bModify = false;
     int m_nSuppress = 0;          // Qt changes that are not the user's (no notification)
     bool m_bSettingText = false;  // inside WM_SETTEXT
+    bool m_bCreating = false;     // between the widget's making and WM_NCCREATE: the first text
+                                  // is no change to report
     // Characters of one Qt key or input-method event are inserted together after their
     // WM_CHAR messages; the limit counts those already let through.
     const QEvent* m_pCharOrigin = nullptr;
