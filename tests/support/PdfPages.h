@@ -35,10 +35,11 @@ inline bool toolsPresent()
            QFile::exists(QStringLiteral("/usr/bin/pdffonts"));
 }
 
-// The text of the file, in reading order of each page.
+// The text of the file in the order it is drawn, pages ending with a form feed.
 inline QString text(const QString& pdf)
 {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    return run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
 }
 
 struct Font {

@@ -216,24 +216,27 @@ TEST_F(VectorPrint, MergedSheetsHoldEveryRowsNameAsTextInEmbeddedFonts)
     const std::vector<pdf::Font> fonts = pdf::fonts(file);
     ASSERT_FALSE(fonts.empty());
     for (const pdf::Font& f : fonts)
-        EXPECT_TRUE(f.embedded && f.subset) << f.name.toStdString();
+        EXPECT_TRUE(f.embedded && f.unicode) << f.name.toStdString();
     EXPECT_EQ(pdf::pictureCount(file), 0) << "plain text cards need no picture";
+    // Only the glyphs used are embedded (the Ming face alone is megabytes whole).
+    EXPECT_LT(QFileInfo(file).size(), 200 * 1024);
 }
 
 TEST_F(VectorPrint, CardsChineseTextComesBackFromTheFile)
 {
     CDtpDocument doc;
     doc.m_bAutoDelete = FALSE;
-    doc.m_nDocKind = CDtpDocument::kindGreetingCard;
-    CDtpPage* page = AddBlankPage(doc, 583, 827);
-    AddText(doc, page, CRect(40, 40, 540, 200), u"恭賀新禧 萬事如意");
-    AddText(doc, page, CRect(40, 300, 540, 500), u"親愛的老師：謝謝您一年來的教導。");
+    MakeCardSheet(doc);
+    AddText(doc, doc.GetPage(0), CRect(10, 10, 250, 50), u"恭賀新禧 萬事如意");
+    AddText(doc, doc.GetPage(0), CRect(10, 60, 250, 100), u"謝謝您一年來的教導");
     const QString file = outDir() + QStringLiteral("/card.pdf");
     ASSERT_TRUE(Print(doc, file, true));
     const QString text = pdf::text(file).remove(QLatin1Char(' ')).remove(QLatin1Char('\n'));
     EXPECT_TRUE(text.contains(QStringLiteral("恭賀新禧萬事如意"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("謝謝您一年來的教導"))) << text.toStdString();
-    for (const pdf::Font& f : pdf::fonts(file))
+    const std::vector<pdf::Font> fonts = pdf::fonts(file);
+    ASSERT_FALSE(fonts.empty());
+    for (const pdf::Font& f : fonts)
         EXPECT_TRUE(f.embedded) << f.name.toStdString();
 }
 

@@ -383,7 +383,10 @@ bool CPrinterDC::sendBand(int nTop, int nBottom)
         m_pPainter->drawImage(pos, band);
     if (m_observer)
         m_observer(band, pos);
-    m_surface.DiscardRows(nTop, nBottom);
+    // A vector job keeps its page's memory for the next page (cleared again there) until the job
+    // ends; a raster band gives it back at once.
+    if (!m_bVector)
+        m_surface.DiscardRows(nTop, nBottom);
     return true;
 }
 
@@ -423,6 +426,7 @@ void CPrinterDC::closeOutput(bool bAbort)
         QFile::remove(m_strOutputFile);
     if (!ended)
         m_bFailed = true;
+    m_surface.DiscardRows(0, m_surface.Height());
     m_pPainter.reset();
     m_pPrinter.reset();
     m_bInDoc = false;

@@ -7,7 +7,7 @@
 // resolution; see VectorTarget). A call a vector page cannot express (raster operations other
 // than a plain copy, pattern brushes, flood fills) is sent as the pixels of just the area it
 // touched, at the printer's resolution, so the page prints as the raster page shows. The page is
-// one band.
+// one band, its memory kept from page to page until the job ends.
 //
 // Raster output (SetVectorOutput(false)): the page's pixels are placed on the printer band by
 // band, so every raster operation prints as it shows on screen.
