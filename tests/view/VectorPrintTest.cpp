@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -115,25 +116,27 @@ protected:
         return QFileInfo(file).size() > 0;
     }
 
-    // Prints doc's first sheet both ways and compares them; the difference picture is kept.
-    pdf::Agreement Agree(CDtpDocument& doc, const QString& name)
+    // Prints doc's first sheet both ways; the two files are rasterised and compared on another
+    // thread while the next sheets print, and the difference picture is written beside them.
+    // The result has no picture (pixels 0 when the sheets did not rasterise alike).
+    std::future<pdf::Agreement> Agree(CDtpDocument& doc, const QString& name)
     {
         const QString vectorFile = outDir() + QLatin1Char('/') + name + QStringLiteral("-vector.pdf");
         const QString rasterFile = outDir() + QLatin1Char('/') + name + QStringLiteral("-raster.pdf");
-        pdf::Agreement none;
-        if (!Print(doc, vectorFile, true, 1) || !Print(doc, rasterFile, false, 1)) {
-            ADD_FAILURE() << name.toStdString() << " was not printed";
-            return none;
-        }
-        const std::vector<QImage> v = pdf::render(vectorFile, 300, 1, 1);
-        const std::vector<QImage> r = pdf::render(rasterFile, 300, 1, 1);
-        if (v.size() != 1 || r.size() != 1 || v[0].size() != r[0].size()) {
-            ADD_FAILURE() << name.toStdString() << ": the sheets were not rasterised alike";
-            return none;
-        }
-        pdf::Agreement a = pdf::compare(r[0], v[0]);
-        a.diff.save(outDir() + QLatin1Char('/') + name + QStringLiteral("-diff.png"));
-        return a;
+        const bool printed = Print(doc, vectorFile, true, 1) && Print(doc, rasterFile, false, 1);
+        return std::async(std::launch::async, [printed, vectorFile, rasterFile, name]() {
+            pdf::Agreement a;
+            if (!printed)
+                return a;
+            const std::vector<QImage> v = pdf::render(vectorFile, 300, 1, 1);
+            const std::vector<QImage> r = pdf::render(rasterFile, 300, 1, 1);
+            if (v.size() != 1 || r.size() != 1 || v[0].size() != r[0].size())
+                return a;
+            a = pdf::compare(r[0], v[0]);
+            a.diff.save(outDir() + QLatin1Char('/') + name + QStringLiteral("-diff.png"));
+            a.diff = QImage();
+            return a;
+        });
     }
 
     std::unique_ptr<CDtpDocument> OpenTemplate(const QString& file)
@@ -260,12 +263,12 @@ TEST_F(VectorPrint, SheetsAgreeWithTheirRasterPrintsExceptAlongEdges)
         QString name;
         pdf::Agreement a;
     };
-    std::vector<Result> results;
+    std::vector<std::pair<QString, std::future<pdf::Agreement>>> pending;
     for (const QString& f : chosen) {
         SCOPED_TRACE(f.toStdString());
         std::unique_ptr<CDtpDocument> doc = OpenTemplate(f);
         ASSERT_NE(doc, nullptr);
-        results.push_back({f, Agree(*doc, QFileInfo(f).completeBaseName())});
+        pending.emplace_back(QFileInfo(f).completeBaseName(), Agree(*doc, QFileInfo(f).completeBaseName()));
     }
 
     // Word art: a title of each of a spread of effect presets.
@@ -289,21 +292,24 @@ TEST_F(VectorPrint, SheetsAgreeWithTheirRasterPrintsExceptAlongEdges)
             title->m_ptCenter = frame.CenterPoint();
             page->AddObject(title);
         }
-        results.push_back({QStringLiteral("word-art"), Agree(doc, QStringLiteral("word-art"))});
+        pending.emplace_back(QStringLiteral("word-art"), Agree(doc, QStringLiteral("word-art")));
     }
 
+    std::vector<Result> results;
+    for (auto& [name, agreement] : pending)
+        results.push_back({name, agreement.get()});
     std::sort(results.begin(), results.end(),
               [](const Result& a, const Result& b) { return a.a.edgeDiffs + a.a.offEdge > b.a.edgeDiffs + b.a.offEdge; });
     for (const Result& r : results) {
         SCOPED_TRACE(r.name.toStdString());
-        EXPECT_GT(r.a.pixels, 0);
+        EXPECT_GT(r.a.pixels, 0) << "printed both ways and rasterised alike";
         // Nothing differs away from an edge; edge pixels stay a small share of the sheet.
         EXPECT_LE(r.a.offEdge, r.a.pixels / 20000) << "see " << r.name.toStdString() << " in test-output/print-vector";
         EXPECT_LT(r.a.edgeDiffs, r.a.pixels / 50);
     }
     // The worst sheets' pictures stay; the others' are removed.
     for (size_t i = 3; i < results.size(); ++i)
-        QFile::remove(outDir() + QLatin1Char('/') + QFileInfo(results[i].name).completeBaseName() + QStringLiteral("-diff.png"));
+        QFile::remove(outDir() + QLatin1Char('/') + results[i].name + QStringLiteral("-diff.png"));
 }
 
 } // namespace
