@@ -360,6 +360,21 @@ TEST_F(PrintToPdf, ATimetablePrintsWithItsSubjects)
         }
     EXPECT_GT(red, 20);
     EXPECT_GT(dark, 300);
+
+    // The page is drawing and text, not a picture: the subjects and the weekday header come
+    // back from the file as text in its embedded fonts.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(printed.count(QStringLiteral("自然")), 2) << printed.toStdString();
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(60000));
+    const QStringList rows = QString::fromUtf8(fonts.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(rows.size(), 2) << "no font in the file";
+    for (int i = 2; i < rows.size(); ++i)
+        EXPECT_TRUE(rows[i].contains(QLatin1String(" yes "))) << "not embedded: " << rows[i].toStdString();
 }
 
 // An empty text box and an empty title show their editing placeholders in the window, and the

@@ -1,13 +1,15 @@
 // A mail merge through the real print loop: a name list of 1,000 rows read from a CSV file onto
 // a business card (the name and a second column in two text boxes) laid out 30 to an A4 sheet
 // (3 columns of 10), printed by the view's File > Print (the print dialog taken as offered) on
-// the model A4 printer into a PDF file: 34 sheets, every card with its own row.
+// the model A4 printer into a PDF file: 34 sheets, every card with its own row. Argument 1 prints
+// as vector drawing (the printer's default), 0 as pictures of the sheets.
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/docview/CCreateContext.h"
 #include "framework/docview/CFrameWnd.h"
+#include "framework/print/CPrinterDC.h"
 #include "framework/print/PrinterModel.h"
 #include "framework/printloop/CPrintDialog.h"
 #include "text/CDrawText.h"
@@ -106,6 +108,8 @@ void BM_ThousandRowsOnThirtyLabelSheetsToPdf(benchmark::State& state)
     printer.SetOutputFile(pdf);
     PrinterModel::SetCurrent(printer);
     CPrintDialog::SetModalHook([](CPrintDialog&) { return INT_PTR(IDOK); });
+    const bool vector = state.range(0) != 0;
+    CPrinterDC::SetDefaultVectorOutput(vector);
     for (auto _ : state) {
         QFile::remove(pdf);
         pView->OnFilePrint();
@@ -115,10 +119,12 @@ void BM_ThousandRowsOnThirtyLabelSheetsToPdf(benchmark::State& state)
         }
     }
     CPrintDialog::SetModalHook(nullptr);
+    CPrinterDC::SetDefaultVectorOutput(true);
     PrinterModel::SetCurrent(saved);
     state.counters["sheets"] = double(sheets);
     state.counters["labels"] = double(kRows);
-    state.SetLabel(QStringLiteral("%1 rows, %2 a sheet, %3 sheets, %4 KB PDF")
+    state.SetLabel(QStringLiteral("%1: %2 rows, %3 a sheet, %4 sheets, %5 KB PDF")
+                       .arg(vector ? QStringLiteral("vector") : QStringLiteral("raster"))
                        .arg(kRows)
                        .arg(kLabelsPerSheet)
                        .arg(sheets)
@@ -127,7 +133,12 @@ void BM_ThousandRowsOnThirtyLabelSheetsToPdf(benchmark::State& state)
     pFrame->DestroyWindow();
     g_nNameListRow = 0;
 }
-BENCHMARK(BM_ThousandRowsOnThirtyLabelSheetsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ThousandRowsOnThirtyLabelSheetsToPdf)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 

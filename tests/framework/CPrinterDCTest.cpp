@@ -561,6 +561,7 @@ TEST(CPrinterDC, SplitPageMatchesWholePage)
     for (const Case& c : cases) {
         CPrinterDC dc;
         ASSERT_TRUE(dc.CreatePrinterDC(c.printer)) << c.name;
+        ASSERT_TRUE(dc.SetVectorOutput(false)); // bands are the raster output's
         const int w = dc.GetDeviceCaps(HORZRES), h = dc.GetDeviceCaps(VERTRES);
         dc.SetMaxBandPixels(c.maxPixels);
         BandCollector collected;
@@ -598,7 +599,7 @@ TEST(CPrinterDC, SplitPageMatchesWholePage)
     }
 }
 
-// Three pages on the A4 model to PDF: three A4 pages whose pictures, rendered back at 300 dpi,
+// Three pages on the A4 model to PDF as raster output: three A4 pages whose pictures, rendered back at 300 dpi,
 // have the memory DC's pixels at the printable area's place; the pictures are stored losslessly.
 TEST(CPrinterDC, ThreePagePdfMatchesMemoryDC)
 {
@@ -606,6 +607,7 @@ TEST(CPrinterDC, ThreePagePdfMatchesMemoryDC)
     QFile::remove(pdf);
     CPrinterDC dc;
     ASSERT_TRUE(dc.CreatePrinterDC(PrinterModel::ModelA4()));
+    ASSERT_TRUE(dc.SetVectorOutput(false)); // pages as pictures, band by band
     ASSERT_GT(dc.StartDoc(QStringLiteral("three pages"), pdf), 0);
     for (int page = 1; page <= 3; ++page) {
         // Each page starts from the DC's first state, as the reference does.

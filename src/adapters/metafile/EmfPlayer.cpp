@@ -1210,11 +1210,15 @@ void EmfPlayer::drawImage(double x, double y, double w, double h, const QImage& 
             w = std::abs(w);
             h = std::abs(h);
         }
-        QPainter p(surface);
-        p.setClipRegion(m_dc->GetDeviceClipRegion());
-        p.setTransform(mirror * m_T * m_dc->GetDeviceTransform());
-        p.setOpacity(std::clamp(constantAlpha, 0.0, 1.0));
-        p.drawImage(QRectF(x, y, w, h), img, src);
+        const QTransform toDevice = mirror * m_T * m_dc->GetDeviceTransform();
+        {
+            QPainter p(surface);
+            p.setClipRegion(m_dc->GetDeviceClipRegion());
+            p.setTransform(toDevice);
+            p.setOpacity(std::clamp(constantAlpha, 0.0, 1.0));
+            p.drawImage(QRectF(x, y, w, h), img, src);
+        }
+        m_dc->SurfaceWritten(toDevice.mapRect(QRectF(x, y, w, h)).toAlignedRect().adjusted(-1, -1, 1, 1));
         return;
     }
     const POINT a = mapPoint(x, y), b = mapPoint(x + w, y + h);

@@ -8,6 +8,7 @@
 #include "framework/dc/CPen.h"
 #include "framework/dc/CRgn.h"
 #include "framework/dc/GdiObjectData.h"
+#include "framework/dc/VectorTarget.h"
 
 #include <QImage>
 #include <QTransform>
@@ -242,6 +243,12 @@ QRegion CDC::GetDeviceClipRegion() const
     if (!rects.empty())
         r.setRects(rects.data(), int(rects.size()));
     return r;
+}
+
+void CDC::SurfaceWritten(const QRect& rcDevice)
+{
+    if (m_pVector)
+        m_pVector->Patch(rcDevice & GetDeviceClipRegion().boundingRect());
 }
 
 // ---- mapping -----------------------------------------------------------------------------------------

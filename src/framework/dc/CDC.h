@@ -37,6 +37,7 @@ class QString;
 class QTransform;
 class GdiFont;
 class PackedDib;
+class VectorTarget;
 struct TEXTMETRICW;
 struct ABC;
 struct GLYPHMETRICS;
@@ -117,6 +118,11 @@ public:
     QTransform GetDeviceTransform() const;
     // The region drawing may touch, in device pixels: clip region, system clip and surface.
     QRegion GetDeviceClipRegion() const;
+    // Where the drawing also goes as vector commands (a printer page), or null.
+    VectorTarget* GetVectorTarget() const { return m_pVector; }
+    // Code that wrote into GetSurface() itself tells the DC which device pixels it changed, so
+    // that a vector page shows them too.
+    void SurfaceWritten(const QRect& rcDevice);
 
     // ---- mapping ----------------------------------------------------------------------------
     virtual int SetMapMode(int nMapMode);
@@ -427,6 +433,8 @@ protected:
     void SetSurface(QImage* pSurface);
     void SetSystemClip(const QRegion* pRegion);
     void SetLogPixels(int x, int y) { m_nLogPixelsX = x; m_nLogPixelsY = y; }
+    // Every drawing call also goes to pTarget (null: pixels only).
+    void SetVectorTarget(VectorTarget* pTarget) { m_pVector = pTarget; }
 
 private:
     struct RealPen;
@@ -450,6 +458,11 @@ private:
     bool recording() const { return m_s.pathState == 1; }
     void addFigures(std::vector<PathFigure>&& figures);
     void renderFigures(const std::vector<PathFigure>& figures, bool fill, bool stroke);
+    // The vector side of renderFigures (pen and brush null when not drawn).
+    void vectorFigures(const std::vector<PathFigure>& figures, const RealPen* pen, const gdi::PixelBrush* brush,
+                       const QRect& window);
+    // The vector side of a fill of device rectangles with a realised brush and ROP2.
+    void vectorFill(const QRegion& area, const gdi::PixelBrush* brush, int rop2);
     // Extends the path's current figure by pts (pts[0] is the current position in device units),
     // or starts a figure there.
     void appendToPath(const std::vector<QPointF>& pts);
@@ -486,6 +499,7 @@ private:
 
     State m_s;
     std::vector<State> m_saved;
+    VectorTarget* m_pVector = nullptr;
     QImage* m_pSurface = nullptr;
     bool m_bMemory = false;
     std::unique_ptr<QImage> m_pScratch; // target while the stock 1 x 1 bitmap is selected

@@ -5,8 +5,10 @@
 #include "framework/dc/CRgn.h"
 #include "framework/dc/GdiObjectData.h"
 #include "framework/dc/GdiRaster.h"
+#include "framework/dc/VectorTarget.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
@@ -779,6 +781,97 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
             canvas.fillSpans(strokeSpans, solid, m_s.rop2);
         }
     }
+    if (m_pVector)
+        vectorFigures(figures, havePen ? &pen : nullptr, haveBrush ? &brush : nullptr, window);
+}
+
+void CDC::vectorFigures(const std::vector<PathFigure>& figures, const RealPen* pen, const gdi::PixelBrush* brush,
+                        const QRect& window)
+{
+    // Fills of a solid colour and solid or dashed pens over what lies below are vector drawing;
+    // the other raster operations and pattern brushes go as the pixels drawn.
+    if (m_s.rop2 != R2_COPYPEN || (brush && !brush->solid)) {
+        double x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        for (const PathFigure& f : figures)
+            for (const QPointF& p : f.pts) {
+                if (x1 < x0) {
+                    x0 = x1 = p.x();
+                    y0 = y1 = p.y();
+                }
+                x0 = std::min(x0, p.x());
+                x1 = std::max(x1, p.x());
+                y0 = std::min(y0, p.y());
+                y1 = std::max(y1, p.y());
+            }
+        const double reach = (pen ? pen->width : 0) + 2;
+        const QRectF box = QRectF(QPointF(x0, y0), QPointF(x1, y1)).adjusted(-reach, -reach, reach, reach);
+        m_pVector->Patch(box.toAlignedRect() & window);
+        return;
+    }
+    QPainterPath path;
+    path.setFillRule(m_s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const PathFigure& f : figures) {
+        if (f.pts.empty())
+            continue;
+        path.moveTo(f.pts[0]);
+        for (size_t i = 1; i < f.pts.size(); ++i)
+            path.lineTo(f.pts[i]);
+        if (f.closed)
+            path.closeSubpath();
+    }
+    QPainter& p = m_pVector->Begin(GetDeviceClipRegion());
+    if (brush)
+        p.fillPath(path, QColor::fromRgb(brush->color));
+    if (!pen)
+        return;
+    if (!pen->cosmetic) {
+        QPen qpen(QColor::fromRgb(pen->color), pen->width, Qt::SolidLine, pen->cap, pen->join);
+        qpen.setMiterLimit(10.0);
+        if (!pen->dashes.isEmpty())
+            qpen.setDashPattern(pen->dashes);
+        p.strokePath(path, qpen);
+        return;
+    }
+    // A one-pixel pen runs through the centres of the pixels it sets.
+    QPainterPath centres;
+    for (const PathFigure& f : figures) {
+        if (f.pts.empty())
+            continue;
+        centres.moveTo(roundPt(f.pts[0]) + QPointF(0.5, 0.5));
+        for (size_t i = 1; i < f.pts.size(); ++i)
+            centres.lineTo(roundPt(f.pts[i]) + QPointF(0.5, 0.5));
+        if (f.closed)
+            centres.closeSubpath();
+    }
+    if (pen->dash.count == 0) {
+        p.strokePath(centres, QPen(QColor::fromRgb(pen->color), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        return;
+    }
+    // Styled: the gaps in the background colour when it is opaque, then the dashes.
+    if (pen->gap >> 24)
+        p.strokePath(centres, QPen(QColor::fromRgb(pen->gap), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    QPen dashed(QColor::fromRgb(pen->color), 1.0, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    QVector<qreal> runs;
+    for (int i = 0; i < pen->dash.count; ++i)
+        runs.push_back(qreal(std::max<uint32_t>(1, pen->dash.runs[i])));
+    if (runs.size() % 2)
+        runs.push_back(runs.back());
+    dashed.setDashPattern(runs);
+    p.strokePath(centres, dashed);
+}
+
+void CDC::vectorFill(const QRegion& area, const gdi::PixelBrush* brush, int rop2)
+{
+    const QRegion visible = area & GetDeviceClipRegion();
+    if (visible.isEmpty())
+        return;
+    if (!brush || !brush->solid || rop2 != R2_COPYPEN) {
+        m_pVector->Patch(visible.boundingRect());
+        return;
+    }
+    QPainterPath path;
+    path.addRegion(visible);
+    m_pVector->Begin(GetDeviceClipRegion()).fillPath(path, QColor::fromRgb(brush->color));
 }
 
 // ---- lines ------------------------------------------------------------------------------------------------
@@ -1199,6 +1292,13 @@ void CDC::patBltDevice(const QRect& r, const GdiBrushData* brush, unsigned rop3)
     } else {
         canvas.rop3Rect(r, nullptr, nullptr, 0, rop3);
     }
+    if (m_pVector) {
+        // PATCOPY is a plain fill; other operations go as their pixels.
+        if (rop3 == 0xF0)
+            vectorFill(QRegion(r), &pattern, R2_COPYPEN);
+        else
+            vectorFill(QRegion(r), nullptr, R2_COPYPEN);
+    }
 }
 
 namespace {
@@ -1265,6 +1365,8 @@ void CDC::DrawFocusRect(LPCRECT lpRect)
         if (d.Width() > 1)
             canvas.rop3Rect(QRect(d.right - 1, d.top + 1, 1, d.Height() - 2), &grey, nullptr, 0, 0x5A);
     }
+    if (m_pVector)
+        vectorFill(QRegion(qrectOf(d)), nullptr, R2_NOT);
 }
 
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
@@ -1279,6 +1381,8 @@ void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
     gdi::PixelBrush solid;
     solid.color = realColor(clr);
     canvas.fillRect(qrectOf(d), solid, R2_COPYPEN);
+    if (m_pVector)
+        vectorFill(QRegion(qrectOf(d)), &solid, R2_COPYPEN);
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr)
@@ -1315,6 +1419,8 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
         return CLR_INVALID;
     const uint32_t c = realColor(crColor);
     canvas.plot(d.x, d.y, c, R2_COPYPEN);
+    if (m_pVector)
+        m_pVector->Patch(QRect(d.x, d.y, 1, 1));
     return gdi::colorrefOf(c & 0xFFFFFFu);
 }
 
@@ -1459,6 +1565,29 @@ BOOL CDC::stretchDevice(int dx, int dy, int dw, int dh, const BltSource& src, in
         canvas.copyMasked(vis, buf.data(), vis.width());
     else
         canvas.rop3Rect(vis, usesPattern ? &pattern : nullptr, usesSource ? buf.data() : nullptr, vis.width(), idx);
+    if (!m_pVector)
+        return TRUE;
+    // A plain copy of a colour picture that lies whole in its image goes as that picture at its
+    // own resolution; any other combination as the pixels drawn.
+    const bool picture = idx == 0xCC && !transparentKey && src.image && !src.mono && !surfaceMono() &&
+                         src.image != m_pSurface && lsx >= 0 && lsy >= 0 && lsx + lsw <= src.image->width() &&
+                         lsy + lsh <= src.image->height();
+    if (!picture) {
+        m_pVector->Patch(vis);
+        return TRUE;
+    }
+    QImage part = src.image->copy(int(lsx), int(lsy), int(lsw), int(lsh));
+    // The blit copies the colour bytes and ignores alpha.
+    if (part.depth() == 32)
+        part.reinterpretAsFormat(QImage::Format_RGB32);
+    else
+        part.convertTo(QImage::Format_RGB32);
+    if (flipX || flipY)
+        part.mirror(flipX, flipY);
+    QPainter& p = m_pVector->Begin(GetDeviceClipRegion());
+    const bool scaled = lsw != ldw || lsh != ldh;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, scaled && m_s.stretchMode == HALFTONE);
+    p.drawImage(QRectF(double(ldx), double(ldy), double(ldw), double(ldh)), part);
     return TRUE;
 }
 
@@ -1575,6 +1704,12 @@ void CDC::floodFill(int x, int y, uint32_t color, bool surface)
         return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
     });
     canvas.fillSpans(spans, brush, R2_COPYPEN);
+    if (m_pVector && !spans.empty()) {
+        QRect filled;
+        for (const gdi::Span& sp : spans)
+            filled |= QRect(sp.x0, sp.y, sp.x1 - sp.x0, 1);
+        m_pVector->Patch(filled);
+    }
 }
 
 BOOL CDC::FloodFill(int x, int y, COLORREF crColor)
@@ -1610,6 +1745,8 @@ void CDC::fillRegionWith(const QRegion& region, const GdiBrushData* brush, int r
     gdi::Canvas canvas(*m_pSurface, clip);
     for (const QRect& r : region.intersected(boundsOf(clip)))
         canvas.fillRect(r, px, rop2);
+    if (m_pVector)
+        vectorFill(region, &px, rop2);
 }
 
 BOOL CDC::FillRgn(CRgn* pRgn, CBrush* pBrush)
@@ -1656,6 +1793,8 @@ BOOL CDC::InvertRgn(CRgn* pRgn)
     gdi::Canvas canvas(*m_pSurface, clip);
     for (const QRect& r : pRgn->GetRegion().intersected(boundsOf(clip)))
         canvas.rop3Rect(r, nullptr, nullptr, 0, 0x55);
+    if (m_pVector)
+        vectorFill(pRgn->GetRegion(), nullptr, R2_NOT);
     return TRUE;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/dc/CPen.h"
 #include "framework/dc/GdiObjectData.h"
 #include "framework/dc/GdiRaster.h"
+#include "framework/dc/VectorTarget.h"
 #include "framework/font/FontEnumerator.h"
 #include "framework/font/GdiFont.h"
 
@@ -378,6 +379,33 @@ BOOL CDC::outputText(int x, int y, UINT nOptions, LPCRECT lpRect, const QString&
                         }
                     }
                 }
+            }
+        }
+        if (m_pVector && !clip.empty()) {
+            // The same output as vector drawing: the opaque rectangle and cell as fills, the
+            // glyphs as text in the font.
+            if (haveRect && (nOptions & ETO_OPAQUE))
+                m_pVector->Begin(GetDeviceClipRegion()).fillRect(optRect, QColor::fromRgb(realColor(m_s.bkColor)));
+            if (!str.isEmpty() && !textClip.empty()) {
+                QRegion region;
+                region.setRects(textClip.data(), int(textClip.size()));
+                QPainter& p = m_pVector->Begin(region);
+                const double a0 = std::min(0, width), a1 = std::max(0, width);
+                if (m_s.bkMode == OPAQUE) {
+                    const QColor bk = QColor::fromRgb(realColor(m_s.bkColor));
+                    if (frame.upright) {
+                        p.fillRect(QRect(int(origin.x()) + int(a0), int(origin.y()) - tm.tmAscent, int(a1 - a0),
+                                         tm.tmHeight),
+                                   bk);
+                    } else {
+                        const QPointF cell[4] = {
+                            frame.map(origin, a0, -tm.tmAscent), frame.map(origin, a1, -tm.tmAscent),
+                            frame.map(origin, a1, tm.tmDescent), frame.map(origin, a0, tm.tmDescent)};
+                        p.setBrush(bk);
+                        p.drawPolygon(cell, 4);
+                    }
+                }
+                font->drawText(p, origin, str, QColor::fromRgb(realColor(m_s.textColor)), 0, dx.data());
             }
         }
     }

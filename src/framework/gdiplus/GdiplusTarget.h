@@ -6,6 +6,8 @@
 #include <QRegion>
 #include <QTransform>
 
+class VectorTarget;
+
 namespace Gdiplus {
 
 struct GdiplusTarget {
@@ -15,6 +17,7 @@ struct GdiplusTarget {
     bool hasClip = false;
     double dpiX = 96.0; // resolution reported by Graphics::GetDpiX/GetDpiY
     double dpiY = 96.0;
+    VectorTarget* vector = nullptr; // where the drawing also goes as vector commands (a printer page)
 };
 
 } // namespace Gdiplus

@@ -2,6 +2,7 @@
 
 #include "framework/dc/CDC.h"
 #include "framework/dc/GdiConst.h"
+#include "framework/dc/VectorTarget.h"
 
 #include "framework/gdiplus/Brush.h"
 #include "framework/gdiplus/GraphicsPath.h"
@@ -68,6 +69,7 @@ GdiplusTarget Graphics::TargetOf(const CDC* pDC)
     target.hasClip = true;
     target.dpiX = pDC->GetDeviceCaps(LOGPIXELSX);
     target.dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
+    target.vector = pDC->GetVectorTarget();
     return target;
 }
 
@@ -622,6 +624,8 @@ Status Graphics::Clear(const Color& color)
     p.setCompositionMode(QPainter::CompositionMode_Source);
     PrepareClip(p);
     p.fillRect(m_target.image->rect(), QColor::fromRgba(color.GetValue()));
+    if (m_target.vector)
+        m_target.vector->Patch(DeviceBounds());
     return Ok;
 }
 
@@ -637,8 +641,16 @@ Status Graphics::FillDevicePath(const QPainterPath& devicePath, const Brush& bru
     const Status s = brush.MakeDevicePaint(space, area, paint);
     if (s != Ok)
         return SetStatus(s);
-    if (paint.hasColours)
-        return BlendThroughMask(devicePath, area, paint.colours, antialias);
+    if (paint.hasColours) {
+        const Status blended = BlendThroughMask(devicePath, area, paint.colours, antialias);
+        if (blended == Ok && m_target.vector) {
+            // The shape as a path filled with its colours, a picture of the shape's box.
+            QBrush colours(paint.colours.copy());
+            colours.setTransform(QTransform::fromTranslate(area.x(), area.y()));
+            VectorFill(devicePath, colours, area);
+        }
+        return blended;
+    }
     if (paint.brush.style() == Qt::NoBrush)
         return Ok;
     QPainter p(m_target.image);
@@ -649,7 +661,21 @@ Status Graphics::FillDevicePath(const QPainterPath& devicePath, const Brush& bru
                                                                           : QPainter::CompositionMode_SourceOver);
     PrepareClip(p);
     p.fillPath(devicePath, paint.brush);
+    if (m_target.vector)
+        VectorFill(devicePath, paint.brush, area);
     return Ok;
+}
+
+void Graphics::VectorFill(const QPainterPath& devicePath, const QBrush& brush, const QRect& area) const
+{
+    // Copying over what lies below (alpha included) has no vector form: those pixels go as drawn.
+    if (m_state.compositing == CompositingModeSourceCopy) {
+        m_target.vector->Patch(area);
+        return;
+    }
+    const QRegion clip = m_target.hasClip ? m_target.clip : QRegion(m_target.image->rect());
+    QPainter& p = m_target.vector->Begin(clip, m_state.clipInfinite ? nullptr : &m_state.clip);
+    p.fillPath(devicePath, brush);
 }
 
 namespace {
@@ -1321,6 +1347,17 @@ Status Graphics::DrawImageCore(Image* image, const QPointF* dst, const QRectF& s
     PrepareClip(p);
     p.setTransform(partToDevice);
     p.drawImage(partSrc.topLeft(), part, partSrc);
+    if (m_target.vector) {
+        if (m_state.compositing == CompositingModeSourceCopy) {
+            m_target.vector->Patch(partToDevice.mapRect(partSrc).toAlignedRect().adjusted(-1, -1, 1, 1));
+        } else {
+            const QRegion clip = m_target.hasClip ? m_target.clip : QRegion(m_target.image->rect());
+            QPainter& v = m_target.vector->Begin(clip, m_state.clipInfinite ? nullptr : &m_state.clip);
+            v.setRenderHint(QPainter::SmoothPixmapTransform, m_state.interpolation != InterpolationModeNearestNeighbor);
+            v.setTransform(partToDevice, true);
+            v.drawImage(partSrc.topLeft(), part, partSrc);
+        }
+    }
     return Ok;
 }
 

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class QBrush;
 class QPainter;
 
 class CDC;
@@ -262,6 +263,8 @@ private:
     bool PrepareClip(QPainter& painter) const;
     Status FillDevicePath(const QPainterPath& devicePath, const Brush& brush, bool antialias);
     Status BlendThroughMask(const QPainterPath& devicePath, const QRect& area, const QImage& colours, bool antialias);
+    // The vector side of a fill (a printer page): the path with the brush, clipped as drawn.
+    void VectorFill(const QPainterPath& devicePath, const QBrush& brush, const QRect& area) const;
     Status StrokePath(const Pen& pen, const GraphicsPath& path);
     Status FillGraphicsPath(const Brush& brush, const GraphicsPath& path);
     Status CombineClip(const QPainterPath& deviceArea, CombineMode mode);

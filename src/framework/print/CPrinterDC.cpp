@@ -1,5 +1,7 @@
 #include "framework/print/CPrinterDC.h"
 
+#include "framework/dc/VectorTarget.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -8,11 +10,13 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
 
 int s_nextJob = 0;
+std::atomic<bool> s_vectorDefault{true};
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
@@ -35,6 +39,7 @@ CPrinterDC::~CPrinterDC()
 {
     if (m_bInDoc)
         AbortDoc();
+    SetVectorTarget(nullptr);
     // The base class must not see the surface after it is gone.
     SetSurface(nullptr);
     SetSystemClip(nullptr);
@@ -221,13 +226,59 @@ int CPrinterDC::StartDoc(const QString& strDocName, const QString& strOutputFile
     return ++s_nextJob;
 }
 
+void CPrinterDC::SetDefaultVectorOutput(bool bVector)
+{
+    s_vectorDefault = bVector;
+}
+
+bool CPrinterDC::DefaultVectorOutput()
+{
+    return s_vectorDefault;
+}
+
+BOOL CPrinterDC::SetVectorOutput(bool bVector)
+{
+    if (m_bInDoc)
+        return FALSE;
+    m_bVector = bVector;
+    return TRUE;
+}
+
+bool CPrinterDC::beginVectorPage()
+{
+    if (!m_bPageStarted) {
+        if (!beginOutputPage())
+            return false;
+        m_bPageStarted = true;
+    }
+    const CPoint offset = m_printer.GetPrintingOffset();
+    m_pVectorTarget = std::make_unique<VectorTarget>(*m_pPainter, m_surface.Image(), QPoint(offset.x, offset.y));
+    SetVectorTarget(m_pVectorTarget.get());
+    return true;
+}
+
+void CPrinterDC::endVectorPage()
+{
+    SetVectorTarget(nullptr);
+    if (m_pVectorTarget) {
+        m_nVectorsLastPage = m_pVectorTarget->VectorCount();
+        m_nPatchesLastPage = m_pVectorTarget->PatchCount();
+    }
+    m_pVectorTarget.reset();
+}
+
 int CPrinterDC::StartPage()
 {
     if (!m_bInDoc || m_bInPage || m_bFailed)
         return SP_ERROR;
-    m_bInPage = true;
     m_bPageStarted = false;
     m_surface.FillRows(0, m_surface.Height(), kWhite);
+    if (m_bVector && !beginVectorPage()) {
+        m_surface.DiscardRows(0, m_surface.Height());
+        m_bFailed = true;
+        return SP_ERROR;
+    }
+    m_bInPage = true;
     setBandClip(0, m_surface.Height());
     return 1;
 }
@@ -236,6 +287,7 @@ int CPrinterDC::EndPage()
 {
     if (!m_bInDoc || !m_bInPage)
         return SP_ERROR;
+    endVectorPage();
     const bool ok = sendBand(0, m_surface.Height());
     clearBandClip();
     m_bInPage = false;
@@ -253,10 +305,19 @@ int CPrinterDC::PrintPage(const BandProc& draw)
     if (!m_bInDoc || m_bInPage || m_bFailed)
         return SP_ERROR;
     const int width = m_surface.Width(), height = m_surface.Height();
-    const long long rows = std::clamp<long long>(m_nMaxBandPixels / width, 1, height);
+    // A vector page is one band: its calls go to the printer once, whatever the page's size.
+    const long long rows = m_bVector ? height : std::clamp<long long>(m_nMaxBandPixels / width, 1, height);
     const int bands = int((height + rows - 1) / rows);
-    m_bInPage = true;
     m_bPageStarted = false;
+    if (m_bVector) {
+        m_surface.FillRows(0, height, kWhite);
+        if (!beginVectorPage()) {
+            m_surface.DiscardRows(0, height);
+            m_bFailed = true;
+            return SP_ERROR;
+        }
+    }
+    m_bInPage = true;
     bool ok = true;
     int saved = 0;
     for (int i = 0; i < bands && ok; ++i) {
@@ -271,10 +332,12 @@ int CPrinterDC::PrintPage(const BandProc& draw)
         }
         const int top = int(i * rows);
         const int bottom = int(std::min<long long>(height, top + rows));
-        m_surface.FillRows(top, bottom, kWhite);
+        if (!m_bVector)
+            m_surface.FillRows(top, bottom, kWhite);
         setBandClip(top, bottom);
         if (draw)
             draw(*this, CRect(0, top, width, bottom));
+        endVectorPage();
         ok = sendBand(top, bottom);
     }
     clearBandClip();
@@ -314,11 +377,16 @@ bool CPrinterDC::sendBand(int nTop, int nBottom)
     const QImage band = m_surface.Rows(nTop, nBottom);
     const CPoint offset = m_printer.GetPrintingOffset();
     const QPoint pos(offset.x, offset.y + nTop);
-    // The painter's unit is one printer pixel and its origin the paper's corner (full page).
-    m_pPainter->drawImage(pos, band);
+    // The painter's unit is one printer pixel and its origin the paper's corner (full page). A
+    // vector page has gone out call by call already.
+    if (!m_bVector)
+        m_pPainter->drawImage(pos, band);
     if (m_observer)
         m_observer(band, pos);
-    m_surface.DiscardRows(nTop, nBottom);
+    // A vector job keeps its page's memory for the next page (cleared again there) until the job
+    // ends; a raster band gives it back at once.
+    if (!m_bVector)
+        m_surface.DiscardRows(nTop, nBottom);
     return true;
 }
 
@@ -337,6 +405,7 @@ int CPrinterDC::AbortDoc()
     if (!m_bInDoc)
         return SP_ERROR;
     if (m_bInPage) {
+        endVectorPage();
         m_surface.DiscardRows(0, m_surface.Height());
         clearBandClip();
         m_bInPage = false;
@@ -357,6 +426,7 @@ void CPrinterDC::closeOutput(bool bAbort)
         QFile::remove(m_strOutputFile);
     if (!ended)
         m_bFailed = true;
+    m_surface.DiscardRows(0, m_surface.Height());
     m_pPainter.reset();
     m_pPrinter.reset();
     m_bInDoc = false;

@@ -1,6 +1,16 @@
 #pragma once
-// A printer device context: a raster DC whose pages are drawn into images at the printer's
-// resolution and placed on a QPrinter, so every raster operation prints as it shows on screen.
+// A printer device context. Its pages go to a QPrinter as vector drawing (the default) or as
+// pictures of the page at the printer's resolution.
+//
+// Vector output: every call is drawn into the page's pixels as on any raster DC and also sent to
+// the printer as what it is (lines, curves, fills, text in its fonts, pictures at their own
+// resolution; see VectorTarget). A call a vector page cannot express (raster operations other
+// than a plain copy, pattern brushes, flood fills) is sent as the pixels of just the area it
+// touched, at the printer's resolution, so the page prints as the raster page shows. The page is
+// one band, its memory kept from page to page until the job ends.
+//
+// Raster output (SetVectorOutput(false)): the page's pixels are placed on the printer band by
+// band, so every raster operation prints as it shows on screen.
 //
 // Device space is that of a Windows printer DC: the origin is the printable area's top-left
 // corner, HORZRES x VERTRES pixels at LOGPIXELSX/Y dots per inch; GetDeviceCaps and the escapes
@@ -12,7 +22,7 @@
 //
 // Bands. The page's pixels live in a BandSurface: an address range the size of the printable
 // area where only written rows take memory. StartPage/EndPage make the whole printable area one
-// band. PrintPage splits the page into horizontal bands of at most GetMaxBandPixels() pixels
+// band. In raster output PrintPage splits the page into horizontal bands of at most GetMaxBandPixels() pixels
 // (16 M by default, so an A4 page at 300 dpi is one band and an A3 page two) and runs the
 // callback once per band: the band's rows are cleared to white, the DC's clip is limited to them
 // (GetClipBox gives the band in logical units, so the drawing code may skip what lies outside),
@@ -33,6 +43,7 @@
 
 class QImage;
 class QPainter;
+class VectorTarget;
 class QPoint;
 class QPrinter;
 
@@ -88,6 +99,16 @@ public:
     // The file the current or last job wrote, when it wrote one.
     const QString& GetOutputFile() const { return m_strOutputFile; }
 
+    // Vector (true, the default) or raster output for the jobs that follow; not inside a job.
+    BOOL SetVectorOutput(bool bVector);
+    // The output DCs made from now on start with (vector unless set otherwise).
+    static void SetDefaultVectorOutput(bool bVector);
+    static bool DefaultVectorOutput();
+    bool IsVectorOutput() const { return m_bVector; }
+    // Calls of the last page sent as vector drawing and as pixel patches (vector output).
+    int GetVectorCount() const { return m_nVectorsLastPage; }
+    int GetPatchCount() const { return m_nPatchesLastPage; }
+
     void SetMaxBandPixels(long long nPixels) { m_nMaxBandPixels = nPixels < 1 ? 1 : nPixels; }
     long long GetMaxBandPixels() const { return m_nMaxBandPixels; }
     void SetBandObserver(BandObserver observer) { m_observer = std::move(observer); }
@@ -98,6 +119,8 @@ private:
     void clearBandClip();
     bool beginOutputPage();
     bool sendBand(int nTop, int nBottom);
+    bool beginVectorPage();
+    void endVectorPage();
     void closeOutput(bool bAbort);
 
     PrinterModel m_printer;
@@ -105,12 +128,16 @@ private:
     QRegion m_clip; // the current band, or empty outside a page
     std::unique_ptr<QPrinter> m_pPrinter;
     std::unique_ptr<QPainter> m_pPainter;
+    std::unique_ptr<VectorTarget> m_pVectorTarget; // while a vector page is open
     QString m_strOutputFile;
     bool m_bToFile = false;
     bool m_bInDoc = false;
     bool m_bInPage = false;
     bool m_bPageStarted = false; // the output page of the current DC page has begun
     bool m_bFailed = false;
+    bool m_bVector = DefaultVectorOutput();
+    int m_nVectorsLastPage = 0;
+    int m_nPatchesLastPage = 0;
     int m_nPagesSent = 0;
     int m_nBandsLastPage = 0;
     long long m_nMaxBandPixels = kDefaultMaxBandPixels;

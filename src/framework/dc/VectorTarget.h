@@ -1,0 +1,51 @@
+#pragma once
+// Where a device context sends its drawing as vector commands, beside its own pixels.
+//
+// A printer page is drawn twice at once: the DC draws every call into its raster page (the
+// shadow, exact to GDI's pixel rules) and, through this target, sends what a vector page can say
+// (paths, fills, text as glyph runs, pictures at their own resolution) to a QPainter on the
+// printer. What a vector page cannot say (raster operations, pattern brushes, styled one-pixel
+// pens, flood fills) is sent as a patch: the shadow's pixels of just the area the call touched.
+// The shadow holds everything drawn below, so a patch shows exactly what the raster page shows
+// there, and later calls draw over it in order.
+//
+// Coordinates are device pixels of the DC (the printable area's corner is 0, 0); the target maps
+// them onto the printer's page.
+#include <QImage>
+#include <QPainterPath>
+#include <QPoint>
+#include <QRegion>
+
+class QPainter;
+
+class VectorTarget {
+public:
+    // painter draws on the printer in printer pixels with the paper's corner at 0, 0; origin is
+    // where the DC's device 0, 0 lies on the paper; shadow is the DC's raster page.
+    VectorTarget(QPainter& painter, const QImage* shadow, QPoint origin);
+    ~VectorTarget();
+    VectorTarget(const VectorTarget&) = delete;
+    VectorTarget& operator=(const VectorTarget&) = delete;
+
+    // The painter for one vector call in device pixels, clipped to clip (device pixels) and, when
+    // given, also to extraClip (a path in device pixels). The painter's pen, brush, transform
+    // and hints are the caller's to set; they are put back by the next Begin.
+    QPainter& Begin(const QRegion& clip, const QPainterPath* extraClip = nullptr);
+    // Sends the shadow's pixels of area (device pixels, cut to the page) as a picture.
+    void Patch(const QRect& area);
+
+    // How many calls went out as vectors and as patches on this target.
+    int VectorCount() const { return m_nVectors; }
+    int PatchCount() const { return m_nPatches; }
+
+private:
+    void applyClip(const QRegion& clip, const QPainterPath* extraClip);
+
+    QPainter& m_painter;
+    const QImage* m_pShadow;
+    QPoint m_origin;
+    QRegion m_lastClip;
+    bool m_bClipSet = false;
+    int m_nVectors = 0;
+    int m_nPatches = 0;
+};

@@ -1,0 +1,218 @@
+// The printer DC's vector output: a page of text (Latin and Chinese), shapes, pens, a picture, a
+// gradient and raster operations printed to PDF. The text comes back from pdftotext in its
+// embedded fonts, only the picture and the raster operations are pictures in the file, and the
+// page rasterised at 300 dpi agrees with the same page printed as a raster picture except along
+// anti-aliased edges.
+#include "framework/dc/CBrush.h"
+#include "framework/dc/CDC.h"
+#include "framework/dc/CFont.h"
+#include "framework/dc/CPen.h"
+#include "framework/gdiplus/Graphics.h"
+#include "framework/gdiplus/GraphicsPath.h"
+#include "framework/gdiplus/LinearGradientBrush.h"
+#include "framework/gdiplus/Pen.h"
+#include "framework/gdiplus/SolidBrush.h"
+#include "framework/print/CPrinterDC.h"
+#include "framework/print/PrinterModel.h"
+
+#include "support/PdfPages.h"
+#include "support/TestPaths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace pdf = velmet::test::pdf;
+
+QString outPath(const QString& name)
+{
+    return velmet::test::outputDir(QStringLiteral("print-vector")) + QLatin1Char('/') + name;
+}
+
+LOGFONTW face(const QString& name, int height, int weight = FW_NORMAL)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    CFont::SetFaceName(lf, name);
+    return lf;
+}
+
+// A page as the program draws one: text boxes, outlines, fills, a picture, a GDI+ gradient
+// ellipse and line, and two raster operations (an XOR rectangle and an inverted area).
+void drawPage(CDC& dc)
+{
+    dc.SetMapMode(MM_LOENGLISH); // a y-up mapping in hundredths of an inch
+    CFont latin, ming, kai;
+    const LOGFONTW lfLatin = face(QStringLiteral("Arial"), 40, FW_BOLD);
+    const LOGFONTW lfMing = face(QStringLiteral("新細明體"), 60);
+    const LOGFONTW lfKai = face(QStringLiteral("標楷體"), 50);
+    latin.CreateFontIndirect(&lfLatin);
+    ming.CreateFontIndirect(&lfMing);
+    kai.CreateFontIndirect(&lfKai);
+    dc.SetBkMode(TRANSPARENT);
+    CFont* old = dc.SelectObject(&latin);
+    dc.SetTextColor(RGB(20, 20, 120));
+    dc.TextOut(50, -50, QStringLiteral("Vector page for Ada Lovelace"));
+    dc.SelectObject(&ming);
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.TextOut(50, -150, QStringLiteral("班級通訊錄 學生名單"));
+    dc.SelectObject(&kai);
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(RGB(255, 240, 200));
+    dc.TextOut(50, -250, QStringLiteral("歡迎光臨"));
+    dc.SelectObject(old);
+
+    CPen outline(PS_SOLID, 0, RGB(0, 0, 0)), wide(PS_SOLID, 8, RGB(200, 30, 30)), dashed(PS_DASH, 0, RGB(0, 90, 0));
+    CBrush fill(RGB(90, 170, 240));
+    CPen* oldPen = dc.SelectObject(&outline);
+    CBrush* oldBrush = dc.SelectObject(&fill);
+    dc.Rectangle(50, -350, 400, -550);
+    dc.SelectObject(&wide);
+    dc.Ellipse(450, -350, 750, -550);
+    dc.SelectObject(&dashed);
+    dc.MoveTo(50, -600);
+    dc.LineTo(750, -650);
+    const POINT star[5] = {{100, -700}, {250, -950}, {400, -700}, {50, -850}, {450, -850}};
+    dc.SetPolyFillMode(ALTERNATE);
+    dc.SelectObject(&outline);
+    dc.Polygon(star, 5);
+
+    // A picture at its own resolution, stretched.
+    QImage picture(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+    dc.StretchImage(500, -700, 250, -190, picture, 0, 0, 64, 48, SRCCOPY);
+
+    {
+        Gdiplus::Graphics g(&dc);
+        g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        Gdiplus::LinearGradientBrush gradient(Gdiplus::PointF(50, 1000), Gdiplus::PointF(450, 1000),
+                                              Gdiplus::Color(255, 255, 0, 0), Gdiplus::Color(255, 0, 0, 255));
+        Gdiplus::GraphicsPath path;
+        path.AddEllipse(50.0f, 1000.0f, 400.0f, 200.0f);
+        g.ResetTransform();
+        // The GDI+ layer draws in the DC's logical units; this mapping is y-up.
+        g.ScaleTransform(1.0f, -1.0f);
+        g.FillPath(&gradient, &path);
+        Gdiplus::Pen pen(Gdiplus::Color(255, 0, 120, 0), 6.0f);
+        g.DrawLine(&pen, 500.0f, 1000.0f, 750.0f, 1200.0f);
+    }
+
+    // Raster operations a vector page cannot say.
+    dc.SetROP2(R2_XORPEN);
+    dc.SelectObject(&fill);
+    dc.SelectStockObject(NULL_PEN);
+    dc.Rectangle(300, -400, 600, -500);
+    dc.SetROP2(R2_COPYPEN);
+    CRect inverted(600, -1000, 750, -1200);
+    dc.InvertRect(&inverted);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+}
+
+int printPage(const QString& file, bool vector, int* vectors = nullptr, int* patches = nullptr)
+{
+    CPrinterDC dc;
+    if (!dc.CreatePrinterDC(PrinterModel::ModelA4()))
+        return -1;
+    dc.SetVectorOutput(vector);
+    QFile::remove(file);
+    if (dc.StartDoc(QStringLiteral("vector"), file) <= 0)
+        return -1;
+    const int rc = dc.PrintPage([](CPrinterDC& page, const CRect&) { drawPage(page); });
+    if (dc.EndDoc() <= 0 || rc <= 0)
+        return -1;
+    if (vectors)
+        *vectors = dc.GetVectorCount();
+    if (patches)
+        *patches = dc.GetPatchCount();
+    return 1;
+}
+
+class PrinterVector : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!pdf::toolsPresent())
+            GTEST_SKIP() << "poppler-utils missing (scripts/install-deps installs it)";
+    }
+};
+
+TEST_F(PrinterVector, TextIsTextInEmbeddedFontsAndOnlyPicturesArePictures)
+{
+    const QString file = outPath(QStringLiteral("vector-page.pdf"));
+    int vectors = 0, patches = 0;
+    ASSERT_EQ(printPage(file, true, &vectors, &patches), 1);
+    EXPECT_GE(vectors, 10) << "three texts, five shapes and lines, a picture, a gradient";
+    EXPECT_EQ(patches, 2) << "the XOR rectangle and the inverted area go as their pixels";
+
+    const QString text = pdf::text(file);
+    EXPECT_TRUE(text.contains(QStringLiteral("Vector page for Ada Lovelace"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("班級通訊錄"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("學生名單"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("歡迎光臨"))) << text.toStdString();
+
+    const std::vector<pdf::Font> fonts = pdf::fonts(file);
+    ASSERT_EQ(fonts.size(), 3u) << "a Latin, a Ming and a Kai face";
+    for (const pdf::Font& f : fonts) {
+        EXPECT_TRUE(f.embedded) << f.name.toStdString();
+        EXPECT_TRUE(f.unicode) << f.name.toStdString();
+    }
+    // Only the glyphs used are embedded: the two Chinese faces alone are megabytes whole.
+    EXPECT_LT(QFileInfo(file).size(), 150 * 1024);
+    // The picture and the two patches (the gradient's colours fill its path as a pattern).
+    EXPECT_EQ(pdf::pictureCount(file), 3);
+
+    const QString raster = outPath(QStringLiteral("raster-page.pdf"));
+    ASSERT_EQ(printPage(raster, false), 1);
+    EXPECT_TRUE(pdf::text(raster).trimmed().isEmpty()) << "the raster page holds no text";
+    EXPECT_LT(QFileInfo(file).size(), QFileInfo(raster).size());
+}
+
+TEST_F(PrinterVector, RasterisedPageAgreesWithTheRasterPageExceptAlongEdges)
+{
+    const QString vectorFile = outPath(QStringLiteral("agree-vector.pdf"));
+    const QString rasterFile = outPath(QStringLiteral("agree-raster.pdf"));
+    ASSERT_EQ(printPage(vectorFile, true), 1);
+    ASSERT_EQ(printPage(rasterFile, false), 1);
+    const std::vector<QImage> v = pdf::render(vectorFile, 300);
+    const std::vector<QImage> r = pdf::render(rasterFile, 300);
+    ASSERT_EQ(v.size(), 1u);
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(v[0].size(), r[0].size());
+    const pdf::Agreement a = pdf::compare(r[0], v[0]);
+    a.diff.save(outPath(QStringLiteral("agree-diff.png")));
+    EXPECT_EQ(a.offEdge, 0) << "pixels that differ away from an edge (red in agree-diff.png)";
+    EXPECT_LT(a.edgeDiffs, a.pixels / 100);
+}
+
+TEST_F(PrinterVector, StartPageAndEndPageSendTheSameVectorPage)
+{
+    const QString file = outPath(QStringLiteral("startpage.pdf"));
+    QFile::remove(file);
+    CPrinterDC dc;
+    ASSERT_TRUE(dc.CreatePrinterDC(PrinterModel::ModelA4()));
+    ASSERT_TRUE(dc.IsVectorOutput());
+    ASSERT_GT(dc.StartDoc(QStringLiteral("two pages"), file), 0);
+    for (int page = 1; page <= 2; ++page) {
+        ASSERT_GT(dc.StartPage(), 0);
+        dc.TextOut(100, 100, QStringLiteral("Sheet number %1").arg(page));
+        EXPECT_FALSE(dc.SetVectorOutput(false)) << "not inside a job";
+        ASSERT_GT(dc.EndPage(), 0);
+        EXPECT_EQ(dc.GetPatchCount(), 0);
+    }
+    ASSERT_GT(dc.EndDoc(), 0);
+    const QString text = pdf::text(file);
+    EXPECT_TRUE(text.contains(QStringLiteral("Sheet number 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Sheet number 2")));
+    EXPECT_EQ(pdf::pictureCount(file), 0);
+}
+
+} // namespace

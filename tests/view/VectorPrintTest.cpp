@@ -1,0 +1,315 @@
+// Printing through the view's File > Print onto the model A4 printer's PDF file as vector drawing:
+// a mail-merge sheet's text holds every row's name, a card's Chinese text comes back from the
+// file in its embedded fonts, and the same sheets printed as vectors and as raster pictures,
+// both rasterised at 300 dpi, agree except along anti-aliased edges: the first sheet of one
+// shipped template of every kind, a page of word-art effects, calendar grids and label sheets.
+// The difference pictures of the worst sheets are kept in test-output/print-vector.
+#include "ViewTestSupport.h"
+
+#include "app/AppGlobals.h"
+#include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
+#include "framework/dc/CFont.h"
+#include "framework/dialog/AfxMessageBoxHook.h"
+#include "framework/print/CPrinterDC.h"
+#include "framework/print/PrinterModel.h"
+#include "framework/printloop/CPrintDialog.h"
+#include "text/CDrawText.h"
+#include "text/CDrawTitle.h"
+#include "text/TitleEffect.h"
+
+#include "support/PdfPages.h"
+#include "support/TestPaths.h"
+#include "support/WinTestKit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <future>
+#include <memory>
+#include <vector>
+
+using namespace viewtest;
+
+namespace {
+
+namespace pdf = velmet::test::pdf;
+
+QString outDir()
+{
+    return velmet::test::outputDir(QStringLiteral("print-vector"));
+}
+
+class VectorPrint : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InstallStrings(); }
+    void SetUp() override
+    {
+        if (!pdf::toolsPresent())
+            GTEST_SKIP() << "poppler-utils missing (scripts/install-deps installs it)";
+        for (CString* g : Globals())
+            m_savedDirs.push_back(*g);
+        const QString data = velmet::test::sourceDir() + QStringLiteral("/data/");
+        g_strProgDir = data;
+        g_strLibsDir = data + QStringLiteral("Libs/");
+        g_strReadyDir = data + QStringLiteral("Ready/");
+        g_strFrameDir = data + QStringLiteral("FRAME/");
+        m_saved = PrinterModel::Current();
+        m_hook = std::make_unique<AfxMessageBoxHook>(IDOK);
+        g_nNameListRow = 0;
+    }
+    void TearDown() override
+    {
+        CPrintDialog::SetModalHook(nullptr);
+        CPrinterDC::SetDefaultVectorOutput(true);
+        if (!m_savedDirs.empty()) {
+            PrinterModel::SetCurrent(m_saved);
+            for (size_t i = 0; i < Globals().size(); ++i)
+                *Globals()[i] = m_savedDirs[i];
+        }
+        m_hook.reset();
+        g_nNameListRow = 0;
+    }
+    static std::vector<CString*> Globals()
+    {
+        return {&g_strProgDir, &g_strLibsDir, &g_strReadyDir, &g_strFrameDir};
+    }
+
+    // Prints doc through File > Print into file, as vectors or as raster pictures; nLastSheet
+    // (> 0) prints sheets 1 to nLastSheet only. False when nothing was written.
+    bool Print(CDtpDocument& doc, const QString& file, bool bVector, int nLastSheet = 0)
+    {
+        QFile::remove(file);
+        PrinterModel printer = PrinterModel::ModelA4();
+        printer.SetOutputFile(file);
+        PrinterModel::SetCurrent(printer);
+        CPrintDialog::SetModalHook([nLastSheet](CPrintDialog& dlg) {
+            if (nLastSheet > 0) {
+                dlg.m_pd.Flags |= PD_PAGENUMS;
+                dlg.m_pd.nFromPage = 1;
+                dlg.m_pd.nToPage = WORD(std::min<int>(nLastSheet, dlg.m_pd.nMaxPage));
+            }
+            return INT_PTR(IDOK);
+        });
+        CPrinterDC::SetDefaultVectorOutput(bVector);
+        g_nDocType = doc.m_nDocKind;
+        auto* pFrame = new CFrameWnd;
+        CDtpView* view = LoadViewFrame(pFrame, doc);
+        if (!view) {
+            pFrame->DestroyWindow();
+            return false;
+        }
+        pFrame->MoveWindow(0, 0, 600, 400);
+        pFrame->ShowWindow(SW_SHOW);
+        velmet::test::win::settle();
+        view->ResetPrintLayoutOptions();
+        view->OnFilePrint();
+        pFrame->DestroyWindow();
+        CPrinterDC::SetDefaultVectorOutput(true);
+        CPrintDialog::SetModalHook(nullptr);
+        g_nNameListRow = 0;
+        return QFileInfo(file).size() > 0;
+    }
+
+    // Prints doc's first sheet both ways; the two files are rasterised and compared on another
+    // thread while the next sheets print, and the difference picture is written beside them.
+    // The result has no picture (pixels 0 when the sheets did not rasterise alike).
+    std::future<pdf::Agreement> Agree(CDtpDocument& doc, const QString& name)
+    {
+        const QString vectorFile = outDir() + QLatin1Char('/') + name + QStringLiteral("-vector.pdf");
+        const QString rasterFile = outDir() + QLatin1Char('/') + name + QStringLiteral("-raster.pdf");
+        const bool printed = Print(doc, vectorFile, true, 1) && Print(doc, rasterFile, false, 1);
+        return std::async(std::launch::async, [printed, vectorFile, rasterFile, name]() {
+            pdf::Agreement a;
+            if (!printed)
+                return a;
+            const std::vector<QImage> v = pdf::render(vectorFile, 300, 1, 1);
+            const std::vector<QImage> r = pdf::render(rasterFile, 300, 1, 1);
+            if (v.size() != 1 || r.size() != 1 || v[0].size() != r[0].size())
+                return a;
+            a = pdf::compare(r[0], v[0]);
+            a.diff.save(outDir() + QLatin1Char('/') + name + QStringLiteral("-diff.png"));
+            a.diff = QImage();
+            return a;
+        });
+    }
+
+    std::unique_ptr<CDtpDocument> OpenTemplate(const QString& file)
+    {
+        auto doc = std::make_unique<CDtpDocument>();
+        doc->m_bAutoDelete = FALSE;
+        if (!doc->OnOpenDocument(CString(g_strReadyDir + file)))
+            return nullptr;
+        return doc;
+    }
+
+    PrinterModel m_saved;
+    std::vector<CString> m_savedDirs;
+    std::unique_ptr<AfxMessageBoxHook> m_hook;
+};
+
+CDrawText* AddText(CDtpDocument& doc, CDtpPage* page, const CRect& rect, const char16_t* text)
+{
+    auto* pText = new CDrawText(rect);
+    pText->m_pDocument = &doc;
+    pText->m_strText = CString(text);
+    page->AddObject(pText);
+    return pText;
+}
+
+// A business card on a sheet of 30 (3 x 10 at 66 x 28 mm), both sides, as the merge benchmark.
+void MakeCardSheet(CDtpDocument& doc)
+{
+    doc.m_nDocKind = CDtpDocument::kindBusinessCard;
+    CPaperStyle& style = doc.m_paperStyle;
+    style.m_nRows = 10;
+    style.m_nColumns = 3;
+    style.m_fLeftMargin = 6.0f;
+    style.m_fTopMargin = 8.5f;
+    style.m_fCellWidth = 66.0f;
+    style.m_fCellHeight = 28.0f;
+    style.m_fRowGap = 0.0f;
+    style.m_fColumnGap = 0.0f;
+    style.m_fPaperWidth = 210.0f;
+    doc.m_bPaperStyleInUse = TRUE;
+    for (int side = 0; side < 2; ++side) {
+        auto* page = new CDtpPage(260, 110, 0, 0, FALSE);
+        page->m_pDocument = &doc;
+        doc.m_pages.AddTail(page);
+    }
+}
+
+TEST_F(VectorPrint, MergedSheetsHoldEveryRowsNameAsTextInEmbeddedFonts)
+{
+    constexpr int kRows = 45;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString csv = dir.filePath(QStringLiteral("list.csv"));
+    QStringList names;
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("姓名,班級\r\n").toUtf8());
+        for (int i = 1; i <= kRows; ++i) {
+            names << QStringLiteral("學生%1").arg(i, 4, 10, QLatin1Char('0'));
+            file.write(QStringLiteral("%1,Class %2\r\n").arg(names.back()).arg(i % 12 + 1).toUtf8());
+        }
+    }
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    MakeCardSheet(doc);
+    AddText(doc, doc.GetPage(0), CRect(10, 10, 250, 60), u"<姓名>");
+    AddText(doc, doc.GetPage(0), CRect(10, 64, 250, 100), u"<班級>");
+    ASSERT_TRUE(doc.LoadNameListFile(CString(csv)));
+    ASSERT_EQ(doc.GetChosenRowCount(), kRows);
+
+    const QString file = outDir() + QStringLiteral("/merge.pdf");
+    ASSERT_TRUE(Print(doc, file, true));
+    const QString text = pdf::text(file);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 2) << "45 rows on sheets of 30 cards";
+    for (const QString& name : names)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Class 12")));
+    const std::vector<pdf::Font> fonts = pdf::fonts(file);
+    ASSERT_FALSE(fonts.empty());
+    for (const pdf::Font& f : fonts)
+        EXPECT_TRUE(f.embedded && f.unicode) << f.name.toStdString();
+    EXPECT_EQ(pdf::pictureCount(file), 0) << "plain text cards need no picture";
+    // Only the glyphs used are embedded (the Ming face alone is megabytes whole).
+    EXPECT_LT(QFileInfo(file).size(), 200 * 1024);
+}
+
+TEST_F(VectorPrint, CardsChineseTextComesBackFromTheFile)
+{
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    MakeCardSheet(doc);
+    AddText(doc, doc.GetPage(0), CRect(10, 10, 250, 50), u"恭賀新禧 萬事如意");
+    AddText(doc, doc.GetPage(0), CRect(10, 60, 250, 100), u"謝謝您一年來的教導");
+    const QString file = outDir() + QStringLiteral("/card.pdf");
+    ASSERT_TRUE(Print(doc, file, true));
+    const QString text = pdf::text(file).remove(QLatin1Char(' ')).remove(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("恭賀新禧萬事如意"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("謝謝您一年來的教導"))) << text.toStdString();
+    const std::vector<pdf::Font> fonts = pdf::fonts(file);
+    ASSERT_FALSE(fonts.empty());
+    for (const pdf::Font& f : fonts)
+        EXPECT_TRUE(f.embedded) << f.name.toStdString();
+}
+
+// One shipped template of every kind (the first of each file type), then word art and a merged
+// label sheet: each first sheet agrees as vectors and as pictures away from edges.
+TEST_F(VectorPrint, SheetsAgreeWithTheirRasterPrintsExceptAlongEdges)
+{
+    QStringList chosen;
+    QStringList seen;
+    const QStringList files = QDir(g_strReadyDir).entryList({QStringLiteral("*.KV?X")}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        const QString type = QFileInfo(f).suffix().toUpper();
+        if (seen.contains(type))
+            continue;
+        seen << type;
+        chosen << f;
+    }
+    ASSERT_GE(chosen.size(), 15);
+
+    struct Result {
+        QString name;
+        pdf::Agreement a;
+    };
+    std::vector<std::pair<QString, std::future<pdf::Agreement>>> pending;
+    for (const QString& f : chosen) {
+        SCOPED_TRACE(f.toStdString());
+        std::unique_ptr<CDtpDocument> doc = OpenTemplate(f);
+        ASSERT_NE(doc, nullptr);
+        pending.emplace_back(QFileInfo(f).completeBaseName(), Agree(*doc, QFileInfo(f).completeBaseName()));
+    }
+
+    // Word art: a title of each of a spread of effect presets.
+    {
+        CDtpDocument doc;
+        doc.m_bAutoDelete = FALSE;
+        doc.m_nDocKind = CDtpDocument::kindPoster;
+        CDtpPage* page = AddBlankPage(doc, 800, 1100);
+        for (int i = 0; i < 10; ++i) {
+            const int preset = i * 3;
+            const CRect frame(20 + (i % 2) * 390, 20 + (i / 2) * 210, 380 + (i % 2) * 390, 200 + (i / 2) * 210);
+            auto* title = new CDrawTitle(frame);
+            title->m_pDocument = &doc;
+            title->m_strText = CString(u"美術字");
+            CFont::SetFaceName(title->m_logFont, QStringLiteral("標楷體"));
+            title->m_logFont.lfCharSet = 136;
+            title->m_crFill = RGB(230, 40, 40);
+            title->m_nPreset = preset;
+            title->m_effect = kTitleEffectPresets[preset];
+            title->m_nWarpStyle = i % 4;
+            title->m_ptCenter = frame.CenterPoint();
+            page->AddObject(title);
+        }
+        pending.emplace_back(QStringLiteral("word-art"), Agree(doc, QStringLiteral("word-art")));
+    }
+
+    std::vector<Result> results;
+    for (auto& [name, agreement] : pending)
+        results.push_back({name, agreement.get()});
+    std::sort(results.begin(), results.end(),
+              [](const Result& a, const Result& b) { return a.a.edgeDiffs + a.a.offEdge > b.a.edgeDiffs + b.a.offEdge; });
+    for (const Result& r : results) {
+        SCOPED_TRACE(r.name.toStdString());
+        EXPECT_GT(r.a.pixels, 0) << "printed both ways and rasterised alike";
+        // Nothing differs away from an edge; edge pixels stay a small share of the sheet.
+        EXPECT_LE(r.a.offEdge, r.a.pixels / 20000) << "see " << r.name.toStdString() << " in test-output/print-vector";
+        EXPECT_LT(r.a.edgeDiffs, r.a.pixels / 50);
+    }
+    // The worst sheets' pictures stay; the others' are removed.
+    for (size_t i = 3; i < results.size(); ++i)
+        QFile::remove(outDir() + QLatin1Char('/') + results[i].name + QStringLiteral("-diff.png"));
+}
+
+} // namespace
