@@ -363,6 +363,7 @@ TEST_F(PrintToPdf, ATimetablePrintsWithItsSubjects)
 
     // The page is drawing and text, not a picture: the subjects and the weekday header come
     // back from the file as text in its embedded fonts.
+    const QString pdf = m_home + QStringLiteral("/Documents/課表.pdf");
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
