@@ -209,9 +209,10 @@ TEST_F(PrinterVector, StartPageAndEndPageSendTheSameVectorPage)
         EXPECT_EQ(dc.GetPatchCount(), 0);
     }
     ASSERT_GT(dc.EndDoc(), 0);
-    const QString text = pdf::text(file);
-    EXPECT_TRUE(text.contains(QStringLiteral("Sheet number 1")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Sheet number 2")));
+    // Read in drawing order, where the tool marks no gap between words: compared without spaces.
+    const QString text = pdf::text(file).remove(QLatin1Char(' '));
+    EXPECT_TRUE(text.contains(QStringLiteral("Sheetnumber1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Sheetnumber2")));
     EXPECT_EQ(pdf::pictureCount(file), 0);
 }
 
