@@ -61,11 +61,12 @@ test-unit:
 	cd $(CHECK) && LSAN_OPTIONS=suppressions=$(SRC)/tests/lsan.supp ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Threaded suites (names with "Thread") under ThreadSanitizer; built with gcc, so the program
-# compiles with both compilers.
+# compiles with both compilers. Only the test programs holding such suites and what they link
+# are built (velmet_tests), not the program itself nor the helper programs.
 test-tsan:
 	$(CMAKE) -S $(SRC) -B $(TSAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  -DVELMET_SANITIZE=thread -DVELMET_BENCH=OFF -DVELMET_TOOLS=OFF
-	$(CMAKE) --build $(TSAN) -j $(JOBS)
+	$(CMAKE) --build $(TSAN) -j $(JOBS) --target velmet_tests
 	cd $(TSAN) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore --timeout 600
 
 clean:

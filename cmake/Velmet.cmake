@@ -34,9 +34,16 @@ function(velmet_add_suites target filter)
     file(STRINGS ${f} heads REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\([A-Za-z0-9_]+,")
     list(TRANSFORM heads REPLACE "^[A-Z_]+\\(([A-Za-z0-9_]+),.*" "\\1")
     list(APPEND suites ${heads})
-    file(STRINGS ${f} starts REGEX "DesktopHarness\\.h|DesktopEditor\\.h|VELMET_EXECUTABLE|applicationFilePath")
+    file(STRINGS ${f} starts REGEX "DesktopHarness\\.h|DesktopEditor\\.h|programExecutable\\(|applicationFilePath")
     if(starts)
       list(APPEND program_suites ${heads})
+    endif()
+    # The programs' paths were once compile definitions that guarded the tests using them; a test
+    # still guarded so would be left out of the build without a word.
+    file(STRINGS ${f} stale REGEX "(^|[^A-Z_])(VELMET|RENDER_PAGE|WEBPRINT_COMPANION)_EXECUTABLE")
+    if(stale)
+      message(FATAL_ERROR "${f} names a program through a compile definition: "
+                          "support/TestPaths.h gives the programs' paths")
     endif()
   endforeach()
   list(REMOVE_DUPLICATES suites)
@@ -80,7 +87,8 @@ endfunction()
 # velmet_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [SANITIZE] [THREADED])
 # One test program per tests/ folder. SANITIZE marks it for the ASan+UBSan run,
 # THREADED for the TSan run (which runs its suites whose names contain "Thread"). The TSan tree
-# builds only the files that hold such suites, so it compiles little beyond the code they test.
+# compiles only the files that hold such suites, and builds the target velmet_tests: the test
+# programs and what they link, not the program nor the tools.
 function(velmet_add_test)
   cmake_parse_arguments(T "SANITIZE;THREADED" "NAME" "SOURCES;LIBS" ${ARGN})
   set(filter "")
@@ -105,20 +113,15 @@ function(velmet_add_test)
   if(NOT T_SOURCES)
     return()
   endif()
-  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp
-                 ${PROJECT_SOURCE_DIR}/tests/support/TestPaths.cpp)
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Widgets)
+  add_executable(${T_NAME} ${T_SOURCES})
+  # main() and the tree's folders and programs come from velmet_test_support (tests/CMakeLists.txt).
+  target_link_libraries(${T_NAME} PRIVATE velmet_test_support ${T_LIBS} GTest::gtest GTest::gmock Qt6::Widgets)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  # The tree's own folders reach two small files only, so the other test objects do not depend on
-  # where the tree is and the compiler cache shares them between trees.
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp
-                              ${PROJECT_SOURCE_DIR}/tests/support/TestPaths.cpp
-    PROPERTIES COMPILE_DEFINITIONS
-    "VELMET_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\";VELMET_TEST_OUTPUT_DIR=\"${PROJECT_BINARY_DIR}/test-output\"")
   velmet_warnings(${T_NAME})
   # Sanitizer options come from tests/support/TestMain.cpp.
   velmet_add_suites(${T_NAME} "${filter}" ${T_SOURCES})
   set_property(GLOBAL APPEND PROPERTY VELMET_TEST_TARGETS ${T_NAME})
+  add_dependencies(velmet_tests ${T_NAME})
 endfunction()
 
 # velmet_add_fuzzer(NAME <name> SOURCES <files...> LIBS <libs...>)

@@ -13,7 +13,8 @@ holds every picture the program takes from the current skin's folder:
 For the skin CLASSIC it draws the pictures it lacks (an existing picture is never replaced):
 BG.PNG from the top band and the dotted ground of search.png, READYU.PNG as search.png, and
 SkinThumb.png from BG.PNG. The second skin, OCEAN ("海洋"), is CLASSIC with every picture's hue
-turned half way round (orange to blue), the same files under the same names; its skin.ini is
+turned half way round (orange to blue) but the blue-grey tile behind the page, which only leans
+towards teal, the same files under the same names; its skin.ini is
 CLASSIC's with its own name. data/Skin.ini gains the key ocean=海洋. Deterministic; run it again
 whenever CLASSIC's pictures change. Needs Debian's own Python with python3-pil:
 
@@ -31,6 +32,9 @@ SKIN_INI = os.path.join(ROOT, "data", "Skin.ini")
 CLASSIC = os.path.join(SKINS, "CLASSIC")
 SECOND, SECOND_KEY, SECOND_CAPTION = "OCEAN", "ocean", "海洋"
 HUE_TURN = 128  # of 256: half way round
+# The tile behind the page is blue-grey already: turned half way round it would be brown, so for
+# the sea it only leans a little towards teal.
+WORKSPACE_TILE, WORKSPACE_TURN = "backgrnd.bmp", 232
 REQUIRED = [("BG.PNG", "BG.BMP"), ("READYU.PNG", "READYU.BMP"), ("SkinThumb.png",), ("backgrnd.bmp",),
             ("search.png",)]
 
@@ -61,10 +65,10 @@ def complete_classic():
         thumb.save(os.path.join(CLASSIC, "SkinThumb.png"), optimize=True)
 
 
-def turn_hue(img):
+def turn_hue(img, turn=HUE_TURN):
     rgb = img.convert("RGB")
     h, s, v = rgb.convert("HSV").split()
-    h = h.point(lambda x: (x + HUE_TURN) % 256)
+    h = h.point(lambda x: (x + turn) % 256)
     return Image.merge("HSV", (h, s, v)).convert("RGB")
 
 
@@ -90,7 +94,8 @@ def make_second():
         source = os.path.join(CLASSIC, entry)
         ext = entry.lower().rsplit(".", 1)[-1]
         if ext in ("png", "bmp"):
-            picture = turn_hue(Image.open(source))
+            turn = WORKSPACE_TURN if entry.lower() == WORKSPACE_TILE else HUE_TURN
+            picture = turn_hue(Image.open(source), turn)
             picture.save(os.path.join(target, entry), "PNG" if ext == "png" else "BMP")
         elif entry.lower() == "skin.ini":
             lines = read_ini(source)

@@ -75,7 +75,7 @@ const CString g_szPictureFilter(
     u"BMP - Bitmapfile|*.bmp|CAL - CALS|*.cal|EPS - PostScript Raster|*.eps|"
     u"GIF - GIF|*.gif|JPG - JPEG|*.jpg;*.jpe;*.jpeg;*.jff;*.jtf|"
     u"MAC - MacPaint|*.mac|PCD - Photo CD|*.pcd|PCT - Mac PICTURE|*.pct|PCX - PCX|*.pcx|"
-    u"PNG - CompuServe|*.png|RAS - SUN Raster|*.ras|TGA - TGA|*.tga|TIF - TIF|*.tif;*.tiff|"
+    u"PNG - Portable Network Graphics|*.png|RAS - SUN Raster|*.ras|TGA - TGA|*.tga|TIF - TIF|*.tif;*.tiff|"
     u"WMF - Metafile|*.wmf|EMF - EnhanceMetafile|*.emf|WPG - WordPerfect|*.wpg||");
 
 // ---- Undo labels ----

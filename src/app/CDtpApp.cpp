@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/CMProfile.h"
+#include "app/StartupWork.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/gdiplus/GdiplusInit.h"
 #include "framework/ipc/CNamedMutex.h"
@@ -260,7 +261,8 @@ BOOL CDtpApp::InitInstance()
         return TRUE;
 
     RegisterDocTemplate();
-    RegisterShellFileTypes();
+    // The desktop learns the document types once the first screen is up.
+    StartupWork::Add([this] { RegisterShellFileTypes(); });
 
     // The command line: a document to open, or the start screen.
     const CString path = CommandLinePath(m_arguments);
@@ -275,6 +277,8 @@ BOOL CDtpApp::InitInstance()
 
     // The instance lock taken at the start is kept until the program ends.
     ShowMainWindow();
+    // Started with a document (no start screen): the queued work follows the main window.
+    StartupWork::RunSoon();
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include "catalogue/TemplateCatalogue.h"
 
 #include "app/AppGlobals.h"
+#include "app/StartupWork.h"
 #include "catalogue/CDocNewDlg.h"
 #include "catalogue/CDocReadyDlg1.h"
 #include "catalogue/CDocTypeDlg.h"
@@ -12,6 +13,7 @@
 #include "document/CDtpPage.h"
 #include "document/RebuildPageIndex.h"
 #include "framework/commondlg/CFileDialog.h"
+#include "framework/core/HeapTrim.h"
 #include "framework/docview/CDocTemplate.h"
 #include "framework/paths/DataPath.h"
 #include "framework/wnd/AfxIds.h"
@@ -122,10 +124,19 @@ void CDtpApp::OnFileNew()
     CDocTemplate* pTemplate = FirstTemplate(*this);
     if (!pTemplate)
         return;
+    // When the program starts, the start screen shows before the main window and its blank
+    // document are made: they are made once the start screen has been drawn (the chooser's
+    // clicks wait in the queue meanwhile), and at the latest when the chooser closes.
+    const bool bMakeFrameLater = m_bStartMainWindow && !MainWnd();
     // The framework asks to save the current document first; Cancel ends here.
-    if (!pTemplate->OpenDocumentFile(CString(), FALSE))
+    if (!bMakeFrameLater && !pTemplate->OpenDocumentFile(CString(), FALSE))
         return;
 
+    // What the start screen decoded (backdrop, skin buttons and their hover frames, the template
+    // browser's thumbnails) goes back to the system once its windows are gone.
+    struct TrimWhenGone {
+        ~TrimWhenGone() { HeapTrim::ReleaseFreePagesSoon(); }
+    } trimAfterStartScreen;
     CDocNewDlg backdrop(nullptr);
     CDocTypeDlg chooser(MainWnd());
     g_nDocType = 0;
@@ -135,15 +146,33 @@ void CDtpApp::OnFileNew()
             pView->LoadWorkspaceBackground();
     backdrop.ShowWindow(SW_SHOW);
 
-    auto* pDoc = dynamic_cast<CDtpDocument*>(pTemplate->OpenDocumentFile(CString(), TRUE));
-    if (!pDoc)
-        return;
-    // The main window stays out of sight while the start screen runs.
-    if (CWnd* pMain = MainWnd())
-        pMain->ShowWindow(SW_HIDE);
+    CDtpDocument* pDoc = nullptr;
+    // The blank document in the main window, which stays out of sight while the start screen runs.
+    auto openBlank = [&] {
+        pDoc = dynamic_cast<CDtpDocument*>(pTemplate->OpenDocumentFile(CString(), TRUE));
+        if (CWnd* pMain = MainWnd())
+            pMain->ShowWindow(SW_HIDE);
+    };
+    if (bMakeFrameLater) {
+        StartupWork::Add([&] {
+            if (pTemplate->OpenDocumentFile(CString(), FALSE))
+                openBlank();
+            chooser.SetOwner(MainWnd());
+        });
+    } else {
+        openBlank();
+        if (!pDoc)
+            return;
+    }
 
+    auto chooseKind = [&] {
+        const INT_PTR result = chooser.DoModal();
+        StartupWork::RunPending();
+        return result;
+    };
     bool bDone = false;
-    if (chooser.DoModal() == IDOK) {
+    // Without the main window (it could not be made) the start screen ends the program.
+    if (chooseKind() == IDOK && pDoc) {
         for (;;) {
             m_nStartKind = g_nDocType;
             backdrop.Invalidate();
@@ -163,7 +192,7 @@ void CDtpApp::OnFileNew()
             backdrop.Invalidate();
             backdrop.UpdateWindow();
             g_nLayoutVariant = 0;
-            if (chooser.DoModal() != IDOK)
+            if (chooseKind() != IDOK)
                 break;
         }
     }

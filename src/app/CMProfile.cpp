@@ -197,13 +197,16 @@ CString CMProfile::ResolveFileName(const CString& fileName)
     return CString(path);
 }
 
+std::unique_ptr<CUnicodeFile> CMProfile::NewReader() const { return std::make_unique<CUnicodeFile>(); }
+
 void CMProfile::Load()
 {
     const CString path = ResolveFileName(m_strFileName);
     auto sections = std::make_unique<QHash<QString, QStringList>>();
     QStringList order;
 
-    CUnicodeFile file;
+    const std::unique_ptr<CUnicodeFile> reader = NewReader();
+    CUnicodeFile& file = *reader;
     m_bPartlyRead = false;
     if (path.isEmpty() || !file.Open(path, CFile::modeRead | CFile::typeBinary)
         || file.GetLength() > ULONGLONG(kMaxFileBytes)) {

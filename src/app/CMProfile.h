@@ -30,6 +30,8 @@
 
 #include <memory>
 
+class CUnicodeFile;
+
 class CMProfile : public CObject {
 public:
     CMProfile(const CString& fileName, BOOL bAutoSave);
@@ -88,6 +90,10 @@ public:
     QStringList m_aSectionOrder;
     // Upper-cased names of the sections whose keys keep their case.
     QStringList m_keepCaseSections;
+
+protected:
+    // The file Load reads through (a plain CUnicodeFile; tests give one that fails part way).
+    virtual std::unique_ptr<CUnicodeFile> NewReader() const;
 
 private:
     bool LoadForWriting();

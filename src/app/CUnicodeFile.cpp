@@ -169,18 +169,27 @@ QString CUnicodeFile::DecodeText(const QByteArray& bytes)
 std::vector<CString> CUnicodeFile::SplitLines(const QString& text)
 {
     std::vector<CString> lines;
+    for (QStringView line : LineViews(text))
+        lines.emplace_back(line.toString());
+    return lines;
+}
+
+std::vector<QStringView> CUnicodeFile::LineViews(const QString& text)
+{
+    std::vector<QStringView> lines;
+    const QStringView all(text);
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QChar c = all[i];
         if (c != u'\r' && c != u'\n')
             continue;
-        lines.emplace_back(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+        lines.push_back(all.mid(start, i - start));
+        if (c == u'\r' && i + 1 < all.size() && all[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
-    if (start < text.size())
-        lines.emplace_back(text.mid(start));
+    if (start < all.size())
+        lines.push_back(all.mid(start));
     return lines;
 }
 
@@ -203,6 +212,16 @@ qsizetype CUnicodeFile::CountLines(const QString& text)
 BOOL CUnicodeFile::ReadAllLines(std::vector<CString>& lines, qint64 nMaxBytes, qsizetype nMaxLines)
 {
     lines.clear();
+    QString text;
+    if (!ReadAllText(text, nMaxBytes, nMaxLines))
+        return FALSE;
+    lines = SplitLines(text);
+    return TRUE;
+}
+
+BOOL CUnicodeFile::ReadAllText(QString& text, qint64 nMaxBytes, qsizetype nMaxLines)
+{
+    text.clear();
     const ULONGLONG length = GetLength();
     if (length > ULONGLONG(nMaxBytes))
         return FALSE;
@@ -218,10 +237,11 @@ BOOL CUnicodeFile::ReadAllLines(std::vector<CString>& lines, qint64 nMaxBytes, q
     bytes.truncate(got);
     m_bUnicode = bytes.size() >= 2 && ((uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) ||
                                        (uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF));
-    const QString text = DecodeText(bytes);
+    text = DecodeText(bytes);
     bytes = QByteArray();
-    if (nMaxLines >= 0 && CountLines(text) > nMaxLines)
+    if (nMaxLines >= 0 && CountLines(text) > nMaxLines) {
+        text.clear();
         return FALSE;
-    lines = SplitLines(text);
+    }
     return TRUE;
 }

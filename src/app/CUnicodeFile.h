@@ -19,6 +19,7 @@
 #include "framework/strings/CString.h"
 
 #include <QByteArray>
+#include <QStringView>
 
 #include <vector>
 
@@ -36,11 +37,15 @@ public:
     // The lines of a text: a line ends at CR LF, a lone LF or a lone CR; text after the last
     // line end is a line too.
     static std::vector<CString> SplitLines(const QString& text);
+    // The same lines as views into text (which must outlive them).
+    static std::vector<QStringView> LineViews(const QString& text);
     // Reads the whole open file from its start as lines (DecodeText, SplitLines); m_bUnicode
     // tells afterwards whether it was UTF-16. FALSE, with no lines, for a file longer than
     // nMaxBytes or (when nMaxLines is not negative) of more than nMaxLines lines; the lines are
     // counted before any is made. A read error raises CFileException, as Read does.
     BOOL ReadAllLines(std::vector<CString>& lines, qint64 nMaxBytes, qsizetype nMaxLines = -1);
+    // The same, giving the whole decoded text (empty when FALSE) in place of its lines.
+    BOOL ReadAllText(QString& text, qint64 nMaxBytes, qsizetype nMaxLines = -1);
     // The number of lines SplitLines finds in text.
     static qsizetype CountLines(const QString& text);
 

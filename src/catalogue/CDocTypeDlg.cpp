@@ -5,6 +5,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
+#include "app/StartupWork.h"
 #include "app/TextFileHelpers.h"
 #include "controls/SkinBitmap.h"
 #include "framework/collections/CStringList.h"
@@ -28,6 +29,7 @@
 #include "view/CDtpView.h"
 
 #include <QFileInfo>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -134,8 +136,16 @@ CDocTypeDlg::CDocTypeDlg(CWnd* pParent) : CDialog(IDD_DOC_TYPE, pParent)
 {
     if (!DialogTemplate::Find(IDD_DOC_TYPE))
         RegisterFileDialogs();
-    m_hFallback = LoadSkinBitmap(CString(u"TypeDlg.BMP"), CString());
     LoadBackground();
+}
+
+void CDocTypeDlg::SetOwner(CWnd* pOwner)
+{
+    m_pParentWnd = pOwner;
+    QWidget* pOwnerWidget = pOwner ? pOwner->GetWidget() : nullptr;
+    QWidget* pWidget = GetWidget();
+    if (pOwnerWidget && pWidget)
+        QObject::connect(pOwnerWidget, &QObject::destroyed, pWidget, [this] { EndDialog(IDCANCEL); });
 }
 
 CDocTypeDlg::~CDocTypeDlg()
@@ -245,13 +255,13 @@ void CDocTypeDlg::LoadBackground()
     AfxMessageBox(message, MB_OK);
 }
 
-void CDocTypeDlg::FreeFrames(std::vector<KitBitmap*>& frames)
+void CDocTypeDlg::FreeFrames()
 {
-    for (KitBitmap* pFrame : frames) {
+    for (KitBitmap* pFrame : m_hoverFrames) {
         FreeKitBitmap(pFrame);
         delete pFrame;
     }
-    frames.clear();
+    m_hoverFrames.clear();
 }
 
 void CDocTypeDlg::FreeSkinImages()
@@ -262,10 +272,7 @@ void CDocTypeDlg::FreeSkinImages()
     for (auto& faces : m_toolFaces)
         for (KitBitmap& face : faces)
             FreeKitBitmap(&face);
-    for (int n = 0; n < kKindButtons; ++n) {
-        FreeFrames(m_frames[size_t(n)]);
-        FreeFrames(m_pinnedFrames[size_t(n)]);
-    }
+    FreeFrames();
     m_codes.clear();
     m_captions.clear();
 }
@@ -290,12 +297,16 @@ void CDocTypeDlg::LoadToolButtons(bool bCreate)
 void CDocTypeDlg::LoadSkinButtons(bool bCreate)
 {
     CWaitCursor wait;
-    for (int n = 0; n < kKindButtons; ++n) {
-        FreeFrames(m_frames[size_t(n)]);
-        FreeFrames(m_pinnedFrames[size_t(n)]);
-    }
+    FreeFrames();
     const QString ini = SkinIniPath();
     const QString folder = SkinButton::PictureFolder();
+    for (int f = 1; f <= kHoverFrames; ++f) {
+        auto* pFrame = new KitBitmap;
+        if (LoadPng(folder, QStringLiteral("animation_%1.png").arg(f, 2, 10, QChar(u'0')), pFrame))
+            m_hoverFrames.push_back(pFrame);
+        else
+            delete pFrame;
+    }
     m_codes.clear();
     m_captions.clear();
     for (int n = 0; n < kKindButtons; ++n) {
@@ -303,15 +314,6 @@ void CDocTypeDlg::LoadSkinButtons(bool bCreate)
                                                       kMaxValueChars + 1);
         m_codes.append(code);
         m_captions.append(CaptionOf(code));
-        for (auto* pList : {&m_frames[size_t(n)], &m_pinnedFrames[size_t(n)]}) {
-            for (int f = 1; f <= kHoverFrames; ++f) {
-                auto* pFrame = new KitBitmap;
-                if (LoadPng(folder, QStringLiteral("animation_%1.png").arg(f, 2, 10, QChar(u'0')), pFrame))
-                    pList->push_back(pFrame);
-                else
-                    delete pFrame;
-            }
-        }
         SkinButton::LoadFaces(folder, code, m_kindFaces[size_t(n)]);
     }
     for (int n = 0; n < kKindButtons; ++n) {
@@ -342,7 +344,7 @@ void CDocTypeDlg::GiveHoverFrames(int n)
 {
     COlvenarButton& button = m_kindButtons[size_t(n)];
     button.ClearAnimationFrames();
-    for (const KitBitmap* pFrame : m_frames[size_t(n)])
+    for (const KitBitmap* pFrame : m_hoverFrames)
         button.AddAnimationFrame(pFrame);
 }
 
@@ -350,7 +352,7 @@ void CDocTypeDlg::GivePinnedHoverFrames(int n)
 {
     COlvenarButton& button = m_kindButtons[size_t(n)];
     button.ClearPinnedAnimationFrames();
-    for (const KitBitmap* pFrame : m_pinnedFrames[size_t(n)])
+    for (const KitBitmap* pFrame : m_hoverFrames)
         button.AddPinnedAnimationFrame(pFrame);
 }
 
@@ -421,6 +423,9 @@ void CDocTypeDlg::OnPaint()
 {
     CPaintDC dc(this);
     const CRect rc(0, 0, kWidth, kHeight);
+    // The program's own picture stands in for a skin without one; it is read only then.
+    if (!m_skinBackground.IsAllocated() && !m_hFallback)
+        m_hFallback = LoadSkinBitmap(CString(u"TypeDlg.BMP"), CString());
     if (m_skinBackground.IsAllocated()) {
         KitPaint(&dc, m_skinBackground, rc);
     } else if (m_hFallback) {
@@ -429,6 +434,7 @@ void CDocTypeDlg::OnPaint()
         // Neither picture: a plain warm colour rather than whatever the surface held.
         dc.FillSolidRect(&rc, RGB(255, 236, 214));
     }
+    StartupWork::StartScreenDrawn();
 }
 
 BOOL CDocTypeDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
@@ -534,9 +540,18 @@ void CDocTypeDlg::OnExit()
 
 void CDocTypeDlg::OnNothing() {}
 
+CFrameWnd* CDocTypeDlg::OwnerFrame()
+{
+    // At start-up the chooser shows before the main window is made, without a parent.
+    if (auto* pFrame = dynamic_cast<CFrameWnd*>(GetParent()))
+        return pFrame;
+    CWnd* pMain = AfxGetMainWnd();
+    return pMain && pMain->GetSafeHwnd() ? dynamic_cast<CFrameWnd*>(pMain) : nullptr;
+}
+
 void CDocTypeDlg::OnSite()
 {
-    if (auto* pFrame = dynamic_cast<CFrameWnd*>(GetParent()))
+    if (auto* pFrame = OwnerFrame())
         if (auto* pView = dynamic_cast<CDtpView*>(pFrame->GetActiveView())) {
             pView->OnWebSite();
             return;
@@ -559,7 +574,7 @@ void CDocTypeDlg::OnChangeTheme()
     int changed = 0;
     if (g_themeChange) {
         changed = g_themeChange(*this);
-    } else if (auto* pFrame = dynamic_cast<CFrameWnd*>(GetParent())) {
+    } else if (auto* pFrame = OwnerFrame()) {
         if (auto* pView = dynamic_cast<CDtpView*>(pFrame->GetActiveView()))
             changed = pView->ChangeMainSkin();
     }

@@ -22,9 +22,14 @@
 
 class CDtpApp;
 
+class CFrameWnd;
+
 class CDocTypeDlg : public CDialog {
 public:
     explicit CDocTypeDlg(CWnd* pParent = nullptr);
+    // The main window made while the chooser already shows (at start-up): it owns the chooser
+    // from its next run on, and its closing ends this run as it would end an owned chooser.
+    void SetOwner(CWnd* pOwner);
     ~CDocTypeDlg() override;
     CDocTypeDlg(const CDocTypeDlg&) = delete;
     CDocTypeDlg& operator=(const CDocTypeDlg&) = delete;
@@ -115,9 +120,11 @@ private:
     void LoadToolButtons(bool bCreate);
     void LoadSkinButtons(bool bCreate);
     void SaveButtonStates();
+    // The main window the chooser works for: its parent, else the program's main window.
+    CFrameWnd* OwnerFrame();
     void GiveHoverFrames(int n);
     void GivePinnedHoverFrames(int n);
-    void FreeFrames(std::vector<KitBitmap*>& frames);
+    void FreeFrames();
 
     KitBitmap m_skinBackground;
     HDIB m_hFallback = nullptr;
@@ -125,8 +132,8 @@ private:
     QStringList m_captions;
     std::array<COlvenarButton, kKindButtons> m_kindButtons;
     std::array<std::array<KitBitmap, 3>, kKindButtons> m_kindFaces;
-    std::array<std::vector<KitBitmap*>, kKindButtons> m_frames;
-    std::array<std::vector<KitBitmap*>, kKindButtons> m_pinnedFrames;
+    // The hover animation, decoded once: every kind button, pinned or not, copies its frames.
+    std::vector<KitBitmap*> m_hoverFrames;
     std::array<COlvenarButton, kToolButtons> m_toolButtons;
     std::array<std::array<KitBitmap, 3>, kToolButtons> m_toolFaces;
     int m_nAnimationStep = 0;

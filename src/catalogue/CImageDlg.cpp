@@ -53,6 +53,7 @@ constexpr int kButtonTop = 420;
 constexpr int kButtonBottom = 442;
 constexpr int kComboWidth = (386 - 38) / 2 - 10;
 constexpr UINT kPictureFileTemplate = 1537;
+constexpr UINT IDS_BORDER = 33868; // "花邊"
 
 CImageDlg::FileChooserFn& FileChooser()
 {
@@ -188,6 +189,13 @@ BOOL CImageDlg::OnInitDialog()
     CDialog::OnInitDialog();
     g_pImageDlg = this;
     m_nIDHelp = GetHelpContext();
+    // Opened for a page border, the picker is the border picker and is titled so.
+    if (m_strCategory.CompareNoCase(g_strCtgy003) == 0) {
+        CString title;
+        title.LoadString(IDS_BORDER);
+        if (!title.IsEmpty())
+            SetWindowText(title);
+    }
 
     if (m_nMode == 2) {
         for (UINT nID : {IDC_CLIPART_CATEGORY, IDC_CLIPART_REPLACEABLE})

@@ -142,9 +142,15 @@ void CKindList::DrawKindItem(CDC* pDC, int nSlot, const QString& suffix)
     CString face;
     face.LoadString(IDS_FONT_FACE);
     CFont font;
-    font.CreateFont(12, 0, 0, 0, FW_LIGHT, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    // A dark name in whole pixels: the light Ming strokes at this size, smoothed, fade to half
+    // their colour. The selected slot's white name keeps its smoothed navy relief.
+    const bool relief = text == RGB(255, 255, 255);
+    font.CreateFont(12, 0, 0, 0, FW_LIGHT, 0, 0, 0, DEFAULT_CHARSET, 0, 0, relief ? 0 : NONANTIALIASED_QUALITY, 0, face);
     CFont* pOldFont = pDC->SelectObject(&font);
-    KitDraw3DText(pDC, content.strName, NameRect(nSlot), KIT_TEXT_CENTER | 1, text, RGB(255, 255, 255), highlight);
+    // Depth 0: the name alone, so the thin strokes keep their colour. Only the selected slot's
+    // white name keeps its navy relief, without which it would not read on the light ground.
+    const int style = relief ? KIT_TEXT_CENTER | 1 : KIT_TEXT_CENTER;
+    KitDraw3DText(pDC, content.strName, NameRect(nSlot), style, text, RGB(255, 255, 255), highlight);
     pDC->SelectObject(pOldFont);
 
     // The picture with its transparency over the background; none when it does not load.

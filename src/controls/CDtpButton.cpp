@@ -1,6 +1,8 @@
 #include "controls/CDtpButton.h"
 
+#include "controls/KitBitmap.h"
 #include "controls/SkinBitmap.h"
+#include "framework/dib/PackedDib.h"
 #include "framework/ctrl/CToolTipCtrl.h"
 #include "framework/dc/CDC.h"
 #include "framework/wnd/MessageMap.h"
@@ -59,6 +61,15 @@ void CDtpButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     if (!pDC || !hDib)
         return;
     const CRect item(lpDrawItemStruct->rcItem);
+    // A disabled button has no picture of its own: its up picture is shown greyed.
+    if (lpDrawItemStruct->itemState & ODS_DISABLED) {
+        KitBitmap picture, greyed;
+        picture.image = hDib->ToQImage();
+        if (KitGreyed(picture, nullptr, CRect(), &greyed)) {
+            KitPaint(pDC, greyed, item);
+            return;
+        }
+    }
     const CRect src(0, 0, DIBWidth(hDib), DIBHeight(hDib));
     PaintDIB(pDC, &item, hDib, &src, nullptr);
 }

@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "controls/SkinBitmap.h"
 #include "framework/ctrl/ButtonWidget.h"
+#include "framework/dib/PackedDib.h"
 #include "framework/ctrl/CToolTipCtrl.h"
 #include "framework/dc/CDC.h"
 #include "framework/menu/CMenu.h"
@@ -11,6 +12,9 @@
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinApi.h"
+
+#include <QDateTime>
+#include <QFileInfo>
 
 int g_nPressedButtonId = 0;
 
@@ -26,6 +30,29 @@ namespace {
 constexpr UINT IDS_PIN = 62489;
 constexpr UINT IDS_UNPIN = 62490;
 constexpr UINT kDefaultInterval = 170;
+
+// The pin picture at path, decoded once while the file stays the same: every kind button of
+// the start screen lays it over its faces. Null when it does not read.
+const KitBitmap* PinPicture(const QString& path)
+{
+    struct Cached {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        KitBitmap pin;
+        bool ok = false;
+    };
+    static Cached cached;
+    const QFileInfo info(path);
+    if (path != cached.path || info.lastModified() != cached.modified || info.size() != cached.size) {
+        FreeKitBitmap(&cached.pin);
+        cached.path = path;
+        cached.modified = info.lastModified();
+        cached.size = info.size();
+        cached.ok = KitLoadFile(&cached.pin, path) == 1;
+    }
+    return cached.ok ? &cached.pin : nullptr;
+}
 } // namespace
 
 COlvenarButton::COlvenarButton() : CFaceButton(g_nPressedButtonId) {}
@@ -134,10 +161,9 @@ void COlvenarButton::SetStateImages(KitBitmap* pBackground, const KitBitmap* pUp
         g_strProgDir.isEmpty() ? QString() : DataPath::FindCaseInsensitive(g_strProgDir, QStringLiteral("Skin/png/"));
     const QString pinPath =
         pngFolder.isEmpty() ? QString() : DataPath::FindCaseInsensitive(pngFolder, QStringLiteral("pin.png"));
-    KitBitmap pin;
-    if (!pinPath.isEmpty() && KitLoadFile(&pin, pinPath) == 1)
+    if (const KitBitmap* pPin = pinPath.isEmpty() ? nullptr : PinPicture(pinPath))
         for (KitBitmap* face : {&m_pinDown, &m_pinUp, &m_pinHover})
-            KitOverlay(face, pin, 0, 0);
+            KitOverlay(face, *pPin, 0, 0);
 }
 
 BOOL COlvenarButton::CreateButton(const OlvenarButtonDesc& desc)
@@ -199,13 +225,23 @@ void COlvenarButton::DrawState(CDC* pDC, int nState)
     if (!pDC)
         return;
     m_nLastDrawn = nState;
+    // A disabled button shows its up face greyed, whatever the pointer does.
+    const bool disabled = m_hWnd && !IsWindowEnabled();
+    if (disabled)
+        nState = StateUp;
     const KitBitmap& face = GetFace(nState, m_nPinned != 0);
     if (face.IsAllocated()) {
-        KitPaint(pDC, face, m_rcHit);
+        KitBitmap greyed;
+        KitPaint(pDC, disabled && KitGreyed(face, m_pBackground, m_rcCrop, &greyed) ? greyed : face, m_rcHit);
         return;
     }
     const HDIB hDib = nState == StateDown ? m_hDibDown : nState == StateHover ? m_hDibHover : m_hDibUp;
-    if (hDib) {
+    if (hDib && disabled) {
+        KitBitmap picture, greyed;
+        picture.image = hDib->ToQImage();
+        if (KitGreyed(picture, nullptr, CRect(), &greyed))
+            KitPaint(pDC, greyed, m_rcHit);
+    } else if (hDib) {
         const CRect src(0, 0, DIBWidth(hDib), DIBHeight(hDib));
         PaintDIB(pDC, &m_rcHit, hDib, &src, nullptr);
     }

@@ -135,6 +135,39 @@ int KitOverlay(KitBitmap* pTarget, const KitBitmap& face, int x, int y)
     return 1;
 }
 
+int KitGreyed(const KitBitmap& face, const KitBitmap* pBackground, const CRect& crop, KitBitmap* pOut)
+{
+    if (!pOut || !face.IsAllocated())
+        return 0;
+    const QImage src = face.image.convertToFormat(QImage::Format_RGB32);
+    const QImage bg = pBackground && pBackground->IsAllocated() ? pBackground->image.convertToFormat(QImage::Format_RGB32)
+                                                                 : QImage();
+    QImage out(src.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        return 0;
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const int by = crop.top + y;
+        const QRgb* bgRow =
+            (!bg.isNull() && by >= 0 && by < bg.height()) ? reinterpret_cast<const QRgb*>(bg.constScanLine(by)) : nullptr;
+        for (int x = 0; x < src.width(); ++x) {
+            const int bx = crop.left + x;
+            const bool haveUnder = bgRow && bx >= 0 && bx < bg.width();
+            const QRgb under = haveUnder ? bgRow[bx] : qRgb(255, 255, 255);
+            if (haveUnder && (row[x] & 0xFFFFFFu) == (under & 0xFFFFFFu)) {
+                dst[x] = row[x] | 0xFF000000u;
+                continue;
+            }
+            // Brightness lifted towards white, then half way to what lies under it.
+            const int pale = 128 + qGray(row[x]) / 2;
+            dst[x] = qRgb((pale + qRed(under)) / 2, (pale + qGreen(under)) / 2, (pale + qBlue(under)) / 2);
+        }
+    }
+    pOut->image = std::move(out);
+    return 1;
+}
+
 void KitDraw3DText(CDC* pDC, const CString& text, const CRect& rc, int nStyle, COLORREF crText, COLORREF crShadow,
                    COLORREF crHighlight)
 {

@@ -33,6 +33,12 @@ BOOL KitPaintTransparent(CDC* pDC, const KitBitmap& bitmap, const CRect& rc, COL
 // pOut. 1 on success; 0 (pOut untouched) when face is empty.
 int KitComposeOver(const KitBitmap& background, const CRect& crop, const KitBitmap& face, KitBitmap* pOut);
 
+// The disabled look of a face already laid over its background: every pixel that differs from
+// the background under it (crop of pBackground; without one, every pixel) becomes a pale grey
+// of its brightness, half way to the background, so the button shows but reads as greyed.
+// The opaque result goes to pOut. 1 on success; 0 (pOut untouched) when face is empty.
+int KitGreyed(const KitBitmap& face, const KitBitmap* pBackground, const CRect& crop, KitBitmap* pOut);
+
 // Lays face over pTarget with its top-left at (x, y), blended by the face's alpha, cut at
 // pTarget's edges. 1 on success; 0 when either is empty.
 int KitOverlay(KitBitmap* pTarget, const KitBitmap& face, int x, int y);

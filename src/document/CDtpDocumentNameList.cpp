@@ -57,14 +57,14 @@ void ShowCannotOpen(const CString& path)
     AfxMessageBox(message, MB_OK);
 }
 
-// The lines of a list file; FALSE after the message when it cannot be read whole.
-BOOL ReadListLines(const CString& path, std::vector<CString>& lines)
+// The text of a list file; FALSE after the message when it cannot be read whole.
+BOOL ReadListText(const CString& path, QString& text)
 {
     CUnicodeFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
         return FALSE;   // the file class said so
     try {
-        if (!file.ReadAllLines(lines, CDtpDocument::kMaxNameListFileBytes, NameList::kMaxLines)) {
+        if (!file.ReadAllText(text, CDtpDocument::kMaxNameListFileBytes, NameList::kMaxLines)) {
             AfxMessageBox(CString(kListTooLarge), MB_OK);
             return FALSE;
         }
@@ -112,10 +112,10 @@ BOOL CDtpDocument::WriteNameListLst(const CString& path)
 
 BOOL CDtpDocument::ReadNameListCsv(const CString& path, NameList& list)
 {
-    std::vector<CString> lines;
-    if (!ReadListLines(path, lines))
+    QString text;
+    if (!ReadListText(path, text))
         return FALSE;
-    if (list.ReadLines(lines, NameList::Format::Csv) == NameList::ReadResult::TooManyRows) {
+    if (list.ReadText(text, NameList::Format::Csv) == NameList::ReadResult::TooManyRows) {
         AfxMessageBox(CString(kListTooLarge), MB_OK);
         return FALSE;
     }
@@ -124,10 +124,10 @@ BOOL CDtpDocument::ReadNameListCsv(const CString& path, NameList& list)
 
 BOOL CDtpDocument::ReadNameListLst(const CString& path, NameList& list)
 {
-    std::vector<CString> lines;
-    if (!ReadListLines(path, lines))
+    QString text;
+    if (!ReadListText(path, text))
         return FALSE;
-    switch (list.ReadLines(lines, NameList::Format::Lst)) {
+    switch (list.ReadText(text, NameList::Format::Lst)) {
     case NameList::ReadResult::NotAList:
         AfxMessageBox(IDS_BAD_LIST_FORMAT, MB_OK);
         return FALSE;

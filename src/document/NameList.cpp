@@ -1,6 +1,10 @@
 #include "document/NameList.h"
 
+#include "app/CUnicodeFile.h"
+
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,19 +37,25 @@ void AppendUtf16Le(QByteArray& out, const CString& text)
 
 } // namespace
 
+QStringView NameList::Field(int nRow, int k) const
+{
+    const Row& row = m_rows[size_t(nRow)];
+    const qsizetype from = row.begin + (k > 0 ? qsizetype(row.end[k - 1]) : 0);
+    return QStringView(m_text).mid(from, row.begin + qsizetype(row.end[k]) - from);
+}
+
 CString NameList::GetValue(int nRow, int nColumn) const
 {
     if (nRow < 0 || nRow >= GetRowCount() || nColumn < 0 || nColumn >= kTextColumns)
         return CString();
-    const std::vector<CString>& column = nColumn == 0 ? m_nameColumn : m_extraColumns[nColumn - 1];
-    return size_t(nRow) < column.size() ? column[size_t(nRow)] : CString();
+    return CString(Field(nRow, nColumn).toString());
 }
 
 CString NameList::GetPicture(int nRow) const
 {
-    if (nRow < 0 || size_t(nRow) >= m_pictureColumn.size())
+    if (nRow < 0 || nRow >= GetRowCount())
         return CString();
-    return m_pictureColumn[size_t(nRow)];
+    return CString(Field(nRow, kTextColumns).toString());
 }
 
 void NameList::SetCaptions(const CString& captions)
@@ -87,47 +97,67 @@ void NameList::SetCaption(int i, const CString& caption)
     m_columnTokens[size_t(i)] = Bracketed(caption);
 }
 
+NameList::Row NameList::Store(const CString& name, const std::vector<CString>& extras, const CString& picture)
+{
+    Row row;
+    row.begin = m_text.size();
+    const auto append = [this, &row](int k, const CString& field) {
+        m_text += field;
+        row.end[k] = quint32(m_text.size() - row.begin);
+    };
+    append(0, name);
+    for (int i = 0; i < kExtraColumns; ++i)
+        append(i + 1, size_t(i) < extras.size() ? extras[size_t(i)] : CString());
+    append(kTextColumns, picture);
+    m_nLiveChars += qsizetype(row.end[kFields - 1]);
+    return row;
+}
+
+void NameList::CompactIfWasteful()
+{
+    if (m_text.size() - m_nLiveChars <= m_nLiveChars + 4096)
+        return;
+    QString text;
+    text.reserve(m_nLiveChars);
+    for (Row& row : m_rows) {
+        const qsizetype length = qsizetype(row.end[kFields - 1]);
+        const qsizetype begin = text.size();
+        text += QStringView(m_text).mid(row.begin, length);
+        row.begin = begin;
+    }
+    m_text = std::move(text);
+}
+
 void NameList::AddRow(const CString& name, const std::vector<CString>& extras, const CString& picture)
 {
-    m_nameColumn.push_back(name);
-    for (int i = 0; i < kExtraColumns; ++i)
-        m_extraColumns[i].push_back(size_t(i) < extras.size() ? extras[size_t(i)] : CString());
-    m_pictureColumn.push_back(picture);
+    m_rows.push_back(Store(name, extras, picture));
 }
 
 void NameList::SetRow(int nRow, const CString& name, const std::vector<CString>& extras, const CString& picture)
 {
     if (nRow < 0 || nRow >= GetRowCount())
         return;
-    const size_t r = size_t(nRow);
-    m_nameColumn[r] = name;
-    for (int i = 0; i < kExtraColumns; ++i)
-        if (r < m_extraColumns[i].size())
-            m_extraColumns[i][r] = size_t(i) < extras.size() ? extras[size_t(i)] : CString();
-    if (r < m_pictureColumn.size())
-        m_pictureColumn[r] = picture;
+    Row& row = m_rows[size_t(nRow)];
+    m_nLiveChars -= qsizetype(row.end[kFields - 1]);
+    row = Store(name, extras, picture);
+    CompactIfWasteful();
 }
 
 void NameList::RemoveRow(int nRow)
 {
     if (nRow < 0 || nRow >= GetRowCount())
         return;
-    const auto erase = [nRow](std::vector<CString>& column) {
-        if (size_t(nRow) < column.size())
-            column.erase(column.begin() + nRow);
-    };
-    erase(m_nameColumn);
-    for (auto& column : m_extraColumns)
-        erase(column);
-    erase(m_pictureColumn);
+    m_nLiveChars -= qsizetype(m_rows[size_t(nRow)].end[kFields - 1]);
+    m_rows.erase(m_rows.begin() + nRow);
+    CompactIfWasteful();
 }
 
 void NameList::ClearRows()
 {
-    m_nameColumn.clear();
-    for (auto& column : m_extraColumns)
-        column.clear();
-    m_pictureColumn.clear();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_text = QString();
+    m_nLiveChars = 0;
 }
 
 // ---- list files ------------------------------------------------------------------------------------
@@ -185,17 +215,10 @@ QByteArray NameList::WriteFile(Format format) const
 
 bool NameList::HasQuotedText() const
 {
-    const auto quoted = [](const std::vector<CString>& column) {
-        for (const CString& field : column)
-            if (field.Find(u'"') >= 0)
+    for (int r = 0; r < GetRowCount(); ++r)
+        for (int k = 0; k < kFields; ++k)
+            if (Field(r, k).contains(u'"'))
                 return true;
-        return false;
-    };
-    if (quoted(m_nameColumn) || quoted(m_pictureColumn))
-        return true;
-    for (const auto& column : m_extraColumns)
-        if (quoted(column))
-            return true;
     for (int i = 0; i < kTextColumns; ++i)
         if (GetCaption(i).Find(u'"') >= 0)
             return true;
@@ -256,27 +279,49 @@ void NameList::AddCsvRecord(const CString& line)
     AddRow(fields.empty() ? CString() : fields[0], extras, field(size_t(kTextColumns)));
 }
 
-NameList::ReadResult NameList::ReadLines(const std::vector<CString>& lines, Format format)
+template <typename LineAt>
+NameList::ReadResult NameList::ReadLinesFrom(size_t count, LineAt lineAt, Format format)
 {
     size_t first = 1;
     if (format == Format::Lst) {
-        if (lines.empty() || lines[0] != CString(kLstSignature))
+        if (count == 0 || lineAt(0) != CString(kLstSignature))
             return ReadResult::NotAList;
-        if (lines.size() > 1)
-            ParseLstHeader(lines[1]);
+        if (count > 1)
+            ParseLstHeader(lineAt(1));
         first = 2;
-    } else if (!lines.empty()) {
-        ParseCsvHeader(lines[0]);
+    } else if (count > 0) {
+        ParseCsvHeader(lineAt(0));
     }
-    for (size_t i = first; i < lines.size(); ++i) {
+    for (size_t i = first; i < count; ++i) {
         if (format == Format::Lst)
-            AddLstRecord(lines[i]);
+            AddLstRecord(lineAt(i));
         else
-            AddCsvRecord(lines[i]);
+            AddCsvRecord(lineAt(i));
         if (GetRowCount() > kMaxRows)
             return ReadResult::TooManyRows;
     }
     return ReadResult::Read;
+}
+
+NameList::ReadResult NameList::ReadLines(const std::vector<CString>& lines, Format format)
+{
+    return ReadLinesFrom(lines.size(), [&lines](size_t i) -> const CString& { return lines[i]; }, format);
+}
+
+NameList::ReadResult NameList::ReadText(const QString& text, Format format)
+{
+    const std::vector<QStringView> lines = CUnicodeFile::LineViews(text);
+    // Fields are never longer than their lines, but for the single blank a missing CSV field
+    // gets: with room for both the buffer is never regrown (and held twice) while it is filled.
+    const size_t rows = std::min(lines.size(), size_t(kMaxRows) + 1);
+    m_text.reserve(m_text.size() + text.size() + qsizetype(rows) * kFields);
+    m_rows.reserve(m_rows.size() + rows);
+    const ReadResult result =
+        ReadLinesFrom(lines.size(), [&lines](size_t i) { return CString(lines[i].toString()); }, format);
+    // Trimmed (a copy) only when lines the list skips left most of the room unused.
+    if (m_text.capacity() > 2 * m_text.size() + 4096)
+        m_text.squeeze();
+    return result;
 }
 
 CString NameList::QuoteCsvField(const CString& field)

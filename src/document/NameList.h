@@ -14,6 +14,8 @@
 #include "framework/strings/CString.h"
 
 #include <QByteArray>
+#include <QString>
+#include <QStringView>
 
 #include <vector>
 
@@ -31,7 +33,7 @@ public:
     enum class ReadResult { Read, NotAList, TooManyRows };
 
     // Number of rows.
-    int GetRowCount() const { return int(m_nameColumn.size()); }
+    int GetRowCount() const { return int(m_rows.size()); }
     // Column nColumn (0 the name, 1 to 5 the extra columns) of row nRow; empty outside the list.
     CString GetValue(int nRow, int nColumn) const;
     // The picture path of row nRow; empty outside the list.
@@ -81,6 +83,9 @@ public:
     // NotAList for an LST file whose first line is not the signature (the list is then
     // unchanged); TooManyRows, with the reading stopped, when the list would pass kMaxRows.
     ReadResult ReadLines(const std::vector<CString>& lines, Format format);
+    // The same for a whole file's decoded text, cut into lines as CUnicodeFile::SplitLines cuts
+    // it, without a copy of every line held at once.
+    ReadResult ReadText(const QString& text, Format format);
 
     // An empty field stays empty; every double quote is doubled, and the field is put in double
     // quotes when it holds a comma or a double quote.
@@ -92,8 +97,28 @@ public:
     // the double quotes seen in the current field are even), each unquoted.
     static std::vector<CString> SplitCsvLine(const CString& line);
 
-    std::vector<CString> m_nameColumn;
-    std::vector<CString> m_extraColumns[kExtraColumns];
-    std::vector<CString> m_pictureColumn;
     std::vector<CString> m_columnTokens;   // six placeholders, in column order
+
+private:
+    static constexpr int kFields = kTextColumns + 1;   // the text columns, then the picture
+    // A row's seven fields lie one after another in m_text from begin; field k ends end[k]
+    // characters after begin (and starts where field k - 1 ends).
+    struct Row {
+        qsizetype begin = 0;
+        quint32 end[kFields] = {};
+    };
+    QStringView Field(int nRow, int k) const;
+    // Appends the seven fields to m_text and gives the row that names them.
+    Row Store(const CString& name, const std::vector<CString>& extras, const CString& picture);
+    // Copies the rows' text into a fresh buffer once replaced and removed rows leave more dead
+    // text than live.
+    void CompactIfWasteful();
+    template <typename LineAt>
+    ReadResult ReadLinesFrom(size_t count, LineAt lineAt, Format format);
+
+    // Every field's text in one buffer: the store costs about the characters it holds, not an
+    // allocation per field.
+    QString m_text;
+    std::vector<Row> m_rows;
+    qsizetype m_nLiveChars = 0;   // characters of m_text that rows still name
 };

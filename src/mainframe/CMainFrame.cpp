@@ -353,6 +353,17 @@ BOOL CMainFrame::CreateToolBoxes()
     const int top = MenuAndCaptionHeight(GetWidget()) + 58;
     FloatControlBar(&m_wndToolBox, CPoint(8, top), CBRS_ALIGN_LEFT);
     FloatControlBar(&m_wndShapeToolBox, CPoint(ScreenWidth() - 80, top), CBRS_ALIGN_RIGHT);
+    // A box wider than the 80 pixels left for it would cover the editing window's vertical scroll
+    // bar at the screen's right edge (and run off the screen): it moves left until it clears
+    // the scroll bar, its window frame included.
+    if (QWidget* pBox = m_wndShapeToolBox.GetWidget() ? m_wndShapeToolBox.GetWidget()->window() : nullptr;
+        pBox && pBox != GetWidget()) {
+        constexpr int kFrameAllowance = 8;
+        const int scrollBar = pBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const int right = ScreenWidth() - scrollBar - kFrameAllowance;
+        if (pBox->x() + pBox->width() > right)
+            pBox->move(right - pBox->width(), pBox->y());
+    }
     ShowControlBar(&m_wndToolBox, FALSE, FALSE);
     ShowControlBar(&m_wndShapeToolBox, FALSE, FALSE);
     return TRUE;

@@ -392,7 +392,9 @@ void CMainToolbar::OnTimer(UINT_PTR nIDEvent)
         ::GetCursorPos(&pt);
         ScreenToClient(&pt);
         const BOOL bStamp = StampModeOf(this);
-        CButtonInfo* pHit = HitButton(pt.x, pt.y);
+        // A hidden bar (its window gone for the start screen) is under no pointer: the button
+        // hovered shows its up face again before the check stops, or it would come back framed.
+        CButtonInfo* pHit = IsWindowVisible() ? HitButton(pt.x, pt.y) : nullptr;
         if (pHit && pHit->bHover != 1) {
             ShowUp(m_pHover, bStamp);
             ShowHover(pHit, bStamp);

@@ -113,7 +113,7 @@ void ShowOutOfMemory()
     if (!app || QThread::currentThread() != app->thread())
         return;
     const char16_t* s = StringTable::Lookup(IDS_OUT_OF_MEMORY);
-    AfxMessageBox(CString(s ? QString::fromUtf16(s) : QString()), MB_OK);
+    AfxMessageBox(CString(s ? QString::fromUtf16(s) : QString()), MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The whole file, or an empty array when it cannot be read (or is larger than a record holds).
@@ -1219,9 +1219,16 @@ void CDrawImage::MakeSourceFromFields(ULONGLONG nStreamBytes)
     // The decoded size is known from the header: it is weighed against what the read took in
     // before any pixel is decoded. Carried bytes were counted with the stream.
     const ULONGLONG nSourceBytes = bCarried ? 0 : ULONGLONG(std::max<qint64>(QFileInfo(QString(path)).size(), 0));
-    if (!PictureDecodeBudget::Charge(nStreamBytes, nSourceBytes, DecodedPixels(info)))
+    // A preview keeps its pictures at preview size, and its JPEG pictures are decoded reduced.
+    ULONGLONG nPixels = DecodedPixels(info);
+    if (PictureDecodeBudget::InPreview()) {
+        const QSize full(info.nWidth, info.nHeight);
+        const QSize decoded = ImageFileReader::ReducedSize(info.nFormat, full, CLeadTool::PreviewSize(full));
+        if (decoded != full)
+            nPixels = ULONGLONG(decoded.width()) * ULONGLONG(decoded.height()) * ULONGLONG(std::max(info.nFrameCount, 1));
+    }
+    if (!PictureDecodeBudget::Charge(nStreamBytes, nSourceBytes, nPixels))
         return;
-    // A preview keeps its pictures at preview size.
     CImage* pSource = CreatePictureSource(path, info, m_bWashedOut, 1, m_nColourMode, m_crTint, m_nFade, m_nHue,
                                           m_nSaturation, m_nBrightness, m_nContrast, m_bShadow, m_bBacking,
                                           m_nSoftening, PictureDecodeBudget::InPreview() ? 1 : 0);

@@ -60,7 +60,7 @@ QString BareName(const QString& path)
 
 void ShowKitError(int nCode)
 {
-    AfxMessageBox(GetImageErrorText(nCode), MB_OK);
+    AfxMessageBox(GetImageErrorText(nCode), MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The first picture of the view's selection, or null.
@@ -177,14 +177,14 @@ BOOL CDrawImage::ReloadSource()
         return FALSE;
     }
     // A row that names no entry of the picture column shows nothing, like a missing picture.
-    const std::vector<CString>& pictures = m_pDocument->m_nameList.m_pictureColumn;
+    const NameList& list = m_pDocument->m_nameList;
     const int nListRow = nRow >= 0 && m_pDocument->m_pChosenRows ? m_pDocument->m_pChosenRows[nRow] : -1;
-    const bool bValid = nListRow >= 0 && nListRow < int(pictures.size());
+    const bool bValid = nListRow >= 0 && nListRow < list.GetRowCount();
     if (m_pSource)
         m_bNameListShown = 1;
     SetSource(nullptr);
     if (bValid)
-        SetSource(makeSource(pictures[size_t(nListRow)], true));
+        SetSource(makeSource(list.GetPicture(nListRow), true));
     return m_pSource != nullptr;
 }
 
@@ -487,6 +487,8 @@ void CDrawImage::OnRemoveBackground(CDtpView* pView)
     auto* pRaster = dynamic_cast<CLeadTool*>(m_pSource);
     if (!pRaster)
         return;
+    // The mask is drawn over every pixel of the photo.
+    pRaster->LoadFullPicture();
     CDlgImageTouch dlg(nullptr, pRaster);
     if (CDtpView::RunDialog(dlg) != IDOK)
         return;

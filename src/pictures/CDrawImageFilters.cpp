@@ -4,6 +4,7 @@
 
 #include "document/CDtpDocument.h"
 #include "pictures/CDlgLeadEffect.h"
+#include "pictures/CLeadTool.h"
 #include "pictures/CImage.h"
 #include "pictures/PEffectBase.h"
 #include "view/CCommandProcessor.h"
@@ -29,6 +30,8 @@ void CDrawImage::OnFilters(CWnd* /*pView*/)
 
 int CDrawImage::EditFilter()
 {
+    // The gallery shows its filters on every pixel of the photo, as they are printed.
+    CLeadTool::LoadFullPictureOf(m_pSource);
     CDlgLeadEffect dlg(nullptr, m_pSource);
     dlg.m_nFilterId = m_pSource ? m_pSource->GetFilterId() : 0;
     const int nResult = int(CDtpView::RunDialog(dlg));

@@ -9,6 +9,7 @@
 #include "catalogue/CImageDlg.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "framework/cursor/CWaitCursor.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/profile/ProfileFile.h"
 #include "pictures/CImage.h"
@@ -78,7 +79,7 @@ void Record(CCommandProcessor* pTarget, CDrawImage* p, size_t nCount, const CStr
 BOOL RefuseGif(CDtpDocument* pDoc)
 {
     if (pDoc && !pDoc->SupportsGifImages()) {
-        AfxMessageBox(IDS_GIF_REFUSED, MB_OK);
+        AfxMessageBox(IDS_GIF_REFUSED, MB_OK | MB_ICONEXCLAMATION);
         return TRUE;
     }
     return FALSE;
@@ -90,7 +91,7 @@ BOOL ProbePicture(CString& path, KitFileInfo& info)
     const int nCode = GetPictureFileInfo(path, &info);
     if (nCode == 1)
         return TRUE;
-    AfxMessageBox(GetImageErrorText(nCode), MB_OK);
+    AfxMessageBox(GetImageErrorText(nCode), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
 }
 
@@ -230,6 +231,8 @@ BOOL CDrawImage::OpenPictureFile(CDtpView* pView, BOOL bNew, const CString& kept
     if (!ProbePicture(probed, info))
         return FALSE;
 
+    // Decoding a photo (for several selected pictures, once each) can take a moment.
+    CWaitCursor wait;
     const std::vector<CDrawImage*> targets = TargetPictures(this, pView);
     CString name;
     CCommandProcessor* pRecord = bNew ? nullptr : BeginRecording(m_pDocument, IDS_UNDO_PICTURE_FILE, targets.size(), name);

@@ -10,6 +10,7 @@
 #include "app/AppGlobals.h"
 #include "document/Geometry.h"
 #include "framework/collections/CObList.h"
+#include "framework/cursor/CWaitCursor.h"
 #include "framework/dc/CBitmap.h"
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
@@ -107,6 +108,16 @@ void RestoreAlpha(KitBitmap* pPicture, const KitBitmap& alpha)
         KitTransform::SetAlpha(pPicture, alpha);
 }
 
+// The size a picture of the file's size takes with nSide on its longer side.
+QSize NeededSize(const KitFileInfo& info, int nSide)
+{
+    if (info.nWidth <= 0 || info.nHeight <= 0)
+        return {};
+    if (info.nWidth >= info.nHeight)
+        return {nSide, qMax(1, int(qint64(info.nHeight) * nSide / info.nWidth))};
+    return {qMax(1, int(qint64(info.nWidth) * nSide / info.nHeight)), nSide};
+}
+
 bool IsWholeCrop(float l, float t, float w, float h) { return l == 0.f && t == 0.f && w == 1.f && h == 1.f; }
 
 // rect limited to a picture of the given size; empty when nothing of it is inside.
@@ -158,10 +169,14 @@ void CLeadTool::Load(const CString& path, int bLimitSize)
     m_strFileName = upper;
     m_strLoadPath = path;
 
+    // Only the pixels the screen (or the preview) shows are decoded where the format allows;
+    // the full picture comes when something needs it (LoadFullPicture).
     KitBitmap picture;
-    m_nLoadError = ImageFileReader::LoadFile(path, &picture);
+    m_nLoadError = ImageFileReader::LoadFile(path, &picture, 0, ImageFileReader::kToEnd,
+                                             NeededSize(info, bLimitSize ? kPreviewSide : kScreenSide));
     if (m_nLoadError != ImageKitError::kSuccess)
         return;
+    m_bReduced = !bLimitSize && (picture.Width() < info.nWidth || picture.Height() < info.nHeight);
     // A picture with an alpha channel is visible (and clickable) only where it is not fully
     // transparent.
     const bool bAlphaRegion = (picture.nBitsPerPixel == 16 || picture.nBitsPerPixel == 32) &&
@@ -202,16 +217,21 @@ CLeadTool::CLeadTool(const CString& path, const KitBitmap& picture, int bLighten
     Adopt(path, picture, 0, picture.bAlpha);
 }
 
+QSize CLeadTool::PreviewSize(const QSize& full)
+{
+    const int w = full.width(), h = full.height();
+    if (w > kPreviewSide)
+        return QSize(kPreviewSide, qMax(1, int(qint64(h) * kPreviewSide / w)));
+    if (h > kPreviewSide)
+        return QSize(qMax(1, int(qint64(w) * kPreviewSide / h)), kPreviewSide);
+    return QSize();
+}
+
 void CLeadTool::Adopt(const CString& path, KitBitmap picture, int bLimitSize, bool bAlphaRegion)
 {
     // A preview picture is kept to about kPreviewSide pixels on its longer side.
     if (bLimitSize) {
-        const int w = picture.Width(), h = picture.Height();
-        QSize size;
-        if (w > kPreviewSide)
-            size = QSize(kPreviewSide, qMax(1, int(qint64(h) * kPreviewSide / w)));
-        else if (h > kPreviewSide)
-            size = QSize(qMax(1, int(qint64(w) * kPreviewSide / h)), kPreviewSide);
+        const QSize size = PreviewSize(picture.image.size());
         if (size.isValid())
             picture.image = picture.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
@@ -267,6 +287,7 @@ CLeadTool::CLeadTool(const CLeadTool& other)
     m_strLoadPath = other.m_strLoadPath;
     m_fileInfo = other.m_fileInfo;
     m_nLoadError = other.m_nLoadError;
+    m_bReduced = other.m_bReduced;
 
     std::lock_guard lock(s_cacheLock);
     CountUpLocked();
@@ -363,10 +384,53 @@ void CLeadTool::SetBitmap(const KitBitmap& bitmap)
         ReleaseLoadedLocked();
     }
     m_bShare = 0;
+    m_bReduced = 0;
     m_own = bitmap;
     m_prepared = bitmap;
     m_bPreparedOwned = 1;
     m_pLoaded = &m_own;
+}
+
+bool CLeadTool::ReloadFull()
+{
+    if (!m_bReduced)
+        return m_bLoaded;
+    CWaitCursor wait;
+    KitBitmap picture;
+    if (ImageFileReader::LoadFile(m_strLoadPath, &picture) != ImageKitError::kSuccess)
+        return false;
+    if (m_bPreparedOwned)
+        m_prepared = KitBitmap();
+    {
+        std::lock_guard lock(s_cacheLock);
+        ReleaseLoadedLocked();
+    }
+    m_bReduced = 0;
+    // Taken like a first load, keeping the size the object set.
+    const int nTargetWidth = m_nTargetWidth, nTargetHeight = m_nTargetHeight;
+    Adopt(m_strLoadPath, std::move(picture), 0, false);
+    m_nTargetWidth = nTargetWidth;
+    m_nTargetHeight = nTargetHeight;
+    return true;
+}
+
+BOOL CLeadTool::LoadFullPicture()
+{
+    if (!m_bReduced)
+        return m_bLoaded;
+    if (!ReloadFull())
+        return FALSE;
+    const int nAngle = m_nPreparedAngle;
+    m_nPreparedAngle = 0;
+    ClearPreparedSize();
+    SetRotation(nAngle);
+    return TRUE;
+}
+
+void CLeadTool::LoadFullPictureOf(CImage* pSource)
+{
+    if (auto* pRaster = dynamic_cast<CLeadTool*>(pSource))
+        pRaster->LoadFullPicture();
 }
 
 QSize CLeadTool::DrawSize() const
@@ -395,6 +459,9 @@ void CLeadTool::Draw(CDC* pDC, const CRect& rect)
     if (!pDC || !m_bLoaded || m_prepared.IsNull())
         return;
     const bool bPrinting = pDC->IsPrinting();
+    // Paper takes every pixel of the photo.
+    if (bPrinting && m_bReduced && !m_bAnimated)
+        LoadFullPicture();
 
     // On screen the prepared picture need not be larger than kScreenSide on its longer side.
     if (!bPrinting && !m_bAnimated) {
@@ -593,6 +660,10 @@ void CLeadTool::SetRotation(int nDegrees)
 {
     if (!m_bLoaded || !m_pLoaded)
         return;
+    // A filter and softening work in pixels: on a reduced picture they would look stronger than
+    // on paper.
+    if (m_bReduced && (HasFilter() || m_nSoftening) && ReloadFull())
+        ClearPreparedSize();
     const bool bSameSize = m_nTargetWidth == m_nPreparedWidth && m_nTargetHeight == m_nPreparedHeight;
     if (nDegrees == m_nPreparedAngle && bSameSize)
         return;
@@ -654,7 +725,7 @@ void CLeadTool::ApplyColourEffects()
         KitBitmap filled;
         KitTransform::Copy(&filled, picture);
         KitTransform::Fill(&filled, colour);
-        const QRect area(0, 0, GetWidth(), GetHeight());
+        const QRect area = m_bReduced ? QRect(QPoint(0, 0), picture.image.size()) : QRect(0, 0, GetWidth(), GetHeight());
         KitTransform::Combine(&picture, area, filled, KitTransform::kCombineMultiplyInverted);
         if (bScreen)
             KitTransform::Combine(&picture, area, filled, KitTransform::kCombineAdd);
@@ -690,14 +761,14 @@ BOOL CLeadTool::IsLoaded() const { return m_bLoaded; }
 
 int CLeadTool::GetWidth() const
 {
-    if (m_bAnimated)
+    if (m_bAnimated || m_bReduced)
         return m_fileInfo.nWidth;
     return m_pLoaded ? m_pLoaded->Width() : 0;
 }
 
 int CLeadTool::GetHeight() const
 {
-    if (m_bAnimated)
+    if (m_bAnimated || m_bReduced)
         return m_fileInfo.nHeight;
     return m_pLoaded ? m_pLoaded->Height() : 0;
 }
@@ -764,8 +835,10 @@ BOOL CLeadTool::HitTest(const CRect& rect, CPoint point) const
     if (!(fx > 0.f && fx <= 1.f && fy > 0.f && fy <= 1.f))
         return FALSE;
     // The right and bottom edges belong to the last column and row.
-    const int column = qMin(int(float(GetWidth()) * fx), m_pLoaded->Width() - 1);
-    int row = qMin(int(float(GetHeight()) * fy), m_pLoaded->Height() - 1);
+    // A reduced picture is looked up at its own size.
+    const int w = m_bReduced ? m_pLoaded->Width() : GetWidth(), h = m_bReduced ? m_pLoaded->Height() : GetHeight();
+    const int column = qMin(int(float(w) * fx), m_pLoaded->Width() - 1);
+    int row = qMin(int(float(h) * fy), m_pLoaded->Height() - 1);
     if (m_pLoaded->nViewPerspective == KitBitmap::kBottomLeft)
         row = m_pLoaded->Height() - 1 - row;
     // A loaded picture without a region (no transparency) is visible all over.
@@ -808,6 +881,9 @@ int CLeadTool::ApplyFrameMaskForExport(KitBitmap* pPicture, const QSize& cropSiz
 
 int CLeadTool::Export(const CString& sourcePath, const CString& targetPath)
 {
+    // The picture is saved with every pixel of its file.
+    if (m_bReduced)
+        LoadFullPicture();
     // A picture drawn from a metafile has no raster file behind it: it goes out as a PNG.
     const bool bDrawnMetafile = m_fileInfo.nFormat == kPictureFormatWmf;
     KitFileInfo info;

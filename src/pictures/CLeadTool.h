@@ -8,6 +8,8 @@
 #include "adapters/imaging/KitFileInfo.h"
 #include "pictures/CImage.h"
 
+#include <QSize>
+
 #include <functional>
 
 class CLeadQObj;
@@ -51,6 +53,7 @@ public:
     int Export(const CString& sourcePath, const CString& targetPath) override;
     void SetSize(const CRect& rect) override;
     BOOL IsLoaded() const override;
+    // The picture's own size, also while only a reduced decoding of it is held.
     int GetWidth() const override;
     int GetHeight() const override;
     void SetBitmap(const KitBitmap& bitmap) override;
@@ -91,6 +94,18 @@ public:
     // differ in size, the top-left part they share).
     static void CopyToGdiplusBitmap(const KitBitmap& bitmap, Gdiplus::Bitmap* pTarget);
 
+    // A large JPEG photo is decoded at the size the screen shows (kScreenSide on its longer side
+    // at the least) until something needs its every pixel: printing, saving the picture, a
+    // filter or softening, or a dialog that works on its pixels. Whether only that reduced
+    // picture is held.
+    BOOL IsReduced() const { return m_bReduced; }
+    // Replaces a reduced picture with the whole file, decoded in full, and prepares it again for
+    // the same angle and size (with a wait cursor). TRUE when the full picture is held; FALSE
+    // keeps the reduced one when the file can no longer be read.
+    BOOL LoadFullPicture();
+    // The same for a source that is a raster picture; nothing for any other.
+    static void LoadFullPictureOf(CImage* pSource);
+
     // The kit's code of the failed load step; ImageKitError::kSuccess when loaded.
     int GetLoadError() const { return m_nLoadError; }
     const KitBitmap* GetLoadedPicture() const { return m_pLoaded; }
@@ -107,6 +122,9 @@ public:
 
     // Longest side of a picture loaded for a preview (the limit-size argument).
     static constexpr int kPreviewSide = 600;
+    // The size a picture of size full is kept at in a preview: kPreviewSide wide when it is
+    // wider than that, else kPreviewSide high when it is higher; invalid when it stays as it is.
+    static QSize PreviewSize(const QSize& full);
     // Longer side of the prepared picture painted on the screen.
     static constexpr int kScreenSide = 800;
     // How long an animation frame without a delay of its own shows.
@@ -119,6 +137,9 @@ private:
     // Takes a decoded picture as the loaded one: limited for a preview, lightened, its region
     // from its alpha when asked, then shared under path when the source shares.
     void Adopt(const CString& path, KitBitmap picture, int bLimitSize, bool bAlphaRegion);
+    // The full decoding of a reduced picture in its place, not yet prepared; false (the reduced
+    // picture kept) when the file can no longer be read.
+    bool ReloadFull();
     // Moves the own picture into a new cache entry and shares it.
     void ShareOwnPicture(const CString& name);
     // Drops this source's hold on its loaded picture; the cache lock is held.
@@ -141,6 +162,7 @@ private:
     int m_bLoaded = 0;
     int m_bPreparedOwned = 0;
     int m_bShare = 0;
+    int m_bReduced = 0;
     int m_nLoadError = 0;
     AnimationWait m_fnAnimationWait;
 };

@@ -13,6 +13,7 @@
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/docview/CWinApp.h"
+#include "framework/docview/FrameworkText.h"
 #include "framework/paths/DataPath.h"
 #include "view/CDtpView.h"
 
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUuid>
 
 namespace {
 
@@ -30,9 +32,6 @@ constexpr UINT IDS_NO_ENTRY = 59400;     // "至少要選取一個項目！"
 constexpr UINT IDS_CANNOT_OPEN = 33205;  // "無法開啟 %s 檔案."
 constexpr int kFormatJpeg = 10;
 const QString kBookTemplate = QStringLiteral("xhreport0001");
-// The book's fixed identity.
-const QByteArray kBookUri = "https://www.velmet.example/epub/vellumetry9";
-const QByteArray kRights = "Copyright (c) Olvenar. All rights reserved.";
 
 const CString kPageNo(u"${{DEF_PAGE_NO}}$");
 const CString kTotalPage(u"${{DEF_TOTAL_PAGE}}$");
@@ -51,6 +50,15 @@ const CString kEmptied[] = {CString(u"${{DEF_BG_MUSIC}}$"),       CString(u"${{I
                             CString(u"${{DEF_BK_COLOR}}$")};
 
 CDtpDocument::PathPromptFn g_epubPathPrompt;
+
+// The book's title: the saved file's name without its extension, an unsaved document's title
+// otherwise.
+QString BookTitle(const CDtpDocument& doc)
+{
+    const QString path = QString(doc.GetPathName());
+    const QString name = path.isEmpty() ? QString(doc.GetTitle()) : QFileInfo(path).completeBaseName();
+    return name.isEmpty() ? QString::fromUtf16(FrameworkText::kUntitled) : name;
+}
 
 // The media type of a book member by its extension; empty for files a book does not carry.
 QByteArray MediaType(const QString& name)
@@ -265,23 +273,28 @@ BOOL CDtpDocument::WriteEpubPages()
 void CDtpDocument::WriteEpubIndex(int nPages)
 {
     const CString scratch = EpubScratchDir();
+    // The user's book: its title is the document's name, its language the interface's; every
+    // export is a book of its own, so each gets its own identifier.
+    const QByteArray title = QString(EscapeMarkup(CString(BookTitle(*this)))).toUtf8();
+    const QByteArray bookId = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1().prepend("urn:uuid:");
+    const auto pageLabel = [](int n) { return QStringLiteral("第 %1 頁").arg(n).toUtf8(); };
     // No document type declaration: an EPUB 3 book may not name the external DTD.
     QList<QByteArray> ncx{
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
         "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\">",
         "<head>",
-        "<meta name=\"dtb:uid\" content=\"" + kBookUri + "\"/>",
+        "<meta name=\"dtb:uid\" content=\"" + bookId + "\"/>",
         "<meta name=\"dtb:depth\" content=\"2\"/>",
         "<meta name=\"dtb:totalPageCount\" content=\"0\"/>",
         "<meta name=\"dtb:maxPageNumber\" content=\"0\"/>",
         "</head>",
-        "<docTitle><text>Vellumetry9 EPub</text></docTitle>",
+        "<docTitle><text>" + title + "</text></docTitle>",
         "<navMap>",
     };
     for (int n = 1; n <= nPages; ++n) {
         const QByteArray no = QByteArray::number(n);
         ncx << "<navPoint id=\"navPoint-" + no + "\" playOrder=\"" + no + "\">" << "<navLabel>"
-            << "<text>1: Page" + no + "</text>" << "</navLabel>" << "<content src=\"page" + no + ".xhtml\"/>"
+            << "<text>" + pageLabel(n) + "</text>" << "</navLabel>" << "<content src=\"page" + no + ".xhtml\"/>"
             << "</navPoint>";
     }
     ncx << "</navMap>" << "</ncx>";
@@ -291,17 +304,17 @@ void CDtpDocument::WriteEpubIndex(int nPages)
     QList<QByteArray> nav{
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
         "<!DOCTYPE html>",
-        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" lang=\"en\" "
-        "xml:lang=\"en\">",
-        "<head><meta charset=\"utf-8\"/><title>Vellumetry9 EPub</title></head>",
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" lang=\"zh-TW\" "
+        "xml:lang=\"zh-TW\">",
+        "<head><meta charset=\"utf-8\"/><title>" + title + "</title></head>",
         "<body>",
         "<nav epub:type=\"toc\" id=\"toc\">",
-        "<h1>Vellumetry9 EPub</h1>",
+        "<h1>" + title + "</h1>",
         "<ol>",
     };
     for (int n = 1; n <= nPages; ++n) {
         const QByteArray no = QByteArray::number(n);
-        nav << "<li><a href=\"page" + no + ".xhtml\">1: Page" + no + "</a></li>";
+        nav << "<li><a href=\"page" + no + ".xhtml\">" + pageLabel(n) + "</a></li>";
     }
     nav << "</ol>" << "</nav>" << "</body>" << "</html>";
     WriteWholeFile(scratch + QStringLiteral("nav.xhtml"), Lines(nav));
@@ -316,16 +329,10 @@ void CDtpDocument::WriteEpubIndex(int nPages)
         "xmlns:dcterms=\"http://purl.org/dc/terms/\"",
         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"",
         "xmlns:opf=\"http://www.idpf.org/2007/opf\">",
-        "<dc:title>EPub of Vellumetry9</dc:title>",
-        "<dc:language>en</dc:language>",
-        "<dc:identifier id=\"dcidid\">" + kBookUri + "</dc:identifier>",
-        "<dc:subject>Vellumetry9, EPub</dc:subject>",
-        "<dc:description>EPub of Vellumetry9</dc:description>",
-        "<dc:relation>" + kBookUri + "</dc:relation>",
-        "<dc:creator>Olvenar</dc:creator>",
-        "<dc:publisher>Olvenar</dc:publisher>",
+        "<dc:title>" + title + "</dc:title>",
+        "<dc:language>zh-TW</dc:language>",
+        "<dc:identifier id=\"dcidid\">" + bookId + "</dc:identifier>",
         "<dc:date>" + today + "</dc:date>",
-        "<dc:rights>" + kRights + "</dc:rights>",
         "<meta property=\"dcterms:modified\">" + modified + "</meta>",
         "</metadata>",
         "<manifest>",

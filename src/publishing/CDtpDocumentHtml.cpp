@@ -19,6 +19,7 @@
 #include "publishing/CHtmlTempDlg.h"
 #include "text/CDrawText.h"
 #include "view/CDtpView.h"
+#include "view/GetImageErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -398,8 +399,14 @@ BOOL CDtpDocument::WriteHtmlPages(CHtmlTempDlg* pDlg, int nMode)
         const int longest = side > 0 ? std::min(side, larger) : larger;
         // An animated page plays in the browser: the page GIF has its frames, drawn as exported.
         m_nExportFlag = 1;
-        SavePageGif(CString(rf + QStringLiteral("page_%1.gif").arg(n)), longest, pPage, FALSE);
+        const QString picture = rf + QStringLiteral("page_%1.gif").arg(n);
+        const BOOL bSaved = SavePageGif(CString(picture), longest, pPage, FALSE);
         m_nExportFlag = 0;
+        // A site without its page pictures is of no use: the user hears which one failed.
+        if (!bSaved) {
+            AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite) + CString(u"\n") + CString(picture), MB_OK);
+            return FALSE;
+        }
         m_exportedPages.push_back(pPage);
     }
     const int nToWrite = mail ? 1 : n;
@@ -525,16 +532,20 @@ BOOL CDtpDocument::WriteHtmlPages(CHtmlTempDlg* pDlg, int nMode)
         text.remove(kButtonStart);
         text.remove(kButtonEnd);
         text.replace(kBkColor, background);
-        // A page that cannot be written is skipped.
-        WriteWholeFile(ef + QStringLiteral("page%1.htm").arg(i), text.toUtf8());
+        const QString pagePath = ef + QStringLiteral("page%1.htm").arg(i);
+        if (!WriteWholeFile(CString(pagePath), text.toUtf8())) {
+            AfxMessageBox(MessageWithPath(IDS_CANNOT_OPEN, pagePath), MB_OK);
+            return FALSE;
+        }
     }
 
     if (!mail) {
         const QString index = ef + QStringLiteral("index.htm");
-        if (m_nDocKind == kindEDiary && QFileInfo::exists(index))
-            ShellOpen::OpenPath(index);
-        else
-            ShellOpen::OpenPath(ef + QStringLiteral("page1.htm"));
+        const QString first = m_nDocKind == kindEDiary && QFileInfo::exists(index) ? index : ef + QStringLiteral("page1.htm");
+        // The pages are written either way; without a browser the user is told where they are.
+        if (!ShellOpen::OpenPath(first))
+            AfxMessageBox(CString(QStringLiteral("找不到可開啟網頁的瀏覽器，網頁已存放在：\n%1").arg(QDir::toNativeSeparators(first))),
+                          MB_OK | MB_ICONEXCLAMATION);
     }
     return TRUE;
 }

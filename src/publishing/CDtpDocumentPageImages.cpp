@@ -7,11 +7,13 @@
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/KitBitmap.h"
 #include "adapters/imaging/KitTransform.h"
+#include "adapters/imaging/PaletteQuantizer.h"
 #include "app/AppGlobals.h"
 #include "document/CDtpPage.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/core/WinTypes.h"
 #include "framework/cursor/CWaitCursor.h"
+#include "framework/dib/LargeImage.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/wnd/CCmdUI.h"
@@ -39,23 +41,16 @@ CDtpDocument::ExportPathPromptFn g_exportPathPrompt;
 // The folder of the last export, offered by the next one.
 CString g_strExportDir;
 
-// The picture in the colour depth it is written at: 1 bit black and white, 4 bits the sixteen
-// standard colours, 8 bits a palette of at most 256 colours, 16 bits five bits a channel (written
-// as true colour), anything else true colour. Null when the picture could not be made.
+// The picture in the colour depth it is written at: 1 bit black and white with the error spread
+// to the neighbours, 4 and 8 bits a palette of at most 16 or 256 colours fitted to the page with
+// error diffusion, 16 bits five bits a channel (written as true colour), anything else true
+// colour. Null when the picture could not be made.
 QImage ToDepth(const QImage& image, int nBits)
 {
     if (nBits == 1)
-        return image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
-    if (nBits == 4) {
-        static const QList<QRgb> kSixteen = {
-            qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-            qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-            qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-            qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
-        return image.convertToFormat(QImage::Format_Indexed8, kSixteen, Qt::ThresholdDither);
-    }
-    if (nBits == 8)
-        return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+        return image.convertToFormat(QImage::Format_Mono, Qt::DiffuseDither);
+    if (nBits == 4 || nBits == 8)
+        return PaletteQuantizer::Quantize(image, 1 << nBits);
     if (nBits == 16)
         return image.convertToFormat(QImage::Format_RGB555).convertToFormat(QImage::Format_RGB32);
     return image.convertToFormat(QImage::Format_RGB32);
@@ -135,7 +130,7 @@ int CDtpDocument::WritePagePicture(CDtpPage* pPage, const CString& path, int nFo
         return ImageKitError::kNoBitmap;
     if (!IsDrawableSize(nWidth, nHeight))
         return ImageKitError::kInvalidSize;
-    QImage image(nWidth, nHeight, QImage::Format_RGB32);
+    QImage image = LargeImage::Create(nWidth, nHeight, QImage::Format_RGB32);
     if (image.isNull())
         return ImageKitError::kNoMemory;
     if (!DrawPagePicture(pPage, &image))
@@ -148,14 +143,16 @@ int CDtpDocument::WritePagePicture(CDtpPage* pPage, const CString& path, int nFo
             return code;
         image = std::move(bitmap.image);
     }
-    // The file's resolution: the pixels a page inch takes.
+    // The file's resolution: the pixels a page inch takes. Set while the picture is not shared,
+    // so that a true-colour picture goes to the file as it is, without a copy of its pixels.
     const int dotsPerMeter = qMax(1, int(double(image.width()) * 100 / pPage->m_nWidth / 0.0254 + 0.5));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
     const bool bJpeg = nFormat == ImageFileWriter::kFormatJpg;
     QImage out = ToDepth(image, bJpeg ? 24 : nBits);
+    image = QImage();
     if (out.isNull())
         return ImageKitError::kNoMemory;
-    out.setDotsPerMeterX(dotsPerMeter);
-    out.setDotsPerMeterY(dotsPerMeter);
     const int nQuality = ImageFileWriter::JpegQualityForFactor(nJpegFactor);
     return ImageFileWriter::KitError(ImageFileWriter::Save(QString(path), out, nFormat, nQuality));
 }

@@ -141,8 +141,8 @@ void CNameListDlg::SetUpFromList()
         if (CWnd* pName = GetDlgItem(IDC_NL_NAME))
             pName->ShowWindow(SW_HIDE);
         m_comboRows.ShowWindow(SW_SHOW);
-        for (const CString& name : list.m_nameColumn)
-            m_comboRows.AddString(name);
+        for (int r = 0; r < list.GetRowCount(); ++r)
+            m_comboRows.AddString(list.GetValue(r, 0));
         m_comboRows.SetCurSel(0);
         OnRowSelChange();
     }

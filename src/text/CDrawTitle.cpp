@@ -403,6 +403,7 @@ void CDrawTitle::BuildOutline(CDC* pDC)
         }
         const int nChars = std::max(1, int(m_strText.GetLength()));
         lf.lfHeight = h;
+        m_nOutlineGlyphHeight = h;
         lf.lfWidth = w / nChars;
         const QString text = m_strText;
         hmf = WarpText(&text, &extent, lf, nStyle, &nPolygons, &nPoints);
@@ -645,14 +646,15 @@ void CDrawTitle::RenderEffects(CDC* pDC, TitlePolygonSet* pSet)
         break;
     }
 
-    // The outline pen: from the frame's device height on the printer, else the working height.
-    int hPen = H;
-    if (pDC->IsPrinting()) {
-        POINT c[2] = {{m_position.left, m_position.top}, {m_position.left, m_position.bottom}};
-        pDC->LPtoDP(c, 2);
-        hPen = c[1].y - c[0].y;
-    }
-    Gdiplus::Pen outlinePen(crOutline, Gdiplus::REAL(OutlinePenWidth(hPen)));
+    // The outline and backing pens take the same share of the title's height on every device
+    // (screen at any zoom, exported pictures, printers): the share they have where the screen
+    // shows one pixel per page unit and builds the glyphs at twice the frame's height. The
+    // working height such a build would give is this one's scaled by the glyph heights.
+    const int hScreenGlyphs = std::max(1, 2 * std::abs(int(m_position.Height())));
+    const int hGlyphs = m_nOutlineGlyphHeight > 0 ? m_nOutlineGlyphHeight : hScreenGlyphs;
+    const int hScreen = std::max(1, int(double(H) * hScreenGlyphs / hGlyphs + 0.5));
+    const double penScale = double(H) / hScreen;
+    Gdiplus::Pen outlinePen(crOutline, Gdiplus::REAL(OutlinePenWidth(hScreen) * penScale));
     RoundPen(outlinePen);
 
     // The text path: every polygon of every glyph.
@@ -739,7 +741,7 @@ void CDrawTitle::RenderEffects(CDC* pDC, TitlePolygonSet* pSet)
                     graphics.FillPath(&shadowBrush, &extrusion);
             }
         } else if (fx.nShadowKind == 3) {
-            Gdiplus::Pen backingPen(crShadow, Gdiplus::REAL(BackingPenWidth(H)));
+            Gdiplus::Pen backingPen(crShadow, Gdiplus::REAL(BackingPenWidth(hScreen) * penScale));
             RoundPen(backingPen);
             graphics.FillPath(&shadowBrush, &textPath);
             graphics.DrawPath(&backingPen, &textPath);

@@ -94,6 +94,7 @@ public:
     RECT m_rectOutlineBounds{};    // page-unit box of the warped outline inside the frame
     TitlePolygonSet* m_pOutline = nullptr;  // owned; null without an outline
     CSize m_sizeOutline;           // outline space from the warp
+    int m_nOutlineGlyphHeight = 0; // the glyph height the outline was built at
     CSize m_sizeWorking;           // aspect-fitted copy of it during a draw
     BOOL m_bNoBox = FALSE;         // drawing leaves out the background box
     double m_fScaleX = 1.0;        // aspect factors of the last draw

@@ -23,6 +23,18 @@ int WideUnits(const CString& text, int i)
     return QChar::isHighSurrogate(text.GetAt(i)) && QChar::isLowSurrogate(text.GetAt(i + 1)) ? 2 : 1;
 }
 
+// Punctuation that closes or ends a phrase, which Chinese text never puts at the start of a
+// line: commas, stops, colons, marks, closing brackets and quotes, in their wide and small
+// forms (the narrow ones end a narrow word already).
+bool IsClosingPunctuation(char16_t ch)
+{
+    static constexpr char16_t kClosing[] = u"，。、；：？！）」』】》〉〕｝〗〙〛…‥﹐﹑﹒﹔﹕﹖﹗﹚﹜﹞．";
+    for (const char16_t* p = kClosing; *p; ++p)
+        if (*p == ch)
+            return true;
+    return false;
+}
+
 // How far, in logical units, a string of n characters drawn on pDC may measure from its length
 // on the layout context by rounding alone. The layout measures in page units at one device
 // pixel each; a DC that maps page units to another size rounds every character's advance to
@@ -48,6 +60,7 @@ int CLineRange::BreakLine(CDC* pDC)
     int room = m_rect.right - m_rect.left;
     int i = s;
     int c = 0;
+    int lastWide = -1; // where the wide character just placed starts
     for (;;) {
         c = CDrawText::CharClass(text, i);
         if (c == 0)
@@ -60,12 +73,19 @@ int CLineRange::BreakLine(CDC* pDC)
             const int units = WideUnits(text, i);
             const int w = Width(pDC, text, i, units);
             // A character wider than the whole line stands alone on it, so the text goes on.
-            if (room < w && i != s)
+            if (room < w && i != s) {
+                // Closing punctuation may not start the next line: the character before it goes
+                // down with it (unless that one starts this line).
+                if (IsClosingPunctuation(text.GetAt(i)) && lastWide > s)
+                    i = lastWide;
                 break;
+            }
             room -= w;
+            lastWide = i;
             i += units;
             continue;
         }
+        lastWide = -1;
         // A narrow word: it ends after a break character or before a character of another class.
         const int ws = i;
         int n = 1;

@@ -255,6 +255,8 @@ void CDtpView::OnCropMask()
     CDrawImage* p = GetSelectedPicture();
     if (!p || !p->GetSource())
         return;
+    // The crop is chosen on the whole photo.
+    CLeadTool::LoadFullPictureOf(p->GetSource());
     CImageCropDlg dlg(p, this);
     if (RunDialog(dlg) != IDOK)
         return;

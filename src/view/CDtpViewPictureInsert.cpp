@@ -166,7 +166,7 @@ void CDtpView::OnInsertClipArt()
     // The name as chosen: a file system that tells case apart finds no upper-cased path.
     const CString name = dlg.m_strPicture;
     if (RefusesGifPicture(name)) {
-        AfxMessageBox(IDS_GIF_REFUSED, MB_OK);
+        AfxMessageBox(IDS_GIF_REFUSED, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     auto* pPicture = static_cast<CDrawImage*>(CreateNewObject(RUNTIME_CLASS(CDrawImage), TRUE));
@@ -178,8 +178,7 @@ void CDtpView::OnInsertClipArt()
     pPicture->m_strCategory = dlg.m_strCategory;
     pPicture->m_strDetailCategory = dlg.m_strDetail;
     if (!pPicture->OnOpen(this, 1)) {
-        OnUpdate(nullptr, VIEWHINT_OBJECT, pPicture);
-        OnEditUndo();
+        CancelNewObject(pPicture);
     } else {
         m_bNotifyFramePanel = FALSE;
         PlaceNewObject(pPicture);
@@ -212,7 +211,7 @@ void CDtpView::OnInsertPictureFiles()
     for (const CString& path : paths) {
         if (RefusesGifPicture(path)) {
             if (!bGifReported)
-                AfxMessageBox(IDS_GIF_REFUSED, MB_OK);
+                AfxMessageBox(IDS_GIF_REFUSED, MB_OK | MB_ICONEXCLAMATION);
             bGifReported = true;
             continue;
         }
@@ -222,9 +221,12 @@ void CDtpView::OnInsertPictureFiles()
         pPicture->m_nSourceKind = 3;
         pPicture->m_bAsk = 0;
         pPicture->m_strPendingPath = path;
-        if (!pPicture->OnOpen(this, 1)) {
-            OnUpdate(nullptr, VIEWHINT_OBJECT, pPicture);
-            OnEditUndo();
+        const BOOL bOpened = pPicture->OnOpen(this, 1);
+        pPicture->m_bAsk = 1;
+        pPicture->m_strPendingPath.Empty();
+        // A cancelled picture leaves the page and the history (and is gone).
+        if (!bOpened) {
+            CancelNewObject(pPicture);
         } else if (!bFitsToPage) {
             m_bNotifyFramePanel = FALSE;
             PlaceNewObject(pPicture);
@@ -232,8 +234,6 @@ void CDtpView::OnInsertPictureFiles()
             m_bNotifyFramePanel = TRUE;
             Select(pPicture, FALSE);
         }
-        pPicture->m_bAsk = 1;
-        pPicture->m_strPendingPath.Empty();
     }
 }
 
@@ -247,8 +247,7 @@ BOOL CDtpView::InsertPictureFile(const CString& path)
     // The file becomes the new picture's own (source kind 3, natural size, no colour effects);
     // one that cannot be read has had the kit's message.
     if (!pPicture->ReplaceFromFile(this, path)) {
-        OnUpdate(nullptr, VIEWHINT_OBJECT, pPicture);
-        OnEditUndo();
+        CancelNewObject(pPicture);
         return FALSE;
     }
     PlaceNewObject(pPicture);
@@ -286,8 +285,7 @@ void CDtpView::OnInsertBackground()
     pDoc->GetCommandProcessor()->Submit(new InsDelCommand(name, &pPage->m_objects, pPicture, 0, FALSE, 0), TRUE);
     Select(pPicture, FALSE);
     if (!pPicture->OnOpen(this, 1)) {
-        OnUpdate(nullptr, VIEWHINT_OBJECT, pPicture);
-        OnEditUndo();
+        CancelNewObject(pPicture);
     }
 }
 
@@ -345,8 +343,7 @@ void CDtpView::OnInsertBorder()
         pPicture->Refresh(this, TRUE);
         Select(pPicture, FALSE);
     } else {
-        OnUpdate(nullptr, VIEWHINT_OBJECT, pPicture);
-        OnEditUndo();
+        CancelNewObject(pPicture);
     }
 }
 
@@ -445,12 +442,12 @@ void CDtpView::OnLoadPhotos()
             m_rememberedPicture.strFileName.Empty();
             m_rememberedPicture.strCategory.Empty();
             m_rememberedPicture.strDetailCategory.Empty();
-            if (!pPicture->OnOpen(this, 0)) {
-                OnUpdate(nullptr, VIEWHINT_OBJECT, pPicture);
-                OnEditUndo();
-            }
+            const BOOL bOpened = pPicture->OnOpen(this, 0);
             pPicture->m_bAsk = 1;
-            pPicture->FitToFrame();
+            if (bOpened)
+                pPicture->FitToFrame();
+            else
+                CancelNewObject(pPicture);
             continue;
         }
         for (CDrawImage* pSlot : photoSlots) {
@@ -523,21 +520,21 @@ void CDtpView::OnImportBannerFrames()
             pPicture->m_nSourceKind = 3;
             pPicture->m_bAsk = 0;
             pPicture->m_strPendingPath = path;
-            if (pPicture->OnOpen(this, 1)) {
+            const BOOL bOpened = pPicture->OnOpen(this, 1);
+            pPicture->m_bAsk = 1;
+            pPicture->m_strPendingPath.Empty();
+            if (bOpened) {
                 m_bNotifyFramePanel = FALSE;
                 PlaceNewObject(pPicture);
                 pPicture->FitToFrame();
                 m_bNotifyFramePanel = TRUE;
             } else {
-                OnUpdate(nullptr, VIEWHINT_OBJECT, pPicture);
-                OnEditUndo();
+                CancelNewObject(pPicture);
             }
-            pPicture->m_bAsk = 1;
-            pPicture->m_strPendingPath.Empty();
             ++c;
         }
         if (bRefused)
-            AfxMessageBox(IDS_GIF_REFUSED, MB_OK);
+            AfxMessageBox(IDS_GIF_REFUSED, MB_OK | MB_ICONEXCLAMATION);
     }
     if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetSafeHwnd())
         pMain->SendMessage(WM_GIFFRAMES_REBUILD);

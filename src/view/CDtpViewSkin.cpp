@@ -166,8 +166,14 @@ void CDtpView::PaintWorkspace(CDC* pDC, const CRect* pPage)
     pDC->SetViewportOrg(0, 0);
     auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     if (pFrame && pFrame->m_hWorkspaceDib) {
-        // Tiled at its own size from the window's corner, as far as the page can scroll.
-        const CRect area(0, 0, std::max<int>(total.cx, client.Width()), std::max<int>(total.cy, client.Height()));
+        // Tiled at its own size from the window's corner, as far as the page can scroll. The
+        // area ends on whole tiles (the window clips the rest): a tile cut at the area's edge
+        // would show the tile's far rows and leave a seam in the pattern.
+        const int tileW = std::max(1, DIBWidth(pFrame->m_hWorkspaceDib));
+        const int tileH = std::max(1, DIBHeight(pFrame->m_hWorkspaceDib));
+        const int width = std::max<int>(total.cx, client.Width());
+        const int height = std::max<int>(total.cy, client.Height());
+        const CRect area(0, 0, (width + tileW - 1) / tileW * tileW, (height + tileH - 1) / tileH * tileH);
         TileDIB(pDC, &area, pFrame->m_hWorkspaceDib, nullptr);
     } else {
         pDC->FillSolidRect(&client, RGB(128, 128, 128));

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -426,6 +427,73 @@ TEST(ImageFileReader, APictureAtThePixelLimitLoads)
     KitBitmap bitmap;
     ASSERT_EQ(ImageFileReader::LoadMemory(png, &bitmap), ImageKitError::kSuccess);
     EXPECT_EQ(bitmap.image.size(), QSize(side, side));
+}
+
+// A JPEG picture of the given size in one grey, made without holding its pixels at 32 bits.
+QByteArray FlatJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Mono);
+    image.fill(1);
+    return Encode(image, "JPEG");
+}
+
+// With a size hint, a JPEG picture is reduced by its decoder to the smallest of its scales that
+// still covers the hint, so a preview never holds the whole picture; other formats come whole.
+TEST(ImageFileReader, AJpegPictureIsDecodedReducedForASizeHint)
+{
+    struct Case {
+        QSize full, hint, decoded;
+    };
+    const Case cases[] = {
+        {{1000, 700}, {600, 420}, {1000, 700}},    // less than twice the hint: whole
+        {{1200, 900}, {600, 450}, {600, 450}},     // a half
+        {{1900, 900}, {600, 450}, {950, 450}},     // the narrower fit decides
+        {{1800, 1350}, {600, 450}, {675, 507}},    // three eighths, sides rounded up
+        {{4001, 3001}, {600, 450}, {1001, 751}},   // a quarter
+        {{8000, 6000}, {600, 450}, {1000, 750}},   // an eighth is the most
+        {{3000, 600}, {600, 120}, {750, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.full.width()).arg(c.full.height()).toStdString());
+        EXPECT_EQ(ImageFileReader::ReducedSize(ImageFileWriter::kFormatJpg, c.full, c.hint), c.decoded);
+        const QByteArray jpeg = FlatJpeg(c.full.width(), c.full.height());
+        KitBitmap bitmap;
+        ASSERT_EQ(ImageFileReader::LoadMemory(jpeg, &bitmap, c.hint), ImageKitError::kSuccess);
+        EXPECT_EQ(bitmap.image.size(), c.decoded);
+        EXPECT_GE(bitmap.image.width(), c.hint.width());
+        EXPECT_GE(bitmap.image.height(), c.hint.height());
+        // The picture's own size is still the whole one.
+        KitFileInfo info;
+        ASSERT_EQ(ImageFileReader::GetMemoryInfo(jpeg, &info), ImageKitError::kSuccess);
+        EXPECT_EQ(QSize(info.nWidth, info.nHeight), c.full);
+    }
+    // Without a hint, whole; other formats ignore it.
+    const QByteArray jpeg = FlatJpeg(1200, 900);
+    KitBitmap whole;
+    ASSERT_EQ(ImageFileReader::LoadMemory(jpeg, &whole), ImageKitError::kSuccess);
+    EXPECT_EQ(whole.image.size(), QSize(1200, 900));
+    const QByteArray png = Encode(Pattern(1200, 900), "PNG");
+    ASSERT_EQ(ImageFileReader::LoadMemory(png, &whole, QSize(600, 450)), ImageKitError::kSuccess);
+    EXPECT_EQ(whole.image.size(), QSize(1200, 900));
+    EXPECT_EQ(ImageFileReader::ReducedSize(ImageFileWriter::kFormatPng, QSize(1200, 900), QSize(600, 450)),
+              QSize(1200, 900));
+    // From a file too, with the picture's grey kept.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.jpg"));
+    WriteAll(path, FlatJpeg(8000, 6000));
+    KitBitmap reduced;
+    velmet::test::AllocationPeak peak;
+    ASSERT_EQ(ImageFileReader::LoadFile(path, &reduced, 0, ImageFileReader::kToEnd, QSize(600, 450)),
+              ImageKitError::kSuccess);
+    const long long peakBytes = peak.Bytes();
+    EXPECT_EQ(reduced.image.size(), QSize(1000, 750));
+    EXPECT_GE(qGray(reduced.image.pixel(500, 375)), 250);
+    if (peakBytes >= 0) {
+        // Whole, the 48 million pixels took over half a gigabyte; reduced, about an eighth of
+        // an eighth of that.
+        EXPECT_LE(peakBytes, 32ll << 20) << "file of " << QFileInfo(path).size() << " bytes";
+        std::printf("8000 x 6000 JPEG for 600 x 450: peak %lld bytes\n", peakBytes);
+    }
 }
 
 TEST(ImageFileReader, DamagedFilesGiveTheKitsCodes)

@@ -18,8 +18,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 constexpr int kRectangleButton = 0; // in the shape tool box
@@ -137,5 +135,3 @@ TEST_F(ArrangeDesktop, RubberBandAlignGroupSaveAndReopen)
     bounds.UnionRect(ra, rb);
     EXPECT_EQ(pGroup->m_position, bounds) << "the group's box is not its members' box";
 }
-
-#endif

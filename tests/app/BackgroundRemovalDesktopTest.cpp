@@ -12,8 +12,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // The dialog's size in dialog units, and the places the user clicks: the picture's left half,
@@ -65,5 +63,3 @@ TEST_F(BackgroundRemovalDesktop, TheNavyHalfIsRemovedFromThePage)
     EXPECT_GT(MatchingPixels(after, view, Red), nRed * 3 / 4);
     Stop(m_program);
 }
-
-#endif

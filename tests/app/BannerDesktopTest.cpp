@@ -17,8 +17,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // The frames' fill colours as the screen shows them (0xRRGGBB).
@@ -91,5 +89,3 @@ TEST_F(BannerDesktop, FramePanelShowsTheFramesAndTheBannerMenuTurnsThem)
     Key(*length, "Escape");
     EXPECT_TRUE(WaitWindowGone(QStringLiteral("^影格長度設定$")));
 }
-
-#endif

@@ -1,6 +1,8 @@
 #include "app/CMProfile.h"
 
 #include "app/AppGlobals.h"
+#include "app/CUnicodeFile.h"
+#include "framework/except/CFileException.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/WinMessages.h"
@@ -411,6 +413,78 @@ TEST_F(CMProfileFile, AFileTooLargeToReadWholeIsNeverWrittenOver)
         EXPECT_EQ(profile.Save(), 0);
     }
     EXPECT_EQ(ReadFile(path), bytes);
+}
+
+namespace {
+
+// A file whose reading fails from a given offset on, as at a bad stretch of a disk: a read
+// gives the bytes before it, and a read starting there fails.
+class FailingFile : public CUnicodeFile {
+public:
+    explicit FailingFile(qint64 failAt) : m_nFailAt(ULONGLONG(failAt)) {}
+    UINT Read(void* buffer, UINT count) override
+    {
+        const ULONGLONG at = GetPosition();
+        if (count > 0 && at >= m_nFailAt)
+            throw CFileException(CFileException::genericException, GetFilePath());
+        return CUnicodeFile::Read(buffer, UINT(std::min<ULONGLONG>(count, m_nFailAt - at)));
+    }
+
+private:
+    ULONGLONG m_nFailAt;
+};
+
+class FailingProfile : public CMProfile {
+public:
+    FailingProfile(const CString& path, qint64 failAt) : CMProfile(path, TRUE), m_nFailAt(failAt) {}
+
+protected:
+    std::unique_ptr<CUnicodeFile> NewReader() const override { return std::make_unique<FailingFile>(m_nFailAt); }
+
+private:
+    qint64 m_nFailAt;
+};
+
+} // namespace
+
+// A file whose reading fails part way keeps what was read, but no write or save puts that part
+// back over the whole file: it stays byte for byte as it was.
+TEST_F(CMProfileFile, AFileReadOnlyInPartIsNeverWrittenOver)
+{
+    const QString path = Prog() + QStringLiteral("PART.CFG");
+    QString text = QStringLiteral("[AA]\r\nfirst=1\r\n\r\n[BB]\r\n");
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("key%1=value %1\r\n").arg(i);
+    text += QStringLiteral("\r\n[ZZ]\r\nlast=end\r\n");
+    const QByteArray bytes = CfgBytes(text);
+    WriteFile(path, bytes);
+    // At the byte-order mark, inside the first line, and deep into the file (past the first
+    // chunks the reader reads ahead).
+    for (qint64 failAt : {qint64(2), qint64(9), qint64(bytes.size() / 2), qint64(bytes.size() - 3)}) {
+        SCOPED_TRACE(failAt);
+        {
+            FailingProfile profile(CString(path), failAt);
+            profile.Load();
+            EXPECT_TRUE(profile.m_bPartlyRead);
+            // Keys past the failure read as their defaults; no write reaches the file.
+            EXPECT_EQ(Value(profile, "ZZ", "last", u"none"), QStringLiteral("none"));
+            if (failAt > bytes.size() / 4)
+                EXPECT_EQ(Value(profile, "AA", "first", u"none"), QStringLiteral("1"));
+            EXPECT_EQ(profile.WriteString(CString(u"AA"), CString(u"first"), CString(u"2")), 0);
+            EXPECT_EQ(profile.DeleteKey(CString(u"BB"), CString(u"key1")), 0);
+            EXPECT_EQ(profile.Save(), 0);
+        }
+        EXPECT_EQ(ReadFile(path), bytes);
+        EXPECT_FALSE(QFileInfo::exists(User() + QStringLiteral("VELMETBK.CFG")));
+    }
+    // The same file read whole is written back as usual.
+    {
+        FailingProfile profile(CString(path), bytes.size() + 1);
+        EXPECT_EQ(Value(profile, "ZZ", "last", u"none"), QStringLiteral("end"));
+        EXPECT_FALSE(profile.m_bPartlyRead);
+        EXPECT_EQ(profile.WriteString(CString(u"AA"), CString(u"first"), CString(u"2")), 1);
+    }
+    EXPECT_NE(ReadFile(path), bytes);
 }
 
 TEST_F(CMProfileFile, ABackupThatCannotBeMadeNeverRollsAGoodSaveBack)

@@ -17,8 +17,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // The year-and-month dialog ("月曆", 186 x 172 dialog units): the year field, the month list
@@ -173,5 +171,3 @@ TEST_F(CalendarDesktop, FromTheStartScreenToThePrintedMonth)
     EXPECT_GT(DarkPixels(page, noteArea(2, 4)), 15) << "no note on the 30th";
     EXPECT_EQ(DarkPixels(page, noteArea(5, 2)), 0) << "the 19th has no note";
 }
-
-#endif

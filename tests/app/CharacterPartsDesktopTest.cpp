@@ -17,8 +17,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // The bar's controls, relative to the top-right corner of the main window's client area: the
@@ -126,5 +124,3 @@ TEST_F(CharacterPartsDesktop, ThumbnailsPutPartsOnThePageReplaceTheirCategoryAnd
     EXPECT_EQ(pictures, (QStringList{QStringLiteral("M1001_2.PNG"), QStringLiteral("M1002_1.PNG")}));
     EXPECT_EQ(pPage->m_objects.GetCount(), 2);
 }
-
-#endif

@@ -15,8 +15,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 class ClipArtPickerDesktop : public ::testing::Test, protected DesktopEditor {
@@ -80,5 +78,3 @@ TEST_F(ClipArtPickerDesktop, PickAClipArtFromTheMenuAndItLandsOnThePage)
     EXPECT_EQ(QString(pPicture->m_strFileName), QStringLiteral("ANIMAL02.WMF"));
     EXPECT_EQ(QString(pPicture->m_strCategory), QStringLiteral("CTGY_010"));
 }
-
-#endif

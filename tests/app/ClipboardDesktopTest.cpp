@@ -29,8 +29,6 @@
 #include <optional>
 #include <vector>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 const CRect kRed(100, 100, 200, 200);
@@ -224,5 +222,3 @@ TEST_F(ClipboardDesktop, CopyInOneProgramPasteInAnother)
     EXPECT_EQ(texts[0]->m_position.Height(), 100);
     EXPECT_EQ(QString(texts[0]->m_strText), text);
 }
-
-#endif

@@ -213,12 +213,8 @@ bool DesktopHarness::MakeProgramFolder()
     apptest::CopyTree(velmet::test::sourceDir() + QStringLiteral("/data"), m_prog);
     // The program folder is the executable's folder: the program runs from a copy.
     m_exe = m_prog + QStringLiteral("/velmet");
-#ifdef VELMET_EXECUTABLE
-    if (!QFile::copy(QStringLiteral(VELMET_EXECUTABLE), m_exe))
+    if (!QFile::copy(velmet::test::programExecutable(), m_exe))
         return false;
-#else
-    return false;
-#endif
     apptest::UseHomeFoldersIn(m_env, m_root);
     return true;
 }

@@ -27,8 +27,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // ms for a window to come or go: the program runs under the sanitizers, often on two busy cores
@@ -517,5 +515,3 @@ TEST_F(DesktopSessionWithoutWindowManager, ToolBoxStaysAboveTheMainWindow)
     EXPECT_TRUE(WaitFor([&] { return AboveOnBareServer(*box, main); })) << "after a hand-over";
     Keep(Screen(), QStringLiteral("bare-handed-over"));
 }
-
-#endif

@@ -19,8 +19,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // The properties dialog ("日誌屬性", 232 x 160 dialog units): the title field.
@@ -198,5 +196,3 @@ TEST_F(DiaryDesktop, NewEntryAndPasswordFromTheMenuThenReopenedWithThePassword)
     RestPointer();
     SettledShot(QStringLiteral("8-reopened"));
 }
-
-#endif

@@ -19,8 +19,6 @@
 #include <iterator>
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // The entry chooser ("匯出", 254 x 160 dialog units): the first line of the all-entries list,
@@ -217,5 +215,3 @@ TEST_F(DiaryPrintDesktop, OnlyTheChosenEntryPrintsWithAPageInsertedInIt)
     EXPECT_EQ(Print(*main, QStringLiteral("5-print-dialog")), 4) << "the inserted page prints with its entry";
     EXPECT_EQ(PrintedMarks(QStringLiteral("5-printed")), QStringLiteral("3-45")) << "the new page follows the entry's first page";
 }
-
-#endif

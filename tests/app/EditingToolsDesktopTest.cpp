@@ -22,8 +22,6 @@
 #include <cmath>
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 constexpr QRgb kOrange = 0xFF8000;
@@ -203,5 +201,3 @@ TEST_F(EditingToolsDesktop, TheCurveToolDrawsACurveClickByClickAsOneUndoStep)
     CDtpDocument doc;
     EXPECT_EQ(Objects(doc, file).size(), 1u) << "one Ctrl+Z takes the whole curve away";
 }
-
-#endif

@@ -27,8 +27,6 @@
 #include <iterator>
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 constexpr int kLineToolButton = 2;  // in the tool box
@@ -292,5 +290,3 @@ TEST_F(EditingViewDesktop, ScreensOfTheView)
     EXPECT_FALSE(isBand(label.pixel(disc.topLeft() + QPoint(8, 8)))) << "the corner outside the disc is not masked";
     EXPECT_TRUE(isBand(label.pixel(disc.center() - QPoint(0, disc.height() * 3 / 8)))) << "the ring does not show the picture";
 }
-
-#endif

@@ -26,8 +26,6 @@
 #include <cstdlib>
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 constexpr int kPresentation = 24;
@@ -302,5 +300,3 @@ TEST_F(ExportCommandsDesktop, ACardsNameListEditorFromTheFileMenu)
     Key(*names, "Escape");
     EXPECT_TRUE(WaitWindowGone(QStringLiteral("^欄位編輯$")));
 }
-
-#endif

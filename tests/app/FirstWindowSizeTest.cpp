@@ -13,8 +13,6 @@
 
 namespace {
 
-#ifdef VELMET_EXECUTABLE
-
 constexpr int kScreenWidth = 1104;
 constexpr int kScreenHeight = 712;
 
@@ -27,11 +25,7 @@ protected:
     }
 };
 
-#endif
-
 } // namespace
-
-#ifdef VELMET_EXECUTABLE
 
 TEST_F(FirstWindow, CoversTheWorkAreaWithoutAWindowManager)
 {
@@ -72,5 +66,3 @@ TEST_F(FirstWindow, CoversTheWorkAreaWithoutAWindowManager)
     SendClose(1);
     EXPECT_TRUE(Finish(program, 30000));
 }
-
-#endif

@@ -14,8 +14,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // The kind chooser's help tool button; the template browser's help button; the text dialog
@@ -106,5 +104,3 @@ TEST_F(HelpDesktop, HelpButtonsAndF1OpenTheirOwnPages)
     EXPECT_TRUE(SearchWindows({QStringLiteral("--name"), QStringLiteral("^另存新檔$")}).isEmpty())
         << "the command ran in help mode";
 }
-
-#endif

@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // The client centre of the top place of the ring.
@@ -161,5 +159,3 @@ TEST_F(KindChooserDesktop, EveryKindOfTheRingOpensTheBrowserOnItsTemplates)
     Xdo({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(Finish(m_program, 20000));
 }
-
-#endif

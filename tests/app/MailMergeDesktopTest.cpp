@@ -21,8 +21,6 @@
 #include <optional>
 #include <vector>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 constexpr int kNames = 12;
@@ -199,5 +197,3 @@ TEST_F(MailMergeDesktop, TwelveNamesFromACsvFilePrintOnTwelveCards)
         for (int b = a + 1; b < kNames; ++b)
             EXPECT_NE(cards[size_t(a)], cards[size_t(b)]) << "cards " << a + 1 << " and " << b + 1 << " print alike";
 }
-
-#endif

@@ -11,8 +11,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 class MenuDesktop : public ::testing::Test, protected DesktopEditor {
@@ -55,5 +53,3 @@ TEST_F(MenuDesktop, EachTopMenuOpensFromItsLetter)
     Key(*main, "Escape");
     Key(*main, "Escape");
 }
-
-#endif

@@ -26,8 +26,6 @@
 #include <optional>
 #include <ostream>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // In the kind chooser: the search button. In the all-kinds chooser: the tab strip's right arrow,
@@ -295,5 +293,3 @@ TEST_F(NewKindsDesktop, ABanner600By400PrintsInTheSheetsItsTilingGives)
     ASSERT_TRUE(pages.hasMatch()) << info->toStdString();
     EXPECT_EQ(pages.captured(1).toInt(), 6) << info->toStdString();
 }
-
-#endif

@@ -1,16 +1,20 @@
 // What a new user met on a desktop with a window manager, tried again on the real program on an
 // X server of its own, driven with xdotool as the user did:
 // - the tool boxes stay above the main window after the start screen is visited again from the
-//   main toolbar and a dialog is opened and closed;
-// - every check box and radio button of the text, title and table dialogs reacts where it is
-//   drawn, after the dialog has been moved: a click at its middle changes that control and no
-//   other one outside its radio group.
+//   main toolbar and a dialog is opened and closed, and the toolbar's first button keeps no
+//   frame from that click;
+// - every check box and radio button of the text, title, table and calendar dialogs reacts
+//   where it is drawn, after the dialog has been moved: a click at its middle changes that
+//   control and no other one outside its radio group.
 // - a cancelled Insert > Text leaves nothing to redo, and the toolbar's undo button takes the
 //   next step back.
+// - the main window, restored from its maximised state, lies on the screen with its title bar
+//   reachable.
 // Screenshots go to build/test-output/new-user-trial/.
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/wnd/WinMessages.h"
+#include "resources/CalendarDialogs.h"
 #include "resources/TableDialogs.h"
 #include "resources/TextDialogs.h"
 #include "resources/TitleDialogs.h"
@@ -22,10 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
-
-#ifdef VELMET_EXECUTABLE
 
 namespace {
 
@@ -90,6 +93,52 @@ protected:
             return same;
         });
         return settled;
+    }
+
+    // The window manager's frame around the window: left, right, top and bottom.
+    std::optional<QList<int>> FrameExtents(const QString& window) const
+    {
+        const std::optional<QString> out =
+            RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+        const QRegularExpression numbers(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+        const auto m = numbers.match(out.value_or(QString()));
+        if (!m.hasMatch())
+            return std::nullopt;
+        return QList<int>{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()};
+    }
+    bool Maximised(const QString& window) const
+    {
+        const std::optional<QString> out =
+            RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
+        return out && out->contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"));
+    }
+    // The window's frame on the screen (title bar and borders included), once it stays put.
+    std::optional<QRect> SettledFrame(const QString& window) const
+    {
+        const std::optional<QPoint> place = SettledPlace(window);
+        const std::optional<QList<int>> frame = FrameExtents(window);
+        const std::optional<QString> info = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        if (!place || !frame || !info)
+            return std::nullopt;
+        const auto w = QRegularExpression(QStringLiteral("Width:\\s+(\\d+)")).match(*info);
+        const auto h = QRegularExpression(QStringLiteral("Height:\\s+(\\d+)")).match(*info);
+        if (!w.hasMatch() || !h.hasMatch())
+            return std::nullopt;
+        const QRect client(*place, QSize(w.captured(1).toInt(), h.captured(1).toInt()));
+        return client.adjusted(-(*frame)[0], -(*frame)[2], (*frame)[1], (*frame)[3]);
+    }
+    // A double click on the middle of the window's title bar (the window manager's maximise
+    // and restore).
+    void DoubleClickTitle(const QString& window) const
+    {
+        const std::optional<QRect> frame = SettledFrame(window);
+        const std::optional<QList<int>> extents = FrameExtents(window);
+        if (!frame || !extents)
+            return;
+        const QPoint title(frame->center().x(), frame->top() + std::max(2, (*extents)[2] / 2));
+        Xdo({QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y()), QStringLiteral("click"),
+             QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+             QStringLiteral("1")});
     }
 
     // The start screen once more, after the main window has gone: the first kind (Return) until
@@ -164,8 +213,10 @@ protected:
     // Moves the dialog, then clicks the middle of each of its check boxes and radio buttons in
     // turn: the controls whose box or circle changes are the one clicked and, for a radio
     // button, the one of its group that was on. Most clicks must change their control (a radio
-    // button already on or a control the dialog keeps disabled changes nothing).
-    void ClickEveryChoice(const QString& dialog, const DialogTemplate& t, const QString& name, QPoint moveTo)
+    // button already on or a control the dialog keeps disabled changes nothing). Esc closes
+    // the dialog afterwards unless the caller goes on with it.
+    void ClickEveryChoice(const QString& dialog, const DialogTemplate& t, const QString& name, QPoint moveTo,
+                          bool close = true)
     {
         ASSERT_TRUE(SettledPlace(dialog)) << "the window manager did not place the dialog";
         Xdo({QStringLiteral("windowmove"), dialog, QString::number(moveTo.x()), QString::number(moveTo.y())});
@@ -207,10 +258,18 @@ protected:
             changedClicks += self ? 1 : 0;
             before = after;
         }
-        EXPECT_GE(changedClicks * 4, int(choices.size()) * 3)
+        // A click on the radio button of a group that is on already changes nothing; a few
+        // clicks beyond those may land on controls the dialog keeps disabled.
+        std::vector<int> radioGroups;
+        for (const Choice& c : choices)
+            if (c.radio && std::find(radioGroups.begin(), radioGroups.end(), c.group) == radioGroups.end())
+                radioGroups.push_back(c.group);
+        EXPECT_TRUE(changedClicks * 4 >= int(choices.size()) * 3 ||
+                    changedClicks + int(radioGroups.size()) >= int(choices.size()))
             << changedClicks << " of " << choices.size() << " clicks changed their control";
         Shot(name + QStringLiteral("-clicked"));
-        Key(dialog, "Escape");
+        if (close)
+            Key(dialog, "Escape");
     }
 };
 
@@ -225,7 +284,8 @@ TEST_F(NewUserTrialDesktop, ToolBoxesStayAboveTheMainWindowAfterTheStartScreen)
     std::optional<QString> shapes = OpenShapeBox(*box);
     ASSERT_TRUE(shapes) << "the shape tool box did not show";
     EXPECT_TRUE(WaitFor([&] { return Above(*box, *main) && Above(*shapes, *main); })) << "at first";
-    SettledShot(QStringLiteral("tool-boxes-1-first"));
+    RestPointer();
+    const QImage first = SettledShot(QStringLiteral("tool-boxes-1-first"));
 
     // The toolbar's first button goes back to the start screen: the main window and its tool
     // boxes leave together.
@@ -240,6 +300,11 @@ TEST_F(NewUserTrialDesktop, ToolBoxesStayAboveTheMainWindowAfterTheStartScreen)
     ASSERT_TRUE(box) << "the tool box did not come back";
     shapes = WaitWindow(QStringLiteral("^圖形工具$"));
     ASSERT_TRUE(shapes) << "the shape tool box did not come back";
+    // The first toolbar button, clicked before the main window left, looks as it did at first
+    // once the pointer is away from it: no hover frame stays drawn around it.
+    RestPointer();
+    const QImage back = SettledShot(QStringLiteral("tool-boxes-2-back"));
+    EXPECT_TRUE(Changed(first, back, QRect(0, 30, 42, 62)).isEmpty()) << "the home button keeps a frame";
 
     // Insert > Text, then Esc: the main window is active again, the tool boxes still above it.
     const std::optional<QString> dialog = OpenTextDialog(*main);
@@ -297,19 +362,90 @@ TEST_F(NewUserTrialDesktop, TableDialogChecksAndRadiosReactWhereDrawnAfterItMove
     EXPECT_TRUE(WaitWindowGone(QStringLiteral("^設定表格$")));
 }
 
+TEST_F(NewUserTrialDesktop, CalendarDialogsChecksAndRadiosReactWhereDrawnAfterTheyMove)
+{
+    const std::optional<QString> main = NewBlankDocument(kCalendarKind);
+    ASSERT_TRUE(main) << "the calendar kind gave no main window";
+    // Insert > 計畫型月曆: first the year and month, then the planner on its day.
+    KeyAndWaitChange(*main, "alt+i");
+    SendKeys(QStringLiteral("p"));
+    Settle();
+    SendKeys(QStringLiteral("p"));
+    Settle();
+    SendKeys(QStringLiteral("Return"));
+    const std::optional<QString> yearMonth = WaitWindow(QStringLiteral("^月曆$"));
+    ASSERT_TRUE(yearMonth) << "Insert > 計畫型月曆 asked for no year and month";
+    ClickEveryChoice(*yearMonth, CalendarYearMonthDialogTemplate(), QStringLiteral("calendar-year-month"),
+                     QPoint(400, 120), false);
+    if (HasFatalFailure())
+        return;
+    // OK: the month as it stands.
+    ClickIn(*yearMonth, InDialog(*yearMonth, QPoint(100, 155), QSize(186, 172)));
+    const std::optional<QString> planner = WaitWindow(QStringLiteral("^計畫型月曆$"));
+    ASSERT_TRUE(planner) << "the new planner grid opened no planner dialog";
+    ClickEveryChoice(*planner, PlannerDialogTemplate(), QStringLiteral("calendar-planner"), QPoint(90, 60), false);
+    if (HasFatalFailure())
+        return;
+    // Its 月曆屬性 button: the calendar's properties, moved the other way.
+    ClickIn(*planner, InDialog(*planner, QPoint(296, 203), QSize(330, 236)));
+    const std::optional<QString> style = WaitWindow(QStringLiteral("^月曆屬性$"));
+    ASSERT_TRUE(style) << "the planner's 月曆屬性 button showed no calendar properties";
+    ClickEveryChoice(*style, CalendarStyleDialogTemplate(), QStringLiteral("calendar-style"), QPoint(500, 300));
+    EXPECT_TRUE(WaitWindowGone(QStringLiteral("^月曆屬性$")));
+    Key(*planner, "Escape");
+    EXPECT_TRUE(WaitWindowGone(QStringLiteral("^計畫型月曆$")));
+}
+
+TEST_F(NewUserTrialDesktop, ARestoredMainWindowLiesOnTheScreenWithItsTitleBarReachable)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    ASSERT_TRUE(WaitFor([&] { return Maximised(*main); })) << "the main window did not come up maximised";
+    SettledShot(QStringLiteral("restore-1-maximised"));
+
+    // The title bar double-clicked: the window leaves the maximised state and lies on the screen,
+    // smaller than the work area it had, its title bar reachable.
+    DoubleClickTitle(*main);
+    ASSERT_TRUE(WaitFor([&] { return !Maximised(*main); })) << "the double click did not restore the window";
+    std::optional<QRect> frame;
+    EXPECT_TRUE(WaitFor([&] {
+        frame = SettledFrame(*main);
+        return frame && screen.contains(*frame) && frame->height() < screen.height() - 60;
+    })) << "restored to " << (frame ? QStringLiteral("%1,%2 %3x%4").arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height()).toStdString() : std::string("nowhere"));
+    SettledShot(QStringLiteral("restore-2-restored"));
+
+    // Maximised again by the same double click, and restored onto the screen again.
+    DoubleClickTitle(*main);
+    ASSERT_TRUE(WaitFor([&] { return Maximised(*main); })) << "the double click did not maximise the window";
+    SettledShot(QStringLiteral("restore-3-maximised-again"));
+    DoubleClickTitle(*main);
+    ASSERT_TRUE(WaitFor([&] { return !Maximised(*main); })) << "the second double click did not restore the window";
+    std::optional<QRect> again;
+    EXPECT_TRUE(WaitFor([&] {
+        again = SettledFrame(*main);
+        return again && screen.contains(*again) && again->height() < screen.height() - 60;
+    })) << "restored the second time to " << (again ? QStringLiteral("%1,%2 %3x%4").arg(again->x()).arg(again->y()).arg(again->width()).arg(again->height()).toStdString() : std::string("nowhere"));
+    SettledShot(QStringLiteral("restore-4-restored-again"));
+}
+
 TEST_F(NewUserTrialDesktop, CancelledTextLeavesNothingToRedoAndTheToolbarUndoTakesTheNextStep)
 {
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
     RestPointer();
     const QRect view(100, 100, 1080, 850);
-    const QImage blank = SettledShot(QStringLiteral("undo-1-blank"));
+    SettledShot(QStringLiteral("undo-1-blank"));
 
     // Insert > Text cancelled: the page stays blank, and Redo (Shift+Ctrl+Z) brings back nothing.
+    // (The blank page is looked at once the dialog has come and gone: by then the new window
+    // has its final layout, on a busy machine too.)
     std::optional<QString> dialog = OpenTextDialog(*main);
     ASSERT_TRUE(dialog) << "Insert > Text showed no text dialog";
     Key(*dialog, "Escape");
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^文字$")));
+    RestPointer();
+    const QImage blank = SettledShot(QStringLiteral("undo-2-cancelled"));
     Key(*main, "shift+ctrl+z");
     RestPointer();
     const QImage cancelled = SettledShot(QStringLiteral("undo-2-cancelled-and-redone"));
@@ -325,10 +461,14 @@ TEST_F(NewUserTrialDesktop, CancelledTextLeavesNothingToRedoAndTheToolbarUndoTak
         written = SettledShot(QStringLiteral("undo-4-written"));
         return !Changed(blank, written, view).isEmpty();
     })) << "the text is not on the page";
+    // Undo is possible now, and the toolbar's undo button shows it at once: no longer grey as
+    // it was with nothing to undo.
+    const std::optional<QPoint> origin = ClientPlace(*main);
+    ASSERT_TRUE(origin);
+    const QRect undoButton(*origin + ToolbarButton(kUndoButton) - QPoint(16, 16), QSize(32, 32));
+    EXPECT_FALSE(Changed(blank, written, undoButton).isEmpty()) << "the toolbar's undo button stays grey";
     ClickIn(*main, ToolbarButton(kUndoButton));
     RestPointer();
     EXPECT_TRUE(WaitFor([&] { return Changed(blank, Shot(QStringLiteral("undo-5-undone")), view).isEmpty(); }))
         << "the toolbar's undo button did not take the text away";
 }
-
-#endif

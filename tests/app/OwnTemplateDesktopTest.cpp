@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // The start screen's "我的範例" tool button, in the chooser.
@@ -99,5 +97,3 @@ TEST_F(OwnTemplateDesktop, APosterSavedToMyTemplatesIsOfferedByTheStartScreen)
     const QImage opened = SettledShot(QStringLiteral("5-opened"));
     EXPECT_GT(DarkPixels(opened, kView), DarkPixels(blank, kView) + 100) << "the template's text is not on the page";
 }
-
-#endif

@@ -17,8 +17,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // The pages' fill colours as the screen shows them (0xRRGGBB).
@@ -107,5 +105,3 @@ TEST_F(PanelsDesktop, PagePanelTurnsPagesAndObjectPanelSelects)
     EXPECT_FALSE(Changed(before, after, star.adjusted(-40, -40, 40, 40)).isEmpty())
         << "a click on the panel's row did not select the star in the view";
 }
-
-#endif

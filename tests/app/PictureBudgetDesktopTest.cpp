@@ -14,8 +14,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 bool SavePoster(const QString& path, const QString& huge, const QString& photo)
@@ -79,5 +77,3 @@ TEST_F(PictureBudgetDesktop, AHugePictureInASmallPosterIsRefusedWithTheMessage)
         return blue > 1000;
     })) << "the photo does not show";
 }
-
-#endif

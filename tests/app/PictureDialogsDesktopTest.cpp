@@ -14,8 +14,6 @@
 #include <functional>
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 bool Picture(QRgb c) { return DesktopEditor::Navy(c) || DesktopEditor::Red(c); }
@@ -176,5 +174,3 @@ TEST_F(PictureDialogsDesktop, EachDialogChangesThePictureAndUndoBringsItBack)
     EXPECT_TRUE(UndoFromMenu(*main, QStringLiteral("13-crop-undone"))) << "Undo did not bring the picture back";
     Stop(m_program);
 }
-
-#endif

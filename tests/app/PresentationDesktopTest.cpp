@@ -16,8 +16,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // The pages' box colours as the screen shows them (0xRRGGBB); none of them is the pen's red,
@@ -157,5 +155,3 @@ TEST_F(PresentationDesktop, PlaysThePosterFullScreenWithPenPointerAndEsc)
     Key(*text, "Escape");
     EXPECT_TRUE(WaitWindowGone(QStringLiteral("^文字$")));
 }
-
-#endif

@@ -36,8 +36,6 @@
 
 namespace {
 
-#ifdef VELMET_EXECUTABLE
-
 // The page count and page size pdfinfo reports for a file.
 struct PdfInfo {
     int pages = 0;
@@ -250,11 +248,7 @@ protected:
     QProcess m_program;
 };
 
-#endif
-
 } // namespace
-
-#ifdef VELMET_EXECUTABLE
 
 // No CUPS server at all: the program's printer is the PDF file printer, its print dialog opens on
 // the PDF file and the page lands, A4, in the file proposed in the documents folder, or in the
@@ -458,12 +452,3 @@ TEST_F(PrintToPdf, ThroughACupsPdfQueue)
     EXPECT_FALSE(info->size.isEmpty());
     std::printf("CUPS queue %s wrote %s: %s\n", qPrintable(queue), qPrintable(pdf), qPrintable(info->size));
 }
-
-#else
-
-TEST(PrintToPdf, NeedsTheProgram)
-{
-    GTEST_SKIP() << "the program is not built";
-}
-
-#endif

@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#ifdef RENDER_PAGE_EXECUTABLE
-
 namespace {
 
 struct ToolRun {
@@ -29,7 +27,7 @@ ToolRun RenderPageTool(const QStringList& args)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(RENDER_PAGE_EXECUTABLE), args);
+    p.start(velmet::test::renderPageExecutable(), args);
     ToolRun run;
     if (!p.waitForFinished(120000)) {
         p.kill();
@@ -139,5 +137,3 @@ TEST(RenderPageTool, BadInputIsNamedAndTheOutputStaysAsItWas)
     }
     EXPECT_EQ(apptest::ReadFile(good).isEmpty(), false);
 }
-
-#endif

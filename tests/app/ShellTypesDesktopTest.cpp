@@ -19,8 +19,6 @@
 #include <map>
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
@@ -154,5 +152,3 @@ TEST_F(ShellTypesDesktop, StartUpMakesTheDocumentTypesKnownOnce)
     Settle();
     EXPECT_EQ(Files(), before) << "a second start rewrote files of the registration";
 }
-
-#endif

@@ -20,8 +20,6 @@
 #include <optional>
 #include <ostream>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // In the browser's client area: the grid's cells are 105 x 121 from (281, 109), filled a column
@@ -222,5 +220,3 @@ TEST_P(TemplateDesktop, TheFirstTemplateOfTheKindFillsThePage)
 
 INSTANTIATE_TEST_SUITE_P(RingKinds, TemplateDesktop, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
-
-#endif

@@ -19,8 +19,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // The main toolbar's text button, the 14th.
@@ -117,5 +115,3 @@ TEST_F(TextBoxDesktop, AddFromMenuAndToolbarUndoSaveQuitAndReopen)
     EXPECT_EQ(pText->m_logFont.lfHeight, -36);
     EXPECT_EQ(pText->m_nAlign, int(TEXT_HALIGN_CENTER));
 }
-
-#endif

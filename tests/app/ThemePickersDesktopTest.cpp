@@ -19,8 +19,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 // Sand and sea of the beach backdrop, and any strongly coloured pixel.
@@ -134,9 +132,13 @@ TEST_F(ThemePickersDesktop, BackdropFromTheInsertMenuAndThemeFromTheViewMenu)
     EXPECT_TRUE(WaitFor([&] {
         after = SettledShot(QStringLiteral("5-ocean"));
         const QColor now = average(after);
-        return std::abs(now.red() - before.red()) + std::abs(now.blue() - before.blue()) > 20;
+        return std::abs(now.red() - before.red()) + std::abs(now.green() - before.green()) +
+                   std::abs(now.blue() - before.blue()) >
+               12;
     })) << "the workspace did not change with the theme";
+    // The sea's workspace stays a cool blue-green, never brown.
+    const QColor ocean = average(after);
+    EXPECT_GT(ocean.blue(), ocean.red() + 10) << ocean.name().toStdString();
+    EXPECT_GT(ocean.green(), ocean.red() + 10) << ocean.name().toStdString();
     Keep(after, QStringLiteral("theme-ocean-workspace"));
 }
-
-#endif

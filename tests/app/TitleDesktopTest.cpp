@@ -23,8 +23,6 @@
 
 #include <optional>
 
-#ifdef VELMET_EXECUTABLE
-
 namespace {
 
 constexpr QRgb kRed = 0xFF0000;
@@ -205,5 +203,3 @@ TEST_F(TitleDesktop, InsertFromMenuAndToolbarAndSeeItOnThePage)
         return !Changed(first, second, view).isEmpty();
     })) << "the title from the toolbar is not on the page";
 }
-
-#endif

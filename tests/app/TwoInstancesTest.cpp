@@ -20,8 +20,6 @@
 
 namespace {
 
-#ifdef VELMET_EXECUTABLE
-
 // A path of exactly length characters under folder (folders of 57 characters, a last name short
 // enough for the file system).
 QString PathOfLength(const QString& folder, int length, const QString& ext)
@@ -61,8 +59,6 @@ protected:
     QProcess m_second;
 };
 
-#endif
-
 } // namespace
 
 TEST(CDtpApp, CommandLinePathFollowsTheQuoteAndBlankRules)
@@ -91,8 +87,6 @@ TEST(CDtpApp, CommandLinePathFollowsTheQuoteAndBlankRules)
     for (const Case& c : cases)
         EXPECT_EQ(QString(CDtpApp::CommandLinePath(c.args)), c.path) << c.args.join(u'|').toStdString();
 }
-
-#ifdef VELMET_EXECUTABLE
 
 TEST_F(TwoInstances, LaterStartHandsItsDocumentToTheRunningProgram)
 {
@@ -153,12 +147,3 @@ TEST_F(TwoInstances, EndsCleanlyOnTermination)
     EXPECT_FALSE(GetPrivateProfileStringW(QStringLiteral("velmet"), QStringLiteral("Projects"), QStringLiteral("<none>"),
                                           userIni) == QStringLiteral("<none>"));
 }
-
-#else
-
-TEST(TwoInstances, NeedsTheProgram)
-{
-    GTEST_SKIP() << "the program is not built";
-}
-
-#endif

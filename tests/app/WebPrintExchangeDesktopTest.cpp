@@ -7,6 +7,7 @@
 #include "app/CDtpApp.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "support/TestPaths.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
@@ -20,8 +21,6 @@
 
 #include <map>
 #include <optional>
-
-#if defined(VELMET_EXECUTABLE) && defined(WEBPRINT_COMPANION_EXECUTABLE)
 
 namespace {
 
@@ -44,7 +43,7 @@ protected:
     {
         QProcess companion;
         companion.setProcessEnvironment(m_childEnv);
-        companion.start(QStringLiteral(WEBPRINT_COMPANION_EXECUTABLE), QStringList{CDtpApp::kInstanceName} + args);
+        companion.start(velmet::test::webPrintCompanionExecutable(), QStringList{CDtpApp::kInstanceName} + args);
         Heard heard;
         heard.ran = companion.waitForStarted(Scaled(10000)) && Finish(companion, Scaled(240000));
         heard.out = QString::fromUtf8(companion.readAllStandardOutput());
@@ -188,5 +187,3 @@ TEST_F(WebPrintExchangeDesktop, CompanionProgramGetsPreviewsAndPackageOverItsOwn
     EXPECT_EQ(QImage(wide.fields.at(QStringLiteral("path")) + QStringLiteral("/WebThumb-1.png")).size(), QSize(380, 268));
     EXPECT_EQ(Companion({QStringLiteral("end")}).answer, std::optional<qint64>(0));
 }
-
-#endif

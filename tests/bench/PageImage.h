@@ -7,6 +7,7 @@
 #include "document/CDtpPage.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/GdiConst.h"
+#include "framework/dib/LargeImage.h"
 
 #include <QImage>
 
@@ -33,7 +34,8 @@ inline void DrawPageInto(QImage& image, CDtpPage* pPage, int dpi)
 
 inline QImage RenderPage(CDtpPage* pPage, int dpi)
 {
-    QImage image(PageImageSize(pPage->m_nWidth, pPage->m_nHeight, dpi), QImage::Format_RGB32);
+    const QSize size = PageImageSize(pPage->m_nWidth, pPage->m_nHeight, dpi);
+    QImage image = LargeImage::Create(size.width(), size.height(), QImage::Format_RGB32);
     if (!image.isNull())
         DrawPageInto(image, pPage, dpi);
     return image;

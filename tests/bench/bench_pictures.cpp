@@ -1,9 +1,12 @@
 // A raster picture of a digital camera (4000 x 3000 JPEG) loaded by the raster source and drawn
 // at page size: the first time (decode, cache entry, preparation, drawing) and again from the
-// cache (a copy of the source sharing the loaded picture: preparation and drawing only).
+// cache (a copy of the source sharing the loaded picture: preparation and drawing only); and a
+// 24-megapixel photo inserted.
 #include "adapters/imaging/ImageFileWriter.h"
 #include "framework/dc/CDC.h"
 #include "pictures/CLeadTool.h"
+#include "pictures/CreatePictureSource.h"
+#include "pictures/PictureFileInfo.h"
 #include "BenchMain.h"
 
 #include <QGuiApplication>
@@ -19,27 +22,28 @@ constexpr int kPhotoW = 4000, kPhotoH = 3000;
 // The picture's frame on an A4 page at 96 dpi: the page width less the margins, in proportion.
 const CRect kFrame(0, 0, 700, 525);
 
-// The photograph's file, written once for all the benchmarks: a gradient with noise, which the
-// JPEG coder cannot make small.
-QString PhotoPath()
+// A photograph's file in a folder that lasts for all the benchmarks: a gradient with noise,
+// which the JPEG coder cannot make small. Empty when it could not be written.
+QString WritePhoto(int w, int h, quint32 seed, const QString& name)
 {
     static QTemporaryDir dir;
-    static QString path;
-    if (path.isEmpty()) {
-        QImage image(kPhotoW, kPhotoH, QImage::Format_RGB32);
-        QRandomGenerator noise(4711);
-        for (int y = 0; y < kPhotoH; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < kPhotoW; ++x) {
-                const int n = int(noise.bounded(40)) - 20;
-                row[x] = qRgb(qBound(0, x * 255 / kPhotoW + n, 255), qBound(0, y * 255 / kPhotoH + n, 255),
-                              qBound(0, 128 + n, 255));
-            }
+    QImage image(w, h, QImage::Format_RGB32);
+    QRandomGenerator noise(seed);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int n = int(noise.bounded(40)) - 20;
+            row[x] = qRgb(qBound(0, x * 255 / w + n, 255), qBound(0, y * 255 / h + n, 255), qBound(0, 128 + n, 255));
         }
-        path = dir.filePath(QStringLiteral("photo.jpg"));
-        if (ImageFileWriter::Save(path, image, ImageFileWriter::kFormatJpg) != ImageFileWriter::Result::Saved)
-            path.clear();
     }
+    const QString path = dir.filePath(name);
+    return ImageFileWriter::Save(path, image, ImageFileWriter::kFormatJpg) == ImageFileWriter::Result::Saved ? path
+                                                                                                              : QString();
+}
+
+QString PhotoPath()
+{
+    static const QString path = WritePhoto(kPhotoW, kPhotoH, 4711, QStringLiteral("photo.jpg"));
     return path;
 }
 
@@ -110,6 +114,49 @@ void BM_PhotoFromTheCacheTurned(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PhotoFromTheCacheTurned)->Unit(benchmark::kMillisecond);
+
+// A 24-megapixel camera photo (6000 x 4000 JPEG) as Insert > 影像檔 takes it: the file probed,
+// the raster source made (the photo decoded at the size the screen shows), prepared and drawn in
+// its frame on the page. The full-picture case decodes every pixel besides, as printing does.
+QString LargePhotoPath()
+{
+    static const QString path = WritePhoto(6000, 4000, 4712, QStringLiteral("camera.jpg"));
+    return path;
+}
+
+void InsertLargePhoto(benchmark::State& state, bool bFull)
+{
+    const QString path = LargePhotoPath();
+    if (path.isEmpty()) {
+        state.SkipWithError("no JPEG writer");
+        return;
+    }
+    QImage page(794, 1123, QImage::Format_RGB32);
+    for (auto _ : state) {
+        CString probed(path);
+        KitFileInfo info;
+        if (GetPictureFileInfo(probed, &info) != 1) {
+            state.SkipWithError("not probed");
+            return;
+        }
+        std::unique_ptr<CImage> source(CreatePictureSource(probed, info, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        auto* raster = dynamic_cast<CLeadTool*>(source.get());
+        if (!raster) {
+            state.SkipWithError("not loaded");
+            return;
+        }
+        if (bFull)
+            raster->LoadFullPicture();
+        DrawOnPage(*raster, page);
+        benchmark::DoNotOptimize(page.constBits());
+    }
+}
+
+void BM_InsertLargePhoto(benchmark::State& state) { InsertLargePhoto(state, false); }
+BENCHMARK(BM_InsertLargePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_InsertLargePhotoFullPicture(benchmark::State& state) { InsertLargePhoto(state, true); }
+BENCHMARK(BM_InsertLargePhotoFullPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

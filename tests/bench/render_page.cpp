@@ -1,13 +1,13 @@
 // render_page DOC PAGE DPI OUT.png: draws page PAGE (from 1) of the document DOC at DPI dots an
 // inch into the PNG file OUT.png, through the page drawing the program prints with. A bad
 // document, page or resolution ends with a message and exit code 2 and leaves OUT.png as it was.
+#include "adapters/imaging/ImageFileWriter.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/wnd/WinMessages.h"
 #include "PageImage.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -87,9 +87,8 @@ int main(int argc, char** argv)
     if (image.isNull())
         return Fail(QStringLiteral("no memory for a picture of %1 x %2 pixels").arg(size.width()).arg(size.height()));
 
-    // The picture replaces OUT.png only once it is written whole.
-    QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
+    // Written as the program writes a page picture; it replaces OUT.png only once it is whole.
+    if (ImageFileWriter::Save(outPath, image, ImageFileWriter::kFormatPng) != ImageFileWriter::Result::Saved)
         return Fail(QStringLiteral("the picture \"%1\" could not be written").arg(outPath));
     std::printf("%s: page %d of %d, %d x %d pixels at %d dpi\n", outPath.toLocal8Bit().constData(), nPage, nPages,
                 image.width(), image.height(), dpi);

@@ -290,6 +290,21 @@ TEST(CImageDlg, CategoriesOfferedPerDocumentKind)
     }
 }
 
+// Opened for a page border the picker is titled "花邊"; for anything else it keeps "插畫".
+TEST(CImageDlg, TheBorderPickerSaysSo)
+{
+    AppFixture f{kCfg, kDetail};
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.m_nDocKind = 1;
+    {
+        OpenPicker border(&doc, [](CImageDlg& d) { d.m_strCategory = CString(u"ctgy_003"); });
+        EXPECT_EQ(border.dlg.GetWindowText(), CString(u"花邊"));
+    }
+    OpenPicker clipArt(&doc, [](CImageDlg& d) { d.m_strCategory = CString(u"CTGY_010"); });
+    EXPECT_EQ(clipArt.dlg.GetWindowText(), CString(u"插畫"));
+}
+
 TEST(CImageDlg, DetailCategoriesStartWithAllAndTheChangeEmptiesThePicture)
 {
     AppFixture f{kCfg, kDetail};

@@ -307,6 +307,29 @@ TEST(COlvenarButton, FacesAreBlendedOverTheBackgroundCrop)
     EXPECT_NE(c | 0xFF000000u, s.background.image.pixel(60, 60) | 0xFF000000u);
 }
 
+// A disabled button shows its up face greyed: the plate pale and without its colour, the
+// background around it as it was; enabled again, the face comes back.
+TEST(COlvenarButton, DisabledButtonIsGreyed)
+{
+    OlvenarScene s;
+    s.parent.background = &s.background;
+    ASSERT_TRUE(s.parent.CreateParent(CRect(40, 40, 460, 220)));
+    COlvenarButton b;
+    ASSERT_TRUE(b.CreateButton(s.desc(301, 20, 30)));
+    const QRgb blue = faceCentre(b, COlvenarButton::StateUp);
+    ASSERT_EQ(at(shown(&b), 40, 30), blue);
+    b.EnableWindow(FALSE);
+    const QImage greyed = shown(&b);
+    win::grabPng(&s.parent, QStringLiteral("controls"), QStringLiteral("COlvenarButton_disabled"));
+    const QRgb c = at(greyed, 40, 30);
+    EXPECT_NE(c, blue);
+    EXPECT_LT(std::abs(qRed(c) - qBlue(c)), std::abs(qRed(blue) - qBlue(blue)) / 2) << "the colour is gone";
+    EXPECT_GT(qGray(c), qGray(blue)) << "paler";
+    EXPECT_EQ(at(greyed, 0, 0), s.background.image.pixel(20, 30) | 0xFF000000u) << "the background stays";
+    b.EnableWindow(TRUE);
+    EXPECT_EQ(at(shown(&b), 40, 30), blue);
+}
+
 TEST(COlvenarButton, HoverPressAndReleaseInsideAndOutside)
 {
     g_nPressedButtonId = 0;
@@ -632,6 +655,15 @@ TEST(CDtpButton, UpAndDownPictures)
     win::release(&b, QPoint(150, 60));
     EXPECT_EQ(at(shown(&b), 20, 0), kBorderNormal);
     EXPECT_EQ(parent.countCode(WM_COMMAND, BN_CLICKED, 601), 0);
+
+    // Disabled, the up picture greyed: another picture, with no dark pixel left.
+    const QImage enabled = shown(&b);
+    b.EnableWindow(FALSE);
+    const QImage disabled = shown(&b);
+    EXPECT_NE(disabled, enabled);
+    EXPECT_EQ(countDark(disabled), 0);
+    b.EnableWindow(TRUE);
+    EXPECT_EQ(at(shown(&b), 20, 0), kBorderNormal);
 
     CDtpButton none(CString(u"NoSuch.bmp"), CString());
     ASSERT_TRUE(none.Create(u"無", kOwnerDrawChild, CRect(60, 10, 100, 34), &parent, 602));

@@ -375,6 +375,108 @@ TEST_F(NameListFiles, ListsPastTheRowCapAreRefusedWithinAMemoryBound)
     }
 }
 
+// A list of the largest size that is still a list (16 MiB in 20,000 long rows, in a single-byte
+// and a UTF-16 file) loads whole, and holds about its decoded text: all fields share one buffer.
+TEST_F(NameListFiles, ALargeListCostsASmallMultipleOfItsFile)
+{
+    struct Case {
+        const char* name;
+        bool utf16;
+    };
+    for (const Case& c : {Case{"wide.csv", false}, Case{"wide.lst", false}, Case{"wide16.csv", true}}) {
+        SCOPED_TRACE(c.name);
+        const bool lst = QByteArray(c.name).endsWith(".lst");
+        const int rows = NameList::kMaxRows;
+        const qsizetype rowBytes = (CDtpDocument::kMaxNameListFileBytes - 64) / rows / (c.utf16 ? 2 : 1) - 2;
+        // Seven fields of equal length, each naming its row, filled out with letters.
+        QString text = lst ? QStringLiteral("Vellumetry NameList\r\n\"Who\"\r\n") : QStringLiteral("Who\r\n");
+        const qsizetype fieldChars = (rowBytes - (lst ? 7 * 3 : 6)) / 7;
+        text.reserve(qsizetype(rows) * (rowBytes + 2) + text.size());
+        for (int r = 0; r < rows; ++r) {
+            for (int k = 0; k < 7; ++k) {
+                QString field = QStringLiteral("%1-%2-").arg(r).arg(k);
+                field += QString(fieldChars - field.size(), QChar(u'a' + k));
+                text += lst ? (k ? QStringLiteral(" \"") : QStringLiteral("\"")) + field + QStringLiteral("\"")
+                            : (k ? QStringLiteral(",") : QString()) + field;
+            }
+            text += QStringLiteral("\r\n");
+        }
+        const QByteArray bytes = c.utf16 ? Utf16(text, true) : text.toLatin1();
+        text = QString();
+        ASSERT_LE(bytes.size(), CDtpDocument::kMaxNameListFileBytes);
+        ASSERT_GT(bytes.size(), CDtpDocument::kMaxNameListFileBytes * 9 / 10);
+        const QString path = Write(QString::fromLatin1(c.name), bytes);
+        AfxMessageBoxHook hook(IDOK);
+        doc.ClearNameList();
+        long long peakBytes = -1;
+        {
+            velmet::test::AllocationPeak peak;
+            ASSERT_TRUE(doc.LoadNameListFile(CString(path)));
+            peakBytes = peak.Bytes();
+        }
+        EXPECT_TRUE(hook.Calls().empty());
+        ASSERT_EQ(doc.m_nameList.GetRowCount(), rows);
+        for (int r : {0, rows / 2, rows - 1}) {
+            EXPECT_TRUE(doc.m_nameList.GetValue(r, 0).startsWith(QStringLiteral("%1-0-a").arg(r)));
+            EXPECT_TRUE(doc.m_nameList.GetValue(r, 5).startsWith(QStringLiteral("%1-5-f").arg(r)));
+            EXPECT_TRUE(doc.m_nameList.GetPicture(r).endsWith(QStringLiteral("ggg")));
+            EXPECT_EQ(doc.m_nameList.GetPicture(r).size(), fieldChars);
+        }
+        if (peakBytes >= 0) {
+            // With a string per field the bound was 8 times the file. Now: the file and its
+            // decoded text, then that text and the fields' one buffer of at most as much again.
+            const long long decoded = c.utf16 ? bytes.size() : 2ll * bytes.size();
+            EXPECT_LE(peakBytes, decoded * 2 + bytes.size() / 2 + (4ll << 20)) << "file of " << bytes.size() << " bytes";
+            std::printf("%s: file %lld bytes, peak %lld bytes\n", c.name, (long long)bytes.size(), peakBytes);
+        }
+    }
+}
+
+// Rows replaced and removed in the list editor leave the others as they were, however often
+// the shared buffer is compacted under them.
+TEST(NameListRows, EditsKeepEveryOtherRow)
+{
+    NameList list;
+    std::vector<std::vector<QString>> model;
+    const auto fields = [](int seed, int length) {
+        std::vector<QString> row;
+        for (int k = 0; k < 7; ++k)
+            row.push_back(QString(length + k, QChar(u'a' + (seed + k) % 26)) + QString::number(seed));
+        return row;
+    };
+    const auto put = [&list](int r, const std::vector<QString>& row) {
+        std::vector<CString> extras(row.begin() + 1, row.begin() + 6);
+        if (r < 0)
+            list.AddRow(CString(row[0]), extras, CString(row[6]));
+        else
+            list.SetRow(r, CString(row[0]), extras, CString(row[6]));
+    };
+    for (int r = 0; r < 60; ++r) {
+        model.push_back(fields(r, r % 5));
+        put(-1, model.back());
+    }
+    for (int step = 0; step < 400; ++step) {
+        const int r = (step * 37) % int(model.size());
+        if (step % 9 == 8 && model.size() > 10) {
+            list.RemoveRow(r);
+            model.erase(model.begin() + r);
+        } else {
+            // Rows grow and shrink: long ones leave more dead text behind.
+            model[size_t(r)] = fields(step, (step % 7) * 40);
+            put(r, model[size_t(r)]);
+        }
+    }
+    ASSERT_EQ(list.GetRowCount(), int(model.size()));
+    for (int r = 0; r < list.GetRowCount(); ++r) {
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(list.GetValue(r, k), CString(model[size_t(r)][size_t(k)])) << r << "/" << k;
+        EXPECT_EQ(list.GetPicture(r), CString(model[size_t(r)][6])) << r;
+    }
+    list.ClearRows();
+    EXPECT_EQ(list.GetRowCount(), 0);
+    EXPECT_EQ(list.GetValue(0, 0), CString());
+}
+
 TEST_F(NameListFiles, WritesBothFormsByteForByte)
 {
     doc.m_nameList.SetCaptions(S(u"Name, Mail, C, D, E, F"));

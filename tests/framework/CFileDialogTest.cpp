@@ -3,6 +3,7 @@
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/commondlg/CFolderDialog.h"
 #include "framework/commondlg/FileFilterList.h"
+#include "framework/commondlg/FileListTexts.h"
 
 #include "../support/TestPaths.h"
 
@@ -11,12 +12,16 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QItemSelectionModel>
+#include <QHeaderView>
 #include <QListView>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -522,6 +527,48 @@ TEST(CFileDialog, OnFileNameChangeSeesTheSelection)
     ASSERT_FALSE(dlg.seen.empty());
     EXPECT_EQ(dlg.seen.back(), dir.filePath(QStringLiteral("two.txt")));
     EXPECT_EQ(dlg.GetPathName(), dir.filePath(QStringLiteral("two.txt")));
+}
+
+// The list's kind and date columns in the interface's words: a folder is "資料夾", a time is
+// written the Traditional-Chinese way.
+TEST(CFileDialog, ListShowsFoldersAndDatesInChinese)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const QString file = dir.filePath(QStringLiteral("one.txt"));
+    Touch(file);
+    const QDateTime evening(QDate(2026, 12, 16), QTime(20, 47, 2));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(evening, QFileDevice::FileModificationTime));
+    }
+    CFileDialog dlg(TRUE, CString("txt"), CString(), OFN_HIDEREADONLY, kTextFilter);
+    dlg.m_ofn.lpstrInitialDir = dir.path();
+    QString folderKind, fileDate;
+    RunScripted(dlg, [&](QFileDialog* q) {
+        auto* list = q->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+        QAbstractItemModel* model = list->model();
+        for (int i = 0; i < 200 && model->rowCount(list->rootIndex()) < 2; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+            const QString name = model->index(row, 0, list->rootIndex()).data().toString();
+            if (name == u"sub")
+                folderKind = model->index(row, FileListTexts::kTypeColumn, list->rootIndex()).data().toString();
+            if (name == u"one.txt")
+                fileDate = model->index(row, FileListTexts::kDateColumn, list->rootIndex()).data().toString();
+        }
+        // The detail list shows the date whole.
+        auto* details = q->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        EXPECT_GE(details->header()->sectionSize(FileListTexts::kDateColumn),
+                  details->fontMetrics().horizontalAdvance(QStringLiteral("2026/12/16 下午 08:47")));
+    });
+    EXPECT_EQ(folderKind, QStringLiteral("資料夾"));
+    EXPECT_EQ(fileDate, QStringLiteral("2026/12/16 下午 08:47"));
+    EXPECT_EQ(FileListTexts::DateText(QDateTime(QDate(2027, 1, 5), QTime(9, 5))), QStringLiteral("2027/1/5 上午 09:05"));
 }
 
 TEST(CFileDialog, MultipleSelectionIteratesEveryPath)

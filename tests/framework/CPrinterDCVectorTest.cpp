@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,7 +119,9 @@ void drawPage(CDC& dc)
     dc.SelectObject(oldBrush);
 }
 
-int printPage(const QString& file, bool vector, int* vectors = nullptr, int* patches = nullptr)
+// Prints nPages pages drawn by draw (given the page's number from 1) into file; 1 when done.
+int printPages(const QString& file, bool vector, int nPages, const std::function<void(CDC&, int)>& draw,
+               int* vectors = nullptr, int* patches = nullptr)
 {
     CPrinterDC dc;
     if (!dc.CreatePrinterDC(PrinterModel::ModelA4()))
@@ -126,7 +130,9 @@ int printPage(const QString& file, bool vector, int* vectors = nullptr, int* pat
     QFile::remove(file);
     if (dc.StartDoc(QStringLiteral("vector"), file) <= 0)
         return -1;
-    const int rc = dc.PrintPage([](CPrinterDC& page, const CRect&) { drawPage(page); });
+    int rc = 1;
+    for (int n = 1; n <= nPages && rc > 0; ++n)
+        rc = dc.PrintPage([&](CPrinterDC& page, const CRect&) { draw(page, n); });
     if (dc.EndDoc() <= 0 || rc <= 0)
         return -1;
     if (vectors)
@@ -134,6 +140,41 @@ int printPage(const QString& file, bool vector, int* vectors = nullptr, int* pat
     if (patches)
         *patches = dc.GetPatchCount();
     return 1;
+}
+
+int printPage(const QString& file, bool vector, int* vectors = nullptr, int* patches = nullptr)
+{
+    return printPages(file, vector, 1, [](CDC& dc, int) { drawPage(dc); }, vectors, patches);
+}
+
+// Text under raster operations that read the page: an inversion over text shows the text
+// inverted, one over text that a fill covered after it shows no text, and on the second page an
+// inversion where the first page had text finds white paper.
+void drawTextUnderInversions(CDC& dc, int page)
+{
+    dc.SetMapMode(MM_LOENGLISH);
+    CFont font;
+    const LOGFONTW lf = face(QStringLiteral("Arial"), 60, FW_BOLD);
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(20, 20, 120));
+    dc.TextOut(50, -50, QStringLiteral("Inverted text"));
+    dc.TextOut(50, -250, QStringLiteral("Covered text"));
+    CBrush fill(RGB(90, 170, 240));
+    CBrush* oldBrush = dc.SelectObject(&fill);
+    CGdiObject* oldPen = dc.SelectStockObject(NULL_PEN);
+    dc.Rectangle(40, -240, 700, -330);
+    CRect overText(40, -40, 700, -130), overFill(40, -240, 700, -330), overFirstPage(40, -440, 700, -530);
+    dc.InvertRect(&overText);
+    dc.InvertRect(&overFill);
+    if (page == 1)
+        dc.TextOut(50, -450, QStringLiteral("First page only"));
+    else
+        dc.InvertRect(&overFirstPage);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(old);
 }
 
 class PrinterVector : public ::testing::Test {
@@ -191,6 +232,29 @@ TEST_F(PrinterVector, RasterisedPageAgreesWithTheRasterPageExceptAlongEdges)
     a.diff.save(outPath(QStringLiteral("agree-diff.png")));
     EXPECT_EQ(a.offEdge, 0) << "pixels that differ away from an edge (red in agree-diff.png)";
     EXPECT_LT(a.edgeDiffs, a.pixels / 100);
+}
+
+TEST_F(PrinterVector, RasterOperationsOverTextAgreeWithTheRasterPages)
+{
+    const QString vectorFile = outPath(QStringLiteral("inversions-vector.pdf"));
+    const QString rasterFile = outPath(QStringLiteral("inversions-raster.pdf"));
+    int patches = 0;
+    ASSERT_EQ(printPages(vectorFile, true, 2, drawTextUnderInversions, nullptr, &patches), 1);
+    EXPECT_GE(patches, 3) << "the second page's inversions went as pictures";
+    ASSERT_EQ(printPages(rasterFile, false, 2, drawTextUnderInversions), 1);
+    const std::vector<QImage> v = pdf::render(vectorFile, 300);
+    const std::vector<QImage> r = pdf::render(rasterFile, 300);
+    ASSERT_EQ(v.size(), 2u);
+    ASSERT_EQ(r.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(v[i].size(), r[i].size());
+        const pdf::Agreement a = pdf::compare(r[i], v[i]);
+        a.diff.save(outPath(QStringLiteral("inversions-diff-%1.png").arg(i + 1)));
+        EXPECT_EQ(a.offEdge, 0) << "page " << i + 1 << ": see inversions-diff-" << i + 1 << ".png";
+        EXPECT_LT(a.edgeDiffs, a.pixels / 100);
+    }
+    // The vector file still carries the first text as text.
+    EXPECT_TRUE(pdf::text(vectorFile).contains(QStringLiteral("First page only")));
 }
 
 TEST_F(PrinterVector, StartPageAndEndPageSendTheSameVectorPage)

@@ -6,6 +6,7 @@
 #include "framework/cursor/CursorFile.h"
 #include "framework/cursor/CursorImage.h"
 #include "framework/cursor/CursorTable.h"
+#include "framework/cursor/CWaitCursor.h"
 #include "framework/cursor/SystemCursor.h"
 #include "framework/dc/CDC.h"
 
@@ -425,4 +426,29 @@ TEST(CursorApi, GalleryOfDecodedCursors)
     EXPECT_EQ(sheet.pixel(4 + 2, 4 + 10) | 0xFF000000u, qRgb(0, 0, 0));
     for (HCURSOR h : owned)
         DestroyCursor(h);
+}
+
+// The wait cursor shows for a wait on the user-interface thread, nested scopes keep it until the
+// outermost ends, and a wait on another thread (a picture decoded there) leaves the cursor alone.
+TEST(WaitCursor, ShowsOnTheInterfaceThreadOnly)
+{
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        CWaitCursor outer;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            CWaitCursor inner;
+        }
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    bool bShownThere = true;
+    std::thread worker([&] {
+        CWaitCursor wait;
+        bShownThere = QGuiApplication::overrideCursor() != nullptr;
+    });
+    worker.join();
+    EXPECT_FALSE(bShownThere);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -243,3 +243,28 @@ TEST_F(CViewPrint, CancelWhilePrinting)
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_NE(w->objectName(), QLatin1String(CPrintingDialog::kObjectName));
 }
+
+// A view that asks for a repaint while it prints a sheet is not repainted under the printing
+// window between sheets; what it asked for is repainted once the job has ended.
+TEST_F(CViewPrint, ViewRepaintsOnceAfterTheJob)
+{
+    usePrinter(PrinterModel::ModelA4());
+    openFrame();
+    QApplication::processEvents();
+    std::vector<int> drawsAtSheet;
+    view->onPrint = [&](UINT) {
+        drawsAtSheet.push_back(view->nDraws);
+        view->Invalidate();
+    };
+    command(ID_FILE_PRINT);
+    ASSERT_EQ(drawsAtSheet.size(), 3u);
+    // One drawing a sheet (the printed one), none on the screen in between.
+    EXPECT_EQ(drawsAtSheet[1], drawsAtSheet[0] + 1);
+    EXPECT_EQ(drawsAtSheet[2], drawsAtSheet[1] + 1);
+    EXPECT_EQ(pdfPages(pdf), 3);
+    CRect rcUpdate;
+    EXPECT_TRUE(view->GetUpdateRect(&rcUpdate)) << "the view's repaint waits for the end of the job";
+    const int drawsAfterJob = view->nDraws;
+    QApplication::processEvents();
+    EXPECT_GT(view->nDraws, drawsAfterJob);
+}

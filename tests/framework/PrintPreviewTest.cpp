@@ -214,6 +214,20 @@ TEST_F(CPreviewViewTest, PrintFromThePreview)
     EXPECT_EQ(pdfPages(pdf), 3);
 }
 
+// Esc closes the preview as its close button does: the view is back, the job ended once.
+TEST_F(CPreviewViewTest, EscapeClosesThePreview)
+{
+    openFrame();
+    CPreviewView* pPreview = openPreview();
+    ASSERT_NE(pPreview, nullptr);
+    win::pressKey(pPreview, VK_ESCAPE);
+    win::settle();
+    EXPECT_EQ(frame->GetQtWidget()->centralWidget(), view->GetWidget());
+    EXPECT_TRUE(view->GetWidget()->isVisible());
+    EXPECT_EQ(view->count("end-preview"), 1);
+    EXPECT_EQ(view->count("end"), 1);
+}
+
 // A view that declines the preview keeps its place.
 TEST_F(CPreviewViewTest, DeclinedPreviewLeavesTheView)
 {

@@ -691,6 +691,31 @@ TEST(ProfileCache, ParsesAnUntouchedFileOnceAndNoticesEveryChange)
     EXPECT_EQ(cache.Load(path)->state(), IniFile::State::Missing);
 }
 
+TEST(ProfileCache, KeepsAFilesOwnBytesAndReadsOneAtTheLimitWhole)
+{
+    // A small profile holds about its own size, not the room of the largest readable one.
+    const QString small = QFileInfo(scratch(QStringLiteral("cache-small.ini"))).absoluteFilePath();
+    writeAll(small, "[A]\r\nb=1\r\n");
+    const std::shared_ptr<const IniFile> file = ProfileCache::Instance().Load(small);
+    EXPECT_EQ(file->Value(u"A", u"b"), QString("1"));
+    EXPECT_LT(file->bytes().capacity(), 4096);
+
+    // A file of exactly the limit is read whole; one byte more is refused.
+    const QString limit = QFileInfo(scratch(QStringLiteral("cache-limit.ini"))).absoluteFilePath();
+    QByteArray bytes = "[A]\r\nb=2\r\n";
+    bytes.append(QByteArray(IniFile::kMaxBytes - bytes.size(), ' '));
+    writeAll(limit, bytes);
+    const std::shared_ptr<const IniFile> whole = ProfileCache::Instance().Load(limit);
+    EXPECT_EQ(whole->bytes().size(), IniFile::kMaxBytes);
+    EXPECT_EQ(whole->Value(u"A", u"b"), QString("2"));
+    writeAll(limit, bytes + ' ');
+    EXPECT_EQ(GetPrivateProfileIntW(u"A", u"b", 9, limit), 9u);
+    QFile::remove(limit);
+    QFile::remove(small);
+    ProfileCache::Instance().Forget(limit);
+    ProfileCache::Instance().Forget(small);
+}
+
 TEST(ProfileCache, AnsiFilesFollowTheCodePage)
 {
     const QString path = copyFixture(QStringLiteral("classinf-cp950.ini"), QStringLiteral("code-page.ini"));

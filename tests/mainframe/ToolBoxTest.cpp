@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QImage>
+#include <QStyle>
 #include <QWidget>
 
 namespace tbtest {
@@ -149,7 +150,8 @@ TEST_F(CDtpToolBoxTest, BoxesFloatHiddenInTwoColumnsUntilShown)
         EXPECT_EQ(b.box->GetToolBarStyle() & TBSTYLE_FLAT, DWORD(TBSTYLE_FLAT));
     }
     // The tool box floats at the left in a column, the shape box at the screen's right edge
-    // less 80 pixels, both at the same height.
+    // less 80 pixels, or further left where it would cover the vertical scroll bar there, both
+    // at the same height.
     CDtpToolBox& tools = m_frame->GetToolBox();
     CDtpToolBox& shapes = m_frame->GetShapeToolBox();
     EXPECT_EQ(tools.GetBarStyle() & CBRS_ALIGN_ANY, DWORD(CBRS_ALIGN_LEFT));
@@ -157,7 +159,14 @@ TEST_F(CDtpToolBoxTest, BoxesFloatHiddenInTwoColumnsUntilShown)
     ASSERT_NE(tools.GetHostWidget(), nullptr);
     ASSERT_NE(shapes.GetHostWidget(), nullptr);
     EXPECT_EQ(tools.GetHostWidget()->pos().x(), 8);
-    EXPECT_EQ(shapes.GetHostWidget()->pos().x(), QGuiApplication::primaryScreen()->geometry().width() - 80);
+    {
+        QWidget* box = shapes.GetHostWidget();
+        const int screen = QGuiApplication::primaryScreen()->geometry().width();
+        const int clear = screen - box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 8;
+        EXPECT_LE(box->pos().x(), screen - 80);
+        EXPECT_LE(box->window()->x() + box->window()->width(), clear);
+        EXPECT_GT(box->pos().x(), screen / 2);
+    }
     EXPECT_EQ(tools.GetHostWidget()->pos().y(), shapes.GetHostWidget()->pos().y());
     EXPECT_GT(tools.GetHostWidget()->pos().y(), 58);
     ShowBoxes();

@@ -256,6 +256,41 @@ TEST_F(DecodeBudgetDocument, HugePicturesOfASmallDocumentAreNotDecodedWhenPrevie
     }
 }
 
+// A large JPEG picture is decoded reduced in a preview: it shows at preview size within the
+// preview's budget, where decoding it whole would have taken over half a gigabyte (and the
+// budget refused it, leaving an empty frame).
+TEST_F(DecodeBudgetDocument, ALargeJpegPreviewsDecodedReduced)
+{
+    const QString picture = path(QStringLiteral("from/large.jpg"));
+    QDir().mkpath(path(QStringLiteral("from")));
+    {
+        QImage image(8000, 6000, QImage::Format_Mono);
+        image.fill(1);
+        ASSERT_TRUE(image.save(picture, "JPEG"));
+    }
+    for (const bool bCarry : {false, true}) {
+        SCOPED_TRACE(bCarry ? "carried" : "named");
+        const QString document = path(bCarry ? QStringLiteral("docs/jpeg-carried.vmt") : QStringLiteral("docs/jpeg.vmt"));
+        SaveDocument(document, {picture}, bCarry);
+        const ULONGLONG input = QFileInfo(document).size() + (bCarry ? 0 : QFileInfo(picture).size());
+        AfxMessageBoxHook hook(IDOK);
+        velmet::test::AllocationPeak peak;
+        std::unique_ptr<CDtpDocument> preview(CDtpPreview::OpenForPreview(CString(document)));
+        const long long peakBytes = peak.Bytes();
+        ASSERT_NE(preview, nullptr);
+        const std::vector<CDrawImage*> shown = Pictures(*preview);
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_NE(shown[0]->m_pSource, nullptr);
+        EXPECT_EQ(shown[0]->m_pSource->GetWidth(), CLeadTool::kPreviewSide);
+        EXPECT_EQ(shown[0]->m_pSource->GetHeight(), 450);
+        EXPECT_TRUE(hook.Calls().empty());
+        if (peakBytes >= 0)
+            EXPECT_LE(ULONGLONG(peakBytes), 16 * input + 48 * kMiB) << "document and picture of " << input << " bytes";
+        std::printf("JPEG preview (%s): input %llu bytes, peak %lld bytes\n", bCarry ? "carried" : "named",
+                    (unsigned long long)input, peakBytes);
+    }
+}
+
 TEST_F(DecodeBudgetDocument, AMaskBeyondTheBudgetIsLeftOff)
 {
     const QString picture = path(QStringLiteral("pictures/ordinary.png"));

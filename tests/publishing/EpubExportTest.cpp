@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -85,12 +86,46 @@ TEST_F(EpubExportTest, APictureBookPassesEpubcheck)
     EXPECT_EQ(QImage(Scratch() + QStringLiteral("resource/page1.jpg")).size(), QSize(800, 400));
     EXPECT_EQ(QImage(Scratch() + QStringLiteral("resource/page2.jpg")).size(), QSize(600, 800));
     const QByteArray toc = apptest::ReadFile(Scratch() + QStringLiteral("toc.ncx"));
-    EXPECT_TRUE(toc.contains("<text>1: Page2</text>\r\n</navLabel>\r\n<content src=\"page2.xhtml\"/>\r\n"));
+    EXPECT_TRUE(toc.contains("<text>第 2 頁</text>\r\n</navLabel>\r\n<content src=\"page2.xhtml\"/>\r\n"));
     ExpectValidBook();
     // Kept to be looked at.
     const QString kept = velmet::test::outputDir(QStringLiteral("publishing")) + QStringLiteral("/picture-book.epub");
     QFile::remove(kept);
     QFile::copy(m_book, kept);
+}
+
+// The user's book carries the document's name as its title and the interface's language, an
+// identifier of its own, and nothing of the program: no maker, rights or program name.
+TEST_F(EpubExportTest, TheBookIsTheUsersOwn)
+{
+    AddPage(600, 800);
+    m_doc.SetPathName(CString(m_out + QStringLiteral("秋季 <運動會>.kvsx")), FALSE);
+    m_doc.OnExportEpub();
+    const QByteArray opf = apptest::ReadFile(Scratch() + QStringLiteral("content.opf"));
+    const QByteArray toc = apptest::ReadFile(Scratch() + QStringLiteral("toc.ncx"));
+    const QByteArray nav = apptest::ReadFile(Scratch() + QStringLiteral("nav.xhtml"));
+    const QByteArray title = "秋季 &lt;運動會&gt;";
+    EXPECT_TRUE(opf.contains("<dc:title>" + title + "</dc:title>")) << opf.toStdString();
+    EXPECT_TRUE(opf.contains("<dc:language>zh-TW</dc:language>")) << opf.toStdString();
+    EXPECT_TRUE(toc.contains("<docTitle><text>" + title + "</text></docTitle>")) << toc.toStdString();
+    EXPECT_TRUE(nav.contains("<title>" + title + "</title>")) << nav.toStdString();
+    EXPECT_TRUE(nav.contains("lang=\"zh-TW\"")) << nav.toStdString();
+    EXPECT_TRUE(nav.contains(">第 1 頁</a>")) << nav.toStdString();
+    for (const QByteArray& file : {opf, toc, nav})
+        for (const char* word : {"Vellumetry", "Olvenar", "velmet", "Copyright", "dc:rights", "dc:publisher", "dc:creator"})
+            EXPECT_FALSE(file.contains(word)) << word;
+    const QRegularExpression id(QStringLiteral("<dc:identifier id=\"dcidid\">(urn:uuid:[0-9a-f-]{36})</dc:identifier>"));
+    const QRegularExpressionMatch first = id.match(QString::fromUtf8(opf));
+    ASSERT_TRUE(first.hasMatch()) << opf.toStdString();
+    EXPECT_TRUE(toc.contains("content=\"" + first.captured(1).toUtf8() + "\"")) << toc.toStdString();
+    ExpectValidBook();
+
+    // Another export is another book.
+    m_doc.OnExportEpub();
+    const QRegularExpressionMatch second =
+        id.match(QString::fromUtf8(apptest::ReadFile(Scratch() + QStringLiteral("content.opf"))));
+    ASSERT_TRUE(second.hasMatch());
+    EXPECT_NE(first.captured(1), second.captured(1));
 }
 
 TEST_F(EpubExportTest, AnEDiaryBookTakesItsIndexedPagesOnly)

@@ -6,10 +6,14 @@
 #include "adapters/imaging/ImageFileWriter.h"
 #include "app/AppGlobals.h"
 #include "document/CDrawRect.h"
+#include "adapters/imaging/ImageKitError.h"
+#include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/wnd/CCmdUI.h"
 #include "pictures/CDrawImage.h"
+#include "view/GetImageErrorText.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
@@ -155,6 +159,36 @@ TEST_F(GifExport, CommandIsOnlyForTheBannerKindWhateverTheProgramKind)
     doc->OnExportGif();
     EXPECT_EQ(filter, QStringLiteral("GIF|*.GIF||"));
     EXPECT_TRUE(Info(path(QStringLiteral("command.gif"))).contains(QStringLiteral("2 images")));
+}
+
+TEST_F(GifExport, AGifThatCannotBeWrittenIsTold)
+{
+    // The banner export and a page saved as GIF, both into a folder that does not exist: the
+    // kit's write message, and no file.
+    const QString missing = path(QStringLiteral("missing/banner.gif"));
+    auto banner = Banner({0.2f, 0.2f});
+    CDtpDocument::SetExportPathPromptForTesting([&](const CString&, const CString&, CString& p) {
+        p = CString(missing);
+        return TRUE;
+    });
+    {
+        AfxMessageBoxHook hook(IDOK);
+        banner->OnExportGif();
+        ASSERT_EQ(hook.Calls().size(), 1u);
+        EXPECT_EQ(QString(hook.Calls()[0].text), QString(GetImageErrorText(ImageKitError::kFileWrite)));
+    }
+    CDtpDocument::SetExportPathPromptForTesting({});
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    auto poster = NewDoc(CDtpDocument::kindPoster, 1);
+    const QString page = path(QStringLiteral("missing/page.gif"));
+    {
+        AfxMessageBoxHook hook(IDOK);
+        EXPECT_FALSE(poster->SavePageImage(CString(page), ImageFileWriter::kFormatGif));
+        ASSERT_EQ(hook.Calls().size(), 1u);
+        EXPECT_EQ(QString(hook.Calls()[0].text), QString(GetImageErrorText(ImageKitError::kFileWrite)));
+    }
+    EXPECT_FALSE(QFileInfo::exists(page));
 }
 
 TEST_F(GifExport, StillPageGivesA200MsFrameAndAClosingFrame)

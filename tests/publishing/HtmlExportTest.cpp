@@ -2,6 +2,10 @@
 // e-diary index, the mail page with "cid:" sources, and what bad input must not do.
 #include "publishing/CHtmlTempDlg.h"
 
+#include "adapters/imaging/ImageKitError.h"
+#include "framework/shell/ShellOpen.h"
+#include "view/GetImageErrorText.h"
+
 #include "publishing/PublishTestSupport.h"
 
 #include <QFileInfo>
@@ -175,13 +179,18 @@ TEST_F(HtmlExportTest, BadInputTellsWhyAndLeavesNothingHalfWritten)
         SetKind(1);
     }
     {
-        // The page file's name is taken by a folder: the write fails and nothing is left
-        // under another name either.
+        // The page file's name is taken by a folder: the write fails, the user is told which
+        // file, nothing is left under another name and no browser is started.
         QDir().mkpath(m_out + QStringLiteral("page1.htm"));
-        EXPECT_TRUE(Write(QStringLiteral("SIGN01"), 1));
+        AfxMessageBoxHook hook(IDOK);
+        EXPECT_FALSE(Write(QStringLiteral("SIGN01"), 1));
+        ASSERT_EQ(hook.Calls().size(), 1u);
+        EXPECT_EQ(QString(hook.Calls()[0].text), QStringLiteral("無法開啟 %1 檔案.").arg(m_out + QStringLiteral("page1.htm")));
         EXPECT_TRUE(QFileInfo(m_out + QStringLiteral("page1.htm")).isDir());
         const QStringList left = QDir(m_out).entryList(QDir::Files);
         EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        EXPECT_TRUE(m_launched.isEmpty());
+        QDir(m_out + QStringLiteral("page1.htm")).removeRecursively();
     }
     {
         // No entry in the export set.
@@ -192,6 +201,41 @@ TEST_F(HtmlExportTest, BadInputTellsWhyAndLeavesNothingHalfWritten)
         empty.OnExportHtml();
         ASSERT_EQ(hook.Calls().size(), 1u);
         EXPECT_EQ(QString(hook.Calls()[0].text), QStringLiteral("至少要選取一個項目！"));
+    }
+}
+
+TEST_F(HtmlExportTest, AnUnwritablePagePictureOrNoBrowserIsTold)
+{
+    AddPage(400, 300);
+    {
+        // The second page's picture cannot be written (its name is a folder): the export
+        // stops with the kit's message naming the picture; no page file, no browser.
+        AddPage(400, 300);
+        QDir().mkpath(m_out + QStringLiteral("resource/page_2.gif"));
+        AfxMessageBoxHook hook(IDOK);
+        EXPECT_FALSE(Write(QStringLiteral("SIGN01"), 1));
+        ASSERT_EQ(hook.Calls().size(), 1u);
+        const QString text = QString(hook.Calls()[0].text);
+        EXPECT_TRUE(text.startsWith(QString(GetImageErrorText(ImageKitError::kFileWrite)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("resource/page_2.gif"))) << text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(m_out + QStringLiteral("page1.htm")));
+        EXPECT_TRUE(m_launched.isEmpty());
+        QDir(m_out + QStringLiteral("resource/page_2.gif")).removeRecursively();
+    }
+    {
+        // No browser could be started: the pages are written and the user learns where.
+        ShellOpen::SetLauncherForTest([this](const QString& program, const QStringList& arguments, const QString&) {
+            m_launched.append(QStringList{program} + arguments);
+            return false;
+        });
+        AfxMessageBoxHook hook(IDOK);
+        EXPECT_TRUE(Write(QStringLiteral("SIGN01"), 1));
+        EXPECT_TRUE(QFileInfo::exists(m_out + QStringLiteral("page1.htm")));
+        ASSERT_EQ(m_launched.size(), 1);
+        ASSERT_EQ(hook.Calls().size(), 1u);
+        const QString text = QString(hook.Calls()[0].text);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("找不到可開啟網頁的瀏覽器"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(m_out + QStringLiteral("page1.htm"))) << text.toStdString();
     }
 }
 

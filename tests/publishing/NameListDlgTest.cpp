@@ -195,9 +195,10 @@ TEST_F(NameListDlgTest, DeletingRows)
             // The fields show the row now selected.
             EXPECT_EQ(dlg.GetDlgItemText(IDC_NL_NAME), doc.m_nameList.GetValue(c.selectedAfter, 0));
         }
-        // The removed row is gone from every column.
-        EXPECT_EQ(doc.m_nameList.m_pictureColumn.size(), size_t(c.rows - 1));
-        EXPECT_EQ(doc.m_nameList.m_extraColumns[4].size(), size_t(c.rows - 1));
+        // The removed row is gone, the others keep their order.
+        for (int r = 0, kept = 0; r < c.rows; ++r)
+            if (r != c.selected)
+                EXPECT_EQ(doc.m_nameList.GetValue(kept++, 0), CString(QString::number(r)));
         dlg.DestroyWindow();
     }
     // Deleting while a new row is pending only drops that row.

@@ -9,6 +9,7 @@
 #include "pictures/CDrawImage.h"
 #include "framework/wnd/CCmdUI.h"
 
+#include "support/ColourDifference.h"
 #include "support/GmTool.h"
 #include "support/MixedPage.h"
 
@@ -66,6 +67,41 @@ protected:
         return QString::fromLatin1(velmet::test::runGm({QStringLiteral("identify"), QStringLiteral("-format"),
                                                         QStringLiteral("%m %wx%h %r %q;"), file}))
             .trimmed();
+    }
+
+    // A photo (a brown cake on a cream cloth, soft shading and grain) of the given size, as a
+    // PNG in the scratch folder.
+    QString CakePhoto(QSize size)
+    {
+        const QString file = path(QStringLiteral("cake-%1x%2.png").arg(size.width()).arg(size.height()));
+        QImage photo(size, QImage::Format_RGB32);
+        const int w = size.width(), h = size.height();
+        const QRect cake(w / 6, h * 3 / 8, w * 2 / 3, h * 7 / 16);
+        quint32 grain = 12345;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                grain = grain * 1103515245u + 12345u;
+                const int g = int((grain >> 16) % 9) - 4;
+                const bool bCake = cake.contains(x, y);
+                const int shade = bCake ? (x - cake.left()) * 40 / cake.width() : y * 12 / h;
+                const QColor c = bCake ? QColor(150 - shade + g, 95 - shade + g, 55 - shade / 2 + g)
+                                       : QColor(250 - shade + g, 238 - shade + g, 212 - shade + g);
+                photo.setPixel(x, y, c.rgb());
+            }
+        }
+        EXPECT_TRUE(photo.save(file));
+        return file;
+    }
+
+    // The picture file laid on the page in rect.
+    static void AddPhoto(CDtpDocument& doc, CDtpPage* page, const CRect& rect, const QString& file)
+    {
+        auto* picture = new CDrawImage(rect, FALSE, 0);
+        picture->m_pDocument = &doc;
+        picture->m_ptCenter = rect.CenterPoint();
+        picture->m_strFileName = CString(file);
+        ASSERT_TRUE(picture->ReloadSource());
+        page->AddObject(picture);
     }
 
     CString m_savedIni;
@@ -131,6 +167,91 @@ TEST_F(PageImages, TrueColourDepthFromTheIni)
 // bits keeps its colours: the palette is fitted to the page and the rounding spread over the
 // neighbours, so each area's mean colour stays where the true-colour picture has it and no pixel
 // strays far. A fixed colour cube turns the brown olive and the cream white.
+TEST_F(PageImages, EightBitPictureKeepsThePhotographsColours)
+{
+    auto doc = NewDoc(CDtpDocument::kindPoster, 1);
+    CDtpPage* page = doc->GetPage(0);
+    page->m_nWidth = 600;
+    page->m_nHeight = 800;
+    AddPhoto(*doc, page, CRect(0, 0, 600, 800), CakePhoto(QSize(600, 800)));
+
+    QImage written[2];
+    for (int i = 0; i < 2; ++i) {
+        UseIni(i == 0 ? "BitsPerPixel=8\r\n" : "BitsPerPixel=24\r\n");
+        const QString file = path(i == 0 ? QStringLiteral("cake-8.png") : QStringLiteral("cake-24.png"));
+        ASSERT_TRUE(doc->SavePageImage(CString(file), ImageFileWriter::kFormatPng));
+        EXPECT_EQ(Identify(file).section(u' ', 2, 2), i == 0 ? QStringLiteral("Palette") : QStringLiteral("TrueColor"));
+        written[i] = QImage(file).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(written[i].size(), QSize(600, 800));
+        written[i].save(velmet::test::outputDir(QStringLiteral("publishing")) + u'/' + QFileInfo(file).fileName());
+    }
+
+    const struct {
+        const char* name;
+        QRect area;
+    } areas[] = {{"cake", QRect(120, 320, 360, 310)}, {"cloth", QRect(20, 20, 560, 250)}, {"page", QRect(0, 0, 600, 800)}};
+    for (const auto& a : areas) {
+        SCOPED_TRACE(a.name);
+        const auto deep = velmet::test::MeanColour(written[1], a.area);
+        const auto palette = velmet::test::MeanColour(written[0], a.area);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(palette[c], deep[c], 1.5) << "channel " << c;
+    }
+    EXPECT_LT(velmet::test::MeanColourDifference(written[0], written[1]), 4.0);
+}
+
+// A shipped poster (a drawn backdrop, a headline panel, clip art) with a photo laid on it,
+// exported at 8 bits in each palette format a user picks: every one keeps the page's colours
+// (the photo's brown and cream, the backdrop's shades) close to the same page at 24 bits.
+TEST_F(PageImages, EightBitTemplatePageWithAPhotoKeepsItsColoursInEveryPaletteFormat)
+{
+    const CString savedProg = g_strProgDir, savedLibs = g_strLibsDir, savedReady = g_strReadyDir;
+    const QString data = velmet::test::sourceDir() + QStringLiteral("/data/");
+    g_strProgDir = data;
+    g_strLibsDir = data + QStringLiteral("Libs/");
+    g_strReadyDir = data + QStringLiteral("Ready/");
+    auto doc = EmptyDoc();
+    const bool bOpened = doc->OnOpenDocument(CString(data + QStringLiteral("Ready/S201.KVSX")));
+    g_strProgDir = savedProg;
+    g_strLibsDir = savedLibs;
+    g_strReadyDir = savedReady;
+    ASSERT_TRUE(bOpened);
+    CDtpPage* page = doc->GetPage(0);
+    ASSERT_NE(page, nullptr);
+    const int W = page->m_nWidth, H = page->m_nHeight;
+    const CRect photoRect(W * 55 / 100, H * 35 / 100, W * 95 / 100, H * 95 / 100);
+    AddPhoto(*doc, page, photoRect, CakePhoto(QSize(photoRect.Width(), photoRect.Height())));
+    g_nDocType = CDtpDocument::kindPoster;
+
+    UseIni("DotsPerInch=100\r\nBitsPerPixel=24\r\n");
+    const QString deepFile = path(QStringLiteral("poster-24.png"));
+    ASSERT_TRUE(doc->SavePageImage(CString(deepFile), ImageFileWriter::kFormatPng));
+    const QImage deep = QImage(deepFile).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(deep.size(), QSize(W, H));
+    deep.save(velmet::test::outputDir(QStringLiteral("publishing")) + QStringLiteral("/poster-photo-24.png"));
+
+    UseIni("DotsPerInch=100\r\nBitsPerPixel=8\r\n");
+    const QRect photoArea(photoRect.left + 20, photoRect.top + 20, photoRect.Width() - 40, photoRect.Height() - 40);
+    for (const char* name : {"poster-8.png", "poster-8.gif", "poster-8.bmp"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(QString::fromLatin1(name));
+        ASSERT_TRUE(doc->SavePageImage(CString(file), CDtpDocument::PictureFormatForPath(CString(file))));
+        EXPECT_TRUE(Identify(file).contains(QStringLiteral("Palette"))) << Identify(file).toStdString();
+        const QImage palette = QImage(file).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(palette.size(), deep.size());
+        palette.save(velmet::test::outputDir(QStringLiteral("publishing")) + QStringLiteral("/poster-photo-") +
+                     QFileInfo(file).suffix() + QStringLiteral(".png"));
+        for (const QRect& area : {photoArea, QRect(0, 0, W, H)}) {
+            const auto a = velmet::test::MeanColour(palette, area), b = velmet::test::MeanColour(deep, area);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(a[c], b[c], 2.0) << "channel " << c << " of the area at " << area.x() << ',' << area.y();
+        }
+        // Pixel by pixel the spread rounding shows as grain, a little more in the GIF writer's own
+        // palette than in ours.
+        EXPECT_LT(velmet::test::MeanColourDifference(palette, deep), 5.0);
+    }
+}
+
 TEST_F(PageImages, MailPictureOfACardIsAlways360By270)
 {
     auto doc = NewDoc(CDtpDocument::kindGreetingCard);

@@ -14,4 +14,8 @@ QString outputDir(const QString& area)
     return dir;
 }
 
+QString programExecutable() { return QStringLiteral(VELMET_PROGRAM_EXECUTABLE); }
+QString renderPageExecutable() { return QStringLiteral(VELMET_RENDER_PAGE_EXECUTABLE); }
+QString webPrintCompanionExecutable() { return QStringLiteral(VELMET_WEBPRINT_COMPANION_EXECUTABLE); }
+
 } // namespace velmet::test

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -17,6 +20,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace velmet::test {
 
@@ -81,8 +88,39 @@ private:
             std::fprintf(stderr, "\n%s has run longer than %lld s: stopping the test program\n", m_test.c_str(),
                          static_cast<long long>(m_limit.count()));
             std::fflush(stderr);
+            KillDescendants();
             std::abort();
         }
+    }
+
+    // The programs a test started (the program under test, its X server and window manager) would
+    // outlive the aborted test program and hold CTest's output pipe until the entry's own time
+    // limit; they are ended first, children before their parents are gone from the table.
+    static void KillDescendants()
+    {
+        std::vector<std::pair<pid_t, pid_t>> table; // pid, parent
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries) {
+            bool ok = false;
+            const pid_t pid = pid_t(entry.toInt(&ok));
+            if (!ok)
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            // pid (comm) state ppid ...: comm may hold spaces and parentheses, so read after the last ')'.
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1)
+                table.emplace_back(pid, pid_t(fields[1].toInt()));
+        }
+        std::vector<pid_t> found{getpid()};
+        for (size_t i = 0; i < found.size(); ++i)
+            for (const auto& [pid, parent] : table)
+                if (parent == found[i])
+                    found.push_back(pid);
+        for (size_t i = found.size(); i-- > 1;)
+            ::kill(found[i], SIGKILL);
     }
 
     std::chrono::seconds m_limit{0};

@@ -42,6 +42,14 @@ protected:
         text.m_pDocument = &doc;
     }
     void TearDown() override { g_nNameListRow = 0; }
+    // Row 0's name becomes name; its other fields stay.
+    void SetFirstName(const CString& name)
+    {
+        std::vector<CString> extras;
+        for (int k = 1; k < NameList::kTextColumns; ++k)
+            extras.push_back(doc.m_nameList.GetValue(0, k));
+        doc.m_nameList.SetRow(0, name, extras, doc.m_nameList.GetPicture(0));
+    }
     void Choose(std::initializer_list<int> rows)
     {
         delete[] doc.m_pChosenRows;
@@ -178,12 +186,12 @@ TEST_F(NameListText, WithoutAChosenRecordTheFieldsAreRemoved)
 
 TEST_F(NameListText, AValueHoldingItsOwnTokenIsInsertedOnce)
 {
-    doc.m_nameList.m_nameColumn[0] = S(u"A<姓名>B");
+    SetFirstName(S(u"A<姓名>B"));
     Choose({0});
     text.m_strText = S(u"<姓名>|<姓名>");
     EXPECT_EQ(Display(text), S(u"A<姓名>B|A<姓名>B"));
     // Nor is a later column's token inside an earlier column's value looked for.
-    doc.m_nameList.m_nameColumn[0] = S(u"<第一欄>");
+    SetFirstName(S(u"<第一欄>"));
     text.m_strText = S(u"<姓名>/<第一欄>");
     EXPECT_EQ(Display(text), S(u"<第一欄>/col1 0"));
 }
@@ -296,6 +304,6 @@ TEST(NameListCaptions, ANewDocumentStartsWithTheDefaultCaptionsOfItsKind)
         EXPECT_EQ(doc.m_nameList.m_columnTokens.front(), S(c.first));
         EXPECT_EQ(doc.m_nameList.m_columnTokens.back(), S(c.last));
         EXPECT_EQ(doc.m_nameList.GetRowCount(), 0);
-        EXPECT_TRUE(doc.m_nameList.m_pictureColumn.empty());
+        EXPECT_EQ(doc.m_nameList.GetPicture(0), CString());
     }
 }

@@ -166,9 +166,13 @@ TEST_F(TextLayout, WordWrapBreaksWhereTheRulesAllow)
         {"all fits", kLatin, QStringLiteral("ab, cd"), QStringLiteral("ab, cd"), 0, 10, {{0, 6}}},
         // Any two Chinese characters may be split.
         {"chinese", kMing, QStringLiteral("一二三四五六七"), wide3, 1, 10, {{0, 3}, {3, 3}, {6, 1}}},
-        // A full-width comma, like every wide character, may begin a line.
-        {"full-width comma begins a line", kMing, wide3 + comma + QStringLiteral("四五"), wide3, 1, 10,
-         {{0, 3}, {3, 3}}},
+        // A full-width comma never begins a line: the character before it goes down with it.
+        {"full-width comma stays off a line start", kMing, wide3 + comma + QStringLiteral("四五"), wide3, 1, 10,
+         {{0, 2}, {2, 3}, {5, 1}}},
+        {"full stop and closing quote", kMing, QStringLiteral("一二三」。四"), wide3, 1, 10, {{0, 2}, {2, 3}, {5, 1}}},
+        // Unless that character begins the line itself: then the comma must.
+        {"comma after a lone character", kMing, QStringLiteral("一") + comma + QStringLiteral("二"),
+         QStringLiteral("一"), 1, 10, {{0, 1}, {1, 1}, {2, 1}}},
         // A narrow word runs until a wide character.
         {"narrow before wide", kMing, QStringLiteral("ab") + wide3, QStringLiteral("ab一"), 0, 10, {{0, 3}, {3, 2}}},
         // CR LF ends the line and stays between the lines.

@@ -235,7 +235,7 @@ TEST_F(PictureInsertTest, PictureFileCommandsAndTheirDialog)
     EXPECT_EQ(Objects().size(), before + 1);
 }
 
-TEST_F(PictureInsertTest, AFileThatDoesNotLoadIsTakenOutAgainWithItsStepLeftForRedo)
+TEST_F(PictureInsertTest, AFileThatDoesNotLoadIsTakenOutAgainAndTheOthersGoIn)
 {
     const CString bad = CString(m_tmp.filePath(QStringLiteral("broken.png")));
     QFile f{QString(bad)};
@@ -249,6 +249,14 @@ TEST_F(PictureInsertTest, AFileThatDoesNotLoadIsTakenOutAgainWithItsStepLeftForR
     EXPECT_EQ(box.Calls().size(), 1u);
     ASSERT_EQ(Objects().size(), 1u);
     EXPECT_NE(PictureAt(0)->GetSource(), nullptr);
+    // The damaged file alone: nothing on the page and nothing for Redo to bring back.
+    ChooseFiles({bad});
+    Send(ID_INSERT_PICTURE_FILES);
+    EXPECT_EQ(box.Calls().size(), 2u);
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_FALSE(doc.GetCommandProcessor()->CanRedo());
+    view->OnEditRedo();
+    EXPECT_EQ(Objects().size(), 1u);
 }
 
 TEST_F(PictureInsertTest, InsertPictureFileGivesTrueOnlyForALoadedPicture)
@@ -456,16 +464,19 @@ TEST_F(PictureInsertTest, BorderLiesAboveTheBackgroundOrAtTheBottomAndWaitsOffTh
     }
 }
 
-TEST_F(PictureInsertTest, CancelledBorderIsTakenOutAndCanBeRedone)
+TEST_F(PictureInsertTest, CancelledBorderBackgroundAndClipArtLeaveNothingToRedo)
 {
     CDtpView::SetModalRunnerForTesting([](CDialog&) -> std::intptr_t { return IDCANCEL; });
-    Send(ID_INSERT_BORDER);
-    EXPECT_TRUE(Objects().empty());
-    EXPECT_TRUE(doc.GetCommandProcessor()->CanRedo());
-    Send(ID_INSERT_BACKGROUND);
-    EXPECT_TRUE(Objects().empty());
-    Send(ID_INSERT_CLIP_ART);
-    EXPECT_TRUE(Objects().empty());
+    for (const UINT nCommand : {UINT(ID_INSERT_BORDER), UINT(ID_INSERT_BACKGROUND), UINT(ID_INSERT_CLIP_ART)}) {
+        SCOPED_TRACE(nCommand);
+        Send(nCommand);
+        EXPECT_TRUE(Objects().empty());
+        // No Redo brings back a picture that was never chosen, and nothing is left to undo.
+        EXPECT_FALSE(doc.GetCommandProcessor()->CanRedo());
+        EXPECT_FALSE(doc.GetCommandProcessor()->CanUndo());
+        view->OnEditRedo();
+        EXPECT_TRUE(Objects().empty());
+    }
 }
 
 // ---- frames ------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "text/TitleEffect.h"
 
 #include "support/PdfPages.h"
+#include "support/PrivateCups.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <vector>
@@ -87,6 +89,13 @@ protected:
         QFile::remove(file);
         PrinterModel printer = PrinterModel::ModelA4();
         printer.SetOutputFile(file);
+        return PrintOn(printer, doc, bVector, nLastSheet) && QFileInfo(file).size() > 0;
+    }
+
+    // Prints doc through File > Print on printer (the print dialog taken as offered, or sheets
+    // 1 to nLastSheet when nLastSheet > 0); false when the view could not be made.
+    bool PrintOn(const PrinterModel& printer, CDtpDocument& doc, bool bVector, int nLastSheet = 0)
+    {
         PrinterModel::SetCurrent(printer);
         CPrintDialog::SetModalHook([nLastSheet](CPrintDialog& dlg) {
             if (nLastSheet > 0) {
@@ -113,7 +122,7 @@ protected:
         CPrinterDC::SetDefaultVectorOutput(true);
         CPrintDialog::SetModalHook(nullptr);
         g_nNameListRow = 0;
-        return QFileInfo(file).size() > 0;
+        return true;
     }
 
     // Prints doc's first sheet both ways; the two files are rasterised and compared on another
@@ -148,6 +157,10 @@ protected:
         return doc;
     }
 
+    // A name list file in the test's own folder.
+    QString ListFile() const { return m_listDir.filePath(QStringLiteral("list.csv")); }
+
+    QTemporaryDir m_listDir;
     PrinterModel m_saved;
     std::vector<CString> m_savedDirs;
     std::unique_ptr<AfxMessageBoxHook> m_hook;
@@ -184,29 +197,35 @@ void MakeCardSheet(CDtpDocument& doc)
     }
 }
 
-TEST_F(VectorPrint, MergedSheetsHoldEveryRowsNameAsTextInEmbeddedFonts)
+// The card sheet with the name and the class of a name list of nRows rows (written to csv) in its
+// two text boxes; the rows' names, or none when the list was not taken.
+QStringList MakeMergeSheet(CDtpDocument& doc, const QString& csv, int nRows)
 {
-    constexpr int kRows = 45;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString csv = dir.filePath(QStringLiteral("list.csv"));
     QStringList names;
-    {
-        QFile file(csv);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("姓名,班級\r\n").toUtf8());
-        for (int i = 1; i <= kRows; ++i) {
-            names << QStringLiteral("學生%1").arg(i, 4, 10, QLatin1Char('0'));
-            file.write(QStringLiteral("%1,Class %2\r\n").arg(names.back()).arg(i % 12 + 1).toUtf8());
-        }
+    QFile file(csv);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QStringLiteral("姓名,班級\r\n").toUtf8());
+    for (int i = 1; i <= nRows; ++i) {
+        names << QStringLiteral("學生%1").arg(i, 4, 10, QLatin1Char('0'));
+        file.write(QStringLiteral("%1,Class %2\r\n").arg(names.back()).arg(i % 12 + 1).toUtf8());
     }
-    CDtpDocument doc;
-    doc.m_bAutoDelete = FALSE;
+    file.close();
     MakeCardSheet(doc);
     AddText(doc, doc.GetPage(0), CRect(10, 10, 250, 60), u"<姓名>");
     AddText(doc, doc.GetPage(0), CRect(10, 64, 250, 100), u"<班級>");
-    ASSERT_TRUE(doc.LoadNameListFile(CString(csv)));
-    ASSERT_EQ(doc.GetChosenRowCount(), kRows);
+    if (!doc.LoadNameListFile(CString(csv)) || doc.GetChosenRowCount() != nRows)
+        return {};
+    return names;
+}
+
+TEST_F(VectorPrint, MergedSheetsHoldEveryRowsNameAsTextInEmbeddedFonts)
+{
+    constexpr int kRows = 45;
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    const QStringList names = MakeMergeSheet(doc, ListFile(), kRows);
+    ASSERT_EQ(names.size(), kRows);
 
     const QString file = outDir() + QStringLiteral("/merge.pdf");
     ASSERT_TRUE(Print(doc, file, true));
@@ -312,4 +331,151 @@ TEST_F(VectorPrint, SheetsAgreeWithTheirRasterPrintsExceptAlongEdges)
         QFile::remove(outDir() + QLatin1Char('/') + results[i].name + QStringLiteral("-diff.png"));
 }
 
+// Printing on a CUPS queue: the suite's own scheduler (tests/support/PrivateCups.h) with a cups-pdf
+// queue, reached through CUPS_SERVER before the program first asks CUPS for its printers.
+class CupsQueuePrint : public VectorPrint {
+protected:
+    static void SetUpTestSuite()
+    {
+        VectorPrint::SetUpTestSuite();
+        s_why = velmet::test::PrivateCups::Missing();
+        if (!s_why.isEmpty())
+            return;
+        s_cups = std::make_unique<velmet::test::PrivateCups>();
+        if (!s_cups->Start(std::chrono::seconds(30))) {
+            s_why = QStringLiteral("cupsd did not start: ") + s_cups->LogTail();
+            s_cups.reset();
+            return;
+        }
+        qputenv("CUPS_SERVER", QFile::encodeName(s_cups->Socket()));
+    }
+    static void TearDownTestSuite()
+    {
+        s_cups.reset();
+        qunsetenv("CUPS_SERVER");
+    }
+    void SetUp() override
+    {
+        if (!s_cups)
+            GTEST_SKIP() << s_why.toStdString();
+        VectorPrint::SetUp();
+    }
+
+    static inline std::unique_ptr<velmet::test::PrivateCups> s_cups;
+    static inline QString s_why;
+};
+
+// A merged sheet printed on the queue arrives as a vector PDF: the queue's file holds every
+// row's name as text in embedded fonts, and no picture.
+TEST_F(CupsQueuePrint, MergedSheetReachesTheQueueAsVectorPdf)
+{
+    constexpr int kRows = 30;
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    const QStringList names = MakeMergeSheet(doc, ListFile(), kRows);
+    ASSERT_EQ(names.size(), kRows);
+
+    const PrinterModel queue = PrinterModel::SystemPrinter(s_cups->Queue());
+    ASSERT_TRUE(queue.IsValid()) << "the program does not see queue " << s_cups->Queue().toStdString()
+                                 << " (CUPS was asked before CUPS_SERVER was set?)";
+    ASSERT_TRUE(PrintOn(queue, doc, true));
+
+    // The backend writes the file through Ghostscript; it is whole once pdfinfo reads it.
+    const QString file = s_cups->WaitForPdf(
+        [](const QString& f) { return !pdf::run(QStringLiteral("pdfinfo"), {f}).isEmpty(); }, std::chrono::seconds(120));
+    ASSERT_FALSE(file.isEmpty()) << "no PDF from the queue; the scheduler's log ends:\n" << s_cups->LogTail().toStdString();
+    const QString copy = outDir() + QStringLiteral("/cups-queue.pdf");
+    QFile::remove(copy);
+    QFile::copy(file, copy);
+
+    const QString text = pdf::text(file);
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 1) << "30 rows fill one sheet";
+    for (const QString& name : names)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString() << " in " << text.toStdString();
+    const std::vector<pdf::Font> fonts = pdf::fonts(file);
+    ASSERT_FALSE(fonts.empty());
+    for (const pdf::Font& f : fonts)
+        EXPECT_TRUE(f.embedded) << f.name.toStdString();
+    EXPECT_EQ(pdf::pictureCount(file), 0) << "the sheet went to the queue as drawing, not as a picture";
+}
+
 } // namespace
+
+namespace {
+
+// The rows of a picture that hold ink (anything clearly darker than the paper), as runs. The
+// sheet's cutting lines are left out: columns inked over half the height and rows inked over
+// half the width.
+std::vector<std::pair<int, int>> InkRows(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    auto inked = [&](int x, int y) { return qGray(image.pixel(x, y)) < 200; };
+    std::vector<bool> lineColumn(size_t(image.width()), false);
+    for (int x = 0; x < image.width(); ++x) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            n += inked(x, y) ? 1 : 0;
+        lineColumn[size_t(x)] = n * 2 > image.height();
+    }
+    std::vector<std::pair<int, int>> runs;
+    bool inRun = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < image.width(); ++x)
+            n += !lineColumn[size_t(x)] && inked(x, y) ? 1 : 0;
+        const bool ink = n > 0 && n * 2 < image.width();
+        if (ink && !inRun)
+            runs.emplace_back(y, y);
+        if (ink)
+            runs.back().second = y;
+        inRun = ink;
+    }
+    return runs;
+}
+
+} // namespace
+
+// The shipped business cards' contact lines (電話, 信箱, 地址 mixing Latin and Chinese) printed
+// through File > Print onto the PDF file printer and rasterised: with the other objects of the
+// card set aside, every row of cards on the sheet shows one run of inked rows per line, none
+// as tall as two lines whose ink runs together.
+TEST_F(VectorPrint, BusinessCardContactLinesStandClearOfEachOtherOnPaper)
+{
+    constexpr int kDpi = 300;
+    for (const char* name : {"B101.KVBX", "B102.KVBX", "B103.KVBX", "B201.KVBX", "B202.KVBX", "B203.KVBX"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<CDtpDocument> doc = OpenTemplate(QLatin1String(name));
+        ASSERT_NE(doc, nullptr);
+        ASSERT_GE(doc->GetPageCount(), 1);
+        CDtpPage* page = doc->GetPage(0);
+        CDrawText* contact = nullptr;
+        std::vector<CDtpObj*> others;
+        for (POSITION pos = page->m_objects.GetHeadPosition(); pos;) {
+            auto* pObj = static_cast<CDtpObj*>(page->m_objects.GetNext(pos));
+            auto* pText = dynamic_cast<CDrawText*>(pObj);
+            if (!contact && pText && QString(pText->m_strText).contains(QStringLiteral("電話")))
+                contact = pText;
+            else
+                others.push_back(pObj);
+        }
+        ASSERT_NE(contact, nullptr) << "no contact lines";
+        CObList setAside;
+        for (CDtpObj* pObj : others) {
+            if (POSITION at = page->m_objects.Find(pObj)) {
+                page->m_objects.RemoveAt(at);
+                setAside.AddTail(pObj);
+            }
+        }
+        CDtpObj::DeleteObjects(setAside);
+        const QString file = outDir() + QStringLiteral("/contact-") + QLatin1String(name) + QStringLiteral(".pdf");
+        ASSERT_TRUE(Print(*doc, file, true, 1));
+        const std::vector<QImage> sheets = pdf::render(file, kDpi, 1, 1);
+        ASSERT_EQ(sheets.size(), 1u);
+        const std::vector<std::pair<int, int>> runs = InkRows(sheets[0]);
+        const int paragraphs = int(QString(contact->m_strText).count(QStringLiteral("\r\n"))) + 1;
+        const double em = std::abs(contact->m_logFont.lfHeight) * kDpi / 72.0;
+        EXPECT_GE(int(runs.size()), paragraphs);
+        for (const auto& [top, bottom] : runs)
+            EXPECT_LE(bottom - top + 1, 1.4 * em) << "the ink of two lines runs together at rows " << top << "-" << bottom;
+    }
+}

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSize>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -398,7 +399,8 @@ std::optional<int> TiffPageCount(const QByteArray& d, int limit)
 
 // Probes (ping) or decodes data as the format nFormat; null with the kit's code in *pCode on
 // failure.
-ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOnly, int* pCode)
+ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOnly, int* pCode,
+                 QSize sizeHint = QSize())
 {
     std::unique_ptr<ImageInfo, ImageInfoDeleter> info(CloneImageInfo(nullptr));
     if (!info) {
@@ -431,6 +433,13 @@ ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOn
     std::snprintf(info->magick, sizeof info->magick, "%s", name);
     std::snprintf(info->filename, sizeof info->filename, "%s:", name);
     info->affirm = MagickTrue;
+    // The JPEG coder takes a size as the least it must give, and lets the decoder reduce the
+    // picture while decoding to the smallest of its scales that still covers it.
+    if (!bPing && nFormat == ImageFileWriter::kFormatJpg && !sizeHint.isEmpty()) {
+        char size[64];
+        std::snprintf(size, sizeof size, "%dx%d", sizeHint.width(), sizeHint.height());
+        CloneString(&info->size, size);
+    }
     // The coders stop after the frames asked for: one, or one past the frame limit, so that a
     // file of countless tiny frames is never listed whole just to be refused. A TIFF file's pages
     // are counted from its directories beforehand (its coder reads a damaged file differently
@@ -534,7 +543,7 @@ KitBitmap ToBitmap(const Image* frame, int nFormat, int* pCode)
     return bitmap;
 }
 
-int LoadList(const QByteArray& data, QList<KitBitmap>* pFrames, bool bFirstOnly)
+int LoadList(const QByteArray& data, QList<KitBitmap>* pFrames, bool bFirstOnly, QSize sizeHint = QSize())
 {
     if (!pFrames)
         return ImageKitError::kInvalidParameter;
@@ -545,7 +554,7 @@ int LoadList(const QByteArray& data, QList<KitBitmap>* pFrames, bool bFirstOnly)
     if (code != ImageKitError::kSuccess)
         return code;
     probed.reset();
-    ImageList list = Decode(data, nFormat, false, bFirstOnly, &code);
+    ImageList list = Decode(data, nFormat, false, bFirstOnly, &code, sizeHint);
     if (!list)
         return code;
     // The decoder may find more than the probe did; the limits hold for what it found.
@@ -670,12 +679,12 @@ int ImageFileReader::LoadMemoryList(const QByteArray& data, QList<KitBitmap>* pF
     return LoadList(data, pFrames, false);
 }
 
-int ImageFileReader::LoadMemory(const QByteArray& data, KitBitmap* pBitmap)
+int ImageFileReader::LoadMemory(const QByteArray& data, KitBitmap* pBitmap, QSize sizeHint)
 {
     if (!pBitmap)
         return ImageKitError::kInvalidParameter;
     QList<KitBitmap> frames;
-    const int code = LoadList(data, &frames, true);
+    const int code = LoadList(data, &frames, true, sizeHint);
     if (code == ImageKitError::kSuccess)
         *pBitmap = frames.first();
     return code;
@@ -690,11 +699,24 @@ int ImageFileReader::LoadFileList(const QString& path, QList<KitBitmap>* pFrames
     return code == ImageKitError::kSuccess ? LoadMemoryList(data, pFrames) : code;
 }
 
-int ImageFileReader::LoadFile(const QString& path, KitBitmap* pBitmap, qint64 nOffset, qint64 nLength)
+int ImageFileReader::LoadFile(const QString& path, KitBitmap* pBitmap, qint64 nOffset, qint64 nLength,
+                              QSize sizeHint)
 {
     if (!pBitmap)
         return ImageKitError::kInvalidParameter;
     QByteArray data;
     const int code = ReadStretch(path, nOffset, nLength, &data);
-    return code == ImageKitError::kSuccess ? LoadMemory(data, pBitmap) : code;
+    return code == ImageKitError::kSuccess ? LoadMemory(data, pBitmap, sizeHint) : code;
+}
+
+QSize ImageFileReader::ReducedSize(int nFormat, QSize full, QSize sizeHint)
+{
+    if (nFormat != ImageFileWriter::kFormatJpg || sizeHint.isEmpty() || full.isEmpty())
+        return full;
+    // The coder asks for 1/n, n the whole times the hint fits into each side (at most 8); the
+    // decoder gives the nearest of its k/8 scales at or above that, rounding sides up.
+    const int n = std::clamp(std::min(full.width() / sizeHint.width(), full.height() / sizeHint.height()), 1, 8);
+    const int k = (8 + n - 1) / n;
+    const auto side = [k](int length) { return int((qint64(length) * k + 7) / 8); };
+    return QSize(side(full.width()), side(full.height()));
 }

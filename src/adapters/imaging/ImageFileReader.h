@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 class ImageFileReader {
@@ -34,9 +35,15 @@ public:
                            qint64 nLength = kToEnd);
     static int GetMemoryInfo(const QByteArray& data, KitFileInfo* pInfo);
 
-    // The first frame.
-    static int LoadFile(const QString& path, KitBitmap* pBitmap, qint64 nOffset = 0, qint64 nLength = kToEnd);
-    static int LoadMemory(const QByteArray& data, KitBitmap* pBitmap);
+    // The first frame. With a size hint, a JPEG picture is decoded by its decoder at a reduced
+    // size (ReducedSize), never whole and then scaled; other formats ignore the hint.
+    static int LoadFile(const QString& path, KitBitmap* pBitmap, qint64 nOffset = 0, qint64 nLength = kToEnd,
+                        QSize sizeHint = QSize());
+    static int LoadMemory(const QByteArray& data, KitBitmap* pBitmap, QSize sizeHint = QSize());
+    // The size LoadFile gives a picture of the format nFormat and size full for sizeHint: for
+    // JPEG the smallest of its decoder's reductions (a half, three eighths, a quarter, an
+    // eighth) that still covers the hint on both sides; else full.
+    static QSize ReducedSize(int nFormat, QSize full, QSize sizeHint);
 
     // Every frame (every page of a TIFF, every image of a GIF with its offset and delay).
     static int LoadFileList(const QString& path, QList<KitBitmap>* pFrames, qint64 nOffset = 0,

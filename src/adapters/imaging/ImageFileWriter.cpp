@@ -4,6 +4,7 @@
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/KitBitmap.h"
 #include "adapters/imaging/PcxWriter.h"
+#include "adapters/imaging/PngWriter.h"
 #include "adapters/imaging/TgaWriter.h"
 
 #include <QImageWriter>
@@ -84,7 +85,9 @@ ImageFileWriter::Result ImageFileWriter::Save(const QString& path, const QImage&
     if (!file.open(QIODevice::WriteOnly))
         return Result::WriteFailed;
     bool written = false;
-    if (const char* name = QtWriterName(nFormat)) {
+    if (nFormat == kFormatPng && PngWriter::CanWrite(image.format())) {
+        written = PngWriter::Write(image, &file);
+    } else if (const char* name = QtWriterName(nFormat)) {
         QImageWriter writer(&file, name);
         if (nFormat == kFormatJpg && nQuality >= 0)
             writer.setQuality(qMin(nQuality, 100));

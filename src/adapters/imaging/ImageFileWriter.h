@@ -3,8 +3,8 @@
 // format codes. The file is written beside the target and renamed over it only when complete,
 // so a failed or refused write leaves whatever was there before.
 //
-// BMP, PNG, JPEG and TIFF go through Qt's image writers, PCX, Targa and GIF through our
-// encoders. Any other code is refused, as is a format whose Qt writer is not installed.
+// BMP, JPEG and TIFF go through Qt's image writers, PCX, Targa and GIF through our encoders;
+// PNG through our fast encoder for true-colour pictures (PngWriter), else through Qt's. Any other code is refused, as is a format whose Qt writer is not installed.
 #include <QImage>
 #include <QList>
 #include <QString>

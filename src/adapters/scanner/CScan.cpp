@@ -63,12 +63,14 @@ INT errorCodeFor(SANE_Status status)
     return CScan::ErrorCodeFor(int(status));
 }
 
-// The devices' names, and (labels) the texts the user sees: maker, model and name.
-QStringList listDevices(QStringList* labels = nullptr)
+// The devices' names, and (labels) the texts the user sees: maker, model and name. Local only
+// asks the devices on this computer: the network backends' search takes seconds even when
+// there is nothing to find.
+QStringList listDevices(QStringList* labels = nullptr, bool bLocalOnly = false)
 {
     QStringList names;
     const SANE_Device** devices = nullptr;
-    if (sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || !devices)
+    if (sane_get_devices(&devices, bLocalOnly ? SANE_TRUE : SANE_FALSE) != SANE_STATUS_GOOD || !devices)
         return names;
     for (int i = 0; devices[i]; ++i) {
         const SANE_Device* d = devices[i];
@@ -482,9 +484,11 @@ SANE_Status CScan::Impl::readPage(SANE_Handle h, PageBuffer& page, Pass& pass)
 
 void CScan::Impl::run()
 {
+    // Without a chosen source the first scanner on this computer scans, so that having none is
+    // told at once; a network scanner is chosen in the source dialog.
     QString name = source;
     if (name.isEmpty()) {
-        const QStringList devices = listDevices();
+        const QStringList devices = listDevices(nullptr, true);
         if (!devices.isEmpty())
             name = devices.first();
     }
@@ -688,7 +692,7 @@ QString CScan::GetSourceName() const
     // SANE is not asked while the worker uses it.
     if (!m->source.isEmpty() || IsScanning())
         return m->source;
-    const QStringList devices = listDevices();
+    const QStringList devices = listDevices(nullptr, true);
     return devices.isEmpty() ? QString() : devices.first();
 }
 

@@ -4,6 +4,7 @@
 #include "framework/commondlg/FileDialogWidget.h"
 #include "framework/commondlg/FileFilterList.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -12,6 +13,9 @@
 #include <QPointer>
 
 namespace {
+
+// The width of the file type box, in characters.
+constexpr int kTypeBoxCharacters = 40;
 
 QString FileNamePart(const QString& path)
 {
@@ -254,6 +258,12 @@ INT_PTR CFileDialog::DoModal()
         if (m_ofn.nFilterIndex < 1 || m_ofn.nFilterIndex > DWORD(m_qtFilters.size()))
             m_ofn.nFilterIndex = 1;
         dlg.selectNameFilter(m_qtFilters.at(qsizetype(m_ofn.nFilterIndex) - 1));
+        // A type whose pattern list is long (every picture format) would widen the dialog past
+        // the screen: the type box keeps an ordinary width and shows the start of the entry.
+        if (auto* types = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+            types->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            types->setMinimumContentsLength(kTypeBoxCharacters);
+        }
     } else {
         m_ofn.nFilterIndex = 0;
     }

@@ -1,6 +1,7 @@
 #include "framework/commondlg/CFolderDialog.h"
 
 #include "framework/commondlg/CommonDlgText.h"
+#include "framework/commondlg/FileListTexts.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -17,6 +18,7 @@ INT_PTR CFolderDialog::DoModal()
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setOption(QFileDialog::ShowDirsOnly, true);
     dlg.setFileMode(QFileDialog::Directory);
+    FileListTexts::Install(dlg);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setWindowTitle(m_title.isEmpty() ? QString::fromUtf8(CommonDlgText::kFolderTitle)
                                          : QString(m_title));

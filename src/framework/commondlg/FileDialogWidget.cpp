@@ -1,6 +1,7 @@
 #include "framework/commondlg/FileDialogWidget.h"
 
 #include "framework/commondlg/CFileDialog.h"
+#include "framework/commondlg/FileListTexts.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -11,6 +12,7 @@ FileDialogWidget::FileDialogWidget(CFileDialog* owner, QWidget* parent)
     setOption(QFileDialog::DontUseNativeDialog, true);
     // The owner asks before replacing a file, with its own text.
     setOption(QFileDialog::DontConfirmOverwrite, true);
+    FileListTexts::Install(*this);
 }
 
 void FileDialogWidget::accept()

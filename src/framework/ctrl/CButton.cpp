@@ -195,7 +195,9 @@ void CButton::DrawOwner(UINT nAction, CDC* pDC)
         dis.itemState |= ODS_SELECTED;
     if (w->hasFocus())
         dis.itemState |= ODS_FOCUS;
-    if (!w->isEnabled())
+    // Disabled is the button's own state: a button whose window is disabled for a while (under
+    // a modal dialog) looks as it is, and nothing repaints it when that window comes back.
+    if (!IsWindowEnabled())
         dis.itemState |= ODS_DISABLED;
     dis.hwndItem = m_hWnd;
     dis.hDC = pDC->GetSafeHdc();

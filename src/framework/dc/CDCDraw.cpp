@@ -259,11 +259,21 @@ public:
             const QPointF p1 = v + n1 * m_r, p2 = v + n2 * m_r;
             const QPointF h = n1 + n2;
             const double hl = std::hypot(h.x(), h.y());
-            // A mitre up to ten times the half width, as the outline stroker keeps it.
-            if ((m_join == Qt::MiterJoin || m_join == Qt::SvgMiterJoin) && hl > 0.2)
-                addPolygon({v, p1, v + h * (2 * m_r / (hl * hl)), p2});
-            else
+            const QPointF tip = hl > 0 ? v + h * (2 * m_r / (hl * hl)) : v;
+            // As the outline stroker draws a mitre limit of ten: an SVG mitre whose tip lies
+            // more than ten half widths from the corner becomes a bevel; a plain mitre is kept
+            // while its tip lies within ten widths of the outer edges' ends, and past that is
+            // cut across where the outer edges, run on ten widths, end.
+            const double reach = 20 * m_r;
+            if (m_join == Qt::SvgMiterJoin && hl > 0.2) {
+                addPolygon({v, p1, tip, p2});
+            } else if (m_join == Qt::MiterJoin && hl > 0 && std::hypot(tip.x() - p1.x(), tip.y() - p1.y()) <= reach) {
+                addPolygon({v, p1, tip, p2});
+            } else if (m_join == Qt::MiterJoin) {
+                addPolygon({v, p1, p1 + u1 * reach, p2 - u2 * reach, p2});
+            } else {
                 addPolygon({v, p1, p2});
+            }
         }
     }
 
@@ -309,7 +319,7 @@ private:
         bool disk = false;
         QPointF centre;
         double r = 0;
-        std::array<QPointF, 4> pts{};
+        std::array<QPointF, 5> pts{};
         int count = 0;
         double top = 0, bottom = 0;
 

@@ -124,8 +124,19 @@ void CView::OnFilePrint()
     CPrintingDialog progress(GetTopLevelParent(), strDocName);
     // One sheet; false ends the job (the user cancelled, the document has no page nPage, or
     // the page failed).
+    // The view is not repainted under the printing window sheet after sheet (its print code
+    // may ask for a repaint every time): what it asks for waits until the job has ended.
+    CRect rcDeferred;
+    const auto deferViewRepaint = [&] {
+        CRect rcUpdate;
+        if (GetSafeHwnd() && GetUpdateRect(&rcUpdate) && !rcUpdate.IsRectEmpty()) {
+            rcDeferred.UnionRect(rcDeferred, rcUpdate);
+            ValidateRect(&rcUpdate);
+        }
+    };
     const auto printSheet = [&](UINT nPage) {
         progress.SetPage(nPage);
+        deferViewRepaint();
         if (progress.Pump())
             return false;
         printInfo.m_nCurPage = nPage;
@@ -172,6 +183,9 @@ void CView::OnFilePrint()
         bFailed = true;
     }
     OnEndPrinting(pDC, &printInfo);
+    deferViewRepaint();
+    if (!rcDeferred.IsRectEmpty() && GetSafeHwnd())
+        InvalidateRect(&rcDeferred);
     if (bFailed)
         showPrintMessage(PrintLoopText::kPrintFailed);
 }

@@ -1,5 +1,6 @@
 #include "framework/font/FontFace.h"
 
+#include "framework/font/FontFile.h"
 #include "framework/font/NativeGlyphOutline.h"
 
 #include <QFont>
@@ -167,12 +168,20 @@ QFont FontFace::exactFont(int pixelSize) const
 
 const TrueTypeGlyphReader& FontFace::glyphReader() const
 {
-    // The glyph table is large (megabytes for a Chinese face), so it is read only when an
-    // outline is first asked for.
+    // The glyph table is large (megabytes for a Chinese face): it is read in place in the
+    // face's mapped file, so only the glyphs asked for come into memory. A face whose file
+    // cannot be found that way has its table copied on the first outline asked for.
     std::call_once(m_glyphOnce, [this] {
-        const QRawFont raw = QRawFont::fromFont(exactFont(64));
-        if (raw.isValid() && raw.familyName().compare(m_family, Qt::CaseInsensitive) == 0)
-            m_glyphs = TrueTypeGlyphReader(m_head, m_maxp, m_loca, SfntTable(raw.fontTable("glyf")));
+        int faceIndex = 0;
+        m_file = FontFile::locate(m_family, m_head, &faceIndex);
+        SfntTable glyf = m_file ? m_file->table(faceIndex, "glyf") : SfntTable();
+        if (glyf.isEmpty()) {
+            m_file.reset();
+            const QRawFont raw = QRawFont::fromFont(exactFont(64));
+            if (raw.isValid() && raw.familyName().compare(m_family, Qt::CaseInsensitive) == 0)
+                glyf = SfntTable(raw.fontTable("glyf"));
+        }
+        m_glyphs = TrueTypeGlyphReader(m_head, m_maxp, m_loca, std::move(glyf));
     });
     return m_glyphs;
 }

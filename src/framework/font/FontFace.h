@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+class FontFile;
 class QFont;
 class QPainterPath;
 
@@ -90,5 +91,7 @@ private:
     SfntTable m_maxp;
     SfntTable m_loca;
     mutable std::once_flag m_glyphOnce;
+    // The mapped file the glyph table is read from, when it was found.
+    mutable std::shared_ptr<const FontFile> m_file;
     mutable TrueTypeGlyphReader m_glyphs;
 };

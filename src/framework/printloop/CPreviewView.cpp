@@ -148,7 +148,18 @@ CPreviewView* CPreviewView::Open(CView* pPrintView, CPrintInfo* pInfo)
     pPreview->layoutChildren();
     pPreview->renderPages();
     pPreview->updateView();
+    // The keys go to the preview (its bar's buttons take no focus), so Esc reaches it.
+    pPreview->SetFocus();
     return pPreview;
+}
+
+BOOL CPreviewView::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && !m_bEnded) {
+        OnPreviewClose();
+        return TRUE;
+    }
+    return CView::PreTranslateMessage(pMsg);
 }
 
 void CPreviewView::EndPreview()

@@ -44,6 +44,8 @@ public:
     void EndPreview();
 
     void OnDraw(CDC* pDC) override;
+    // Esc closes the preview, as its close button does.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // The first page shown, from 1, and how many pages are shown (1 or 2).
     UINT GetCurrentPage() const { return m_nCurrentPage; }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <sys/stat.h>
@@ -66,7 +67,12 @@ std::optional<QByteArray> ProfileCache::readBytes(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     // Read one byte past the limit so a file that grew beyond it is refused, never read whole.
-    QByteArray bytes = file.read(IniFile::kMaxBytes + 1);
+    // The buffer is asked for the file's own size (and that byte), not the limit: a read keeps
+    // the room it asked for, and the cache keeps the bytes.
+    const qint64 expected = std::min<qint64>(file.size(), IniFile::kMaxBytes) + 1;
+    QByteArray bytes = file.read(expected);
+    if (bytes.size() == expected && expected <= IniFile::kMaxBytes)
+        bytes += file.read(IniFile::kMaxBytes + 1 - bytes.size()); // it grew meanwhile
     if (file.error() != QFileDevice::NoError || bytes.size() > IniFile::kMaxBytes)
         return std::nullopt;
     return bytes;

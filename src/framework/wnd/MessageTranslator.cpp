@@ -6,6 +6,7 @@
 #include "framework/wnd/DispatchFrame.h"
 #include "framework/wnd/HandleTable.h"
 #include "framework/wnd/KeyState.h"
+#include "framework/wnd/RestoredPlacement.h"
 #include "framework/wnd/VirtualKeys.h"
 #include "framework/wnd/WinApi.h"
 
@@ -16,6 +17,7 @@
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -334,9 +336,21 @@ bool MessageTranslator::eventFilter(QObject* pWatched, QEvent* pEvent)
         return OnContextMenu(w, pEvent);
     case QEvent::Paint:
         return isClient ? m_pWnd->HandleQtPaint(pEvent) : false;
+    case QEvent::WindowStateChange:
+        if (isWidget && w->isWindow()) {
+            // Leaving the maximised state: the geometry given back must lie on the screen. It is
+            // looked at now and once more after the window manager's last word on it.
+            const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(pEvent)->oldState();
+            if ((old & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !w->isMaximized() && !w->isFullScreen())
+                RestoredPlacement::BeginRestore(w);
+        }
+        if (isClient || isWidget)
+            m_pWnd->SyncGeometryMessages();
+        return false;
     case QEvent::Resize:
     case QEvent::Move:
-    case QEvent::WindowStateChange:
+        if (isWidget && w->isWindow())
+            RestoredPlacement::GeometryChanged(w);
         if (isClient || isWidget)
             m_pWnd->SyncGeometryMessages();
         return false;
