@@ -414,6 +414,129 @@ TEST(ImageFileReader, CountlessFramesAreRefusedWithinAMemoryBound)
     EXPECT_NE(ImageFileReader::GetMemoryInfo(loop, &info), ImageKitError::kNoMemory);
 }
 
+// The LZW data of a GIF frame of nPixels pixels all of colour 0, at the least code size 2, coded
+// as a common encoder codes it (a code's width grows once the code after it no longer fits, the
+// table starts again when full): a flat frame of millions of pixels takes a few kilobytes.
+QByteArray FlatLzw(qint64 nPixels)
+{
+    constexpr int kClear = 4, kEnd = 5, kFirst = 6, kTableSize = 4095;
+    QByteArray data;
+    quint32 bits = 0;
+    int nBits = 0;
+    int width = 3;
+    int next = kFirst;
+    std::vector<int> codeOfRun(2, -1);   // the code of a run of n zeros, from n = 2
+    const auto put = [&](int code) {
+        bits |= quint32(code) << nBits;
+        nBits += width;
+        while (nBits >= 8) {
+            data.append(char(bits & 0xff));
+            bits >>= 8;
+            nBits -= 8;
+        }
+        if (next >= (1 << width) && width < 12)
+            ++width;
+    };
+    put(kClear);
+    qint64 run = 1;
+    int code = 0;
+    for (qint64 i = 1; i < nPixels; ++i) {
+        if (size_t(run + 1) < codeOfRun.size() && codeOfRun[size_t(run + 1)] >= 0) {
+            code = codeOfRun[size_t(++run)];
+            continue;
+        }
+        put(code);
+        if (next >= kTableSize) {
+            put(kClear);
+            width = 3;
+            next = kFirst;
+            codeOfRun.assign(2, -1);
+        } else {
+            codeOfRun.resize(size_t(run + 2), -1);
+            codeOfRun[size_t(run + 1)] = next++;
+        }
+        run = 1;
+        code = 0;
+    }
+    put(code);
+    put(kEnd);
+    if (nBits > 0)
+        data.append(char(bits & 0xff));
+    // In blocks of at most 255 bytes, then the empty block.
+    QByteArray blocks;
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        blocks.append(char(block.size())).append(block);
+    }
+    return blocks.append('\0');
+}
+
+// A GIF of nFrames flat frames, each side x side and in two colours (black the first).
+QByteArray FlatFramesGif(int nFrames, int side)
+{
+    QByteArray gif("GIF89a");
+    PutLittle(&gif, quint32(side), 2);
+    PutLittle(&gif, quint32(side), 2);
+    gif.append(3, '\0');   // no palette of its own, background 0, no aspect
+    QByteArray frame("\x2c\0\0\0\0", 5);
+    PutLittle(&frame, quint32(side), 2);
+    PutLittle(&frame, quint32(side), 2);
+    frame += QByteArray("\x80\0\0\0\xff\xff\xff\x02", 8);   // two colours, code size 2
+    frame += FlatLzw(qint64(side) * side);
+    gif.reserve(gif.size() + qsizetype(nFrames) * frame.size() + 1);
+    for (int i = 0; i < nFrames; ++i)
+        gif += frame;
+    return gif + ';';
+}
+
+// Frames are bounded by their pixels and by the bytes they take together (each frame's
+// bookkeeping counted), not only by their number: frames within the count but over either
+// bound are refused from the probe, before any of them is decoded.
+TEST(ImageFileReader, FramesWithinTheCountButOverTheirBytesAreRefusedFromTheProbe)
+{
+    {
+        // Within every bound: the frames come whole, black.
+        const QByteArray few = FlatFramesGif(3, 256);
+        KitFileInfo info;
+        ASSERT_EQ(ImageFileReader::GetMemoryInfo(few, &info), ImageKitError::kSuccess);
+        EXPECT_EQ(info.nFrameCount, 3);
+        QList<KitBitmap> frames;
+        ASSERT_EQ(ImageFileReader::LoadMemoryList(few, &frames), ImageKitError::kSuccess);
+        ASSERT_EQ(frames.size(), 3);
+        for (const KitBitmap& frame : frames) {
+            EXPECT_EQ(frame.image.size(), QSize(256, 256));
+            EXPECT_EQ(frame.image.pixel(255, 255) & 0xffffff, 0u);
+        }
+    }
+    struct Case {
+        const char* name;
+        int nFrames, side;
+    };
+    // 1,000 frames of 256 x 256: the frame limit itself and 65.5 million pixels (under the
+    // 67.1 million allowed), but 262 MB of pixels and 16 MB of bookkeeping pass the 268 MB
+    // the frames may take. Five frames of 4096 x 4096, each one within the limits, pass the
+    // pixels allowed together.
+    const Case cases[] = {{"bytes", MagickRuntime::kMaxFrames, 256}, {"pixels", 5, 4096}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(qint64(c.nFrames) * (qint64(c.side) * c.side * 4 + MagickRuntime::kFrameOverhead),
+                  MagickRuntime::kMaxFrameBytes);
+        const QByteArray file = FlatFramesGif(c.nFrames, c.side);
+        KitFileInfo info;
+        QList<KitBitmap> frames;
+        velmet::test::AllocationPeak peak;
+        EXPECT_EQ(ImageFileReader::GetMemoryInfo(file, &info), ImageKitError::kNoMemory);
+        EXPECT_EQ(ImageFileReader::LoadMemoryList(file, &frames), ImageKitError::kNoMemory);
+        EXPECT_TRUE(frames.isEmpty());
+        if (peak.Bytes() >= 0) {
+            // Decoded, the frames would take over a gigabyte in the library's 16-bit pixels.
+            EXPECT_LE(peak.Bytes(), file.size() * 16ll + (64ll << 20)) << "file of " << file.size() << " bytes";
+            std::printf("%d frames of %d x %d: file %lld bytes, peak %lld bytes\n", c.nFrames, c.side, c.side,
+                        (long long)file.size(), peak.Bytes());
+        }
+    }
+}
+
 // A picture of nearly as many pixels as the limits allow loads whole: its pixel cache fits the
 // library's memory limits, and never needs the disk, which the library may not use.
 TEST(ImageFileReader, APictureAtThePixelLimitLoads)

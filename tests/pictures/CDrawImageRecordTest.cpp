@@ -2,6 +2,7 @@
 // record versions built field by field, carried picture data in and out, damaged records, and
 // copies and clones sharing the loaded picture.
 #include "../document/DocumentTestSupport.h"
+#include "EmfFixtures.h"
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
@@ -427,6 +428,39 @@ TEST_F(PictureFolders, CarriedNamesThatAreNotBareFileNamesWriteNothing)
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("escape.png"))));
     EXPECT_TRUE(QDir(path(QStringLiteral("addin"))).entryList(QDir::Files).isEmpty());
+}
+
+// A clip-art metafile carried below level 0 goes as a PNG made in the temporary folder under a
+// name no file there has: files already there, whatever they hold, stay as they were.
+TEST_F(PictureFolders, AMetafileCarriedAsAPictureNeverReplacesATemporaryFile)
+{
+    ASSERT_TRUE(emftest::writeBytes(path(QStringLiteral("libs/Deco.EMF")), emftest::squareEmf(RGB(255, 0, 0))));
+    const QString temp = path(QStringLiteral("user/Temp/"));
+    QDir().mkpath(temp);
+    const QByteArray theirs[] = {QByteArray("the user's own"), QByteArray("another of theirs")};
+    ASSERT_TRUE(emftest::writeBytes(temp + QStringLiteral("Deco.PNG"), theirs[0]));
+    ASSERT_TRUE(emftest::writeBytes(temp + QStringLiteral("Deco1.PNG"), theirs[1]));
+
+    CDtpDocument doc;
+    doc.m_bCarryPictures = TRUE;
+    doc.m_nSaveLevel = 1;
+    CDrawImage image(kPos, FALSE, 0);
+    image.m_strFileName = CString(u"Deco.EMF");
+    image.m_nSourceKind = 4;
+    image.m_strCategory = CString(u"CTGY_001");
+    const QByteArray bytes = store(image, &doc);
+
+    const auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(read(temp + QStringLiteral("Deco.PNG")), theirs[0]);
+    EXPECT_EQ(read(temp + QStringLiteral("Deco1.PNG")), theirs[1]);
+    // The picture went under the first free name, and the record carries it.
+    const QByteArray png = read(temp + QStringLiteral("Deco2.PNG"));
+    ASSERT_FALSE(png.isEmpty());
+    EXPECT_FALSE(QImage::fromData(png, "PNG").isNull());
+    EXPECT_TRUE(bytes.contains(Le32(quint32(png.size())) + png));
 }
 
 // ---- damaged records -----------------------------------------------------------------------------
