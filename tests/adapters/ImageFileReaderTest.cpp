@@ -7,6 +7,7 @@
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/MagickRuntime.h"
 #include "support/AllocationPeak.h"
+#include "support/TimeoutFactor.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -547,8 +548,14 @@ TEST(ImageFileReader, APictureAtThePixelLimitLoads)
     QImage image(side, side, QImage::Format_Mono);
     image.fill(1);
     const QByteArray png = Encode(image, "PNG");
+    // Decoding 64 million pixels under the sanitizers on a busy machine may take longer than
+    // the decoding time allowed; what is checked here is memory, so the time grows with the
+    // machine's factor.
+    MagickRuntime::SetDecodeTimeLimitMs(int(MagickRuntime::kMaxDecodeMs * velmet::test::TimeoutFactor()));
     KitBitmap bitmap;
-    ASSERT_EQ(ImageFileReader::LoadMemory(png, &bitmap), ImageKitError::kSuccess);
+    const int code = ImageFileReader::LoadMemory(png, &bitmap);
+    MagickRuntime::SetDecodeTimeLimitMs(MagickRuntime::kMaxDecodeMs);
+    ASSERT_EQ(code, ImageKitError::kSuccess);
     EXPECT_EQ(bitmap.image.size(), QSize(side, side));
 }
 
