@@ -369,6 +369,23 @@ QByteArray TinyPagesTiff(int nPages)
     return out;
 }
 
+// The file is refused as too much by the probe and by the loader alike, which hold no more
+// than bound at once between them; what names the file in the figures printed.
+void ExpectRefusedWithin(const QByteArray& file, long long bound, const QString& what)
+{
+    KitFileInfo info;
+    QList<KitBitmap> frames;
+    velmet::test::AllocationPeak peak;
+    EXPECT_EQ(ImageFileReader::GetMemoryInfo(file, &info), ImageKitError::kNoMemory);
+    EXPECT_EQ(ImageFileReader::LoadMemoryList(file, &frames), ImageKitError::kNoMemory);
+    EXPECT_TRUE(frames.isEmpty());
+    const long long peakBytes = peak.Bytes();
+    if (peakBytes >= 0) {
+        EXPECT_LE(peakBytes, bound) << "file of " << file.size() << " bytes";
+        std::printf("%s: file %lld bytes, peak %lld bytes\n", qPrintable(what), (long long)file.size(), peakBytes);
+    }
+}
+
 // Files of countless tiny frames (GIF frames, TIFF pages, which the reader counts from the
 // file's directories) are refused after a bounded probe: the reader never lists more than one
 // frame past the limit, so what it holds at once is a small multiple of the file, however many
@@ -392,20 +409,8 @@ TEST(ImageFileReader, CountlessFramesAreRefusedWithinAMemoryBound)
         }
         for (const int nFrames : {MagickRuntime::kMaxFrames + 1, kind.many}) {
             SCOPED_TRACE(nFrames);
-            const QByteArray file = kind.make(nFrames);
-            KitFileInfo info;
-            QList<KitBitmap> frames;
-            velmet::test::AllocationPeak peak;
-            EXPECT_EQ(ImageFileReader::GetMemoryInfo(file, &info), ImageKitError::kNoMemory);
-            EXPECT_EQ(ImageFileReader::LoadMemoryList(file, &frames), ImageKitError::kNoMemory);
-            EXPECT_TRUE(frames.isEmpty());
-            if (peak.Bytes() >= 0) {
-                // Measured before the bound: 1.2 GB for 100,000 GIF frames (2.1 MB of file).
-                const long long bound = 64ll << 20;
-                EXPECT_LE(peak.Bytes(), bound) << "file of " << file.size() << " bytes";
-                std::printf("%s, %d frames: file %lld bytes, peak %lld bytes\n", kind.name, nFrames,
-                            (long long)file.size(), peak.Bytes());
-            }
+            // Measured before the bound: 1.2 GB for 100,000 GIF frames (2.1 MB of file).
+            ExpectRefusedWithin(kind.make(nFrames), 64ll << 20, QStringLiteral("%1, %2 frames").arg(kind.name).arg(nFrames));
         }
     }
     // A TIFF directory chain that loops back on itself is no endless file.
@@ -523,18 +528,9 @@ TEST(ImageFileReader, FramesWithinTheCountButOverTheirBytesAreRefusedFromTheProb
         ASSERT_GT(qint64(c.nFrames) * (qint64(c.side) * c.side * 4 + MagickRuntime::kFrameOverhead),
                   MagickRuntime::kMaxFrameBytes);
         const QByteArray file = FlatFramesGif(c.nFrames, c.side);
-        KitFileInfo info;
-        QList<KitBitmap> frames;
-        velmet::test::AllocationPeak peak;
-        EXPECT_EQ(ImageFileReader::GetMemoryInfo(file, &info), ImageKitError::kNoMemory);
-        EXPECT_EQ(ImageFileReader::LoadMemoryList(file, &frames), ImageKitError::kNoMemory);
-        EXPECT_TRUE(frames.isEmpty());
-        if (peak.Bytes() >= 0) {
-            // Decoded, the frames would take over a gigabyte in the library's 16-bit pixels.
-            EXPECT_LE(peak.Bytes(), file.size() * 16ll + (64ll << 20)) << "file of " << file.size() << " bytes";
-            std::printf("%d frames of %d x %d: file %lld bytes, peak %lld bytes\n", c.nFrames, c.side, c.side,
-                        (long long)file.size(), peak.Bytes());
-        }
+        // Decoded, the frames would take over a gigabyte in the library's 16-bit pixels.
+        ExpectRefusedWithin(file, file.size() * 16ll + (64ll << 20),
+                            QStringLiteral("%1 frames of %2 x %2").arg(c.nFrames).arg(c.side));
     }
 }
 
