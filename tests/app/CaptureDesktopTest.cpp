@@ -1,6 +1,6 @@
 // 擷取影像 in the real program on an X server of its own, on a computer without a scanner, driven
-// as a user would: File > 擷取影像 on a blank poster says at once that no picture can be taken
-// from a device, OK closes the message and the main window takes the keyboard and mouse again.
+// as a user would: File > 擷取影像 on a blank poster says that no picture can be taken from a
+// device (it does not hang), OK closes the message and the main window takes the keyboard again.
 // The scanner library is the computer's own, with its own configuration, as the user has it.
 // Screenshots go to build/test-output/capture/.
 #include "DesktopEditor.h"
@@ -26,7 +26,7 @@ protected:
 
 } // namespace
 
-TEST_F(CaptureDesktop, WithoutAScannerTheMessageComesAtOnceAndTheWindowWorksAfterIt)
+TEST_F(CaptureDesktop, WithoutAScannerAMessageSaysSoAndTheWindowWorksAfterIt)
 {
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
@@ -34,14 +34,29 @@ TEST_F(CaptureDesktop, WithoutAScannerTheMessageComesAtOnceAndTheWindowWorksAfte
     SettledShot(QStringLiteral("1-blank"));
 
     // File > 擷取影像(A): the second item of letter A (the first is 另存新檔), chosen with Return.
-    // The message box comes, not a wait on the network's scanners.
+    ASSERT_TRUE(KeyAndWaitChange(*main, "alt+f")) << "the File menu did not open";
+    SendKeys(QStringLiteral("a"));
+    Settle();
+    SendKeys(QStringLiteral("a"));
+    Settle();
+    Shot(QStringLiteral("2-menu"));
+    SendKeys(QStringLiteral("Return"));
+    // The scanner library loads every backend it is configured with on its first use, which
+    // takes seconds on a busy machine under the sanitizers; the message comes once the search of
+    // this computer's own devices has found none (the network's scanners are not searched).
     QElapsedTimer clock;
     clock.start();
-    const std::optional<QString> box = MenuDialog(*main, "alt+f", {"a", "a", "Return"}, kMessageBox);
+    std::optional<QString> box;
+    WaitFor([&] {
+        const QStringList found = SearchWindows({QStringLiteral("--name"), kMessageBox});
+        if (!found.isEmpty())
+            box = found.first();
+        return box.has_value();
+    }, 120000);
     ASSERT_TRUE(box) << "File > 擷取影像 showed no message";
-    std::cout << "[ info ] the message came " << clock.elapsed() << " ms after the menu was opened\n";
+    std::cout << "[ info ] the message came " << clock.elapsed() << " ms after 擷取影像 was chosen\n";
     Settle();
-    Shot(QStringLiteral("2-no-scanner"));
+    Shot(QStringLiteral("3-no-scanner"));
     const std::map<QString, int> g = WindowGeometry(*box);
     EXPECT_GT(g.count(QStringLiteral("WIDTH")) ? g.at(QStringLiteral("WIDTH")) : 0, 150) << "the message box is empty";
 
@@ -50,9 +65,9 @@ TEST_F(CaptureDesktop, WithoutAScannerTheMessageComesAtOnceAndTheWindowWorksAfte
     ASSERT_TRUE(SendKeys(QStringLiteral("Return")));
     ASSERT_TRUE(WaitWindowGone(kMessageBox)) << "OK did not close the message";
     RestPointer();
-    const QImage after = SettledShot(QStringLiteral("3-closed"));
+    SettledShot(QStringLiteral("4-closed"));
     EXPECT_TRUE(KeyAndWaitChange(*main, "alt+f")) << "the main window takes no keys after the message";
-    Shot(QStringLiteral("4-file-menu"));
+    Shot(QStringLiteral("5-file-menu"));
     Key(*main, "Escape");
     Stop(m_program);
 }

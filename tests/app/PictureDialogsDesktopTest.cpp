@@ -268,7 +268,8 @@ TEST_F(PictureDialogsDesktop, AHeartOnAWideCropKeepsItsShapeAndNoFrameIsLeftBehi
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
     RestPointer();
     const QImage deselected = SettledShot(QStringLiteral("heart-4-deselected"));
-    EXPECT_EQ(MarksOutside(deselected, page, shown.adjusted(-2, -2, 2, 2)), 0)
+    // The heart's soft edge blends into the white around it.
+    EXPECT_EQ(MarksOutside(deselected, page, shown.adjusted(-4, -4, 4, 4)), 0)
         << "the page keeps marks beside the cropped heart";
 
     // 去背 on the cropped picture: a click on its navy part with the colour tool, the erase
@@ -286,14 +287,16 @@ TEST_F(PictureDialogsDesktop, AHeartOnAWideCropKeepsItsShapeAndNoFrameIsLeftBehi
     Shot(QStringLiteral("heart-6-erased"));
     ClickIn(*dialog, InDialog(*dialog, kTouchOk, kTouchUnits) + QPoint(0, 11));
     const int navyBefore = MatchingPixels(deselected, m_view, Navy);
-    PageOnceClosed(QStringLiteral("^去背$"), QStringLiteral("heart-7-removed"), [&](const QImage& p) {
+    const QImage removed = PageOnceClosed(QStringLiteral("^去背$"), QStringLiteral("heart-7-removed"), [&](const QImage& p) {
         return MatchingPixels(p, m_view, Navy) < navyBefore / 2;
     });
+    // 去背 takes the place of the crop and the mask: what is left of the picture shows.
+    const QRect left = shown | MatchingBox(removed, m_view, Picture);
     MoveTo(empty);
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
     RestPointer();
     const QImage clean = SettledShot(QStringLiteral("heart-8-deselected"));
-    EXPECT_EQ(MarksOutside(clean, page, shown.adjusted(-2, -2, 2, 2)), 0)
+    EXPECT_EQ(MarksOutside(clean, page, left.adjusted(-4, -4, 4, 4)), 0)
         << "the page keeps marks beside the picture after 去背";
     Stop(m_program);
 }
