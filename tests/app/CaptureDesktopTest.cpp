@@ -21,7 +21,13 @@ const QString kMessageBox = QStringLiteral("^彩箋坊 Vellumetry$");
 
 class CaptureDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override { SetUpDesktop(QStringLiteral("capture")); }
+    void SetUp() override
+    {
+        SetUpDesktop(QStringLiteral("capture"));
+        // The test programs give the scanner library a configuration of their own with a test
+        // device; the program here finds the devices this computer has, as a user's would.
+        m_childEnv.remove(QStringLiteral("SANE_CONFIG_DIR"));
+    }
 };
 
 } // namespace
