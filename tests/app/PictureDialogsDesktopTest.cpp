@@ -4,6 +4,7 @@
 // back. A heart chosen in 圖片裁切/遮罩 on a wide crop keeps its shape in the dialog and on the
 // page, and after that dialog and 去背 close the page keeps no frame or handle of the picture's
 // earlier place. Screenshots go to build/test-output/picture-dialogs/.
+#include "support/MaskProportion.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
@@ -11,8 +12,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <QFile>
 
 #include <cstdlib>
 #include <functional>
@@ -129,20 +128,6 @@ protected:
                     ++n;
         return n;
     }
-    // The width / height of the shape the heart mask keeps (its pixels at least half opaque).
-    double HeartProportion() const
-    {
-        QFile file(m_prog + QStringLiteral("/FRAME/HEART.MSK"));
-        if (!file.open(QIODevice::ReadOnly))
-            return 0;
-        const QImage mask = QImage::fromData(file.readAll().mid(19));
-        QRect box;
-        for (int y = 0; y < mask.height(); ++y)
-            for (int x = 0; x < mask.width(); ++x)
-                if (qAlpha(mask.pixel(x, y)) >= 128)
-                    box |= QRect(x, y, 1, 1);
-        return box.isEmpty() ? 0 : double(box.width()) / box.height();
-    }
     static double Proportion(const QRect& r) { return r.height() > 0 ? double(r.width()) / r.height() : 0; }
 
     const QRect m_view{100, 100, 1080, 850};
@@ -222,7 +207,7 @@ TEST_F(PictureDialogsDesktop, EachDialogChangesThePictureAndUndoBringsItBack)
 
 TEST_F(PictureDialogsDesktop, AHeartOnAWideCropKeepsItsShapeAndNoFrameIsLeftBehind)
 {
-    const double heart = HeartProportion();
+    const double heart = velmet::test::MaskProportion(m_prog + QStringLiteral("/FRAME/HEART.MSK"));
     ASSERT_GT(heart, 0.5) << "no heart mask in the program folder";
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";

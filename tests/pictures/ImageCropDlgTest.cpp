@@ -16,6 +16,7 @@
 #include "resources/ProgramBitmaps.h"
 #include "resources/ProgramCursors.h"
 #include "resources/StringResources.h"
+#include "support/MaskProportion.h"
 #include "support/WinTestKit.h"
 #include "support/TestPaths.h"
 
@@ -506,27 +507,12 @@ QRect PictureBox(const QImage& shot, const QRect& area)
     return box;
 }
 
-// The width / height of the shape a mask of the FRAME folder keeps (its pixels at least half opaque).
-double MaskProportion(const QString& name)
-{
-    QFile file(velmet::test::sourceDir() + QStringLiteral("/data/FRAME/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QImage mask = QImage::fromData(file.readAll().mid(19));
-    QRect box;
-    for (int y = 0; y < mask.height(); ++y)
-        for (int x = 0; x < mask.width(); ++x)
-            if (qAlpha(mask.pixel(x, y)) >= 128)
-                box |= QRect(x, y, 1, 1);
-    return box.isEmpty() ? 0 : double(box.width()) / box.height();
-}
-
 // A wide crop (a band across the middle of a square picture) with the heart: the result shows a
 // heart of the mask's own proportions, not one stretched to the band's.
 TEST_F(ImageCropDlgTest, TheHeartKeepsItsShapeOnAWideCrop)
 {
     FrameApp frames;
-    const double heart = MaskProportion(QStringLiteral("HEART.MSK"));
+    const double heart = velmet::test::MaskProportion(velmet::test::sourceDir() + QStringLiteral("/data/FRAME/HEART.MSK"));
     ASSERT_GT(heart, 0.5);
     std::unique_ptr<CDrawImage> picture(MakePicture(CRect(0, 0, 300, 300), 120, 120));
     picture->SetCropRatio(0.f, 0.3f, 1.f, 0.4f);
