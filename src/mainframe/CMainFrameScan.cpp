@@ -74,8 +74,12 @@ BOOL CMainFrame::StartScan()
     g_scanParam.bShowSourceUI = 1;
     g_scanParam.bNotifyEachPage = 1;
     g_scanParam.nPagesWanted = 1;
-    if (!m_pScan)
-        return TRUE;
+    if (!m_pScan) {
+        // Without the scanner library there is no device to take a picture from: the user is
+        // told so, as for a scanner that cannot be reached, instead of nothing happening.
+        AfxMessageBox(LoadText(IDS_SCAN_FAILED), MB_OK);
+        return FALSE;
+    }
     EnableWindow(FALSE);
     if (m_wndMainToolbar.m_hWnd)
         m_wndMainToolbar.EnableWindow(FALSE);

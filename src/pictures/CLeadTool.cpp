@@ -93,6 +93,32 @@ int LoadFrameMask(const CString& name, KitBitmap* pMask)
     return ImageFileReader::LoadFile(path, pMask, kFrameMaskHeader, QFileInfo(path).size() - kFrameMaskHeader);
 }
 
+// A mask shape keeps its own proportions on a picture of other proportions: it is scaled to fit
+// inside nWidth x nHeight and centred, and the margins left beside it are transparent, so a
+// heart stays a heart on a wide picture instead of being stretched flat.
+void FitFrameMask(KitBitmap* pMask, int nWidth, int nHeight)
+{
+    if (pMask->IsNull() || nWidth <= 0 || nHeight <= 0)
+        return;
+    QSize fitted = pMask->image.size().scaled(nWidth, nHeight, Qt::KeepAspectRatio);
+    fitted = fitted.expandedTo(QSize(1, 1)).boundedTo(QSize(nWidth, nHeight));
+    KitTransform::Resize(pMask, fitted.width(), fitted.height(), KitTransform::kResizeResample);
+    if (fitted == QSize(nWidth, nHeight))
+        return;
+    QImage canvas(nWidth, nHeight, QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage((nWidth - fitted.width()) / 2, (nHeight - fitted.height()) / 2,
+                          pMask->image.convertToFormat(QImage::Format_ARGB32));
+    }
+    pMask->image = canvas;
+    pMask->nBitsPerPixel = 32;
+    pMask->bAlpha = true;
+    pMask->region = QRegion();
+}
+
 // The alpha channel of the picture (opaque where it has none), kept across a step that loses it.
 KitBitmap AlphaOf(const KitBitmap& picture)
 {
@@ -552,10 +578,10 @@ void CLeadTool::Draw(CDC* pDC, const CRect& rect)
             if (m_bFlip)
                 KitTransform::Flip(&mask);
             if (bPrinting && m_pLoaded)
-                KitTransform::Resize(&mask, qMax(1, int(m_pLoaded->Width() * m_fCropWidth)),
-                                     qMax(1, int(m_pLoaded->Height() * m_fCropHeight)), KitTransform::kResizeResample);
+                FitFrameMask(&mask, qMax(1, int(m_pLoaded->Width() * m_fCropWidth)),
+                             qMax(1, int(m_pLoaded->Height() * m_fCropHeight)));
             else
-                KitTransform::Resize(&mask, m_nTargetWidth, m_nTargetHeight, KitTransform::kResizeResample);
+                FitFrameMask(&mask, m_nTargetWidth, m_nTargetHeight);
             KitTransform::Rotate(&mask, (360 - m_nPreparedAngle) * 100, KitTransform::kRotateEnlarge, RGB(255, 255, 255));
             KitTransform::Resize(&mask, qDest.width(), qDest.height(), KitTransform::kResizeResample);
             RestoreAlpha(&part, AlphaOf(mask));
@@ -868,7 +894,7 @@ int CLeadTool::ApplyFrameMaskForExport(KitBitmap* pPicture, const QSize& cropSiz
         return 0;
     if (m_bFlip)
         KitTransform::Flip(&mask);
-    KitTransform::Resize(&mask, m_nTargetWidth, m_nTargetHeight, KitTransform::kResizeResample);
+    FitFrameMask(&mask, m_nTargetWidth, m_nTargetHeight);
     KitTransform::Rotate(&mask, (360 - m_nPreparedAngle % 360) * 100, KitTransform::kRotateEnlarge,
                          RGB(255, 255, 255));
     KitTransform::Resize(&mask, cropSize.width(), cropSize.height(), KitTransform::kResizeResample);

@@ -286,6 +286,9 @@ void CDtpView::OnCropMask()
     pSource->m_strMaskName = dlg.m_strMaskName;
     p->SetCropRatio(dlg.m_fLeft, dlg.m_fTop, dlg.m_fWidth, dlg.m_fHeight);
     if (!p->IsFixedInPlace()) {
+        // The area the picture and its handles leave is painted again too: a crop that makes it
+        // lower or narrower leaves part of that area outside the new one.
+        InvalidateObject(p);
         p->m_rectTracking = rect;
         p->m_position = rect;
         p->Refresh(this, FALSE);

@@ -10,6 +10,7 @@
 #include "framework/wnd/WinMessages.h"
 #include "resources/ObjectPanelDialogs.h"
 #include "view/CDtpView.h"
+#include "view/KeepAboveTabRow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -84,6 +85,7 @@ BOOL CObjControlDlg::OnInitDialog()
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int screenHeight = screen ? screen->geometry().height() : 768;
         MoveWindow(8, screenHeight - 423, 185, 355);
+        KeepAboveTabRow(this);
         Invalidate();
     }
     auto placeholder = [this](UINT nID) {

@@ -23,6 +23,7 @@
 #include "text/CDrawText.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
+#include "view/KeepAboveTabRow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -105,6 +106,7 @@ BOOL CPageControlDlg::OnInitDialog()
         GetWindowRect(&window);
         MoveWindow(area.right() + 1 - 30 - window.Width(), area.bottom() + 1 - 70 - window.Height(), window.Width(),
                    window.Height());
+        KeepAboveTabRow(this);
     }
     m_imageList.Create(16, 16, ILC_COLOR24 | ILC_MASK, 4, 1);
     for (UINT nID : {IDB_TREE_ENTRY, IDB_TREE_PAGE}) {

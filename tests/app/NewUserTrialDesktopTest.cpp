@@ -10,6 +10,9 @@
 //   next step back.
 // - the main window, restored from its maximised state, lies on the screen with its title bar
 //   reachable.
+// - the object and page panels, shown for the first time, lie above the row of page tabs and
+//   the horizontal scroll bar: their frames end above it, and the row looks the same with them
+//   and without them.
 // Screenshots go to build/test-output/new-user-trial/.
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/dialog/DialogTemplate.h"
@@ -37,6 +40,10 @@ namespace {
 constexpr int kHomeButton = 0;
 constexpr int kUndoButton = 8;
 constexpr int kTitleButton = 12;
+// The row of page tabs and the horizontal scroll bar of the maximised main window on the 1280 x
+// 1024 screen, above the status bar.
+constexpr int kTabRowTop = 977;
+constexpr int kTabRowHeight = 17;
 
 class NewUserTrialDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
@@ -471,4 +478,50 @@ TEST_F(NewUserTrialDesktop, CancelledTextLeavesNothingToRedoAndTheToolbarUndoTak
     RestPointer();
     EXPECT_TRUE(WaitFor([&] { return Changed(blank, Shot(QStringLiteral("undo-5-undone")), view).isEmpty(); }))
         << "the toolbar's undo button did not take the text away";
+}
+
+TEST_F(NewUserTrialDesktop, PanelsShownFirstLieAboveTheTabRow)
+{
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    ASSERT_TRUE(WaitFor([&] { return Maximised(*main); })) << "the main window did not come up maximised";
+    RestPointer();
+    SettledShot(QStringLiteral("panels-1-document"));
+    // The row of page tabs and the horizontal scroll bar: the band of the screen from the
+    // workspace's end down to the status bar.
+    const QRect row(0, kTabRowTop, 1280, kTabRowHeight);
+
+    // View > 物件控制項, then View > 頁面控制項.
+    KeyAndWaitChange(*main, "alt+v");
+    SendKeys(QStringLiteral("o"));
+    const std::optional<QString> objects = WaitWindow(QStringLiteral("^物件控制$"));
+    ASSERT_TRUE(objects) << "View > 物件控制項 showed no object panel";
+    KeyAndWaitChange(*main, "alt+v");
+    SendKeys(QStringLiteral("p"));
+    const std::optional<QString> pages = WaitWindow(QStringLiteral("^頁面控制項$"));
+    ASSERT_TRUE(pages) << "View > 頁面控制項 showed no page panel";
+    RestPointer();
+    for (const QString& panel : {*objects, *pages}) {
+        std::optional<QRect> frame;
+        EXPECT_TRUE(WaitFor([&] {
+            frame = SettledFrame(panel);
+            return frame.has_value();
+        }));
+        ASSERT_TRUE(frame) << "the panel's frame is not known";
+        EXPECT_LE(frame->bottom(), row.top() - 1)
+            << QString(WindowName(panel)).toStdString() << " ends at " << frame->bottom() << ", the tab row starts at "
+            << row.top();
+    }
+    const QImage shown = SettledShot(QStringLiteral("panels-2-shown"));
+
+    // Hidden again through the same menu items: the row looks the same without them.
+    KeyAndWaitChange(*main, "alt+v");
+    SendKeys(QStringLiteral("o"));
+    EXPECT_TRUE(WaitWindowGone(QStringLiteral("^物件控制$")));
+    KeyAndWaitChange(*main, "alt+v");
+    SendKeys(QStringLiteral("p"));
+    EXPECT_TRUE(WaitWindowGone(QStringLiteral("^頁面控制項$")));
+    RestPointer();
+    const QImage hidden = SettledShot(QStringLiteral("panels-3-hidden"));
+    EXPECT_TRUE(Changed(shown, hidden, row).isEmpty()) << "the panels cover the tab row";
 }

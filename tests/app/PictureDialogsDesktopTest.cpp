@@ -1,7 +1,10 @@
 // The picture dialogs in the real program on an X server of its own, driven with xdotool as a
 // user would: a two-colour picture inserted on a blank poster, then Object > 圖像 > 明暗/對比調整,
 // 濾鏡 and 圖片裁切/遮罩 each change it on the page, and Edit > 復原 after each brings the picture
-// back. Screenshots go to build/test-output/picture-dialogs/.
+// back. A heart chosen in 圖片裁切/遮罩 on a wide crop keeps its shape in the dialog and on the
+// page, and after that dialog and 去背 close the page keeps no frame or handle of the picture's
+// earlier place. Screenshots go to build/test-output/picture-dialogs/.
+#include "support/MaskProportion.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
@@ -43,6 +46,15 @@ constexpr int kFilterListSide = 185;
 constexpr QPoint kFilterOk(301, 200);
 constexpr QSize kCropUnits(316, 286);
 constexpr QRect kCropDisplay(7, 7, 144, 122);
+constexpr QRect kCropResult(165, 7, 144, 122);
+constexpr QPoint kCropMaskList(7, 136);
+// The mask list's cells are 49 pixels square, filled down its columns: the heart is the third.
+constexpr int kMaskCell = 49;
+constexpr int kHeartRow = 2;
+constexpr QSize kTouchUnits(318, 238);
+constexpr QPoint kTouchLeftHalf(64, 100);
+constexpr QPoint kTouchErase(262, 25);
+constexpr QPoint kTouchOk(229, 220);
 constexpr QPoint kCropOk(224, 266);
 constexpr QPoint kButtonMiddle(0, 11);
 
@@ -99,6 +111,24 @@ protected:
         return QRect(origin + InDialog(dialog, part.topLeft(), units),
                      origin + InDialog(dialog, part.bottomRight() + QPoint(1, 1), units) - QPoint(1, 1));
     }
+
+    // The page's own white within the view, less its outline.
+    QRect PageBox(const QImage& shot) const
+    {
+        return ColourBox(shot, 0xFFFFFF, m_view).adjusted(2, 2, -2, -2);
+    }
+    // The pixels of the page that are neither white nor within keep: what the page shows
+    // besides the picture.
+    static int MarksOutside(const QImage& shot, const QRect& page, const QRect& keep)
+    {
+        int n = 0;
+        for (int y = page.top(); y <= page.bottom(); ++y)
+            for (int x = page.left(); x <= page.right(); ++x)
+                if (!keep.contains(x, y) && (shot.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu)
+                    ++n;
+        return n;
+    }
+    static double Proportion(const QRect& r) { return r.height() > 0 ? double(r.width()) / r.height() : 0; }
 
     const QRect m_view{100, 100, 1080, 850};
     QRect m_placed;
@@ -172,5 +202,86 @@ TEST_F(PictureDialogsDesktop, EachDialogChangesThePictureAndUndoBringsItBack)
 
     // (d) Edit > 復原 brings the whole picture back.
     EXPECT_TRUE(UndoFromMenu(*main, QStringLiteral("13-crop-undone"))) << "Undo did not bring the picture back";
+    Stop(m_program);
+}
+
+TEST_F(PictureDialogsDesktop, AHeartOnAWideCropKeepsItsShapeAndNoFrameIsLeftBehind)
+{
+    const double heart = velmet::test::MaskProportion(m_prog + QStringLiteral("/FRAME/HEART.MSK"));
+    ASSERT_GT(heart, 0.5) << "no heart mask in the program folder";
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    RestPointer();
+    const QImage inserted = InsertHalves(*main, m_view);
+    ASSERT_FALSE(inserted.isNull());
+    m_placed = MatchingBox(inserted, m_view, Picture);
+    m_navy = MatchingPixels(inserted, m_view, Navy);
+
+    // 圖片裁切/遮罩: the heart from the mask list, then the crop's top-left corner dragged down
+    // to a third of the picture's height: a band three times as wide as it is high.
+    std::optional<QString> dialog = PictureDialog(*main, "m", QStringLiteral("^圖片裁切與遮罩設定$"));
+    ASSERT_TRUE(dialog) << "Object > 圖像 > 圖片裁切/遮罩 showed no dialog";
+    const QImage opened = SettledShot(QStringLiteral("heart-1-dialog"));
+    const QRect display = OnScreen(*dialog, kCropDisplay, kCropUnits);
+    const QRect whole = MatchingBox(opened, display, Picture);
+    ASSERT_GT(whole.width(), 40) << "no picture in the crop box";
+    const QPoint list = InDialog(*dialog, kCropMaskList, kCropUnits);
+    ClickIn(*dialog, list + QPoint(1 + kMaskCell / 2, 1 + kHeartRow * kMaskCell + kMaskCell / 2));
+    Settle();
+    Drag(whole.topLeft(), QPoint(whole.left(), whole.top() + whole.height() / 3));
+    RestPointer();
+    const QImage wide = SettledShot(QStringLiteral("heart-2-wide-crop"));
+    const QRect result = MatchingBox(wide, OnScreen(*dialog, kCropResult, kCropUnits), Picture);
+    ASSERT_GT(result.height(), 20) << "no picture in the result box";
+    EXPECT_NEAR(Proportion(result), heart, 0.2)
+        << "the heart in the result box is " << result.width() << " x " << result.height();
+
+    // OK: the page shows the same heart; once the picture is no longer selected, nothing of its
+    // earlier place (its handles, its frame, its picture) is left on the page.
+    ClickIn(*dialog, InDialog(*dialog, kCropOk, kCropUnits) + kButtonMiddle);
+    QRect shown;
+    const QImage cropped = PageOnceClosed(QStringLiteral("^圖片裁切與遮罩設定$"), QStringLiteral("heart-3-page"),
+                                          [&](const QImage& page) {
+                                              shown = MatchingBox(page, m_view, Picture);
+                                              return shown.height() > 20 && shown.height() < m_placed.height();
+                                          });
+    EXPECT_NEAR(Proportion(shown), heart, 0.2) << "the heart on the page is " << shown.width() << " x " << shown.height();
+    const QRect page = PageBox(cropped);
+    ASSERT_TRUE(page.contains(m_placed.adjusted(-10, -10, 10, 10))) << "the picture is not on the page's white";
+    const QPoint empty(page.left() + 20, page.bottom() - 20);
+    MoveTo(empty);
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    RestPointer();
+    const QImage deselected = SettledShot(QStringLiteral("heart-4-deselected"));
+    // The heart's soft edge blends into the white around it.
+    EXPECT_EQ(MarksOutside(deselected, page, shown.adjusted(-4, -4, 4, 4)), 0)
+        << "the page keeps marks beside the cropped heart";
+
+    // 去背 on the cropped picture: a click on its navy part with the colour tool, the erase
+    // button and OK; the page again keeps nothing beside the picture.
+    MoveTo(shown.center());
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    RestPointer();
+    dialog = PictureDialog(*main, "t", QStringLiteral("^去背$"));
+    ASSERT_TRUE(dialog) << "Object > 圖像 > 去背 showed no dialog";
+    Shot(QStringLiteral("heart-5-removal"));
+    ClickIn(*dialog, InDialog(*dialog, kTouchLeftHalf, kTouchUnits));
+    Settle();
+    ClickIn(*dialog, InDialog(*dialog, kTouchErase, kTouchUnits) + QPoint(9, 9));
+    Settle();
+    Shot(QStringLiteral("heart-6-erased"));
+    ClickIn(*dialog, InDialog(*dialog, kTouchOk, kTouchUnits) + QPoint(0, 11));
+    const int navyBefore = MatchingPixels(deselected, m_view, Navy);
+    const QImage removed = PageOnceClosed(QStringLiteral("^去背$"), QStringLiteral("heart-7-removed"), [&](const QImage& p) {
+        return MatchingPixels(p, m_view, Navy) < navyBefore / 2;
+    });
+    // 去背 takes the place of the crop and the mask: what is left of the picture shows.
+    const QRect left = shown | MatchingBox(removed, m_view, Picture);
+    MoveTo(empty);
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    RestPointer();
+    const QImage clean = SettledShot(QStringLiteral("heart-8-deselected"));
+    EXPECT_EQ(MarksOutside(clean, page, left.adjusted(-4, -4, 4, 4)), 0)
+        << "the page keeps marks beside the picture after 去背";
     Stop(m_program);
 }

@@ -378,8 +378,9 @@ TEST_F(MainFrameTest, StartScanSetsTheRecordAndHoldsTheWindowUntilTheScanEnds)
     EXPECT_EQ(g_scanParam.bNotifyEachPage, 1);
     EXPECT_EQ(g_scanParam.nPagesWanted, 1);
     if (!m_frame->GetScanner()) {
-        // Without a scanner: TRUE and nothing else.
-        EXPECT_TRUE(started);
+        // Without the scanner library: FALSE, and the user is told no picture can be taken.
+        EXPECT_FALSE(started);
+        EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("無法從裝置中擷取影像。請確認裝置連接妥當，然後再試一次。")});
         EXPECT_TRUE(m_frame->IsWindowEnabled());
     } else {
         EXPECT_FALSE(m_frame->IsWindowEnabled());

@@ -110,11 +110,19 @@ protected:
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("FRAME")));
         saved = g_strFrameDir;
         g_strFrameDir = CString(dir.filePath(QStringLiteral("FRAME")) + QLatin1Char('/'));
-        // Left half opaque, right half clear, behind a 19-byte header.
-        QImage mask(10, 10, QImage::Format_ARGB32);
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 10; ++x)
-                mask.setPixel(x, y, x < 5 ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 0));
+        // Of the pictures' proportions (2 : 1), left half opaque, right half clear.
+        WriteMask(QStringLiteral("half.msk"), 20, 10, [](int x, int) { return x < 10; });
+        // Square and opaque all over.
+        WriteMask(QStringLiteral("square.msk"), 10, 10, [](int, int) { return true; });
+    }
+    // A mask file of the FRAME folder: its picture (w x h, opaque black where inside holds,
+    // clear elsewhere) behind a 19-byte header.
+    void WriteMask(const QString& name, int w, int h, bool (*inside)(int, int))
+    {
+        QImage mask(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                mask.setPixel(x, y, inside(x, y) ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 0));
         QByteArray png;
         {
             QFile file(dir.filePath(QStringLiteral("m.png")));
@@ -122,7 +130,7 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             png = file.readAll();
         }
-        QFile out(dir.filePath(QStringLiteral("FRAME/half.msk")));
+        QFile out(dir.filePath(QStringLiteral("FRAME/")) + name);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QByteArray(19, '\0') + png);
     }
@@ -132,19 +140,23 @@ protected:
 };
 
 // A named mask makes its clear part show what is below, on screen and on paper; a mask that is
-// missing from the FRAME folder draws nothing at all.
+// missing from the FRAME folder draws nothing at all. A mask of other proportions than the
+// picture keeps its own: a square one cuts a square from the middle of a wide picture, and the
+// picture beside it is not shown.
 TEST_F(LeadToolMaskedDrawing, NamedMaskCutsThePictureAndAMissingOneDrawsNothing)
 {
     struct Case {
         const char* name;
         const char* mask;
         bool bPrinting;
-        QRgb left, right;
+        QRgb farLeft, innerLeft, innerRight, farRight;
     };
     const Case cases[] = {
-        {"screen", "half.msk", false, kRed, kGround},
-        {"paper", "half.msk", true, kRed, kGround},
-        {"missing mask", "none.msk", false, kGround, kGround},
+        {"screen", "half.msk", false, kRed, kRed, kGround, kGround},
+        {"paper", "half.msk", true, kRed, kRed, kGround, kGround},
+        {"square on screen", "square.msk", false, kGround, kRed, kGreen, kGround},
+        {"square on paper", "square.msk", true, kGround, kRed, kGreen, kGround},
+        {"missing mask", "none.msk", false, kGround, kGround, kGround, kGround},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,8 +167,10 @@ TEST_F(LeadToolMaskedDrawing, NamedMaskCutsThePictureAndAMissingOneDrawsNothing)
         CDC dc(&page);
         dc.m_bPrinting = c.bPrinting;
         source->Draw(&dc, CRect(0, 0, 200, 100));
-        EXPECT_EQ(Rgb(page.pixel(20, 20)), Rgb(c.left));
-        EXPECT_EQ(Rgb(page.pixel(180, 20)), Rgb(c.right));
+        EXPECT_EQ(Rgb(page.pixel(20, 20)), Rgb(c.farLeft));
+        EXPECT_EQ(Rgb(page.pixel(60, 20)), Rgb(c.innerLeft));
+        EXPECT_EQ(Rgb(page.pixel(140, 20)), Rgb(c.innerRight));
+        EXPECT_EQ(Rgb(page.pixel(180, 20)), Rgb(c.farRight));
     }
 }
 

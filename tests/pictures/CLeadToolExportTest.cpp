@@ -44,14 +44,14 @@ protected:
     }
     void TearDown() override { g_strFrameDir = savedFrameDir; }
 
-    // A mask file of the FRAME folder: a 19-byte header, then a PNG whose top half is opaque and
-    // bottom half fully transparent.
-    void WriteFrameMask(const QString& name)
+    // A mask file of the FRAME folder: a 19-byte header, then a PNG of w x h (by default of the
+    // photo's proportions) whose top half is opaque and bottom half fully transparent.
+    void WriteFrameMask(const QString& name, int w = 16, int h = 8)
     {
-        QImage mask(8, 8, QImage::Format_ARGB32);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                mask.setPixel(x, y, y < 4 ? qRgba(255, 255, 255, 255) : qRgba(255, 255, 255, 0));
+        QImage mask(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                mask.setPixel(x, y, y < h / 2 ? qRgba(255, 255, 255, 255) : qRgba(255, 255, 255, 0));
         const QString png = dir.filePath(QStringLiteral("mask.png"));
         ASSERT_TRUE(mask.save(png));
         QFile in(png);
@@ -99,6 +99,25 @@ TEST_F(LeadToolExport, MaskedExportWritesANewPngEachTime)
         EXPECT_EQ(written.pixel(5, 2) & 0xFFFFFF, 0xDC1E1Eu);
     }
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+// A square mask on the 2 : 1 photo keeps its proportions in the file written: a 20 x 20 square in
+// the middle, the photo beside it transparent.
+TEST_F(LeadToolExport, AMaskOfOtherProportionsKeepsItsShape)
+{
+    WriteFrameMask(QStringLiteral("square.msk"), 8, 8);
+    auto source = Load(bmp);
+    source->m_strMaskName = QStringLiteral("square.msk");
+    ASSERT_EQ(source->Export(bmp, dir.filePath(QStringLiteral("sq.png"))), ImageKitError::kSuccess);
+    QImage written(dir.filePath(QStringLiteral("sq.PNG")));
+    ASSERT_FALSE(written.isNull());
+    ASSERT_EQ(written.size(), QSize(40, 20));
+    const struct {
+        QPoint at;
+        int alpha;
+    } probes[] = {{{5, 5}, 0}, {{12, 5}, 255}, {{27, 5}, 255}, {{35, 5}, 0}, {{12, 15}, 0}, {{27, 15}, 0}};
+    for (const auto& p : probes)
+        EXPECT_EQ(qAlpha(written.pixel(p.at)), p.alpha) << p.at.x() << "," << p.at.y();
 }
 
 TEST_F(LeadToolExport, ExportsThatCannotReadTheirInputWriteNothing)

@@ -16,6 +16,7 @@
 #include "resources/ProgramBitmaps.h"
 #include "resources/ProgramCursors.h"
 #include "resources/StringResources.h"
+#include "support/MaskProportion.h"
 #include "support/WinTestKit.h"
 #include "support/TestPaths.h"
 
@@ -491,6 +492,51 @@ TEST_F(ImageCropDlgTest, TheMaskListOffersTheFrameFoldersShapes)
     EXPECT_EQ(dlg.m_listMask.GetCurSel(), -1);
     EXPECT_EQ(At(Shot("crop-dialog-mask-cleared"), corner), kRed);
     EXPECT_TRUE(picture->m_strMaskName.IsEmpty()) << "the picture itself is not changed";
+}
+
+// The box around the pixels of area that show one of the picture's four colours.
+QRect PictureBox(const QImage& shot, const QRect& area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = shot.pixel(x, y) | 0xFF000000u;
+            if (c == kRed || c == kBlue || c == kGreen || c == kYellow)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// A wide crop (a band across the middle of a square picture) with the heart: the result shows a
+// heart of the mask's own proportions, not one stretched to the band's.
+TEST_F(ImageCropDlgTest, TheHeartKeepsItsShapeOnAWideCrop)
+{
+    FrameApp frames;
+    const double heart = velmet::test::MaskProportion(velmet::test::sourceDir() + QStringLiteral("/data/FRAME/HEART.MSK"));
+    ASSERT_GT(heart, 0.5);
+    std::unique_ptr<CDrawImage> picture(MakePicture(CRect(0, 0, 300, 300), 120, 120));
+    picture->SetCropRatio(0.f, 0.3f, 1.f, 0.4f);
+    CImageCropDlg& dlg = Open(picture.get());
+    ASSERT_GT(dlg.m_rectCrop.Width(), 2 * dlg.m_rectCrop.Height());
+    const int nHeart = int(dlg.m_maskNames.indexOf(QStringLiteral("HEART.MSK")));
+    ASSERT_GE(nHeart, 0);
+    dlg.m_listMask.SetCurSel(nHeart);
+    win::settle();
+    ASSERT_EQ(QString(dlg.m_strMaskName), QStringLiteral("HEART.MSK"));
+    const QImage shot = Shot("crop-dialog-heart-wide");
+    const CRect result = CImageCropDlg::ResultRectOf(dlg.m_rectResult, dlg.m_rectCrop);
+    const qreal scale = shot.width() / qreal(dlg.GetWidget()->width());
+    const QPoint origin = dlg.GetClientWidget()->mapTo(dlg.GetWidget(), QPoint(0, 0));
+    const QRect area(QPoint(int((result.left + origin.x()) * scale), int((result.top + origin.y()) * scale)),
+                     QPoint(int((result.right + origin.x()) * scale) - 1, int((result.bottom + origin.y()) * scale) - 1));
+    const QRect shown = PictureBox(shot, area);
+    ASSERT_GT(shown.height(), 10) << "no picture in the result box";
+    EXPECT_NEAR(double(shown.width()) / shown.height(), heart, 0.15)
+        << "the heart is " << shown.width() << " x " << shown.height() << " in a result of " << area.width()
+        << " x " << area.height();
+    // As wide as the band is high, in the middle of it: the band's ends are left out.
+    EXPECT_LT(shown.width(), area.width() / 2);
+    EXPECT_NEAR(shown.center().x(), area.center().x(), 3);
 }
 
 TEST_F(ImageCropDlgTest, APicturesOwnMaskIsSelectedAndKept)
