@@ -143,6 +143,13 @@ protected:
         return m_pid;
     }
 
+    // The mark means the start screen is on the screen (the program runs under strace, so the
+    // window is looked for by picture, not by process); pictured as name.
+    void ExpectStartScreenShown(const QString& name) const
+    {
+        EXPECT_TRUE(WaitFor([&] { return ShowsStartScreen(SettledShot(name)); })) << "the start screen did not show";
+    }
+
     QString m_fontsConf;
     QProcessEnvironment m_fontEnv;
     qint64 m_pid = 0;
@@ -161,11 +168,7 @@ TEST_F(StartupFontsDesktop, OnlyTheFewFontsTheStartScreenDrawsWithAreOpenedBefor
     const QString mark = m_root.filePath(QStringLiteral("start-screen.mark"));
     const QString trace = m_root.filePath(QStringLiteral("opened.txt"));
     ASSERT_GT(StartTraced(m_fontEnv, QStringLiteral("open,openat,openat2"), trace, mark), 0);
-    // The mark means the start screen is on the screen (the program runs under strace, so the
-    // window is looked for by picture, not by process).
-    QImage shot;
-    EXPECT_TRUE(WaitFor([&] { return ShowsStartScreen(shot = SettledShot(QStringLiteral("start-screen"))); }))
-        << "the start screen did not show";
+    ExpectStartScreenShown(QStringLiteral("start-screen"));
 
     // The font files opened before the mark was written.
     QFile log(trace);
@@ -229,9 +232,7 @@ TEST_F(StartupFontsDesktop, AFirstStartCopiesTheRestOfTheUserFilesAfterTheStartS
                                QStringLiteral("WallPaper")};
     for (const QString& name : later)
         EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(user + u'/' + name); })) << name.toStdString() << " did not come";
-    QImage shot;
-    EXPECT_TRUE(WaitFor([&] { return ShowsStartScreen(shot = SettledShot(QStringLiteral("first-start"))); }))
-        << "the start screen did not show";
+    ExpectStartScreenShown(QStringLiteral("first-start"));
 
     // Every place in the user folder the program named before the mark, and after it.
     QFile log(trace);
