@@ -89,6 +89,13 @@ CString FindOrMakeFolder(const CString& parent, const QString& name)
     return WithSlash(CString(path));
 }
 
+// The folder name inside parent in any letter case, else parent + name; ends with "/".
+CString FolderName(const CString& parent, const QString& name)
+{
+    const QString found = DataPath::FindCaseInsensitive(parent, name + u'/');
+    return found.isEmpty() ? WithSlash(CString(DataPath::Join(parent, name))) : WithSlash(CString(found));
+}
+
 // Copies one file, keeping a destination that exists in any letter case.
 void CopyFileKeeping(const CString& source, const CString& destFolder, const QString& destName)
 {
@@ -241,31 +248,36 @@ BOOL CDtpApp::InitInstance()
             m_strCfgPath = cfg;
     }
 
-    if (QString::compare(g_strUserDir, g_strProgDir, Qt::CaseInsensitive) != 0 && !CopyFirstRunFiles())
+    // A first start copies what the start screen reads now and the rest once it is drawn.
+    m_bCopyRestOfFirstRun = QString::compare(g_strUserDir, g_strProgDir, Qt::CaseInsensitive) != 0;
+    if (m_bCopyRestOfFirstRun && !CopyFirstRunFiles())
         return FALSE;
 
     g_strHtmlReadyDir = WithSlash(FindOrName(g_strUserDir, QStringLiteral("HtmlReady")));
-    g_strImportDir = FindOrMakeFolder(g_strUserDir, QStringLiteral("Import"));
-    if (g_strImportDir.isEmpty())
-        g_strImportDir = WithSlash(CString(DataPath::Join(g_strUserDir, QStringLiteral("Import"))));
+    g_strImportDir = FolderName(g_strUserDir, QStringLiteral("Import"));
     g_strEpubReadyDir = WithSlash(FindOrName(g_strUserDir, QStringLiteral("EpubReady")));
-    g_strWallPaperDir = FindOrMakeFolder(g_strUserDir, QStringLiteral("WallPaper"));
-    if (g_strWallPaperDir.isEmpty())
-        g_strWallPaperDir = WithSlash(CString(DataPath::Join(g_strUserDir, QStringLiteral("WallPaper"))));
+    g_strWallPaperDir = FolderName(g_strUserDir, QStringLiteral("WallPaper"));
 
     CreateProfiles();
 
     ReadSettings();
     LoadUndoNames();
-    if (!m_bStartMainWindow)
-        return TRUE;
+    // The command line: a document to open, or the start screen.
+    const CString path = m_bStartMainWindow ? CommandLinePath(m_arguments) : CString();
+    if (!m_bStartMainWindow || !path.isEmpty()) {
+        // No start screen to show first: the main window and the document find the files ready.
+        FinishUserFolder();
+        if (!m_bStartMainWindow)
+            return TRUE;
+    }
 
     RegisterDocTemplate();
-    // The desktop learns the document types once the first screen is up.
+    // What the start screen does not read is copied and made once it is drawn, before the
+    // main window (queued next by the start screen) is made; then the desktop learns the
+    // document types.
+    StartupWork::Add([this] { FinishUserFolder(); });
     StartupWork::Add([this] { RegisterShellFileTypes(); });
 
-    // The command line: a document to open, or the start screen.
-    const CString path = CommandLinePath(m_arguments);
     if (path.isEmpty())
         OnFileNew();
     else
@@ -346,64 +358,110 @@ void CDtpApp::LocateFolders()
     g_strCurSkinDir = g_strUserDir;
     g_strMailListDir = g_strUserDir;
 
-    const CString addIn = FindOrMakeFolder(g_strUserDir, QStringLiteral("AddIn"));
-    g_strAddInLibsDir = addIn.isEmpty() ? CString() : FindOrMakeFolder(addIn, QStringLiteral("Libs"));
-    g_strAddInReadyDir = addIn.isEmpty() ? CString() : FindOrMakeFolder(addIn, QStringLiteral("Ready"));
+    // The add-in folders are made with the user's other folders (MakeUserFolders).
+    const CString addIn = FolderName(g_strUserDir, QStringLiteral("AddIn"));
+    g_strAddInLibsDir = FolderName(addIn, QStringLiteral("Libs"));
+    g_strAddInReadyDir = FolderName(addIn, QStringLiteral("Ready"));
+}
+
+void CDtpApp::MakeUserFolders()
+{
+    auto make = [](const CString& folder) { return QFileInfo(folder).isDir() || QDir().mkdir(folder); };
+    // An add-in folder that cannot be made is not used.
+    const bool bAddIn = make(FolderName(g_strUserDir, QStringLiteral("AddIn")));
+    if (!bAddIn || !make(g_strAddInLibsDir))
+        g_strAddInLibsDir = CString();
+    if (!bAddIn || !make(g_strAddInReadyDir))
+        g_strAddInReadyDir = CString();
+    make(g_strImportDir);
+    make(g_strWallPaperDir);
+}
+
+void CDtpApp::FinishUserFolder()
+{
+    if (m_bUserFolderFinished)
+        return;
+    m_bUserFolderFinished = TRUE;
+    if (m_bCopyRestOfFirstRun)
+        CopyRestOfFirstRunFiles();
+    MakeUserFolders();
 }
 
 BOOL CDtpApp::CopyFirstRunFiles()
 {
     const CString& prog = g_strProgDir;
     const CString& user = g_strUserDir;
-    auto copySame = [&](const QString& name) { CopyFileKeeping(FindOrName(prog, name), user, name); };
 
+    // The INI, the profiles read at start-up and the skin list: the start screen reads them.
     CopyFileKeeping(g_strProgIni, user, g_strIniName);
     g_strUserIni = FindOrName(user, g_strIniName);
-    for (const char* name : {"paper.lst", "classinf.ini", "Fonts.ini", "SlideRun.ini", "SlideSaver.ini"})
-        copySame(QString::fromLatin1(name));
     CopyFileKeeping(m_strCfgPath, user, g_strCfgFile);
-    copySame(QStringLiteral("WebPrintS.ini"));
     m_strCfgPath = FindOrName(user, g_strCfgFile);
     CopyFileKeeping(m_strDetailCatyPath, user, g_strDetailCatyCfgFile);
     m_strDetailCatyPath = FindOrName(user, g_strDetailCatyCfgFile);
 
     const QString skinIni = QStringLiteral("Skin.ini");
-    copySame(skinIni);
+    CopyFileKeeping(FindOrName(prog, skinIni), user, skinIni);
     const CString userSkins = FindOrMakeFolder(user, QStringLiteral("skin"));
     if (userSkins.isEmpty()) {
         AfxMessageBox(IDS_WRITE_ERROR, MB_OK);
         return FALSE;
     }
-    QStringList skins;
-    {
-        CMProfile skinProfile(FindOrName(prog, skinIni), FALSE);
-        skinProfile.Load();
-        skins = QString(skinProfile.GetSectionKeys(CString(u"Skin"))).split(QChar(0), Qt::SkipEmptyParts);
-    }
+    const QStringList skins = FirstRunSkins();
     if (skins.isEmpty()) {
         CString text;
         text.Format(IDS_CANNOT_OPEN_FILE, skinIni);
         AfxMessageBox(text, MB_OK);
         return FALSE;
     }
-    const CString progSkins = FindOrName(prog, QStringLiteral("skin"));
+    // The skin the start screen draws with; the others follow with the rest.
+    const QString current = GetPrivateProfileStringW(QStringLiteral("Default"), QStringLiteral("CurSkin"), QString(),
+                                                     FindOrName(user, skinIni), 255);
     for (const QString& skin : skins) {
-        const QString name = skin.toUpper();
-        // A skin is a folder of the program's skin folder, named in any letter case.
-        const QString source = DataPath::FindBareFile(progSkins, name);
-        if (source.isEmpty() || !QFileInfo(source).isDir())
-            continue;
-        CopyFolder(CString(source), CString(DataPath::Join(userSkins, QFileInfo(source).fileName())));
+        if (QString::compare(skin, current, Qt::CaseInsensitive) == 0)
+            CopyFirstRunSkin(skin);
     }
+    CopyFileKeeping(m_strGifTemplatePath, user, g_strGifTemplateCfgFile);
+    m_strGifTemplatePath = FindOrName(user, g_strGifTemplateCfgFile);
+    return TRUE;
+}
+
+QStringList CDtpApp::FirstRunSkins()
+{
+    CMProfile skinProfile(FindOrName(g_strProgDir, QStringLiteral("Skin.ini")), FALSE);
+    skinProfile.Load();
+    return QString(skinProfile.GetSectionKeys(CString(u"Skin"))).split(QChar(0), Qt::SkipEmptyParts);
+}
+
+void CDtpApp::CopyFirstRunSkin(const QString& skin)
+{
+    const CString userSkins = FolderName(g_strUserDir, QStringLiteral("skin"));
+    const CString progSkins = FindOrName(g_strProgDir, QStringLiteral("skin"));
+    // A skin is a folder of the program's skin folder, named in any letter case.
+    const QString source = DataPath::FindBareFile(progSkins, skin.toUpper());
+    if (source.isEmpty() || !QFileInfo(source).isDir())
+        return;
+    CopyFolder(CString(source), CString(DataPath::Join(userSkins, QFileInfo(source).fileName())));
+}
+
+void CDtpApp::CopyRestOfFirstRunFiles()
+{
+    const CString& prog = g_strProgDir;
+    const CString& user = g_strUserDir;
+    for (const char* name :
+         {"paper.lst", "classinf.ini", "Fonts.ini", "SlideRun.ini", "SlideSaver.ini", "WebPrintS.ini"}) {
+        const QString file = QString::fromLatin1(name);
+        CopyFileKeeping(FindOrName(prog, file), user, file);
+    }
+    // Every skin; the files already copied are kept.
+    for (const QString& skin : FirstRunSkins())
+        CopyFirstRunSkin(skin);
     for (const char* folder : {"HtmlReady", "EpubReady"}) {
         const QString name = QString::fromLatin1(folder);
         const QString source = DataPath::FindCaseInsensitive(prog, name + u'/');
         if (!source.isEmpty())
             CopyFolder(CString(source), FindOrName(user, name));
     }
-    CopyFileKeeping(m_strGifTemplatePath, user, g_strGifTemplateCfgFile);
-    m_strGifTemplatePath = FindOrName(user, g_strGifTemplateCfgFile);
-    return TRUE;
 }
 
 void CDtpApp::ReadSettings()

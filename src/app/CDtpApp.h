@@ -182,6 +182,9 @@ public:
     // screen) and the main window. main sets it; without it InitInstance ends once the folders,
     // settings and profiles are ready (a run that shows no window).
     BOOL m_bStartMainWindow = FALSE;
+    // The rest of a first start and the user's folders: run once the start screen has been
+    // drawn (queued as start-up work), or at once when there is no start screen. Runs once.
+    void FinishUserFolder();
 
     // ---- members ---------------------------------------------------------------------------------
     int m_nDesignMode = 0;
@@ -223,7 +226,19 @@ protected:
 
 private:
     void LocateFolders();
+    // A first start (the user folder is not the program folder): copies into the user folder
+    // what the start screen reads (the INI, the profiles, the skin list and the current skin);
+    // FALSE, after saying why, when the program cannot go on.
     BOOL CopyFirstRunFiles();
+    // The skins the program's skin list names.
+    static QStringList FirstRunSkins();
+    // Copies one skin folder of the program's into the user's, keeping the files there.
+    static void CopyFirstRunSkin(const QString& skin);
+    // The rest of a first start's files: the other settings files, every skin, the web-page and
+    // e-book folders.
+    void CopyRestOfFirstRunFiles();
+    // Makes the user's add-in, import-preview and wallpaper folders when they are missing.
+    static void MakeUserFolders();
     void ReadSettings();
     void ChooseProjectsFolder();
 
@@ -233,6 +248,8 @@ private:
     std::uintptr_t m_gdiplusToken = 0;
     BOOL m_bUserIniKnown = FALSE;
     BOOL m_bSettingsRead = FALSE;
+    BOOL m_bCopyRestOfFirstRun = FALSE;
+    BOOL m_bUserFolderFinished = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -262,6 +262,22 @@ void CDocTypeDlg::FreeFrames()
         delete pFrame;
     }
     m_hoverFrames.clear();
+    m_bHoverFramesLoaded = false;
+}
+
+void CDocTypeDlg::LoadHoverFrames()
+{
+    if (m_bHoverFramesLoaded)
+        return;
+    m_bHoverFramesLoaded = true;
+    const QString folder = SkinButton::PictureFolder();
+    for (int f = 1; f <= kHoverFrames; ++f) {
+        auto* pFrame = new KitBitmap;
+        if (LoadPng(folder, QStringLiteral("animation_%1.png").arg(f, 2, 10, QChar(u'0')), pFrame))
+            m_hoverFrames.push_back(pFrame);
+        else
+            delete pFrame;
+    }
 }
 
 void CDocTypeDlg::FreeSkinImages()
@@ -300,13 +316,6 @@ void CDocTypeDlg::LoadSkinButtons(bool bCreate)
     FreeFrames();
     const QString ini = SkinIniPath();
     const QString folder = SkinButton::PictureFolder();
-    for (int f = 1; f <= kHoverFrames; ++f) {
-        auto* pFrame = new KitBitmap;
-        if (LoadPng(folder, QStringLiteral("animation_%1.png").arg(f, 2, 10, QChar(u'0')), pFrame))
-            m_hoverFrames.push_back(pFrame);
-        else
-            delete pFrame;
-    }
     m_codes.clear();
     m_captions.clear();
     for (int n = 0; n < kKindButtons; ++n) {
@@ -342,6 +351,7 @@ void CDocTypeDlg::LoadSkinButtons(bool bCreate)
 
 void CDocTypeDlg::GiveHoverFrames(int n)
 {
+    LoadHoverFrames();
     COlvenarButton& button = m_kindButtons[size_t(n)];
     button.ClearAnimationFrames();
     for (const KitBitmap* pFrame : m_hoverFrames)
@@ -350,6 +360,7 @@ void CDocTypeDlg::GiveHoverFrames(int n)
 
 void CDocTypeDlg::GivePinnedHoverFrames(int n)
 {
+    LoadHoverFrames();
     COlvenarButton& button = m_kindButtons[size_t(n)];
     button.ClearPinnedAnimationFrames();
     for (const KitBitmap* pFrame : m_hoverFrames)
@@ -571,6 +582,9 @@ void CDocTypeDlg::OnHelpButton()
 
 void CDocTypeDlg::OnChangeTheme()
 {
+    // The theme picker lists the user's skins and changes the main window's: a click that
+    // comes before the start-up work has run waits for it.
+    StartupWork::RunPending();
     int changed = 0;
     if (g_themeChange) {
         changed = g_themeChange(*this);

@@ -81,6 +81,8 @@ public:
     // How the chooser ended (IDOK, IDCANCEL), 0 while it runs.
     int GetEndResult() const { return m_nEndResult; }
     int GetLoadCount() const { return m_nLoads; }
+    // The hover animation's frames decoded so far.
+    int GetHoverFrameCount() const { return int(m_hoverFrames.size()); }
 
     // Reads "CurSkin" of the user's skin.ini, sets g_strCurSkinDir and loads its BG.PNG
     // (else BG.BMP); neither: message 33111 and no skin background.
@@ -124,6 +126,9 @@ private:
     CFrameWnd* OwnerFrame();
     void GiveHoverFrames(int n);
     void GivePinnedHoverFrames(int n);
+    // Decodes the hover animation once per skin, when the first button is given its frames
+    // (after the first paint: the animation shows only under the pointer).
+    void LoadHoverFrames();
     void FreeFrames();
 
     KitBitmap m_skinBackground;
@@ -134,6 +139,7 @@ private:
     std::array<std::array<KitBitmap, 3>, kKindButtons> m_kindFaces;
     // The hover animation, decoded once: every kind button, pinned or not, copies its frames.
     std::vector<KitBitmap*> m_hoverFrames;
+    bool m_bHoverFramesLoaded = false;
     std::array<COlvenarButton, kToolButtons> m_toolButtons;
     std::array<std::array<KitBitmap, 3>, kToolButtons> m_toolFaces;
     int m_nAnimationStep = 0;

@@ -1,10 +1,12 @@
-// The start screen of the real program with many fonts installed: a fontconfig configuration
-// of the test's own adds a folder of several hundred font files (the machine's font files
-// linked under several names each, with their cache made as a font package's installation
-// makes it) to the machine's fonts. The program runs under strace; it writes a mark file once
-// the start screen has been drawn, and only the few font files the start screen draws with may
-// have been opened before the mark. The start screen is pictured in
-// build/test-output/startup-fonts/.
+// The start screen of the real program under strace; the program writes a mark file once the
+// start screen has been drawn, and the trace shows what was opened before it and after.
+// With many fonts installed (a fontconfig configuration of the test's own adds a folder of
+// several hundred font files: the machine's font files linked under several names each, with
+// their cache made as a font package's installation makes it), only the few font files the
+// start screen draws with may have been opened before the mark. On a first start (an empty
+// user folder) only what the start screen reads is copied into the user folder before the mark;
+// the rest of the program's files and the user's folders come after it. The start screen is
+// pictured in build/test-output/startup-fonts/.
 #include "DesktopEditor.h"
 
 #include <QDir>
@@ -109,6 +111,45 @@ protected:
         return made;
     }
 
+    // Starts the program in env under strace, the calls named by trace (strace's -e trace=)
+    // logged to log; the program's process id once it has written the start-screen mark, 0 when
+    // it did not come (a test failure says why).
+    qint64 StartTraced(QProcessEnvironment env, const QString& calls, const QString& log, const QString& mark)
+    {
+        env.insert(QStringLiteral("VELMET_START_SCREEN_MARK"), mark);
+        // The leak checker of a sanitizer build cannot work under strace.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
+        m_program.setProcessEnvironment(env);
+        m_program.setWorkingDirectory(m_root.path());
+        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_program.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                                                   QStringLiteral("trace=") + calls, QStringLiteral("-o"), log, m_exe});
+        if (!m_program.waitForStarted(Scaled(10000))) {
+            ADD_FAILURE() << "strace did not start";
+            return 0;
+        }
+        if (!WaitForFile(mark, 120000)) {
+            ADD_FAILURE() << "the program wrote no start-screen mark";
+            return 0;
+        }
+        QFile markFile(mark);
+        if (!markFile.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "the mark cannot be read";
+            return 0;
+        }
+        m_pid = markFile.readAll().trimmed().toLongLong();
+        EXPECT_GT(m_pid, 0);
+        return m_pid;
+    }
+
+    // The mark means the start screen is on the screen (the program runs under strace, so the
+    // window is looked for by picture, not by process); pictured as name.
+    void ExpectStartScreenShown(const QString& name) const
+    {
+        EXPECT_TRUE(WaitFor([&] { return ShowsStartScreen(SettledShot(name)); })) << "the start screen did not show";
+    }
+
     QString m_fontsConf;
     QProcessEnvironment m_fontEnv;
     qint64 m_pid = 0;
@@ -126,28 +167,8 @@ TEST_F(StartupFontsDesktop, OnlyTheFewFontsTheStartScreenDrawsWithAreOpenedBefor
 
     const QString mark = m_root.filePath(QStringLiteral("start-screen.mark"));
     const QString trace = m_root.filePath(QStringLiteral("opened.txt"));
-    QProcessEnvironment env = m_fontEnv;
-    env.insert(QStringLiteral("VELMET_START_SCREEN_MARK"), mark);
-    // The leak checker of a sanitizer build cannot work under strace.
-    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
-    m_program.setProcessEnvironment(env);
-    m_program.setWorkingDirectory(m_root.path());
-    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_program.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
-                                               QStringLiteral("trace=open,openat,openat2"), QStringLiteral("-o"), trace,
-                                               m_exe});
-    ASSERT_TRUE(m_program.waitForStarted(Scaled(10000)));
-    ASSERT_TRUE(WaitForFile(mark, 120000)) << "the program wrote no start-screen mark";
-    QFile markFile(mark);
-    ASSERT_TRUE(markFile.open(QIODevice::ReadOnly));
-    m_pid = markFile.readAll().trimmed().toLongLong();
-    EXPECT_GT(m_pid, 0);
-    // The mark means the start screen is on the screen (the program runs under strace, so the
-    // window is looked for by picture, not by process).
-    QImage shot;
-    EXPECT_TRUE(WaitFor([&] { return ShowsStartScreen(shot = SettledShot(QStringLiteral("start-screen"))); }))
-        << "the start screen did not show";
+    ASSERT_GT(StartTraced(m_fontEnv, QStringLiteral("open,openat,openat2"), trace, mark), 0);
+    ExpectStartScreenShown(QStringLiteral("start-screen"));
 
     // The font files opened before the mark was written.
     QFile log(trace);
@@ -184,3 +205,70 @@ TEST_F(StartupFontsDesktop, OnlyTheFewFontsTheStartScreenDrawsWithAreOpenedBefor
               << names.join(u'\n').toStdString() << '\n';
 }
 
+
+// A first start: the user folder is empty. Before the start screen shows, only what it reads is
+// copied or made in the user folder (the INI, the profiles, the skin list and the current
+// skin's folder); the other settings files, the other skin, the web-page and e-book folders and
+// the user's add-in, import-preview and wallpaper folders come after the mark, and are all
+// there soon after.
+TEST_F(StartupFontsDesktop, AFirstStartCopiesTheRestOfTheUserFilesAfterTheStartScreenShows)
+{
+    const QString user = m_root.filePath(QStringLiteral("share/velmet"));
+    ASSERT_FALSE(QFileInfo::exists(user)) << "the user folder is not empty";
+    const QString mark = m_root.filePath(QStringLiteral("first-start.mark"));
+    const QString trace = m_root.filePath(QStringLiteral("first-start.txt"));
+    ASSERT_GT(StartTraced(m_childEnv,
+                          QStringLiteral("open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat"),
+                          trace, mark),
+              0);
+
+    // What the first start brings, by its place in the user folder.
+    const QStringList later = {QStringLiteral("paper.lst"),      QStringLiteral("classinf.ini"),
+                               QStringLiteral("Fonts.ini"),      QStringLiteral("SlideRun.ini"),
+                               QStringLiteral("SlideSaver.ini"), QStringLiteral("WebPrintS.ini"),
+                               QStringLiteral("skin/OCEAN/BG.png"), QStringLiteral("HtmlReady/CARD01"),
+                               QStringLiteral("EpubReady/resource"), QStringLiteral("AddIn/Libs"),
+                               QStringLiteral("AddIn/Ready"),    QStringLiteral("Import"),
+                               QStringLiteral("WallPaper")};
+    for (const QString& name : later)
+        EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(user + u'/' + name); })) << name.toStdString() << " did not come";
+    ExpectStartScreenShown(QStringLiteral("first-start"));
+
+    // Every place in the user folder the program named before the mark, and after it.
+    QFile log(trace);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+    const QString prefix = user + u'/';
+    QSet<QString> before, after;
+    bool marked = false;
+    while (!log.atEnd()) {
+        const QString line = QString::fromUtf8(log.readLine());
+        // A call that failed made and read nothing (a folder looked for that is not there yet).
+        if (line.contains(QLatin1String(" = -1 E")))
+            continue;
+        for (auto it = quoted.globalMatch(line); it.hasNext();) {
+            const QString path = it.next().captured(1);
+            if (path == mark)
+                marked = true;
+            else if (path.startsWith(prefix))
+                (marked ? after : before).insert(path.mid(prefix.size()));
+        }
+    }
+    ASSERT_TRUE(marked) << "the trace does not show the mark being written";
+    // Before the mark: the start screen's own files (Qt's copies go through temporary files).
+    static const QRegularExpression startScreenFiles(
+        QStringLiteral("^(|VELMET\\.INI|VELMETU\\.CFG|DetailCatyU\\.cfg|GifTemplateU\\.cfg|Skin\\.ini|skin|"
+                       "skin/CLASSIC(/.*)?|qt_temp\\..*)/?$"));
+    QStringList early;
+    for (const QString& path : before)
+        if (!startScreenFiles.match(path).hasMatch())
+            early << path;
+    early.sort();
+    EXPECT_TRUE(early.isEmpty()) << "named before the start screen showed:\n" << early.join(u'\n').toStdString();
+    EXPECT_TRUE(before.contains(QStringLiteral("Skin.ini")));
+    EXPECT_TRUE(before.contains(QStringLiteral("skin/CLASSIC/BG.png")));
+    for (const QString& name : later) {
+        EXPECT_FALSE(before.contains(name)) << name.toStdString();
+        EXPECT_TRUE(after.contains(name)) << name.toStdString() << " was not made after the mark";
+    }
+}

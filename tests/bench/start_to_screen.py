@@ -4,7 +4,8 @@
 Starts the program (its folder holds the staged data) again and again with private home
 folders and measures the wall time from starting the process until it writes its start-screen
 mark (VELMET_START_SCREEN_MARK: written once the kind chooser's first paint is on the screen).
-The first start of a home folder copies the program's files and is reported apart. With
+The first start of a home folder copies the program's files and is reported apart (after one
+start in another home folder, so that it reads the program's files from the page cache too). With
 --extra-fonts N, a fontconfig configuration adds a folder of N links to the machine's font files
 (each linked under several names, its cache made as a font package's installation makes it).
 
@@ -115,19 +116,29 @@ def main():
     with tempfile.TemporaryDirectory(prefix="start_to_screen-") as root:
         xvfb, wm, display = start_display(root)
         try:
-            env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", HOME=os.path.join(root, "home"),
-                       XDG_CONFIG_HOME=os.path.join(root, "home/.config"),
-                       XDG_DATA_HOME=os.path.join(root, "home/.local/share"),
-                       XDG_CACHE_HOME=os.path.join(root, "home/.cache"),
-                       XDG_RUNTIME_DIR=os.path.join(root, "run"))
-            env.pop("XAUTHORITY", None)
-            os.makedirs(env["HOME"])
+            def home_env(name):
+                home = os.path.join(root, name)
+                env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", HOME=home,
+                           XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                           XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                           XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                           XDG_RUNTIME_DIR=os.path.join(root, "run"))
+                env.pop("XAUTHORITY", None)
+                os.makedirs(home)
+                return env
+            env = home_env("home")
             os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
             if args.extra_fonts:
                 env["FONTCONFIG_FILE"] = install_fonts(root, args.extra_fonts)
             fonts = len(font_files(env))
             mark = os.path.join(root, "start-screen.mark")
             env["VELMET_START_SCREEN_MARK"] = mark
+            # One start in a home folder of its own first, so that the program's and the
+            # libraries' files are read from the page cache in the measured first start as in
+            # the later ones.
+            warm = home_env("warm-up-home")
+            warm.update({k: env[k] for k in ("VELMET_START_SCREEN_MARK", "FONTCONFIG_FILE") if k in env})
+            one_start(program, warm, mark, args.timeout)
             first = one_start(program, env, mark, args.timeout)
             times = [one_start(program, env, mark, args.timeout) for _ in range(args.runs)]
         finally:

@@ -5,6 +5,7 @@
 #include "../app/AppTestSupport.h"
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
+#include "app/StartupWork.h"
 #include "catalogue/CDocSeachDlg.h"
 #include "catalogue/CDocTypeDlg.h"
 #include "framework/cursor/CursorApi.h"
@@ -182,6 +183,24 @@ TEST_F(KindChooser, ShowsTheRingAndTheToolButtonsOnTheSkin)
     for (int tick = 0; tick < 15; ++tick)
         dlg.SendMessage(WM_TIMER, CDocTypeDlg::kAnimationTimer);
     EXPECT_EQ(dlg.GetAnimationStep(), CDocTypeDlg::kKindButtons);
+    // The hover animation was decoded once for all the buttons.
+    EXPECT_EQ(dlg.GetHoverFrameCount(), CDocTypeDlg::kHoverFrames);
+    dlg.DestroyWindow();
+}
+
+// What the chooser shows first is decoded before its first paint; the hover animation, shown
+// only under the pointer, waits for the animation's first tick.
+TEST_F(KindChooser, TheHoverAnimationIsDecodedOnTheFirstTick)
+{
+    CDocTypeDlg dlg(nullptr);
+    ASSERT_TRUE(dlg.Create(IDD_DOC_TYPE, nullptr));
+    EXPECT_TRUE(dlg.GetSkinBackground().IsAllocated());
+    EXPECT_TRUE(dlg.GetKindButton(0).GetFace(0, false).IsAllocated());
+    EXPECT_EQ(dlg.GetHoverFrameCount(), 0);
+    EXPECT_EQ(dlg.GetAnimationStep(), 0);
+    dlg.SendMessage(WM_TIMER, CDocTypeDlg::kAnimationTimer);
+    EXPECT_EQ(dlg.GetHoverFrameCount(), CDocTypeDlg::kHoverFrames);
+    EXPECT_EQ(dlg.GetAnimationStep(), 1);
     dlg.DestroyWindow();
 }
 
@@ -431,6 +450,35 @@ TEST_F(KindChooser, AThemeChangeReskinsOnlyWhenTheSkinChanged)
     win::grabPng(&dlg, QStringLiteral("catalogue"), QStringLiteral("kind-chooser-plain-skin"));
     EXPECT_EQ(shot.pixel(400, 420) & 0xFFFFFF, qRgb(30, 90, 200) & 0xFFFFFF);
     dlg.DestroyWindow();
+}
+
+// On a first start the user's skins are copied, and the main window made, by the start-up work
+// that follows the start screen's first paint: a theme click that comes before that work has
+// run waits for it, and the work runs once.
+TEST_F(KindChooser, AThemeClickBeforeTheStartupWorkRunsItFirst)
+{
+    StartupWork::Reset();
+    int runs = 0;
+    StartupWork::Add([&] { ++runs; });
+    int runsWhenAsked = -1;
+    CDocTypeDlg::SetThemeChangeForTesting([&](CDocTypeDlg&) {
+        runsWhenAsked = runs;
+        return 0;
+    });
+    CDocTypeDlg dlg(nullptr);
+    // Made but not yet drawn: nothing has started the work.
+    ASSERT_TRUE(dlg.Create(IDD_DOC_TYPE, nullptr));
+    ASSERT_TRUE(StartupWork::HasPending());
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CDocTypeDlg::kIdChangeTheme, BN_CLICKED), 0);
+    EXPECT_EQ(runsWhenAsked, 1);
+    EXPECT_FALSE(StartupWork::HasPending());
+    // A later click, and the first paint, run nothing again.
+    dlg.ShowWindow(SW_SHOW);
+    win::settle();
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CDocTypeDlg::kIdChangeTheme, BN_CLICKED), 0);
+    EXPECT_EQ(runs, 1);
+    dlg.DestroyWindow();
+    StartupWork::Reset();
 }
 
 TEST_F(KindChooser, AMissingSkinBackgroundIsSaidAndThePlainColourShows)
