@@ -16,6 +16,7 @@
 #include "framework/crypto/PasswordDigest.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
+#include "framework/docview/CFrameWnd.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/except/CArchiveException.h"
 #include "framework/except/CException.h"
@@ -906,6 +907,12 @@ void CDtpDocument::OnFileClose()
         if (CWnd* pMain = AfxGetMainWnd())
             pMain->SendMessage(WM_GIFFRAMES_CLEAR);
     }
+    // The status bar spoke of the closed document's page (the menu put the page's text back as
+    // it closed, before the command ran): with no page left it shows the plain idle text, and
+    // the page buttons go.
+    HidePageButtons();
+    if (auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); pFrame && pFrame->GetSafeHwnd())
+        pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
 void CDtpDocument::OnUpdateFileSave(CCmdUI* pCmdUI)

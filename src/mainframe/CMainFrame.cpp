@@ -441,8 +441,11 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
 {
     rMessage.Empty();
+    // The idle text speaks of the document's pages; a document without pages (a closed one)
+    // has the framework's own.
     if (nID == AFX_IDS_IDLEMESSAGE) {
-        if (CDtpView* pView = ActiveDtpView(this))
+        CDtpView* pView = ActiveDtpView(this);
+        if (pView && pView->GetDocument() && pView->GetDocument()->GetPageCount() > 0)
             rMessage = PageIdleText(pView->GetDocument(), pView->m_nCurPage);
     }
     if (rMessage.isEmpty())

@@ -9,13 +9,17 @@
 // - a cancelled Insert > Text leaves nothing to redo, and the toolbar's undo button takes the
 //   next step back.
 // - the main window, restored from its maximised state, lies on the screen with its title bar
-//   reachable.
+//   reachable, at the same rectangle each time, also after it was made larger than the screen.
+// - the status bar speaks of the card page shown (the cover again after PageDown and PageUp, a
+//   highlighted menu item's prompt while a menu is open) and, after File > 關閉檔案, shows the
+//   plain idle text instead of the closed card's.
 // - the object and page panels, shown for the first time, lie above the row of page tabs and
 //   the horizontal scroll bar: their frames end above it, and the row looks the same with them
 //   and without them.
 // Screenshots go to build/test-output/new-user-trial/.
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/dialog/DialogTemplate.h"
+#include "framework/wnd/RestoredPlacement.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/CalendarDialogs.h"
 #include "resources/TableDialogs.h"
@@ -25,11 +29,13 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -142,10 +148,20 @@ protected:
         const std::optional<QList<int>> extents = FrameExtents(window);
         if (!frame || !extents)
             return;
-        const QPoint title(frame->center().x(), frame->top() + std::max(2, (*extents)[2] / 2));
+        // The middle of the part of the title bar on the screen (a window larger than the
+        // screen reaches beyond its right edge).
+        const QRect visible = frame->intersected(QRect(0, 0, 1280, 1024));
+        const QPoint title(visible.isEmpty() ? frame->center().x() : visible.center().x(),
+                           frame->top() + std::max(2, (*extents)[2] / 2));
         Xdo({QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y()), QStringLiteral("click"),
              QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
              QStringLiteral("1")});
+    }
+
+    static std::string Describe(const std::optional<QRect>& r)
+    {
+        return r ? QStringLiteral("%1,%2 %3x%4").arg(r->x()).arg(r->y()).arg(r->width()).arg(r->height()).toStdString()
+                 : std::string("nowhere");
     }
 
     // The start screen once more, after the main window has gone: the first kind (Return) until
@@ -411,29 +427,127 @@ TEST_F(NewUserTrialDesktop, ARestoredMainWindowLiesOnTheScreenWithItsTitleBarRea
     ASSERT_TRUE(WaitFor([&] { return Maximised(*main); })) << "the main window did not come up maximised";
     SettledShot(QStringLiteral("restore-1-maximised"));
 
-    // The title bar double-clicked: the window leaves the maximised state and lies on the screen,
-    // smaller than the work area it had, its title bar reachable.
+    // The title bar double-clicked: the window leaves the maximised state for three quarters of
+    // the screen, centred, its title bar reachable (the place the program keeps for a window
+    // first shown over the whole work area). Only the frame's own extents may move it a little.
     DoubleClickTitle(*main);
     ASSERT_TRUE(WaitFor([&] { return !Maximised(*main); })) << "the double click did not restore the window";
-    std::optional<QRect> frame;
+    std::optional<QRect> first;
+    std::optional<QList<int>> extents;
+    const auto expected = [&] {
+        const QMargins frame((*extents)[0], (*extents)[2], (*extents)[1], (*extents)[3]);
+        return RestoredPlacement::Fit(screen, frame, screen).marginsAdded(frame);
+    };
+    const auto near = [&](const QRect& a, const QRect& b) {
+        const int slack = extents ? std::max({(*extents)[0], (*extents)[1], (*extents)[2], (*extents)[3]}) : 0;
+        return std::abs(a.left() - b.left()) <= slack && std::abs(a.top() - b.top()) <= slack &&
+               std::abs(a.right() - b.right()) <= slack && std::abs(a.bottom() - b.bottom()) <= slack;
+    };
     EXPECT_TRUE(WaitFor([&] {
-        frame = SettledFrame(*main);
-        return frame && screen.contains(*frame) && frame->height() < screen.height() - 60;
-    })) << "restored to " << (frame ? QStringLiteral("%1,%2 %3x%4").arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height()).toStdString() : std::string("nowhere"));
+        first = SettledFrame(*main);
+        extents = FrameExtents(*main);
+        return first && extents && screen.contains(*first) && near(*first, expected());
+    })) << "restored to " << Describe(first) << ", not about " << (extents ? Describe(expected()) : std::string("?"));
     SettledShot(QStringLiteral("restore-2-restored"));
+    ASSERT_TRUE(first);
 
-    // Maximised again by the same double click, and restored onto the screen again.
-    DoubleClickTitle(*main);
-    ASSERT_TRUE(WaitFor([&] { return Maximised(*main); })) << "the double click did not maximise the window";
-    SettledShot(QStringLiteral("restore-3-maximised-again"));
-    DoubleClickTitle(*main);
-    ASSERT_TRUE(WaitFor([&] { return !Maximised(*main); })) << "the second double click did not restore the window";
-    std::optional<QRect> again;
+    // Maximised by the same double click and restored again: the same rectangle, on the screen.
+    const auto maximiseAndRestore = [&](const std::string& what, const QString& maximisedShot,
+                                        const QString& restoredShot) {
+        SCOPED_TRACE(what);
+        DoubleClickTitle(*main);
+        ASSERT_TRUE(WaitFor([&] { return Maximised(*main); })) << "the double click did not maximise the window";
+        SettledShot(maximisedShot);
+        DoubleClickTitle(*main);
+        ASSERT_TRUE(WaitFor([&] { return !Maximised(*main); })) << "the double click did not restore the window";
+        std::optional<QRect> again;
+        EXPECT_TRUE(WaitFor([&] {
+            again = SettledFrame(*main);
+            return again && screen.contains(*again) && near(*again, *first);
+        })) << "restored to " << Describe(again) << ", the first time to " << Describe(first);
+        SettledShot(restoredShot);
+    };
+    maximiseAndRestore("a second time", QStringLiteral("restore-3-maximised-again"),
+                       QStringLiteral("restore-4-restored-again"));
+
+    // Made larger than the screen (2400 x 1800), maximised and restored: fitted to the screen,
+    // at the same rectangle once more.
+    Xdo({QStringLiteral("windowsize"), *main, QStringLiteral("2400"), QStringLiteral("1800")});
+    std::optional<QRect> large;
     EXPECT_TRUE(WaitFor([&] {
-        again = SettledFrame(*main);
-        return again && screen.contains(*again) && again->height() < screen.height() - 60;
-    })) << "restored the second time to " << (again ? QStringLiteral("%1,%2 %3x%4").arg(again->x()).arg(again->y()).arg(again->width()).arg(again->height()).toStdString() : std::string("nowhere"));
-    SettledShot(QStringLiteral("restore-4-restored-again"));
+        large = SettledFrame(*main);
+        return large && large->width() > screen.width() && large->height() > screen.height();
+    })) << "the window was not made larger than the screen: " << Describe(large);
+    SettledShot(QStringLiteral("restore-5-larger-than-the-screen"));
+    maximiseAndRestore("larger than the screen", QStringLiteral("restore-6-maximised-from-large"),
+                       QStringLiteral("restore-7-large-restored"));
+}
+
+TEST_F(NewUserTrialDesktop, TheStatusBarSpeaksOfThePageShownAndForgetsAClosedDocument)
+{
+    // A poster: the status bar shows the plain idle text.
+    const QString poster = m_root.filePath(QStringLiteral("poster.kvsx"));
+    ASSERT_TRUE(SaveOnePagePoster(poster));
+    const QString card = m_root.filePath(QStringLiteral("card.kvgx"));
+    ASSERT_TRUE(QFile::copy(m_prog + QStringLiteral("/Ready/G101.KVGX"), card));
+    std::optional<QString> main = StartOn(poster);
+    ASSERT_TRUE(main) << "the program did not show the poster";
+    ASSERT_TRUE(WaitFor([&] { return Maximised(*main); })) << "the main window did not come up maximised";
+    RestPointer();
+    // The status bar's message pane: the left part of the main window's bottom row.
+    const std::optional<QRect> frame = SettledFrame(*main);
+    const std::optional<QList<int>> extents = FrameExtents(*main);
+    ASSERT_TRUE(frame && extents);
+    const int bottom = frame->bottom() - (*extents)[3];
+    const QRect pane(frame->left() + (*extents)[0] + 4, bottom - 18, 560, 16);
+    const auto status = [&](const QString& name) { return SettledShot(name).copy(pane); };
+    const QImage idle = status(QStringLiteral("status-1-poster"));
+    ASSERT_FALSE(idle.isNull());
+
+    // The card handed to the running program as a second start does: its cover's text.
+    QProcess second;
+    ASSERT_TRUE(StartProgram(second, {card}, m_childEnv));
+    ASSERT_TRUE(Finish(second, 30000));
+    main = WaitWindow(TitleOf(card));
+    ASSERT_TRUE(main) << "the running program did not open the card";
+    QImage cover;
+    EXPECT_TRUE(WaitFor([&] { return (cover = status(QStringLiteral("status-2-card-cover"))) != idle; }))
+        << "the card's cover shows the plain idle text";
+
+    // A menu item highlighted: its prompt in place of the cover's text; the menu closed: the
+    // cover's text again.
+    ASSERT_TRUE(KeyAndWaitChange(*main, "alt+f")) << "Alt+F opened no menu";
+    SendKeys(QStringLiteral("Down"));
+    QImage prompt;
+    EXPECT_TRUE(WaitFor([&] {
+        prompt = status(QStringLiteral("status-3-menu-prompt"));
+        return prompt != cover && prompt != idle;
+    })) << "a highlighted menu item shows no prompt on the status bar";
+    SendKeys(QStringLiteral("Escape"));
+    SendKeys(QStringLiteral("Escape"));
+    EXPECT_TRUE(WaitFor([&] { return status(QStringLiteral("status-4-menu-closed")) == cover; }))
+        << "the closed menu's prompt stays on the status bar";
+
+    // PageDown to the inside page and PageUp back: the cover's text again.
+    Key(*main, "Next");
+    QImage inside;
+    EXPECT_TRUE(WaitFor([&] {
+        inside = status(QStringLiteral("status-5-card-inside"));
+        return inside != cover && inside != idle;
+    })) << "the inside page shows the cover's text";
+    Key(*main, "Prior");
+    EXPECT_TRUE(WaitFor([&] { return status(QStringLiteral("status-6-card-cover-again")) == cover; }))
+        << "back on the cover, the status bar does not show the cover's text";
+
+    // File > 關閉檔案: no page is left, and the status bar shows the plain idle text, not the
+    // closed card's.
+    ASSERT_TRUE(KeyAndWaitChange(*main, "alt+f")) << "Alt+F opened no menu";
+    SendKeys(QStringLiteral("c"));
+    ASSERT_TRUE(WaitFor([&] { return WindowName(*main).indexOf(QStringLiteral("card.kvgx")) < 0; }))
+        << "the card was not closed";
+    RestPointer();
+    EXPECT_TRUE(WaitFor([&] { return status(QStringLiteral("status-7-closed")) == idle; }))
+        << "after 關閉檔案 the status bar still speaks of the closed card";
 }
 
 TEST_F(NewUserTrialDesktop, CancelledTextLeavesNothingToRedoAndTheToolbarUndoTakesTheNextStep)

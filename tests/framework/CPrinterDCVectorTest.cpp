@@ -15,6 +15,7 @@
 #include "framework/print/CPrinterDC.h"
 #include "framework/print/PrinterModel.h"
 
+#include "framework/DcTestSupport.h"
 #include "support/PdfPages.h"
 #include "support/TestPaths.h"
 
@@ -35,25 +36,15 @@ QString outPath(const QString& name)
     return velmet::test::outputDir(QStringLiteral("print-vector")) + QLatin1Char('/') + name;
 }
 
-LOGFONTW face(const QString& name, int height, int weight = FW_NORMAL)
-{
-    LOGFONTW lf{};
-    lf.lfHeight = height;
-    lf.lfWeight = weight;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    CFont::SetFaceName(lf, name);
-    return lf;
-}
-
 // A page as the program draws one: text boxes, outlines, fills, a picture, a GDI+ gradient
 // ellipse and line, and two raster operations (an XOR rectangle and an inverted area).
 void drawPage(CDC& dc)
 {
     dc.SetMapMode(MM_LOENGLISH); // a y-up mapping in hundredths of an inch
     CFont latin, ming, kai;
-    const LOGFONTW lfLatin = face(QStringLiteral("Arial"), 40, FW_BOLD);
-    const LOGFONTW lfMing = face(QStringLiteral("新細明體"), 60);
-    const LOGFONTW lfKai = face(QStringLiteral("標楷體"), 50);
+    const LOGFONTW lfLatin = dctest::logFontOf(QStringLiteral("Arial"), 40, FW_BOLD);
+    const LOGFONTW lfMing = dctest::logFontOf(QStringLiteral("新細明體"), 60);
+    const LOGFONTW lfKai = dctest::logFontOf(QStringLiteral("標楷體"), 50);
     latin.CreateFontIndirect(&lfLatin);
     ming.CreateFontIndirect(&lfMing);
     kai.CreateFontIndirect(&lfKai);
@@ -154,7 +145,7 @@ void drawTextUnderInversions(CDC& dc, int page)
 {
     dc.SetMapMode(MM_LOENGLISH);
     CFont font;
-    const LOGFONTW lf = face(QStringLiteral("Arial"), 60, FW_BOLD);
+    const LOGFONTW lf = dctest::logFontOf(QStringLiteral("Arial"), 60, FW_BOLD);
     font.CreateFontIndirect(&lf);
     CFont* old = dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);

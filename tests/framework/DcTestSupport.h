@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the device-context tests: images, pixel probes, ASCII pictures of pixel areas
 // and PNG output for failing picture tests.
+#include "framework/dc/CFont.h"
 #include "support/TestPaths.h"
 
 #include <QImage>
@@ -10,6 +11,18 @@
 #include <string>
 
 namespace dctest {
+
+// A font request for a face at a height (negative: the em height in pixels) and weight, in the
+// default character set.
+inline LOGFONTW logFontOf(const QString& face, int height, LONG weight = FW_NORMAL)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    CFont::SetFaceName(lf, face);
+    return lf;
+}
 
 inline QImage filledImage(int w, int h, uint32_t rgb = 0xFFFFFF)
 {

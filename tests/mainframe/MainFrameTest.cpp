@@ -203,6 +203,8 @@ TEST_F(MainFrameTest, IdleTextTellsThePage)
         {1, 0, QString()},
         {26, 0, QString()},
     };
+    // A document with a page: the texts follow the current kind and the page index alone.
+    AddPages(m_doc, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " page " << c.page);
         g_nDocType = c.kind;
@@ -217,6 +219,14 @@ TEST_F(MainFrameTest, IdleTextTellsThePage)
         m_frame->GetMessageString(32805, text);
         EXPECT_EQ(QString(text), QStringLiteral("建立一份新的文件"));
     }
+    // A document without pages (a card just closed) speaks of no page.
+    m_doc->DeleteContents();
+    ASSERT_EQ(m_doc->GetPageCount(), 0);
+    g_nDocType = 2;
+    View()->m_nCurPage = 0;
+    CString text;
+    m_frame->GetMessageString(AFX_IDS_IDLEMESSAGE, text);
+    EXPECT_EQ(QString(text), QStringLiteral("如需說明，請按 F1。"));
     g_nDocType = 0;
 }
 

@@ -8,6 +8,8 @@
 #include "framework/menu/AcceleratorTable.h"
 #include "framework/menu/CMenu.h"
 #include "framework/menu/MenuApi.h"
+#include "framework/menu/MenuConst.h"
+#include "framework/menu/MenuHandleTable.h"
 #include "framework/menu/MenuTemplate.h"
 #include "framework/object/CRuntimeClass.h"
 #include "framework/object/RuntimeClassMacros.h"
@@ -25,6 +27,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_QUERYENDSESSION()
     ON_WM_ENDSESSION()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUI)
+    ON_MESSAGE(WM_MENUSELECT, &CFrameWnd::OnMenuSelect)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLBAR, AFX_IDW_CONTROLBAR_LAST, &CFrameWnd::OnUpdateControlBarMenu)
     ON_COMMAND_EX_RANGE(ID_VIEW_TOOLBAR, AFX_IDW_CONTROLBAR_LAST, &CFrameWnd::OnBarCheck)
 END_MESSAGE_MAP()
@@ -174,6 +177,22 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
     if (!IsWindowEnabled())
         return FALSE;
     return TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
+}
+
+LRESULT CFrameWnd::OnMenuSelect(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nItemID = LOWORD(wParam);
+    const UINT nFlags = HIWORD(wParam);
+    // A title of the menu bar stays highlighted after its menu closed until the bar lets the
+    // keyboard go, which sends nothing: the idle text shows for it.
+    const bool barTitle = (nFlags & MF_POPUP) && MenuHandleTable::WindowMenu(m_hWnd).id() == std::uint32_t(lParam);
+    if ((nFlags == 0xFFFF && lParam == 0) || barTitle)
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
+    else if (nItemID == 0 || (nFlags & (MF_SEPARATOR | MF_POPUP)))
+        SetMessageText(reinterpret_cast<LPCTSTR>(u""));
+    else
+        SetMessageText(nItemID);
+    return 0;
 }
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)

@@ -100,6 +100,9 @@ protected:
     void OnEndSession(BOOL bEnding) override;
     void PostNcDestroy() override;
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    // A menu item of the frame's menus highlighted: its prompt on the status bar; a pop-up in a
+    // menu or a separator: nothing; a title of the menu bar, or the menu closed: the idle text.
+    LRESULT OnMenuSelect(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 

@@ -6,6 +6,7 @@
 #include "framework/wnd/CWndData.h"
 #include "framework/wnd/HandleTable.h"
 #include "framework/wnd/MessageTranslator.h"
+#include "framework/wnd/RestoredPlacement.h"
 #include "framework/wnd/SentMessageQueue.h"
 
 #include <QAbstractEventDispatcher>
@@ -304,11 +305,15 @@ void CWnd::ApplyShow(int nCmdShow)
         if (top) {
             // A window manager maximises the window to the work area; without one nothing
             // would, so the window takes the work area itself first. Already maximised, it
-            // stays as the window manager keeps it.
+            // stays as the window manager keeps it. A window with no normal place of its own
+            // yet gets the work area as that place, which it leaves fitted onto the screen.
             if (!w->isMaximized()) {
                 const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-                if (screen)
+                if (screen) {
+                    if (RestoredPlacement::Remembered(w).isEmpty())
+                        RestoredPlacement::Remember(w, screen->availableGeometry());
                     w->setGeometry(screen->availableGeometry());
+                }
             }
             w->showMaximized();
         } else {

@@ -338,8 +338,8 @@ bool MessageTranslator::eventFilter(QObject* pWatched, QEvent* pEvent)
         return isClient ? m_pWnd->HandleQtPaint(pEvent) : false;
     case QEvent::WindowStateChange:
         if (isWidget && w->isWindow()) {
-            // Leaving the maximised state: the geometry given back must lie on the screen. It is
-            // looked at now and once more after the window manager's last word on it.
+            // Leaving the maximised state: the window goes back to its normal place, fitted
+            // onto the screen, whatever geometry the window manager gives back.
             const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(pEvent)->oldState();
             if ((old & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !w->isMaximized() && !w->isFullScreen())
                 RestoredPlacement::BeginRestore(w);
