@@ -158,19 +158,16 @@ bool DesktopHarness::SavePicture(const QImage& picture, const QString& file)
 
 QImage DesktopHarness::StillPicture(const std::function<bool(const QImage&, const QImage&)>& same) const
 {
-    // The screen counts as settled once every picture over this span (scaled) agreed with the
-    // one before it: a repaint that comes a little after an action, or one between two
-    // pictures that would agree, starts the span again.
-    const qint64 quiet = Scaled(500);
     QImage last = ScreenPicture();
-    QElapsedTimer still;
-    still.start();
     WaitFor([&] {
+        // Two pictures taken too close together could both miss a repaint about to come: half
+        // a second apart (with the wait's own pause), about what the screen-dump program the
+        // pictures once came from took.
+        QThread::msleep(400);
         const QImage now = ScreenPicture();
-        if (now.isNull() || last.isNull() || !same(last, now))
-            still.restart();
+        const bool agree = !now.isNull() && !last.isNull() && same(last, now);
         last = now;
-        return !last.isNull() && still.elapsed() >= quiet;
+        return agree;
     });
     return last;
 }

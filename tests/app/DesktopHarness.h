@@ -134,8 +134,8 @@ protected:
     QImage ScreenPicture() const;
     // A picture of the screen kept as a PNG file for people to look at.
     static bool SavePicture(const QImage& picture, const QString& file);
-    // Waits until the pictures of the screen over half a second (scaled), taken about ten a
-    // second, each agree with the one before by same(before, now); the last picture.
+    // Waits until two pictures of the screen in a row, half a second apart, agree by
+    // same(before, now); the last picture.
     QImage StillPicture(const std::function<bool(const QImage&, const QImage&)>& same) const;
     // Waits until the screen stays still apart from a blinking caret (StillPicture): what an
     // action started has been drawn. Use it after an action in place of a pause.
