@@ -52,8 +52,9 @@ test-check:
 	cp -a data/. $(CHECK)/src/
 	$(MAKE) test-fuzz test-unit
 
+# Up to JOBS fuzz targets at once, each for its full FUZZ_SECONDS.
 test-fuzz:
-	bash scripts/run-fuzzers $(CHECK)
+	JOBS=$(JOBS) bash scripts/run-fuzzers $(CHECK)
 
 # CTest runs each test suite as one process (cmake/VelmetSuites.cmake), and the suites that start
 # the real program no more at once than the build's VELMET_PROGRAM_SLOTS.

@@ -203,25 +203,24 @@ bool DesktopEditor::WaitProgramWindow() const
 
 QImage DesktopEditor::Shot(const QString& name) const
 {
+    const QImage shot = ScreenPicture();
+    KeepShot(shot, name);
+    return shot;
+}
+
+void DesktopEditor::KeepShot(const QImage& shot, const QString& name) const
+{
     const QString file = m_shots + u'/' + name + QStringLiteral(".png");
     QFile::remove(file);
-    if (!RunTool(QStringLiteral("import"),
-                 {QStringLiteral("-display"), m_display, QStringLiteral("-window"), QStringLiteral("root"), file}))
-        return QImage();
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
+    if (!shot.isNull())
+        SavePicture(shot, file);
 }
 
 QImage DesktopEditor::SettledShot(const QString& name) const
 {
-    QImage last = Shot(name);
-    WaitFor([&] {
-        // Two pictures taken too close together could both miss a repaint about to come.
-        QThread::msleep(200);
-        const QImage now = Shot(name);
-        const bool same = !now.isNull() && now == last;
-        last = now;
-        return same;
-    });
+    // Still to the last pixel; only the picture the wait ends on is kept.
+    const QImage last = StillPicture([](const QImage& a, const QImage& b) { return a == b; });
+    KeepShot(last, name);
     return last;
 }
 
@@ -235,7 +234,7 @@ QImage DesktopEditor::ShotChangedFrom(const QImage& before, const QString& name,
     const QRect within = area.isEmpty() ? before.rect() : area;
     QImage now;
     WaitFor([&] {
-        now = Shot(name);
+        now = ScreenPicture();
         return !now.isNull() && Moved(before, now, within);
     });
     return SettledShot(name);

@@ -34,7 +34,7 @@ public:
     static constexpr QPoint kChooserSkin{400, 420};
 
     // The tools the editing tests need, for a skip message when one is missing.
-    static QString MissingEditingTool() { return MissingTool({"Xvfb", "openbox", "xdotool", "xprop", "import"}); }
+    static QString MissingEditingTool() { return MissingTool({"Xvfb", "openbox", "xdotool", "xprop"}); }
 
     // Pixels a drawn outline or text leaves: all three channels dark.
     static bool Dark(QRgb c) { return qRed(c) < 96 && qGreen(c) < 96 && qBlue(c) < 96; }
@@ -96,10 +96,13 @@ protected:
 
     // The screen as a picture; also kept as name.png in the test-output folder.
     QImage Shot(const QString& name) const;
-    // The screen once two pictures in a row agree (the windows have finished painting).
+    // A picture of the screen kept as name.png in the test-output folder (none when it is null).
+    void KeepShot(const QImage& shot, const QString& name) const;
+    // The screen once it stays still to the last pixel (StillPicture: the windows have finished
+    // painting); kept as name.png.
     QImage SettledShot(const QString& name) const;
-    // Waits until two pictures of the screen in a row agree: what an action started has been
-    // drawn. Use it after an action in place of a pause.
+    // Waits until the screen stays still apart from a blinking caret (SettleScreen): what an
+    // action started has been drawn. Use it after an action in place of a pause.
     void Settle() const;
     // The settled screen once it differs from before within area (the whole screen when area
     // is empty): what an action changed has been drawn. On timeout the last picture, which a

@@ -9,6 +9,7 @@
 #include "support/TestPaths.h"
 #include "support/TimeoutFactor.h"
 #include "AppTestSupport.h"
+#include "ScreenGrab.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +20,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -99,8 +103,32 @@ QString DesktopHarness::MissingTool(std::initializer_list<const char*> tools)
 QRect DesktopHarness::Changed(const QImage& a, const QImage& b, const QRect& area)
 {
     QRect box;
-    if (a.size() != b.size())
+    if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32)
+        return a.size() == b.size() ? ChangedPixelByPixel(a, b, area) : box;
+    const QRect r = area.intersected(a.rect());
+    if (r.isEmpty())
         return box;
+    const size_t rowBytes = size_t(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* pa = reinterpret_cast<const quint32*>(a.constScanLine(y)) + r.left();
+        const auto* pb = reinterpret_cast<const quint32*>(b.constScanLine(y)) + r.left();
+        // Most rows of two pictures of a screen agree whole.
+        if (std::memcmp(pa, pb, rowBytes) == 0)
+            continue;
+        int first = 0;
+        while (pa[first] == pb[first])
+            ++first;
+        int last = r.width() - 1;
+        while (pa[last] == pb[last])
+            --last;
+        box |= QRect(r.left() + first, y, last - first + 1, 1);
+    }
+    return box;
+}
+
+QRect DesktopHarness::ChangedPixelByPixel(const QImage& a, const QImage& b, const QRect& area)
+{
+    QRect box;
     const QRect r = area.intersected(a.rect());
     for (int y = r.top(); y <= r.bottom(); ++y) {
         for (int x = r.left(); x <= r.right(); ++x) {
@@ -118,34 +146,35 @@ bool DesktopHarness::Moved(const QImage& a, const QImage& b, const QRect& area)
     return Changed(a, b, area).width() > 3;
 }
 
-QImage DesktopHarness::ScreenPicture(const QString& file) const
+QImage DesktopHarness::ScreenPicture() const
 {
-    const QString path = file.isEmpty() ? m_root.filePath(QStringLiteral("screen.png")) : file;
-    QFile::remove(path);
-    QProcess import;
-    QProcessEnvironment env = m_toolEnv ? *m_toolEnv : QProcessEnvironment::systemEnvironment();
-    import.setProcessEnvironment(env);
-    import.start(QStringLiteral("import"), {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
-                                            QStringLiteral("root"), path});
-    if (!import.waitForFinished(Scaled(m_toolMs)) || import.exitCode() != 0) {
-        import.kill();
-        import.waitForFinished(2000);
-        return QImage();
-    }
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
+    return ScreenGrab(m_display).Picture();
+}
+
+bool DesktopHarness::SavePicture(const QImage& picture, const QString& file)
+{
+    return picture.save(file, "PNG");
+}
+
+QImage DesktopHarness::StillPicture(const std::function<bool(const QImage&, const QImage&)>& same) const
+{
+    QImage last = ScreenPicture();
+    WaitFor([&] {
+        // Two pictures taken too close together could both miss a repaint about to come: half
+        // a second apart (with the wait's own pause), about what the screen-dump program the
+        // pictures once came from took.
+        QThread::msleep(400);
+        const QImage now = ScreenPicture();
+        const bool agree = !now.isNull() && !last.isNull() && same(last, now);
+        last = now;
+        return agree;
+    });
+    return last;
 }
 
 void DesktopHarness::SettleScreen() const
 {
-    QImage last = ScreenPicture();
-    WaitFor([&] {
-        // Two pictures taken too close together could both miss a repaint about to come.
-        QThread::msleep(200);
-        const QImage now = ScreenPicture();
-        const bool same = !now.isNull() && !Moved(last, now, now.rect());
-        last = now;
-        return same;
-    });
+    StillPicture([](const QImage& a, const QImage& b) { return !Moved(a, b, b.rect()); });
 }
 
 bool DesktopHarness::WaitScreenChange(const QImage& before, const QRect& area) const
@@ -211,9 +240,13 @@ bool DesktopHarness::MakeProgramFolder()
         return false;
     m_prog = m_root.filePath(QStringLiteral("prog"));
     apptest::CopyTree(velmet::test::sourceDir() + QStringLiteral("/data"), m_prog);
-    // The program folder is the executable's folder: the program runs from a copy.
+    // The program folder is the executable's folder: the program runs from a hard link to the
+    // built executable (nothing writes to it, and the sanitizer build's is large to copy), or
+    // from a copy where the two folders lie on different file systems.
     m_exe = m_prog + QStringLiteral("/velmet");
-    if (!QFile::copy(velmet::test::programExecutable(), m_exe))
+    const QString built = velmet::test::programExecutable();
+    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(m_exe).constData()) != 0 &&
+        !QFile::copy(built, m_exe))
         return false;
     apptest::UseHomeFoldersIn(m_env, m_root);
     return true;

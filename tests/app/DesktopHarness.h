@@ -51,6 +51,8 @@ public:
     static void Stop(QProcess& process);
     // The box around the pixels that differ between two pictures of the screen within area.
     static QRect Changed(const QImage& a, const QImage& b, const QRect& area);
+    // The same, asking every pixel in turn (pictures of other formats).
+    static QRect ChangedPixelByPixel(const QImage& a, const QImage& b, const QRect& area);
     // Whether two pictures of the screen differ within area by more than a blinking text caret
     // (a change at most 3 pixels wide); pictures of different sizes or none differ.
     static bool Moved(const QImage& a, const QImage& b, const QRect& area);
@@ -127,10 +129,15 @@ protected:
     // pasted into a file field, text outside Latin letters pasted into an edit).
     bool SetClipboard(const QString& text);
 
-    // The display's screen as a picture (ImageMagick's import) written to file, or to a scratch
-    // file in m_root when file is empty; a null picture when it could not be taken.
-    QImage ScreenPicture(const QString& file = QString()) const;
-    // Waits until two pictures of the screen in a row agree apart from a blinking caret: what an
+    // The display's screen as a picture read from the X server (ScreenGrab); a null picture
+    // when it could not be taken.
+    QImage ScreenPicture() const;
+    // A picture of the screen kept as a PNG file for people to look at.
+    static bool SavePicture(const QImage& picture, const QString& file);
+    // Waits until two pictures of the screen in a row, half a second apart, agree by
+    // same(before, now); the last picture.
+    QImage StillPicture(const std::function<bool(const QImage&, const QImage&)>& same) const;
+    // Waits until the screen stays still apart from a blinking caret (StillPicture): what an
     // action started has been drawn. Use it after an action in place of a pause.
     void SettleScreen() const;
     // Waits until the screen differs from before within area (all of it when area is empty),

@@ -26,6 +26,7 @@
 #include "resources/TextDialogs.h"
 #include "resources/TitleDialogs.h"
 #include "DesktopEditor.h"
+#include "ScreenGrab.h"
 
 #include <QFile>
 #include <QImage>
@@ -224,10 +225,10 @@ protected:
         const QString file = m_shots + u'/' + name + QStringLiteral(".png");
         for (int attempt = 0; attempt < 3; ++attempt) {
             QFile::remove(file);
-            if (RunTool(QStringLiteral("import"), {QStringLiteral("-display"), m_display, QStringLiteral("-window"), dialog, file})) {
-                const QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
-                if (!image.isNull())
-                    return image;
+            const QImage image = ScreenGrab(m_display, dialog.toUInt()).Picture();
+            if (!image.isNull()) {
+                SavePicture(image, file);
+                return image;
             }
         }
         return QImage();

@@ -91,7 +91,7 @@ class PrintToPdf : public ::testing::Test, protected DesktopHarness {
 protected:
     void SetUp() override
     {
-        if (!MissingTool({"Xvfb", "openbox", "xdotool", "pdfinfo", "import", "xclip"}).isEmpty())
+        if (!MissingTool({"Xvfb", "openbox", "xdotool", "pdfinfo", "xclip"}).isEmpty())
             GTEST_SKIP() << "Xvfb, openbox, xdotool, pdfinfo, import or xclip missing (scripts/install-deps)";
         StringResources::Install();
         // The program runs under the sanitizers, often beside other tests on two cores: a page
@@ -200,9 +200,8 @@ protected:
         SettleScreen();
         const QString file = m_shots + u'/' + name + QStringLiteral(".png");
         QFile::remove(file);
-        EXPECT_TRUE(RunTool(QStringLiteral("import"),
-                            {QStringLiteral("-display"), m_display, QStringLiteral("-window"), QStringLiteral("root"), file}))
-            << name.toStdString();
+        const QImage shot = ScreenPicture();
+        EXPECT_TRUE(!shot.isNull() && SavePicture(shot, file)) << name.toStdString();
     }
 
     // File > Print on the main window, a screenshot of the print dialog, then Enter in it.
