@@ -229,6 +229,36 @@ def declared_name(stmt):
     return (prev, False)
 
 
+def further_declarators(stmt):
+    """The names after the first of a declaration of several: int a = 1, b = 2, c(3);"""
+    names = []
+    depth = 0
+    angle = 0
+    in_init = False
+    expect_name = False
+    for t in stmt:
+        if t in ("(", "{", "["):
+            depth += 1
+        elif t in (")", "}", "]"):
+            depth -= 1
+        elif depth == 0 and not in_init and t == "<":
+            angle += 1
+        elif depth == 0 and not in_init and t == ">" and angle:
+            angle -= 1
+        elif depth == 0 and angle == 0 and t == "=":
+            in_init = True
+        elif depth == 0 and angle == 0 and t == ",":
+            in_init = False
+            expect_name = True
+            continue
+        if expect_name and depth == 0 and IDENT.fullmatch(t):
+            names.append(t)
+            expect_name = False
+        elif expect_name and t not in ("*", "&", "&&", "const"):
+            expect_name = False
+    return names
+
+
 def walk(tokens, facts):
     """Follows the braces: declarations directly in namespaces are candidates for file-local names."""
     # stack of scope kinds: 'ns', 'anon', 'extern', 'class', 'block'
@@ -264,6 +294,8 @@ def walk(tokens, facts):
                  or stmt_tokens[0] == "using")
         if local and not ("inline" in head and not anonymous and "static" not in head):
             facts.names[name] = facts.path
+            for more in ([] if is_type else further_declarators(stmt_tokens)):
+                facts.names[more] = facts.path
 
     while i < n:
         t = tokens[i]
@@ -275,7 +307,7 @@ def walk(tokens, facts):
             stmt.append(t)
             # a macro's invocation with no ';' after it (IMPLEMENT_DYNAMIC(...)) ends there
             if (paren == 0 and len(stmt) > 1 and stmt[1] == "(" and MACRO.fullmatch(stmt[0])
-                    and i + 1 < n and tokens[i + 1] not in ("{", ";", ":", "const", "noexcept", "->", "override")):
+                    and i + 1 < n and tokens[i + 1] not in ("{", ";", ":", "noexcept", "->", "override")):
                 stmt = []
         elif t == ";" and paren == 0:
             record(stmt)
@@ -428,6 +460,16 @@ SELF_TEST_CASES = [
      "using mftest::MainFrameTest;\n", "using mftest::MainFrameTest;\n", True),
     ("using-declarations of one name for different things",
      "using a::Frame;\n", "using b::Frame;\n", False),
+    ("constants declared together, after a macro's invocation",
+     "IMPLEMENT_SERIAL(CA, CB, 0)\nconst QString kName = QStringLiteral(\"x\");\n"
+     "constexpr int kEdit = 201, kOther = 202;\nconst QColor kRed(255, 0, 0), kBlue(0, 0, 255);\n",
+     "namespace {\nconst int kBlue = 3;\n}\n", False),
+    ("a class's bases are not names of the file",
+     "class Fixture1 : public ::testing::Test, protected Editor {\nprotected:\n    int x;\n};\n",
+     "class Fixture2 : public ::testing::Test, protected Editor {\n};\n", True),
+    ("a function's parameters are not names of the file",
+     "static int f(int kOther, std::map<int, int> kBlue) { return 0; }\n",
+     "namespace {\nconst int kBlue = 3, kOther = 4;\n}\n", True),
     ("tests, locals and lambdas are not file-local names",
      "TEST(Suite, One)\n{\n    int table = 1;\n    auto f = [] { return 1; };\n}\n",
      "TEST(Suite, Two)\n{\n    static int table = 2;\n}\n", True),
