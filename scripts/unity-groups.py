@@ -259,6 +259,20 @@ def further_declarators(stmt):
     return names
 
 
+def after_braces(tokens, i):
+    """The index after the brace that closes the one at i."""
+    depth = 0
+    while i < len(tokens):
+        if tokens[i] == "{":
+            depth += 1
+        elif tokens[i] == "}":
+            depth -= 1
+            if depth == 0:
+                return i + 1
+        i += 1
+    return i
+
+
 def walk(tokens, facts):
     """Follows the braces: declarations directly in namespaces are candidates for file-local names."""
     # stack of scope kinds: 'ns', 'anon', 'extern', 'class', 'block'
@@ -315,14 +329,7 @@ def walk(tokens, facts):
         elif t == "{":
             if paren:
                 # a lambda or braced initialiser inside parentheses: skip to its end
-                depth = 1
-                i += 1
-                while i < n and depth:
-                    if tokens[i] == "{":
-                        depth += 1
-                    elif tokens[i] == "}":
-                        depth -= 1
-                    i += 1
+                i = after_braces(tokens, i)
                 stmt.append("{}")
                 continue
             kind = "block"
@@ -330,7 +337,7 @@ def walk(tokens, facts):
                 kind = "anon" if len(stmt) == 1 else "ns"
             elif stmt and stmt[0] == "inline" and len(stmt) > 1 and stmt[1] == "namespace":
                 kind = "ns"
-            elif stmt and stmt[0] == "extern" and len(stmt) <= 2:
+            elif stmt and stmt[0] == "extern" and len(stmt) <= 3:   # extern "C" {
                 kind = "extern"
             else:
                 got = declared_name(stmt) if at_namespace_scope() else None
@@ -353,14 +360,7 @@ def walk(tokens, facts):
                         kind = "block"
             if kind == "init":
                 record(stmt)
-                depth = 1
-                i += 1
-                while i < n and depth:
-                    if tokens[i] == "{":
-                        depth += 1
-                    elif tokens[i] == "}":
-                        depth -= 1
-                    i += 1
+                i = after_braces(tokens, i)
                 # up to the ';'
                 while i < n and tokens[i] != ";":
                     i += 1
