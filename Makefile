@@ -17,10 +17,11 @@ TSAN     ?= $(BUILD)-tsan
 CHECK_FLAGS := -O1 -gline-tables-only
 # The TSan tree (gcc) keeps line tables only: its reports still name file and line.
 TSAN_FLAGS := -g1
-# Both test trees compile their sources in batches (cmake/Velmet.cmake, VELMET_UNITY): a fresh
-# clone's trees are built once, and a batch reads the Qt and standard headers once for all its
-# files. UNITY=OFF builds one object a file, as a developer's own tree does.
-UNITY    ?= ON
+# UNITY=ON compiles both test trees' sources in batches (cmake/Velmet.cmake, VELMET_UNITY): a
+# fresh clone's trees are built once, and a batch reads the Qt and standard headers once for all
+# its files. Off until a whole batched build of both trees has passed every test; off builds one
+# object a file, as a developer's own tree does.
+UNITY    ?= OFF
 
 .PHONY: run test deps build stage bench test-check test-tsan test-unit test-fuzz clean
 

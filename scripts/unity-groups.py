@@ -7,7 +7,8 @@ source file, namespace-scope constants, file-level using-declarations and using-
 left defined) is then seen by the files after it. Two such names that collide may still compile,
 with the later file silently calling the earlier file's overload. So two files go into one batch
 only when:
-  - no file-local name of one is declared file-locally by the other too;
+  - no file-local name of one is declared file-locally by the other too, or by a project header
+    the other includes (directly or through other headers);
   - no macro one leaves defined is a word of the other;
   - both have the same file-level using-directives.
 A file that defines a macro before its first #include (to configure a header) is compiled alone.
@@ -92,12 +93,16 @@ class FileFacts:
         self.directives = set()   # file-level using-directives
         self.words = set()        # every identifier of the file
         self.alone = False        # defines a macro before its first #include
+        self.includes = []        # the project headers it includes ("...")
+        self.header_names = set() # names the project headers it reaches declare
 
 
 def scan(path):
     facts = FileFacts(path)
     with open(path, encoding="utf-8", errors="replace") as f:
-        text = strip_comments_and_literals(f.read())
+        raw = f.read()
+    facts.includes = re.findall(r'^\s*#\s*include\s*"([^"]+)"', raw, re.M)
+    text = strip_comments_and_literals(raw)
     text = text.replace("\\\n", " ")
     code_lines = []
     seen_include = False
@@ -108,6 +113,7 @@ def scan(path):
             m = re.match(r"(define|undef|include)\s*([A-Za-z_][A-Za-z0-9_]*)?", d)
             if m and m.group(1) == "include":
                 seen_include = True
+
             elif m and m.group(1) == "define" and m.group(2):
                 facts.macros.add(m.group(2))
                 if not seen_include:
@@ -385,8 +391,55 @@ def walk(tokens, facts):
         i += 1
 
 
+HEADERS = {}
+
+
+def header_facts(path):
+    if path not in HEADERS:
+        HEADERS[path] = None
+        HEADERS[path] = scan(path)
+    return HEADERS[path]
+
+
+def reach_headers(facts, roots):
+    """Gathers the names declared by the project headers a source reaches, so that a file-local
+    name of one file of a batch cannot meet a name another file's headers bring in."""
+    seen = set()
+    todo = [(os.path.dirname(facts.path), inc) for inc in facts.includes]
+    while todo:
+        here, inc = todo.pop()
+        for base in [here] + roots:
+            cand = os.path.normpath(os.path.join(base, inc))
+            if os.path.isfile(cand):
+                break
+        else:
+            continue
+        if cand in seen:
+            continue
+        seen.add(cand)
+        h = header_facts(cand)
+        if h is None:
+            continue
+        facts.header_names.update(h.names)
+        todo.extend((os.path.dirname(cand), i) for i in h.includes)
+
+
+ROOTS = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), d) for d in ("src", "tests")]
+
+
+def scan_source(path):
+    facts = scan(path)
+    reach_headers(facts, ROOTS)
+    return facts
+
+
 def collide(a, b):
     """Why two files may not share a batch, or None."""
+    for x, y in ((a, b), (b, a)):
+        hit = set(x.names) & y.header_names
+        if hit:
+            return "%s declares %s, which %s's headers declare" % (
+                os.path.basename(x.path), ", ".join(sorted(hit)), os.path.basename(y.path))
     shared = {k for k in a.names.keys() & b.names.keys() if a.names[k] != b.names[k]}
     if shared:
         return "both declare " + ", ".join(sorted(shared))
@@ -470,6 +523,10 @@ SELF_TEST_CASES = [
     ("a function's parameters are not names of the file",
      "static int f(int kOther, std::map<int, int> kBlue) { return 0; }\n",
      "namespace {\nconst int kBlue = 3, kOther = 4;\n}\n", True),
+    ("a file-local constant that the other's header declares",
+     "namespace {\nconstexpr UINT ID_EDIT_CLEAR = 57632;\n}\n", "#include \"Ids.h\"\nint f();\n", False),
+    ("a file-local class that a header of the other's header declares",
+     "#include <x>\nstatic int g();\nnamespace {\nstruct Span {};\n}\n", "#include \"Ids.h\"\n", False),
     ("tests, locals and lambdas are not file-local names",
      "TEST(Suite, One)\n{\n    int table = 1;\n    auto f = [] { return 1; };\n}\n",
      "TEST(Suite, Two)\n{\n    static int table = 2;\n}\n", True),
@@ -480,6 +537,10 @@ def self_test():
     import tempfile
     failures = 0
     with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "Ids.h"), "w") as f:
+            f.write("#pragma once\n#include \"More.h\"\nconstexpr UINT ID_EDIT_CLEAR = 0xE120;\n")
+        with open(os.path.join(tmp, "More.h"), "w") as f:
+            f.write("#pragma once\nnamespace a {\nstruct Span {\n    int x;\n};\n}\n")
         for k, (what, a, b, may_share) in enumerate(SELF_TEST_CASES):
             paths = []
             for name, text in (("a", a), ("b", b)):
@@ -487,7 +548,7 @@ def self_test():
                 with open(path, "w") as f:
                     f.write(text)
                 paths.append(path)
-            why = collide(scan(paths[0]), scan(paths[1]))
+            why = collide(scan_source(paths[0]), scan_source(paths[1]))
             if (why is None) != may_share:
                 failures += 1
                 print("FAIL %s: %s" % (what, why or "may share a batch"))
@@ -531,7 +592,7 @@ def main():
         problems = []
         for target, batches in sorted(recorded.items()):
             for batch in batches:
-                facts = [scan(p) for p in batch]
+                facts = [scan_source(p) for p in batch]
                 for k, a in enumerate(facts):
                     if a.alone and len(facts) > 1:
                         problems.append("%s: %s defines a macro before its first #include" % (target, a.path))
@@ -568,7 +629,7 @@ def main():
         files = sorted(set(targets[target]))
         for p in files:
             if p not in facts:
-                facts[p] = scan(p)
+                facts[p] = scan_source(p)
         batches, alone = make_batches([p for p in files if owners[p] == 1], facts, args.size)
         alone += [p for p in files if owners[p] > 1]
         record[target] = batches + [[p] for p in alone]
