@@ -15,6 +15,13 @@ export CCACHE_NOHASHDIR ?= true
 CHECK    ?= $(BUILD)-asan
 TSAN     ?= $(BUILD)-tsan
 CHECK_FLAGS := -O1 -gline-tables-only
+# The TSan tree (gcc) keeps line tables only: its reports still name file and line.
+TSAN_FLAGS := -g1
+# UNITY=ON compiles both test trees' sources in batches (cmake/Velmet.cmake, VELMET_UNITY): a
+# fresh clone's trees are built once, and a batch reads the Qt and standard headers once for all
+# its files. Off until a whole batched build of both trees has passed every test; off builds one
+# object a file, as a developer's own tree does.
+UNITY    ?= OFF
 
 .PHONY: run test deps build stage bench test-check test-tsan test-unit test-fuzz clean
 
@@ -47,7 +54,7 @@ test: deps
 test-check:
 	CC=clang CXX=clang++ $(CMAKE) -S $(SRC) -B $(CHECK) $(GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  "-DCMAKE_C_FLAGS_DEBUG=$(CHECK_FLAGS)" "-DCMAKE_CXX_FLAGS_DEBUG=$(CHECK_FLAGS)" \
-	  -DVELMET_FUZZ=ON
+	  -DVELMET_FUZZ=ON -DVELMET_UNITY=$(UNITY)
 	$(CMAKE) --build $(CHECK) -j $(JOBS)
 	cp -a data/. $(CHECK)/src/
 	$(MAKE) test-fuzz test-unit
@@ -66,7 +73,8 @@ test-unit:
 # are built (velmet_tests), not the program itself nor the helper programs.
 test-tsan:
 	$(CMAKE) -S $(SRC) -B $(TSAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DVELMET_SANITIZE=thread -DVELMET_BENCH=OFF -DVELMET_TOOLS=OFF
+	  "-DCMAKE_C_FLAGS_DEBUG=$(TSAN_FLAGS)" "-DCMAKE_CXX_FLAGS_DEBUG=$(TSAN_FLAGS)" \
+	  -DVELMET_SANITIZE=thread -DVELMET_BENCH=OFF -DVELMET_TOOLS=OFF -DVELMET_UNITY=$(UNITY)
 	$(CMAKE) --build $(TSAN) -j $(JOBS) --target velmet_tests
 	cd $(TSAN) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore --timeout 600
 

@@ -137,3 +137,90 @@ function(velmet_add_fuzzer)
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY VELMET_FUZZ_TARGETS ${F_NAME})
 endfunction()
+
+# VELMET_UNITY: compile each target's sources a batch at a time (CMake's unity build), so that the
+# Qt and standard headers are read once a batch rather than once a file. For the trees of
+# `make test`, built once from a fresh clone; a developer's own tree keeps one object a file,
+# which the compiler cache shares between trees and which rebuilds alone after an edit.
+# scripts/unity-groups.py makes the batches: files whose file-local names, macros or
+# using-directives would meet go into different batches.
+option(VELMET_UNITY "Compile sources in batches (unity build)" OFF)
+set(VELMET_UNITY_BATCH 16 CACHE STRING "Most source files in one unity batch")
+
+# The targets of a folder and of the folders below it.
+function(velmet_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    velmet_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Called once every target is made: batches the sources of each target that has more than one.
+function(velmet_unity_batches)
+  if(VELMET_TESTS)
+    find_package(Python3 COMPONENTS Interpreter)
+    if(Python3_Interpreter_FOUND)
+      # The batch maker's reading of sources, checked on small cases.
+      add_test(NAME UnityBatches.ScannerSelfTest
+               COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity-groups.py --self-test)
+    endif()
+  endif()
+  if(NOT VELMET_UNITY)
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  velmet_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(manifest "")
+  set(batched "")
+  set(all_sources "")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(lines "")
+    set(cpp "")
+    foreach(s ${sources})
+      set(abs "")
+      if(NOT s MATCHES "^\\$<")
+        cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE abs)
+        if(abs MATCHES "\\.cpp$")
+          list(APPEND cpp ${abs})
+        endif()
+      endif()
+      string(APPEND lines "${target}\t${s}\t${abs}\n")
+    endforeach()
+    list(LENGTH cpp count)
+    if(count LESS 2)
+      continue()
+    endif()
+    string(APPEND manifest "${lines}")
+    list(APPEND batched ${target})
+    list(APPEND all_sources ${cpp})
+  endforeach()
+  set(base ${PROJECT_BINARY_DIR}/unity-groups)
+  file(WRITE ${base}.txt "${manifest}")
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity-groups.py
+            --size ${VELMET_UNITY_BATCH} --manifest ${base}.txt --output ${base}.cmake
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "scripts/unity-groups.py could not make the unity batches")
+  endif()
+  include(${base}.cmake)
+  set_target_properties(${batched} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # The batches follow the sources' contents: a changed source makes them anew.
+  list(REMOVE_DUPLICATES all_sources)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${all_sources} ${PROJECT_SOURCE_DIR}/scripts/unity-groups.py)
+  if(VELMET_TESTS)
+    # The batches checked against the sources as they are when the tests run.
+    add_test(NAME UnityBatches.NoCollisions
+             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity-groups.py --check ${base}.cmake.json)
+  endif()
+endfunction()
