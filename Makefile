@@ -17,11 +17,13 @@ TSAN     ?= $(BUILD)-tsan
 CHECK_FLAGS := -O1 -gline-tables-only
 # The TSan tree (gcc) keeps line tables only: its reports still name file and line.
 TSAN_FLAGS := -g1
-# UNITY=ON compiles both test trees' sources in batches (cmake/Velmet.cmake, VELMET_UNITY): a
-# fresh clone's trees are built once, and a batch reads the Qt and standard headers once for all
-# its files. Off until a whole batched build of both trees has passed every test; off builds one
+# UNITY=ON compiles a test tree's sources in batches (cmake/Velmet.cmake, VELMET_UNITY): a fresh
+# clone's trees are built once, and a batch reads the Qt and standard headers once for all its
+# files. The TSan tree is built in batches (it has passed its suites so); the ASan tree is not yet
+# (its batched build still stops at name clashes the batch maker does not see). Off builds one
 # object a file, as a developer's own tree does.
-UNITY    ?= OFF
+UNITY      ?= OFF
+TSAN_UNITY ?= ON
 
 .PHONY: run test deps build stage bench test-check test-tsan test-unit test-fuzz clean
 
@@ -74,7 +76,7 @@ test-unit:
 test-tsan:
 	$(CMAKE) -S $(SRC) -B $(TSAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  "-DCMAKE_C_FLAGS_DEBUG=$(TSAN_FLAGS)" "-DCMAKE_CXX_FLAGS_DEBUG=$(TSAN_FLAGS)" \
-	  -DVELMET_SANITIZE=thread -DVELMET_BENCH=OFF -DVELMET_TOOLS=OFF -DVELMET_UNITY=$(UNITY)
+	  -DVELMET_SANITIZE=thread -DVELMET_BENCH=OFF -DVELMET_TOOLS=OFF -DVELMET_UNITY=$(TSAN_UNITY)
 	$(CMAKE) --build $(TSAN) -j $(JOBS) --target velmet_tests
 	cd $(TSAN) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore --timeout 600
 
