@@ -81,7 +81,14 @@ def install_fonts(root, count):
     return conf
 
 
-def one_start(program, env, mark, timeout):
+def window_shown(env, name):
+    """Whether a visible window whose title matches the regular expression name is mapped."""
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env,
+                         capture_output=True, text=True)
+    return out.returncode == 0 and out.stdout.strip() != ""
+
+
+def one_start(program, env, mark, timeout, window=None):
     if os.path.exists(mark):
         os.remove(mark)
     start = time.perf_counter()
@@ -89,7 +96,10 @@ def one_start(program, env, mark, timeout):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     elapsed = None
     while time.perf_counter() - start < timeout:
-        if os.path.exists(mark) and os.path.getsize(mark) > 0:
+        if window is None and os.path.exists(mark) and os.path.getsize(mark) > 0:
+            elapsed = time.perf_counter() - start
+            break
+        if window is not None and window_shown(env, window):
             elapsed = time.perf_counter() - start
             break
         if proc.poll() is not None:
@@ -110,6 +120,8 @@ def main():
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--extra-fonts", type=int, default=0)
     parser.add_argument("--timeout", type=float, default=60)
+    parser.add_argument("--window", help="for another program (an anchor): time until a visible "
+                        "window whose title matches this regular expression is mapped")
     args = parser.parse_args()
     program = os.path.abspath(args.program)
 
@@ -138,9 +150,9 @@ def main():
             # the later ones.
             warm = home_env("warm-up-home")
             warm.update({k: env[k] for k in ("VELMET_START_SCREEN_MARK", "FONTCONFIG_FILE") if k in env})
-            one_start(program, warm, mark, args.timeout)
-            first = one_start(program, env, mark, args.timeout)
-            times = [one_start(program, env, mark, args.timeout) for _ in range(args.runs)]
+            one_start(program, warm, mark, args.timeout, args.window)
+            first = one_start(program, env, mark, args.timeout, args.window)
+            times = [one_start(program, env, mark, args.timeout, args.window) for _ in range(args.runs)]
         finally:
             for p in (wm, xvfb):
                 if p:
