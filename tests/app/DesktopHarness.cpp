@@ -310,17 +310,32 @@ QProcessEnvironment DesktopHarness::ProgramEnvironment() const
 
 bool DesktopHarness::StartWindowManager(const QProcessEnvironment& env)
 {
-    m_wm.setProcessEnvironment(env);
-    m_wm.setStandardOutputFile(QProcess::nullDevice());
-    m_wm.setStandardErrorFile(QProcess::nullDevice());
-    m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!m_wm.waitForStarted(Scaled(10000)))
-        return false;
-    // The window manager is ready when it names itself on the root window.
-    return WaitFor([&] {
-        const auto out = RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        return out && out->contains(QLatin1String("window id"));
-    });
+    // The window manager is ready when it names itself on the root window. On a loaded machine
+    // it has been seen to end before it got there; it is started again then (three tries), its
+    // messages kept beside the test's files.
+    const QString log = m_root.filePath(QStringLiteral("openbox.log"));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Stop(m_wm);
+        m_wm.setProcessEnvironment(env);
+        m_wm.setStandardOutputFile(QProcess::nullDevice());
+        m_wm.setStandardErrorFile(log, QIODevice::Append);
+        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_wm.waitForStarted(Scaled(10000)))
+            continue;
+        const bool ready = WaitFor([&] {
+            if (m_wm.state() == QProcess::NotRunning)
+                return true;
+            const auto out = RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            return out && out->contains(QLatin1String("window id"));
+        });
+        if (ready && m_wm.state() != QProcess::NotRunning)
+            return true;
+        QFile messages(log);
+        if (messages.open(QIODevice::ReadOnly))
+            qWarning("the window manager ended (exit code %d): %s", m_wm.exitCode(),
+                     messages.readAll().right(2000).constData());
+    }
+    return false;
 }
 
 bool DesktopHarness::SetClipboard(const QString& text)
