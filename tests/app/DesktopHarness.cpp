@@ -278,24 +278,39 @@ std::optional<LRESULT> DesktopHarness::WaitUntilOpen(QProcess& process, const QS
 
 bool DesktopHarness::StartDisplay(const QString& size)
 {
-    // The X server writes the display number it took to the descriptor given (its output).
-    m_xvfb.setProgram(QStringLiteral("Xvfb"));
-    m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                         size, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
-    m_xvfb.setStandardErrorFile(QProcess::nullDevice());
-    m_xvfb.start();
-    if (!m_xvfb.waitForStarted(Scaled(10000)))
-        return false;
-    QByteArray number;
-    if (!WaitFor([&] {
-            m_xvfb.waitForReadyRead(100);
-            number += m_xvfb.readAllStandardOutput();
-            return number.contains('\n');
-        }))
-        return false;
-    m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    return true;
+    // The X server writes the display number it took to the descriptor given (its output). A
+    // server of another test ending at that moment on the same number can remove the new one's
+    // socket (clients then cannot open the display): the server is started again when a client
+    // cannot reach it (three tries).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Stop(m_xvfb);
+        m_xvfb.setProgram(QStringLiteral("Xvfb"));
+        m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                             size, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
+        m_xvfb.setStandardErrorFile(QProcess::nullDevice());
+        m_xvfb.start();
+        if (!m_xvfb.waitForStarted(Scaled(10000)))
+            continue;
+        QByteArray number;
+        if (!WaitFor([&] {
+                m_xvfb.waitForReadyRead(100);
+                number += m_xvfb.readAllStandardOutput();
+                return number.contains('\n') || m_xvfb.state() == QProcess::NotRunning;
+            }) || !number.contains('\n'))
+            continue;
+        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.remove(QStringLiteral("XAUTHORITY"));
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-len"), QStringLiteral("1")});
+        if (probe.waitForFinished(Scaled(m_toolMs)) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            return true;
+        qWarning("the X server on %s could not be reached; starting it again", qPrintable(m_display));
+    }
+    return false;
 }
 
 QProcessEnvironment DesktopHarness::ProgramEnvironment() const
