@@ -285,14 +285,21 @@ TEST_F(LeadToolPrepare, MaskIsAppliedBeforeTheTurn)
     EXPECT_FALSE(got.region.contains(QPoint(10, 10)));
 }
 
-// Hits with a mask: only the mask's black part counts, wherever the picture is turned or
-// mirrored; a picture with alpha counts only where it is not fully transparent.
-TEST_F(LeadToolPrepare, HitTestFollowsTheMaskAndTheAlpha)
+// A 4 x 2 mask whose top-left eighth alone is black: the one clickable part.
+KitBitmap TopLeftEighthMask()
 {
     KitBitmap mask;
     mask.image = QImage(4, 2, QImage::Format_RGB32);
     mask.image.fill(qRgb(255, 255, 255));
-    mask.image.setPixel(0, 0, qRgb(0, 0, 0));   // the top-left eighth alone is clickable
+    mask.image.setPixel(0, 0, qRgb(0, 0, 0));
+    return mask;
+}
+
+// Hits with a mask: only the mask's black part counts, wherever the picture is turned or
+// mirrored; a picture with alpha counts only where it is not fully transparent.
+TEST_F(LeadToolPrepare, HitTestFollowsTheMaskAndTheAlpha)
+{
+    const KitBitmap mask = TopLeftEighthMask();
     const CRect frame(0, 0, 40, 20);
     struct Case {
         int angle, flip;
@@ -323,10 +330,7 @@ TEST_F(LeadToolPrepare, HitTestFollowsTheMaskAndTheAlpha)
 // is looked up at the place of the whole picture the point shows.
 TEST_F(LeadToolPrepare, HitTestFollowsTheCrop)
 {
-    KitBitmap mask;
-    mask.image = QImage(4, 2, QImage::Format_RGB32);
-    mask.image.fill(qRgb(255, 255, 255));
-    mask.image.setPixel(0, 0, qRgb(0, 0, 0)); // the top-left eighth alone is clickable
+    const KitBitmap mask = TopLeftEighthMask();
     const CRect frame(0, 0, 40, 20);
     struct Case {
         float l, t, w, h;
