@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
+#include "app/StartupWork.h"
 #include "controls/DibHelpers.h"
 #include "controls/FontList.h"
 #include "document/CDtpDocument.h"
@@ -28,6 +29,7 @@
 #include "mainframe/CHelpWindow.h"
 #include "mainframe/CMyMenu.h"
 #include "adapters/scanner/CScan.h"
+#include "adapters/scanner/ScanDeviceSearch.h"
 #include "resources/MainMenu.h"
 #include "resources/ToolBoxResources.h"
 #include "text/CDrawText.h"
@@ -282,6 +284,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     const std::optional<QByteArray> userDir = AnsiText(g_strUserDir);
     if (userDir)
         m_pScan = CScan::CreateObject(m_hWnd, 2, userDir->constData(), "", "");
+    // The scanners of this computer are looked for in the background once the first screen has
+    // been drawn, so that 擷取影像 has its answer when the user comes to it.
+    if (m_pScan)
+        StartupWork::Add([] { ScanDeviceSearch::Start(); });
     return 0;
 }
 

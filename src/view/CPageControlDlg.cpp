@@ -78,7 +78,11 @@ BOOL CPageControlDlg::Create()
 {
     if (GetSafeHwnd())
         return TRUE;
-    return CDialog::Create(IDD_PAGE_PANEL, nullptr);
+    // Made without a parent, a modeless dialog belongs to the main window: the window manager
+    // then keeps it above the main window, which would otherwise cover it for good each time it
+    // is activated (after a message box, a scan, a click on the page).
+    CWnd* pMain = AfxGetMainWnd();
+    return CDialog::Create(IDD_PAGE_PANEL, pMain && pMain->GetSafeHwnd() ? pMain : nullptr);
 }
 
 void CPageControlDlg::DoDataExchange(CDataExchange* pDX)

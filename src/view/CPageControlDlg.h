@@ -21,7 +21,8 @@ public:
     CPageControlDlg(const CPageControlDlg&) = delete;
     CPageControlDlg& operator=(const CPageControlDlg&) = delete;
 
-    // Makes the modeless window from template 392 with no parent; it starts hidden.
+    // Makes the modeless window from template 392 with no parent of its own: it belongs to the
+    // main window, as a dialog made without a parent does. It starts hidden.
     BOOL Create();
     // Mode 0 rebuilds the tree, mode 1 selects the item of the view's current page; any
     // other mode, a panel without window and one without document do nothing.

@@ -2,6 +2,8 @@
 // dll.conf naming only that backend and a test.conf with the device's settings for the case.
 #include "adapters/scanner/CScan.h"
 #include "adapters/scanner/CScanSourceDlg.h"
+#include "adapters/scanner/SaneSession.h"
+#include "adapters/scanner/ScanDeviceSearch.h"
 #include "adapters/scanner/ScanParam.h"
 #include "framework/wnd/CWndT.h"
 #include "framework/wnd/WinApi.h"
@@ -392,4 +394,59 @@ TEST(CScan, SelectSourceDialogChoosesTheDevice)
         scan.p->ShowSelectSourceDlg();
         EXPECT_EQ(scan.p->GetSourceName(), c.expected) << c.what;
     }
+}
+
+// The device search the program starts once its first screen is drawn: one at a time, its
+// answer taken by the next scan without asking SANE again (so having no device is told at
+// once), and an answer without a device searched again for the scan after.
+TEST(CScanSearch, TheScanTakesTheSearchAnswerAndNoDeviceIsSearchedAgain)
+{
+    ScanDeviceSearch::Forget();
+    const int nBefore = ScanDeviceSearch::Count();
+    {
+        SaneConfig none("", false);
+        // While another use of SANE lasts the search waits, and a second start changes nothing.
+        const SaneSession busy;
+        ScanDeviceSearch::Start();
+        EXPECT_TRUE(ScanDeviceSearch::IsRunning());
+        EXPECT_FALSE(ScanDeviceSearch::Answer().has_value());
+        ScanDeviceSearch::Start();
+        EXPECT_EQ(ScanDeviceSearch::Count(), nBefore + 1) << "two searches at once";
+    }
+    ScanDeviceSearch::Wait();
+    EXPECT_FALSE(ScanDeviceSearch::IsRunning());
+    ASSERT_TRUE(ScanDeviceSearch::Answer().has_value());
+    EXPECT_TRUE(ScanDeviceSearch::Answer()->isEmpty());
+
+    // A scanner is connected now: the scan still takes the search's answer and tells at once
+    // that there is none; a new search then finds the scanner for the next scan.
+    SaneConfig conf("mode Gray\ndepth 8\ntest-picture \"Solid black\"\n");
+    {
+        ScanWindow wnd;
+        ScanObject scan(wnd.m_hWnd);
+        ASSERT_NE(scan.p, nullptr);
+        scan.p->SetScanParam(param(254, 1, 1));
+        ASSERT_TRUE(scan.p->StartScan());
+        ASSERT_TRUE(win::runUntil([&] { return wnd.ended(); }, 20000));
+        EXPECT_EQ(wnd.trace(), "E1");
+        scan.p->EndScan();
+    }
+    EXPECT_EQ(ScanDeviceSearch::Count(), nBefore + 2) << "no new search after no device";
+    ScanDeviceSearch::Wait();
+    ASSERT_TRUE(ScanDeviceSearch::Answer().has_value());
+    EXPECT_EQ(*ScanDeviceSearch::Answer(), QStringList({"test:0", "test:1"}));
+    {
+        ScanWindow wnd;
+        ScanObject scan(wnd.m_hWnd);
+        ASSERT_NE(scan.p, nullptr);
+        EXPECT_EQ(scan.p->GetSourceName(), QString("test:0"));
+        scan.p->SetScanParam(param(254, 1, 1));
+        ASSERT_TRUE(scan.p->StartScan());
+        ASSERT_TRUE(win::runUntil([&] { return wnd.ended(); }, 20000));
+        EXPECT_EQ(wnd.trace(), "PF");
+        ASSERT_NE(scan.p->GetImage().pImage, nullptr);
+        scan.p->EndScan();
+    }
+    EXPECT_EQ(ScanDeviceSearch::Count(), nBefore + 2) << "a scan that found its device searched again";
+    ScanDeviceSearch::Forget();
 }

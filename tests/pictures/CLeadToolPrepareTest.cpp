@@ -285,14 +285,21 @@ TEST_F(LeadToolPrepare, MaskIsAppliedBeforeTheTurn)
     EXPECT_FALSE(got.region.contains(QPoint(10, 10)));
 }
 
-// Hits with a mask: only the mask's black part counts, wherever the picture is turned or
-// mirrored; a picture with alpha counts only where it is not fully transparent.
-TEST_F(LeadToolPrepare, HitTestFollowsTheMaskAndTheAlpha)
+// A 4 x 2 mask whose top-left eighth alone is black: the one clickable part.
+KitBitmap TopLeftEighthMask()
 {
     KitBitmap mask;
     mask.image = QImage(4, 2, QImage::Format_RGB32);
     mask.image.fill(qRgb(255, 255, 255));
-    mask.image.setPixel(0, 0, qRgb(0, 0, 0));   // the top-left eighth alone is clickable
+    mask.image.setPixel(0, 0, qRgb(0, 0, 0));
+    return mask;
+}
+
+// Hits with a mask: only the mask's black part counts, wherever the picture is turned or
+// mirrored; a picture with alpha counts only where it is not fully transparent.
+TEST_F(LeadToolPrepare, HitTestFollowsTheMaskAndTheAlpha)
+{
+    const KitBitmap mask = TopLeftEighthMask();
     const CRect frame(0, 0, 40, 20);
     struct Case {
         int angle, flip;
@@ -317,6 +324,39 @@ TEST_F(LeadToolPrepare, HitTestFollowsTheMaskAndTheAlpha)
     // Without a mask an opaque picture is hit everywhere inside.
     auto plain = QuadrantSource();
     EXPECT_TRUE(plain->HitTest(frame, CPoint(15, 5)));
+}
+
+// A cropped picture is hit where its visible part is: the frame shows the crop, and the mask
+// is looked up at the place of the whole picture the point shows.
+TEST_F(LeadToolPrepare, HitTestFollowsTheCrop)
+{
+    const KitBitmap mask = TopLeftEighthMask();
+    const CRect frame(0, 0, 40, 20);
+    struct Case {
+        float l, t, w, h;
+        int flip;
+        CPoint point;
+        bool hit;
+    };
+    const Case cases[] = {
+        {0.f, 0.f, 0.5f, 1.f, 0, {15, 5}, true},    // the left half: x 15 of 40 is the first quarter
+        {0.f, 0.f, 0.5f, 1.f, 0, {25, 5}, false},
+        {0.5f, 0.f, 0.5f, 1.f, 0, {5, 5}, false},   // the right half holds nothing clickable
+        {0.f, 0.f, 1.f, 0.5f, 0, {5, 15}, true},    // the top half: y 15 of 20 is still the top row
+        {0.f, 0.5f, 1.f, 0.5f, 0, {5, 5}, false},   // the bottom half
+        {0.f, 0.5f, 1.f, 0.5f, 1, {5, 5}, true},    // flipped, the bottom half drawn shows the top row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "crop " << c.l << "," << c.t << " " << c.w << "x" << c.h << " flip "
+                                        << c.flip << " at " << c.point.x << "," << c.point.y);
+        auto source = QuadrantSource();
+        source->m_bFlip = c.flip;
+        source->SetMask(&mask);
+        source->SetCropFractions(c.l, c.t, c.w, c.h);
+        source->SetSize(frame);
+        source->SetRotation(0);
+        EXPECT_EQ(bool(source->HitTest(frame, c.point)), c.hit);
+    }
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "adapters/scanner/CScan.h"
 
 #include "adapters/scanner/CScanSourceDlg.h"
+#include "adapters/scanner/SaneSession.h"
+#include "adapters/scanner/ScanDeviceSearch.h"
 #include "adapters/scanner/ScanParam.h"
+#include "framework/cursor/CWaitCursor.h"
 #include "framework/dib/PackedDib.h"
 #include "framework/wnd/SentMessageQueue.h"
 #include "framework/wnd/WinApi.h"
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -35,56 +39,9 @@ namespace {
 // How often the UI thread posts the worker's messages.
 constexpr int kFlushIntervalMs = 20;
 
-// SANE is started once for all scanner objects and stopped with the last one.
-std::mutex g_saneMutex;
-int g_saneUsers = 0;
-
-bool acquireSane()
-{
-    std::lock_guard<std::mutex> lock(g_saneMutex);
-    if (g_saneUsers == 0) {
-        SANE_Int version = 0;
-        if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
-            return false;
-    }
-    ++g_saneUsers;
-    return true;
-}
-
-void releaseSane()
-{
-    std::lock_guard<std::mutex> lock(g_saneMutex);
-    if (--g_saneUsers == 0)
-        sane_exit();
-}
-
 INT errorCodeFor(SANE_Status status)
 {
     return CScan::ErrorCodeFor(int(status));
-}
-
-// The devices' names, and (labels) the texts the user sees: maker, model and name. Local only
-// asks the devices on this computer: the network backends' search takes seconds even when
-// there is nothing to find.
-QStringList listDevices(QStringList* labels = nullptr, bool bLocalOnly = false)
-{
-    QStringList names;
-    const SANE_Device** devices = nullptr;
-    if (sane_get_devices(&devices, bLocalOnly ? SANE_TRUE : SANE_FALSE) != SANE_STATUS_GOOD || !devices)
-        return names;
-    for (int i = 0; devices[i]; ++i) {
-        const SANE_Device* d = devices[i];
-        if (!d->name)
-            continue;
-        names << QString::fromUtf8(d->name);
-        if (labels) {
-            const QString model = (QString::fromUtf8(d->vendor ? d->vendor : "") + QLatin1Char(' ')
-                                   + QString::fromUtf8(d->model ? d->model : ""))
-                                      .trimmed();
-            *labels << (model.isEmpty() ? names.back() : model + QStringLiteral(" (") + names.back() + QLatin1Char(')'));
-        }
-    }
-    return names;
 }
 
 // The option numbered by its name, with its descriptor; -1 when the device has none active.
@@ -300,6 +257,8 @@ struct CScan::Impl {
 
     ScanParam param;
     QString source; // the chosen device; empty for the first one listed
+    // The device search's answer when the scan started, if it had one.
+    std::optional<QStringList> searched;
 
     std::thread worker;
     // Set by the worker as its last step: joining it then returns at once. (Waiting on the
@@ -359,6 +318,9 @@ struct CScan::Impl {
     }
 
     void run();
+    // Scans from the device of that name (the first on this computer when empty); false when
+    // there is no such device.
+    bool scan(const SaneSession& session, QString name);
     SANE_Status configure(SANE_Handle h, INT* pCode);
     SANE_Status readPage(SANE_Handle h, PageBuffer& page, Pass& pass);
     // Ends the scan on the device: the pass is let finish (see Pass), then cancelled.
@@ -484,30 +446,51 @@ SANE_Status CScan::Impl::readPage(SANE_Handle h, PageBuffer& page, Pass& pass)
 
 void CScan::Impl::run()
 {
-    // Without a chosen source the first scanner on this computer scans, so that having none is
-    // told at once; a network scanner is chosen in the source dialog.
+    // Without a chosen source the first scanner on this computer scans: the first the device
+    // search found, when it has answered, so that having none is told at once without asking
+    // SANE again; else the first SANE lists now. A network scanner is chosen in the source
+    // dialog.
     QString name = source;
+    const bool bFromSearch = name.isEmpty() && searched.has_value();
+    if (bFromSearch && !searched->isEmpty())
+        name = searched->first();
+    bool bReached = false;
+    if (bFromSearch && name.isEmpty()) {
+        postError(kErrNoDevice, SANE_STATUS_INVAL);
+    } else {
+        const SaneSession session;
+        bReached = scan(session, name);
+    }
+    // The search's answer named no device, or one that is gone: it is out of date, and the
+    // next scan takes the answer of a new search.
+    if (bFromSearch && !bReached)
+        ScanDeviceSearch::Start();
+}
+
+bool CScan::Impl::scan(const SaneSession& session, QString name)
+{
     if (name.isEmpty()) {
-        const QStringList devices = listDevices(nullptr, true);
+        const QStringList devices = session.Devices(nullptr, true);
         if (!devices.isEmpty())
             name = devices.first();
     }
-    if (name.isEmpty()) {
+    if (name.isEmpty() || !session.IsOpen()) {
         postError(kErrNoDevice, SANE_STATUS_INVAL);
-        return;
+        return false;
     }
     SANE_Handle h = nullptr;
     SANE_Status st = sane_open(name.toUtf8().constData(), &h);
     if (st != SANE_STATUS_GOOD) {
-        postError(st == SANE_STATUS_INVAL || st == SANE_STATUS_UNSUPPORTED ? kErrNoDevice : errorCodeFor(st), st);
-        return;
+        const bool bNoDevice = st == SANE_STATUS_INVAL || st == SANE_STATUS_UNSUPPORTED;
+        postError(bNoDevice ? kErrNoDevice : errorCodeFor(st), st);
+        return !bNoDevice;
     }
     INT code = kErrOther;
     st = configure(h, &code);
     if (st != SANE_STATUS_GOOD) {
         sane_close(h);
         postError(code, st);
-        return;
+        return true;
     }
     const bool feeder = hasFeeder(h);
     const int wanted = param.nPagesWanted > 0 ? param.nPagesWanted : (feeder ? 0 : 1);
@@ -566,7 +549,7 @@ void CScan::Impl::run()
         sane_close(h);
     }
     if (cancel.load())
-        return;
+        return true;
     std::lock_guard<std::mutex> lock(mutex);
     if (!failed) {
         for (; held > 0; --held)
@@ -574,6 +557,7 @@ void CScan::Impl::run()
         outbox.emplace_back(uFinish, 0);
     }
     done = true;
+    return true;
 }
 
 INT CScan::ErrorCodeFor(int saneStatus)
@@ -599,7 +583,7 @@ CScan::~CScan()
 
 CScan* CScan::CreateObject(HWND hMainWnd, int nProtocol, const char*, const char*, const char*)
 {
-    if (nProtocol != 2 || !acquireSane())
+    if (nProtocol != 2 || !SaneSession::Available())
         return nullptr;
     auto* p = new CScan;
     p->m->hWnd = hMainWnd;
@@ -614,7 +598,9 @@ void CScan::DestroyObject(CScan* pScan)
     if (!pScan)
         return;
     delete pScan;
-    releaseSane();
+    // The program ends after the device search it started.
+    if (SentMessageQueue::IsUiThread())
+        ScanDeviceSearch::Wait();
 }
 
 BOOL CScan::SetScanParam(const ScanParam& param)
@@ -630,6 +616,13 @@ BOOL CScan::StartScan()
     if (IsScanning())
         return FALSE;
     m->joinWorker();
+    // The device search started with the program may still be asking the backends: its answer
+    // is awaited (it is the device the scan takes), with the wait cursor.
+    if (ScanDeviceSearch::IsRunning()) {
+        CWaitCursor wait;
+        ScanDeviceSearch::Wait();
+    }
+    m->searched = ScanDeviceSearch::Answer();
     {
         std::lock_guard<std::mutex> lock(m->mutex);
         m->pages.clear();
@@ -692,8 +685,14 @@ QString CScan::GetSourceName() const
     // SANE is not asked while the worker uses it.
     if (!m->source.isEmpty() || IsScanning())
         return m->source;
-    const QStringList devices = listDevices(nullptr, true);
-    return devices.isEmpty() ? QString() : devices.first();
+    m->joinWorker();
+    ScanDeviceSearch::Wait();
+    std::optional<QStringList> devices = ScanDeviceSearch::Answer();
+    if (!devices) {
+        const SaneSession session;
+        devices = session.Devices(nullptr, true);
+    }
+    return devices->isEmpty() ? QString() : devices->first();
 }
 
 void CScan::SetSourceName(const QString& name)
@@ -705,8 +704,14 @@ void CScan::ShowSelectSourceDlg()
 {
     if (IsScanning())
         return;
+    m->joinWorker();
+    ScanDeviceSearch::Wait();
     QStringList labels;
-    const QStringList names = listDevices(&labels);
+    QStringList names;
+    {
+        const SaneSession session;
+        names = session.Devices(&labels);
+    }
     CScanSourceDlg dlg(names, labels, GetSourceName());
     if (dlg.DoModal() == IDOK && !dlg.GetChoice().isEmpty())
         m->source = dlg.GetChoice();

@@ -5,6 +5,9 @@
 // stopped; lParam points to a CScan::ErrorRecord owned by this object, valid until the
 // object is destroyed). The messages are posted from the UI thread's event loop (a timer
 // while a scan runs); none is posted after EndScan. Use the object on the UI thread only.
+// Without a chosen source a scan takes the first device of the device search's answer
+// (ScanDeviceSearch), waiting for a search that still runs; without an answer it asks SANE
+// itself. SANE runs only while the object uses it (SaneSession).
 //
 // Error codes (ErrorRecord::nCode) and the SANE status each stands for; nSubCode holds the
 // SANE status itself, nExtra is 0:
@@ -60,13 +63,15 @@ public:
     static INT ErrorCodeFor(int saneStatus);
 
     // hMainWnd receives the messages. nProtocol must be 2; the user folder and the two texts
-    // are not used. Null when SANE cannot start or the protocol is unknown.
+    // are not used. Null when SANE cannot start or the protocol is unknown. Destroying the last
+    // object waits for a device search that still runs.
     static CScan* CreateObject(HWND hMainWnd, int nProtocol, const char* userFolderAnsi, const char* a,
                                const char* b);
     static void DestroyObject(CScan* pScan);
 
     BOOL SetScanParam(const ScanParam& param);
-    // Starts the worker; false while a scan runs.
+    // Starts the worker; false while a scan runs. A device search still running is waited for
+    // first, with the wait cursor.
     BOOL StartScan();
     // Stops the scan (cancelling the device) and waits for the worker; pages not fetched are
     // dropped and no further message is posted.
@@ -79,7 +84,8 @@ public:
 
     ImageResult GetImage();
 
-    // The device used by the next scan: the chosen one, else the first SANE lists.
+    // The device used by the next scan: the chosen one, else the first of the device search's
+    // answer, else the first SANE lists on this computer.
     QString GetSourceName() const;
     void SetSourceName(const QString& name);
 
