@@ -134,25 +134,6 @@ void RestoreAlpha(KitBitmap* pPicture, const KitBitmap& alpha)
         KitTransform::SetAlpha(pPicture, alpha);
 }
 
-// The product of two alpha pictures of one size (grey levels, 255 opaque): what both let show.
-KitBitmap BothAlphas(const KitBitmap& a, const KitBitmap& b)
-{
-    KitBitmap both = a;
-    if (a.IsNull() || b.IsNull() || a.image.size() != b.image.size())
-        return both;
-    both.image = a.image.convertToFormat(QImage::Format_RGB32);
-    const QImage other = b.image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < both.image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(both.image.scanLine(y));
-        const auto* with = reinterpret_cast<const QRgb*>(other.constScanLine(y));
-        for (int x = 0; x < both.image.width(); ++x) {
-            const int v = (qGray(row[x]) * qGray(with[x]) + 127) / 255;
-            row[x] = qRgb(v, v, v);
-        }
-    }
-    return both;
-}
-
 // The size a picture of the file's size takes with nSide on its longer side.
 QSize NeededSize(const KitFileInfo& info, int nSide)
 {
@@ -556,23 +537,13 @@ void CLeadTool::Draw(CDC* pDC, const CRect& rect)
         graphics.DrawImage(&bitmap, qDest.x(), qDest.y(), qDest.width(), qDest.height());
     };
 
-    // The shape of the picture's mask name, on paper as large as the cropped part of the photo.
-    const QSize maskFit = bPrinting && m_pLoaded ? QSize(qMax(1, int(m_pLoaded->Width() * m_fCropWidth)),
-                                                         qMax(1, int(m_pLoaded->Height() * m_fCropHeight)))
-                                                 : QSize(m_nTargetWidth, m_nTargetHeight);
-
     if (KitRegion::HasRegion(m_prepared)) {
-        // A mask or transparency: the visible part is drawn through its alpha, and through the
-        // shape of the mask name as well (a removed background keeps the crop and the shape).
+        // A mask or transparency: the visible part is drawn through its alpha.
         KitBitmap part;
         if (bWhole)
             KitTransform::Copy(&part, m_prepared);
         else
             KitTransform::CopyRect(&part, m_prepared, sourceInside);
-        if (!m_strMaskName.IsEmpty() && !part.IsNull() && !CutWithFrameMask(&part, maskFit)) {
-            pDC->RestoreDC(saved);
-            return; // a mask that cannot be read: nothing is drawn
-        }
         if (!part.IsNull())
             drawWithAlpha(part);
     } else if (m_bAnimated) {
@@ -599,10 +570,21 @@ void CLeadTool::Draw(CDC* pDC, const CRect& rect)
             KitTransform::CopyRect(&part, m_prepared, sourceInside);
         KitTransform::Resize(&part, qDest.width(), qDest.height(), KitTransform::kResizeResample);
         if (!m_strMaskName.IsEmpty()) {
-            if (!CutWithFrameMask(&part, maskFit)) {
+            KitBitmap mask;
+            if (LoadFrameMask(m_strMaskName, &mask) != ImageKitError::kSuccess) {
                 pDC->RestoreDC(saved);
                 return; // a mask that cannot be read: nothing is drawn
             }
+            if (m_bFlip)
+                KitTransform::Flip(&mask);
+            if (bPrinting && m_pLoaded)
+                FitFrameMask(&mask, qMax(1, int(m_pLoaded->Width() * m_fCropWidth)),
+                             qMax(1, int(m_pLoaded->Height() * m_fCropHeight)));
+            else
+                FitFrameMask(&mask, m_nTargetWidth, m_nTargetHeight);
+            KitTransform::Rotate(&mask, (360 - m_nPreparedAngle) * 100, KitTransform::kRotateEnlarge, RGB(255, 255, 255));
+            KitTransform::Resize(&mask, qDest.width(), qDest.height(), KitTransform::kResizeResample);
+            RestoreAlpha(&part, AlphaOf(mask));
         } else {
             KitTransform::ChangeBitsPerPixel(&part, 24);
         }
@@ -912,19 +894,21 @@ BOOL CLeadTool::HitTest(const CRect& rect, CPoint point) const
     return TRUE;
 }
 
-int CLeadTool::CutWithFrameMask(KitBitmap* pPart, const QSize& fit) const
+int CLeadTool::ApplyFrameMaskForExport(KitBitmap* pPicture, const QSize& cropSize) const
 {
     KitBitmap mask;
-    if (pPart->IsNull() || LoadFrameMask(m_strMaskName, &mask) != ImageKitError::kSuccess)
+    if (LoadFrameMask(m_strMaskName, &mask) != ImageKitError::kSuccess)
         return 0;
     if (m_bFlip)
         KitTransform::Flip(&mask);
-    FitFrameMask(&mask, fit.width(), fit.height());
+    FitFrameMask(&mask, m_nTargetWidth, m_nTargetHeight);
     KitTransform::Rotate(&mask, (360 - m_nPreparedAngle % 360) * 100, KitTransform::kRotateEnlarge,
                          RGB(255, 255, 255));
-    KitTransform::Resize(&mask, pPart->Width(), pPart->Height(), KitTransform::kResizeResample);
-    // What the part already hides (a removed background) stays hidden.
-    RestoreAlpha(pPart, BothAlphas(AlphaOf(*pPart), AlphaOf(mask)));
+    KitTransform::Resize(&mask, cropSize.width(), cropSize.height(), KitTransform::kResizeResample);
+    const KitBitmap alpha = AlphaOf(mask);
+    if (pPicture->nBitsPerPixel < 32)
+        KitTransform::ChangeBitsPerPixel(pPicture, 32);
+    KitTransform::SetAlpha(pPicture, alpha);
     return 1;
 }
 
@@ -953,8 +937,6 @@ int CLeadTool::Export(const CString& sourcePath, const CString& targetPath)
     KitBitmap part;
     if (KitRegion::HasRegion(m_prepared) || bDrawnMetafile) {
         KitTransform::CopyRect(&part, m_prepared, crop);
-        if (!m_strMaskName.IsEmpty() && !CutWithFrameMask(&part, QSize(m_nTargetWidth, m_nTargetHeight)))
-            return 0;
         return save(targetPath, part, ImageFileWriter::kFormatPng, 32);
     }
     if (m_bAnimated)
@@ -968,7 +950,7 @@ int CLeadTool::Export(const CString& sourcePath, const CString& targetPath)
         const bool bJpeg = std::find(std::begin(kJpegFamily), std::end(kJpegFamily), info.nFormat) != std::end(kJpegFamily);
         return save(targetPath, part, bJpeg ? int(ImageFileWriter::kFormatJpg) : info.nFormat, bJpeg ? 24 : nBits);
     }
-    if (!CutWithFrameMask(&part, QSize(m_nTargetWidth, m_nTargetHeight)))
+    if (!ApplyFrameMaskForExport(&part, crop.size()))
         return 0;
     // A masked picture needs its transparency: it goes to a PNG of the target's name, or to the
     // first of name1.PNG, name2.PNG, ... that does not exist yet.

@@ -146,10 +146,9 @@ private:
     void ReleaseLoadedLocked();
     // The picture size Draw works with: the prepared picture's, an animation's overall size.
     QSize DrawSize() const;
-    // Cuts a cropped part of the picture to the shape of its mask name: the FRAME mask fitted
-    // (its own proportions kept) into fit, turned like the picture and brought to the part's
-    // size; the part keeps hidden what its own alpha hides. 0 when the mask cannot be read.
-    int CutWithFrameMask(KitBitmap* pPart, const QSize& fit) const;
+    // The masked copy of a cropped picture for export: the FRAME mask brought to the picture's
+    // size and turn, its alpha set on pPicture. 0 when the mask cannot be read.
+    int ApplyFrameMaskForExport(KitBitmap* pPicture, const QSize& cropSize) const;
     // Whether a mask has fully transparent pixels (a picture whose background was removed):
     // then its other pixels are the visible, clickable part, not its black ones.
     static bool MaskHasTransparency(const QImage& mask);

@@ -4,7 +4,6 @@
 #include "framework/dc/CDC.h"
 #include "framework/dc/GdiConst.h"
 #include "pictures/CLeadTool.h"
-#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -172,52 +171,6 @@ TEST_F(LeadToolMaskedDrawing, NamedMaskCutsThePictureAndAMissingOneDrawsNothing)
         EXPECT_EQ(Rgb(page.pixel(60, 20)), Rgb(c.innerLeft));
         EXPECT_EQ(Rgb(page.pixel(140, 20)), Rgb(c.innerRight));
         EXPECT_EQ(Rgb(page.pixel(180, 20)), Rgb(c.farRight));
-    }
-}
-
-// A removed background (an alpha mask, as the background-removal dialog gives it) on a picture
-// that is cropped and cut to a mask shape: the crop, the shape and the removal all hold, on
-// screen and on paper. The picture's top half (red, green) is cropped to a 4 : 1 band; the
-// square mask keeps its middle quarter; the removal hides the picture's left half (red).
-TEST_F(LeadToolMaskedDrawing, ARemovedBackgroundKeepsTheCropAndTheMaskShape)
-{
-    struct Probe {
-        QPoint at;
-        QRgb want;
-        const char* why;
-    };
-    const std::vector<Probe> probes = {
-        {{115, 20}, kGreen, "the kept part of the band"},
-        {{115, 45}, kGreen, "the crop: the picture's lower half is not drawn"},
-        {{85, 20}, kGround, "the removed left half"},
-        {{180, 20}, kGround, "outside the square mask"},
-        {{20, 20}, kGround, "outside the square mask and removed"},
-    };
-    for (const bool bPrinting : {false, true}) {
-        SCOPED_TRACE(bPrinting ? "paper" : "screen");
-        auto source = Quadrants(400, 200);
-        source->SetStretch(1);
-        source->SetCropFractions(0.f, 0.f, 1.f, 0.5f);
-        source->m_strMaskName = QStringLiteral("square.msk");
-        source->SetSize(CRect(0, 0, 200, 50));
-        KitBitmap removal;
-        removal.image = QImage(400, 200, QImage::Format_ARGB32);
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 400; ++x)
-                removal.image.setPixel(x, y, x < 200 ? qRgba(0, 0, 0, 0) : qRgba(255, 255, 255, 255));
-        removal.nBitsPerPixel = 32;
-        removal.bAlpha = true;
-        source->SetMask(&removal);
-        source->ClearPreparedSize();
-        source->SetRotation(0);
-        QImage page(200, 50, QImage::Format_RGB32);
-        page.fill(kGround);
-        CDC dc(&page);
-        dc.m_bPrinting = bPrinting;
-        source->Draw(&dc, CRect(0, 0, 200, 50));
-        page.save(velmet::test::outputDir(QStringLiteral("pictures")) + (bPrinting ? "/removal-crop-mask-paper.png" : "/removal-crop-mask-screen.png"));
-        for (const Probe& p : probes)
-            EXPECT_EQ(Rgb(page.pixel(p.at)), Rgb(p.want)) << p.why << " at " << p.at.x() << "," << p.at.y();
     }
 }
 
