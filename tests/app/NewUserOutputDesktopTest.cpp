@@ -22,6 +22,7 @@
 #include "support/BlankPage.h"
 #include "support/CakePhoto.h"
 #include "support/ColourDifference.h"
+#include "support/InkBands.h"
 #include "DesktopEditor.h"
 #include "PointerCursor.h"
 #include "ScreenGrab.h"
@@ -145,25 +146,6 @@ std::vector<QRect> AreasOf(const QImage& image, const std::function<bool(QRgb)>&
     return areas;
 }
 
-// The runs of rows within area that hold ink: one per text line while no two lines' ink meets.
-std::vector<std::pair<int, int>> InkBands(const QImage& image, const QRect& area, bool (*ink)(QRgb))
-{
-    std::vector<std::pair<int, int>> bands;
-    bool inBand = false;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        bool any = false;
-        for (int x = r.left(); x <= r.right() && !any; ++x)
-            any = ink(image.pixel(x, y));
-        if (any && !inBand)
-            bands.emplace_back(y, y);
-        if (any)
-            bands.back().second = y;
-        inBand = any;
-    }
-    return bands;
-}
-
 // Grey or black text (not the card's coloured band, line and picture).
 bool GreyInk(QRgb c)
 {
@@ -183,7 +165,7 @@ void ExpectContactLinesApart(const QImage& image, const QRect& band, const std::
     const QRect contact(band.left() + band.width() * 6 / 100, band.top() + cardH * 66 / 100, band.width() * 88 / 100,
                         cardH * 30 / 100);
     const double em = kContactPoints * 100.0 / 72.0 * scale;
-    const auto bands = InkBands(image, contact, GreyInk);
+    const auto bands = velmet::test::InkBands(image, contact, GreyInk);
     EXPECT_GE(bands.size(), 3u) << "not three contact lines";
     for (const auto& [top, bottom] : bands)
         EXPECT_LE(bottom - top + 1, 1.4 * em) << "the ink of two lines runs together at rows " << top << "-" << bottom;
@@ -213,7 +195,7 @@ double OutlineShare(const QImage& image, const QRect& title)
 void ExpectNoLineStartsWithAComma(const QImage& image, const QRect& area, double em, const std::string& where)
 {
     SCOPED_TRACE(where);
-    const auto bands = InkBands(image, area, BlackInk);
+    const auto bands = velmet::test::InkBands(image, area, BlackInk);
     ASSERT_GE(bands.size(), 2u) << "the text did not wrap";
     int left = area.right();
     for (int y = bands[0].first; y <= bands[0].second; ++y)
@@ -504,7 +486,7 @@ TEST_F(NewUserOutputDesktop, APhotoOnATemplatePageKeepsItsColoursAtEightBits)
     const auto navy = [](QRgb c) { return Near(c, kSubKindNavy, 40); };
     const QRect names(kSubKindPanel.left() + 80, kSubKindPanel.top(), 100, kSubKindPanel.height());
     int darkNames = 0;
-    for (const auto& [top, bottom] : InkBands(shown, names, navy))
+    for (const auto& [top, bottom] : velmet::test::InkBands(shown, names, navy))
         darkNames += MatchingPixels(shown, QRect(names.left(), top, names.width(), bottom - top + 1), navy) >= 30 ? 1 : 0;
     EXPECT_GE(darkNames, 4) << "the sub-kind names are pale: " << darkNames << " drawn in navy";
 
