@@ -178,7 +178,9 @@ void CDtpView::PrintCardSheet(CDC* pDC, int n)
                 if (bTexts || bPictures)
                     bMerged = true;
                 ++nNext;
-                bHasRow = nNext <= static_cast<long long>(rows.size());
+                // Without chosen rows every cell is a copy of the card as it stands; with them,
+                // the cells past the last row stay empty.
+                bHasRow = rows.empty() || nNext <= static_cast<long long>(rows.size());
             }
             if (!(bMerged && !bHasRow)) {
                 if (pFace)

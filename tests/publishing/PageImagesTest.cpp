@@ -9,6 +9,7 @@
 #include "pictures/CDrawImage.h"
 #include "framework/wnd/CCmdUI.h"
 
+#include "support/CakePhoto.h"
 #include "support/ColourDifference.h"
 #include "support/GmTool.h"
 #include "support/MixedPage.h"
@@ -74,22 +75,7 @@ protected:
     QString CakePhoto(QSize size)
     {
         const QString file = path(QStringLiteral("cake-%1x%2.png").arg(size.width()).arg(size.height()));
-        QImage photo(size, QImage::Format_RGB32);
-        const int w = size.width(), h = size.height();
-        const QRect cake(w / 6, h * 3 / 8, w * 2 / 3, h * 7 / 16);
-        quint32 grain = 12345;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                grain = grain * 1103515245u + 12345u;
-                const int g = int((grain >> 16) % 9) - 4;
-                const bool bCake = cake.contains(x, y);
-                const int shade = bCake ? (x - cake.left()) * 40 / cake.width() : y * 12 / h;
-                const QColor c = bCake ? QColor(150 - shade + g, 95 - shade + g, 55 - shade / 2 + g)
-                                       : QColor(250 - shade + g, 238 - shade + g, 212 - shade + g);
-                photo.setPixel(x, y, c.rgb());
-            }
-        }
-        EXPECT_TRUE(photo.save(file));
+        EXPECT_TRUE(velmet::test::CakePhoto(size).save(file));
         return file;
     }
 

@@ -7,6 +7,7 @@
 #include "document/CDtpPage.h"
 #include "framework/dc/CFont.h"
 #include "text/CDrawText.h"
+#include "support/InkBands.h"
 #include "support/TestPaths.h"
 
 #include <QImage>
@@ -23,24 +24,6 @@ bool IsTextInk(QRgb c)
 {
     const int r = qRed(c), g = qGreen(c), b = qBlue(c);
     return std::max({r, g, b}) < 180 && std::max({r, g, b}) - std::min({r, g, b}) < 30;
-}
-
-// The runs of rows within area that hold ink: one per line when no two lines' ink overlaps.
-std::vector<std::pair<int, int>> InkBands(const QImage& image, const QRect& area)
-{
-    std::vector<std::pair<int, int>> bands;
-    bool inBand = false;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        bool ink = false;
-        for (int x = area.left(); x <= area.right() && !ink; ++x)
-            ink = IsTextInk(image.pixel(x, y));
-        if (ink && !inBand)
-            bands.emplace_back(y, y);
-        if (ink)
-            bands.back().second = y;
-        inBand = ink;
-    }
-    return bands;
 }
 
 // Lines whose ink stands clear of each other give one band each, none taller than a line's
@@ -92,7 +75,7 @@ TEST(MixedScriptLines, BusinessCardContactLinesStandClearOfEachOtherInPrint)
         const double em = std::abs(contact->m_logFont.lfHeight) * kDpi / 72.0;
         image.save(velmet::test::outputDir(QStringLiteral("text")) + QStringLiteral("/card-") + QLatin1String(name) +
                    QStringLiteral(".png"));
-        const auto bands = InkBands(image, PixelsOf(contact->m_position, kDpi).intersected(image.rect()));
+        const auto bands = velmet::test::InkBands(image, PixelsOf(contact->m_position, kDpi).intersected(image.rect()), IsTextInk);
         ExpectOneBandPerLine(bands, paragraphs, em);
     }
 }
@@ -124,7 +107,7 @@ TEST(MixedScriptLines, LatinFaceWithChineseFallbackKeepsItsLinesApart)
             ASSERT_FALSE(text->m_lines.empty());
             const QImage image = velmet::bench::RenderPage(page, kDpi);
             ASSERT_FALSE(image.isNull());
-            const auto bands = InkBands(image, PixelsOf(frame, kDpi));
+            const auto bands = velmet::test::InkBands(image, PixelsOf(frame, kDpi), IsTextInk);
             ExpectOneBandPerLine(bands, 3, -points * kDpi / 72.0);
             if (HasFailure())
                 image.save(velmet::test::outputDir(QStringLiteral("text")) + QStringLiteral("/mixed-") +

@@ -17,6 +17,7 @@
 #include "framework/print/PrinterModel.h"
 #include "framework/printloop/CPrintDialog.h"
 #include "framework/printloop/CPrintInfo.h"
+#include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
 
 #include "support/TestPaths.h"
@@ -588,6 +589,37 @@ TEST_F(PrintLayout, TwelveNamesFromACsvFileFillOneSheetOfTwelveLabels)
     EXPECT_EQ(printed, names) << "each label shows its own row, in reading order";
     EXPECT_EQ(text->m_strDisplay, CString(u"Pupil01")) << "the page shows its first row again";
     SavePicture(image, QStringLiteral("mail-merge-twelve-labels"));
+}
+
+// A card without a name list, with a picture that is read again for the printer (as a shipped
+// card's clip art is when it prints): one sheet with the card in every cell.
+TEST_F(PrintLayout, ACardWithoutANameListFillsItsSheetWithCopies)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("dot.png"));
+    QImage dot(20, 20, QImage::Format_RGB32);
+    dot.fill(qRgb(200, 40, 40));
+    ASSERT_TRUE(dot.save(file));
+    doc.m_nDocKind = CDtpDocument::kindBusinessCard;
+    SetGrid(5, 2, 10, 20, 90, 50, 2, 5);
+    CDtpPage* front = AddPage(354, 197);
+    AddProbe(front, 0, CRect(10, 10, 60, 60));
+    auto* picture = new CDrawImage(CRect(250, 10, 330, 90), FALSE, 0);
+    picture->m_pDocument = &doc;
+    picture->m_strFileName = CString(file);
+    ASSERT_TRUE(picture->ReloadSource());
+    front->AddObject(picture);
+    ASSERT_EQ(view->PrintSheetCount(), 1);
+    QImage image = NewSheet();
+    RecordingDC dc(&image);
+    PrintSheet(dc, 1);
+    ASSERT_EQ(hits.size(), 10u) << "a card in every cell";
+    for (int i = 0; i < 10; ++i) {
+        const int r = i / 2, c = i % 2;
+        EXPECT_EQ(hits[i].at, CPoint(MmUnits(10 + c * 95.0, 0.5) + 10, MmUnits(20 + r * 52.0, 0.5) + 10)) << i;
+    }
+    SavePicture(image, QStringLiteral("business-cards-without-list"));
 }
 
 TEST_F(PrintLayout, ChosenRowsBeyondTheListPrintNoCard)
