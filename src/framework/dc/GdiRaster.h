@@ -12,6 +12,7 @@
 #include <vector>
 
 class QImage;
+class LazyShadow;
 
 namespace gdi {
 
@@ -176,10 +177,11 @@ struct PixelBrush {
     }
 };
 
-// Writes into a 32-bit image through a clip made of QRegion's banded rectangles.
+// Writes into a 32-bit image through a clip made of QRegion's banded rectangles. With a lazy
+// shadow, the pixels of each run are brought up to date before they are written.
 class Canvas {
 public:
-    Canvas(QImage& image, const std::vector<QRect>& clip);
+    Canvas(QImage& image, const std::vector<QRect>& clip, LazyShadow* shadow = nullptr);
     bool isEmpty() const { return m_clip.empty() || !m_bits; }
 
     void fillSpan(int y, int x0, int x1, const PixelBrush& brush, int rop2);
@@ -197,9 +199,12 @@ private:
     // The clip rectangles on row y: [first, last).
     void rowRange(int y, size_t& first, size_t& last) const;
 
+    void prepare(int x0, int y, int x1) const;
+
     uint32_t* m_bits = nullptr;
     qsizetype m_stride = 0; // in pixels
     const std::vector<QRect>& m_clip;
+    LazyShadow* m_pShadow = nullptr;
 };
 
 } // namespace gdi

@@ -1,0 +1,136 @@
+#include "framework/dc/LazyShadow.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+void LazyShadow::Attach(QImage* image)
+{
+    m_pImage = (image && !image->isNull() && image->depth() == 32) ? image : nullptr;
+    m_runs.clear();
+    m_nCols = m_pImage ? (m_pImage->width() + kTile - 1) / kTile : 0;
+    m_nRows = m_pImage ? (m_pImage->height() + kTile - 1) / kTile : 0;
+    m_tiles.assign(size_t(m_nCols) * size_t(m_nRows), 1);
+    m_nCleared = 0;
+    m_nQueued = m_nDrawn = 0;
+    m_bPending = false;
+}
+
+void LazyShadow::StartPage(uint32_t background)
+{
+    m_background = background;
+    m_runs.clear();
+    std::fill(m_tiles.begin(), m_tiles.end(), uint8_t(0));
+    m_nCleared = 0;
+    m_nQueued = m_nDrawn = 0;
+    m_bPending = m_pImage != nullptr;
+}
+
+void LazyShadow::Drop()
+{
+    m_runs.clear();
+    std::fill(m_tiles.begin(), m_tiles.end(), uint8_t(1));
+    m_bPending = false;
+}
+
+void LazyShadow::updatePending()
+{
+    m_bPending = m_pImage && (!m_runs.empty() || m_nCleared < int(m_tiles.size()));
+}
+
+void LazyShadow::Queue(GlyphRun&& run)
+{
+    if (!m_pImage)
+        return;
+    run.box &= m_pImage->rect();
+    if (run.box.isEmpty())
+        return;
+    ++m_nQueued;
+    m_runs.push_back(std::move(run));
+    m_bPending = true;
+}
+
+void LazyShadow::prepare(const QRect& area)
+{
+    const QRect r = area & m_pImage->rect();
+    if (r.isEmpty())
+        return;
+    clearTiles(r);
+    drawRunsUnder(r);
+    updatePending();
+}
+
+void LazyShadow::PrepareAll()
+{
+    if (!m_bPending)
+        return;
+    prepare(m_pImage->rect());
+}
+
+void LazyShadow::clearTiles(const QRect& r)
+{
+    if (m_nCleared == int(m_tiles.size()))
+        return;
+    const int c0 = r.left() / kTile, c1 = r.right() / kTile;
+    const int r0 = r.top() / kTile, r1 = r.bottom() / kTile;
+    const int width = m_pImage->width(), height = m_pImage->height();
+    for (int ty = r0; ty <= r1; ++ty) {
+        uint8_t* row = m_tiles.data() + size_t(ty) * size_t(m_nCols);
+        for (int tx = c0; tx <= c1; ++tx) {
+            if (row[tx])
+                continue;
+            // A run of neighbouring tiles on this tile row is cleared together.
+            int end = tx;
+            while (end + 1 <= c1 && !row[end + 1])
+                ++end;
+            const int x0 = tx * kTile, x1 = std::min(width, (end + 1) * kTile);
+            const int y0 = ty * kTile, y1 = std::min(height, (ty + 1) * kTile);
+            for (int y = y0; y < y1; ++y) {
+                auto* px = reinterpret_cast<uint32_t*>(m_pImage->scanLine(y));
+                std::fill(px + x0, px + x1, m_background);
+            }
+            for (int t = tx; t <= end; ++t)
+                row[t] = 1;
+            m_nCleared += end - tx + 1;
+            tx = end;
+        }
+    }
+}
+
+void LazyShadow::drawRunsUnder(const QRect& r)
+{
+    if (m_runs.empty())
+        return;
+    const size_t n = m_runs.size();
+    size_t last = n;
+    for (size_t i = n; i-- > 0;)
+        if (m_runs[i].box.intersects(r)) {
+            last = i;
+            break;
+        }
+    if (last == n)
+        return;
+    // From the newest run under the area back to the oldest: a run is drawn when it lies under
+    // the area or under a run drawn after it, so every run is drawn over the runs it covers.
+    std::vector<QRect> reach{r};
+    std::vector<uint8_t> draw(last + 1, 0);
+    for (size_t i = last + 1; i-- > 0;) {
+        const QRect box = m_runs[i].box;
+        if (std::any_of(reach.begin(), reach.end(), [&box](const QRect& a) { return box.intersects(a); })) {
+            draw[i] = 1;
+            reach.push_back(box);
+        }
+    }
+    std::vector<GlyphRun> kept;
+    kept.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (i <= last && draw[i]) {
+            clearTiles(m_runs[i].box);
+            m_runs[i].Draw(*m_pImage);
+            ++m_nDrawn;
+        } else {
+            kept.push_back(std::move(m_runs[i]));
+        }
+    }
+    m_runs = std::move(kept);
+}
