@@ -21,6 +21,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -357,8 +358,27 @@ BOOL CDC::outputText(int x, int y, UINT nOptions, LPCRECT lpRect, const QString&
                 run.box = box;
                 // A printer page rasterises its glyphs only when a later call needs the pixels
                 // under them.
-                if (LazyShadow* lazy = VectorTarget::LazyOf(m_pVector))
+                if (LazyShadow* lazy = VectorTarget::LazyOf(m_pVector)) {
+                    // Only calls that touch the glyphs' own pixels need them drawn (a card's
+                    // frame around its text does not): the outlines' bounds with room for
+                    // smoothing and hinting, a slant Qt adds, and the underline and strike-out.
+                    if (frame.upright) {
+                        QRectF ink = font->textPath(origin, str, 0, dx.data()).boundingRect();
+                        const LOGFONTW& lf = font->logFont();
+                        const double left = origin.x() + std::min(0, width), span = std::abs(width);
+                        if (lf.lfUnderline)
+                            ink |= QRectF(left, origin.y() + font->underlineBar().offset, span,
+                                          font->underlineBar().thickness);
+                        if (lf.lfStrikeOut)
+                            ink |= QRectF(left, origin.y() + font->strikeOutBar().offset, span,
+                                          font->strikeOutBar().thickness);
+                        const double pad = 2.0 + font->emHeight() / 16.0 + (lf.lfItalic ? font->emHeight() / 3.0 : 0.0);
+                        run.ink = ink.isEmpty() ? QRect() : ink.adjusted(-pad, -pad, pad, pad).toAlignedRect() & box;
+                        if (run.ink.isEmpty() && !ink.isEmpty())
+                            run.ink = box;
+                    }
                     lazy->Queue(std::move(run));
+                }
                 else
                     run.Draw(*m_pSurface);
             }

@@ -25,6 +25,7 @@ public:
     bool aliased = false;    // whole pixels only (monochrome target, non-antialiased font)
     std::vector<QRect> clip; // where the glyphs may go (device pixels, disjoint)
     QRect box;               // the pixels the glyphs may reach, within the clip's bounds
+    QRect ink;               // within box, the pixels the glyphs can change (empty: all of box)
 
     // Blends the glyphs into surface (a 32-bit image holding box).
     void Draw(QImage& surface) const;

@@ -8,6 +8,7 @@ void LazyShadow::Attach(QImage* image)
 {
     m_pImage = (image && !image->isNull() && image->depth() == 32) ? image : nullptr;
     m_runs.clear();
+    m_inkBounds = QRect();
     m_nCols = m_pImage ? (m_pImage->width() + kTile - 1) / kTile : 0;
     m_nRows = m_pImage ? (m_pImage->height() + kTile - 1) / kTile : 0;
     m_tiles.assign(size_t(m_nCols) * size_t(m_nRows), 1);
@@ -20,6 +21,7 @@ void LazyShadow::StartPage(uint32_t background)
 {
     m_background = background;
     m_runs.clear();
+    m_inkBounds = QRect();
     std::fill(m_tiles.begin(), m_tiles.end(), uint8_t(0));
     m_nCleared = 0;
     m_nQueued = m_nDrawn = 0;
@@ -29,6 +31,7 @@ void LazyShadow::StartPage(uint32_t background)
 void LazyShadow::Drop()
 {
     m_runs.clear();
+    m_inkBounds = QRect();
     std::fill(m_tiles.begin(), m_tiles.end(), uint8_t(1));
     m_bPending = false;
 }
@@ -43,9 +46,11 @@ void LazyShadow::Queue(GlyphRun&& run)
     if (!m_pImage)
         return;
     run.box &= m_pImage->rect();
-    if (run.box.isEmpty())
+    run.ink = run.ink.isEmpty() ? run.box : run.ink & run.box;
+    if (run.ink.isEmpty())
         return;
     ++m_nQueued;
+    m_inkBounds |= run.ink;
     m_runs.push_back(std::move(run));
     m_bPending = true;
 }
@@ -99,12 +104,12 @@ void LazyShadow::clearTiles(const QRect& r)
 
 void LazyShadow::drawRunsUnder(const QRect& r)
 {
-    if (m_runs.empty())
+    if (m_runs.empty() || !m_inkBounds.intersects(r))
         return;
     const size_t n = m_runs.size();
     size_t last = n;
     for (size_t i = n; i-- > 0;)
-        if (m_runs[i].box.intersects(r)) {
+        if (m_runs[i].ink.intersects(r)) {
             last = i;
             break;
         }
@@ -115,7 +120,7 @@ void LazyShadow::drawRunsUnder(const QRect& r)
     std::vector<QRect> reach{r};
     std::vector<uint8_t> draw(last + 1, 0);
     for (size_t i = last + 1; i-- > 0;) {
-        const QRect box = m_runs[i].box;
+        const QRect box = m_runs[i].ink;
         if (std::any_of(reach.begin(), reach.end(), [&box](const QRect& a) { return box.intersects(a); })) {
             draw[i] = 1;
             reach.push_back(box);
@@ -125,7 +130,7 @@ void LazyShadow::drawRunsUnder(const QRect& r)
     kept.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         if (i <= last && draw[i]) {
-            clearTiles(m_runs[i].box);
+            clearTiles(m_runs[i].ink);
             m_runs[i].Draw(*m_pImage);
             ++m_nDrawn;
         } else {
@@ -133,4 +138,7 @@ void LazyShadow::drawRunsUnder(const QRect& r)
         }
     }
     m_runs = std::move(kept);
+    m_inkBounds = QRect();
+    for (const GlyphRun& run : m_runs)
+        m_inkBounds |= run.ink;
 }

@@ -70,6 +70,7 @@ private:
     std::vector<uint8_t> m_tiles; // 1 where the tile holds the page's pixels
     int m_nCleared = 0;
     std::vector<GlyphRun> m_runs;
+    QRect m_inkBounds; // around the queued runs' ink
     bool m_bPending = false;
     int m_nQueued = 0;
     int m_nDrawn = 0;
