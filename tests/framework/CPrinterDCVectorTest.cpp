@@ -176,8 +176,8 @@ void drawRasterWorkOverText(CDC& dc, int)
 {
     dc.SetMapMode(MM_LOENGLISH);
     CFont latin, ming;
-    const LOGFONTW lfLatin = face(QStringLiteral("Arial"), 50, FW_BOLD);
-    const LOGFONTW lfMing = face(QStringLiteral("新細明體"), 60);
+    const LOGFONTW lfLatin = dctest::logFontOf(QStringLiteral("Arial"), 50, FW_BOLD);
+    const LOGFONTW lfMing = dctest::logFontOf(QStringLiteral("新細明體"), 60);
     latin.CreateFontIndirect(&lfLatin);
     ming.CreateFontIndirect(&lfMing);
     dc.SetBkMode(TRANSPARENT);

@@ -54,21 +54,11 @@ private:
     VectorTarget m_target;
 };
 
-LOGFONTW face(const QString& name, int height)
-{
-    LOGFONTW lf{};
-    lf.lfHeight = height;
-    lf.lfWeight = FW_BOLD;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    CFont::SetFaceName(lf, name);
-    return lf;
-}
-
 void text(CDC& dc, int x, int y, const QString& s, COLORREF color, int height = 48,
           const QString& faceName = QStringLiteral("Arial"))
 {
     CFont font;
-    const LOGFONTW lf = face(faceName, height);
+    const LOGFONTW lf = dctest::logFontOf(faceName, height, FW_BOLD);
     font.CreateFontIndirect(&lf);
     CFont* old = dc.SelectObject(&font);
     dc.SetTextColor(color);

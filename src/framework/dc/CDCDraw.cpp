@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -570,6 +571,18 @@ void collectCosmetic(const std::vector<std::vector<QPoint>>& figs, const std::ve
                      std::vector<PenPixel>& out)
 {
     gdi::StyleWalker walker(dash);
+    // Room for every pixel of the segments, as far as they can cross the window.
+    const long long reach = (long long)window.width() + window.height();
+    long long expected = 0;
+    for (size_t f = 0; f < figs.size(); ++f) {
+        const std::vector<QPoint>& p = figs[f];
+        for (size_t i = 0; i < p.size(); ++i) {
+            const QPoint a = p[i], b = p[(i + 1) % p.size()];
+            const long long major = std::max(std::llabs((long long)b.x() - a.x()), std::llabs((long long)b.y() - a.y()));
+            expected += std::min(major, reach) + 1;
+        }
+    }
+    out.reserve(out.size() + size_t(std::min<long long>(expected, 1LL << 24)));
     auto segment = [&](QPoint a, QPoint b) {
         const long long adx = std::llabs((long long)b.x() - a.x()), ady = std::llabs((long long)b.y() - a.y());
         const bool xMajor = adx > ady;
@@ -783,9 +796,37 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
     }
     if (havePen) {
         if (pen.cosmetic) {
-            for (const PenPixel& p : penPixels)
-                if (p.color >> 24)
+            // Neighbouring pixels of one row or one column in one colour, stepped in one
+            // direction, are distinct and go out as one run; the runs keep the pixels' order.
+            gdi::PixelBrush run;
+            const size_t n = penPixels.size();
+            for (size_t i = 0; i < n;) {
+                const PenPixel& p = penPixels[i];
+                if (!(p.color >> 24)) {
+                    ++i;
+                    continue;
+                }
+                size_t j = i + 1;
+                int stepX = 0, stepY = 0;
+                while (j < n && penPixels[j].color == p.color) {
+                    const int dx = penPixels[j].x - penPixels[j - 1].x, dy = penPixels[j].y - penPixels[j - 1].y;
+                    if (std::abs(dx) + std::abs(dy) != 1 || (j > i + 1 && (dx != stepX || dy != stepY)))
+                        break;
+                    stepX = dx;
+                    stepY = dy;
+                    ++j;
+                }
+                const PenPixel& q = penPixels[j - 1];
+                if (j - i == 1) {
                     canvas.plot(p.x, p.y, p.color, m_s.rop2);
+                } else if (stepY == 0) {
+                    run.color = p.color;
+                    canvas.fillSpan(p.y, std::min(p.x, q.x), std::max(p.x, q.x) + 1, run, m_s.rop2);
+                } else {
+                    canvas.plotColumn(p.x, std::min(p.y, q.y), std::max(p.y, q.y) + 1, p.color, m_s.rop2);
+                }
+                i = j;
+            }
         } else {
             gdi::PixelBrush solid;
             solid.color = pen.color;

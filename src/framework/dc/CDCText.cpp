@@ -21,7 +21,6 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -363,7 +362,7 @@ BOOL CDC::outputText(int x, int y, UINT nOptions, LPCRECT lpRect, const QString&
                     // frame around its text does not): the outlines' bounds with room for
                     // smoothing and hinting, a slant Qt adds, and the underline and strike-out.
                     if (frame.upright) {
-                        QRectF ink = font->textPath(origin, str, 0, dx.data()).boundingRect();
+                        QRectF ink = font->textBounds(origin, str, 0, dx.data());
                         const LOGFONTW& lf = font->logFont();
                         const double left = origin.x() + std::min(0, width), span = std::abs(width);
                         if (lf.lfUnderline)

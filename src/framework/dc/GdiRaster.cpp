@@ -363,6 +363,20 @@ void Canvas::plot(int x, int y, uint32_t color, int rop2)
     d = gdi::rop2(rop2, color, d);
 }
 
+void Canvas::plotColumn(int x, int y0, int y1, uint32_t color, int rop2)
+{
+    if (!m_bits || y1 <= y0)
+        return;
+    if (m_pShadow)
+        m_pShadow->Prepare(QRect(x, y0, 1, y1 - y0));
+    for (int y = y0; y < y1; ++y) {
+        if (!visible(x, y))
+            continue;
+        uint32_t& d = m_bits[qsizetype(y) * m_stride + x];
+        d = gdi::rop2(rop2, color, d);
+    }
+}
+
 void Canvas::rop3Rect(const QRect& r, const PixelBrush* pattern, const uint32_t* src, int srcStride, unsigned rop3)
 {
     if (!m_bits || m_clip.empty())

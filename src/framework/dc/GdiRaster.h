@@ -188,6 +188,8 @@ public:
     void fillSpans(const std::vector<Span>& spans, const PixelBrush& brush, int rop2);
     void fillRect(const QRect& r, const PixelBrush& brush, int rop2);
     void plot(int x, int y, uint32_t color, int rop2);
+    // plot for the pixels (x, y0) to (x, y1 - 1), with the pixels brought up to date at once.
+    void plotColumn(int x, int y0, int y1, uint32_t color, int rop2);
     bool visible(int x, int y) const;
     // Ternary operation over r; src (may be null when unused) holds r's size of pixels with the
     // given stride, pattern may be null when unused.

@@ -9,9 +9,11 @@ void LazyShadow::Attach(QImage* image)
     m_pImage = (image && !image->isNull() && image->depth() == 32) ? image : nullptr;
     m_runs.clear();
     m_inkBounds = QRect();
-    m_nCols = m_pImage ? (m_pImage->width() + kTile - 1) / kTile : 0;
-    m_nRows = m_pImage ? (m_pImage->height() + kTile - 1) / kTile : 0;
-    m_tiles.assign(size_t(m_nCols) * size_t(m_nRows), 1);
+    m_nWidth = m_pImage ? m_pImage->width() : 0;
+    m_nHeight = m_pImage ? m_pImage->height() : 0;
+    m_nCols = (m_nWidth + kTile - 1) / kTile;
+    m_nRows = (m_nHeight + kTile - 1) / kTile;
+    m_tiles.assign(size_t(m_nCols) * size_t(m_nRows), kCleared);
     m_nCleared = 0;
     m_nQueued = m_nDrawn = 0;
     m_bPending = false;
@@ -32,7 +34,7 @@ void LazyShadow::Drop()
 {
     m_runs.clear();
     m_inkBounds = QRect();
-    std::fill(m_tiles.begin(), m_tiles.end(), uint8_t(1));
+    std::fill(m_tiles.begin(), m_tiles.end(), kCleared);
     m_bPending = false;
 }
 
@@ -51,8 +53,33 @@ void LazyShadow::Queue(GlyphRun&& run)
         return;
     ++m_nQueued;
     m_inkBounds |= run.ink;
+    markInk(run.ink);
     m_runs.push_back(std::move(run));
     m_bPending = true;
+}
+
+void LazyShadow::markInk(const QRect& r)
+{
+    const int c0 = r.left() / kTile, c1 = r.right() / kTile;
+    const int r0 = r.top() / kTile, r1 = r.bottom() / kTile;
+    for (int ty = r0; ty <= r1; ++ty) {
+        uint8_t* row = m_tiles.data() + size_t(ty) * size_t(m_nCols);
+        for (int tx = c0; tx <= c1; ++tx)
+            row[tx] |= kInked;
+    }
+}
+
+bool LazyShadow::inkedUnder(const QRect& r) const
+{
+    const int c0 = r.left() / kTile, c1 = r.right() / kTile;
+    const int r0 = r.top() / kTile, r1 = r.bottom() / kTile;
+    for (int ty = r0; ty <= r1; ++ty) {
+        const uint8_t* row = m_tiles.data() + size_t(ty) * size_t(m_nCols);
+        for (int tx = c0; tx <= c1; ++tx)
+            if (row[tx] & kInked)
+                return true;
+    }
+    return false;
 }
 
 void LazyShadow::prepare(const QRect& area)
@@ -78,24 +105,23 @@ void LazyShadow::clearTiles(const QRect& r)
         return;
     const int c0 = r.left() / kTile, c1 = r.right() / kTile;
     const int r0 = r.top() / kTile, r1 = r.bottom() / kTile;
-    const int width = m_pImage->width(), height = m_pImage->height();
     for (int ty = r0; ty <= r1; ++ty) {
         uint8_t* row = m_tiles.data() + size_t(ty) * size_t(m_nCols);
         for (int tx = c0; tx <= c1; ++tx) {
-            if (row[tx])
+            if (row[tx] & kCleared)
                 continue;
             // A run of neighbouring tiles on this tile row is cleared together.
             int end = tx;
-            while (end + 1 <= c1 && !row[end + 1])
+            while (end + 1 <= c1 && !(row[end + 1] & kCleared))
                 ++end;
-            const int x0 = tx * kTile, x1 = std::min(width, (end + 1) * kTile);
-            const int y0 = ty * kTile, y1 = std::min(height, (ty + 1) * kTile);
+            const int x0 = tx * kTile, x1 = std::min(m_nWidth, (end + 1) * kTile);
+            const int y0 = ty * kTile, y1 = std::min(m_nHeight, (ty + 1) * kTile);
             for (int y = y0; y < y1; ++y) {
                 auto* px = reinterpret_cast<uint32_t*>(m_pImage->scanLine(y));
                 std::fill(px + x0, px + x1, m_background);
             }
             for (int t = tx; t <= end; ++t)
-                row[t] = 1;
+                row[t] |= kCleared;
             m_nCleared += end - tx + 1;
             tx = end;
         }
@@ -104,7 +130,7 @@ void LazyShadow::clearTiles(const QRect& r)
 
 void LazyShadow::drawRunsUnder(const QRect& r)
 {
-    if (m_runs.empty() || !m_inkBounds.intersects(r))
+    if (m_runs.empty() || !m_inkBounds.intersects(r) || !inkedUnder(r))
         return;
     const size_t n = m_runs.size();
     size_t last = n;
@@ -138,7 +164,12 @@ void LazyShadow::drawRunsUnder(const QRect& r)
         }
     }
     m_runs = std::move(kept);
+    // The tiles under the runs still queued keep their mark; the others lose it.
+    for (uint8_t& t : m_tiles)
+        t &= uint8_t(~kInked);
     m_inkBounds = QRect();
-    for (const GlyphRun& run : m_runs)
+    for (const GlyphRun& run : m_runs) {
         m_inkBounds |= run.ink;
+        markInk(run.ink);
+    }
 }

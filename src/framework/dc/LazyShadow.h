@@ -35,11 +35,26 @@ public:
     // Forgets what is pending without drawing it (the pixels are given up).
     void Drop();
 
-    // Brings the pixels of area (device pixels) up to date.
+    // Brings the pixels of area (device pixels) up to date. Most calls touch pixels of tiles
+    // already cleared with no queued text over them: those cost one look at a tile.
     void Prepare(const QRect& area)
     {
-        if (m_bPending)
-            prepare(area);
+        if (!m_bPending)
+            return;
+        if (area.left() >= 0 && area.top() >= 0 && area.right() < m_nWidth && area.bottom() < m_nHeight &&
+            !area.isEmpty()) {
+            const int c0 = area.left() / kTile, c1 = area.right() / kTile;
+            const int r0 = area.top() / kTile, r1 = area.bottom() / kTile;
+            if (r0 == r1) {
+                const uint8_t* row = m_tiles.data() + size_t(r0) * size_t(m_nCols);
+                int c = c0;
+                while (c <= c1 && row[c] == kClean)
+                    ++c;
+                if (c > c1)
+                    return;
+            }
+        }
+        prepare(area);
     }
     // Brings the whole image up to date.
     void PrepareAll();
@@ -55,19 +70,30 @@ public:
     int TileCount() const { return int(m_tiles.size()); }
 
     // The side of the square tiles the page is cleared by, in pixels.
-    static constexpr int kTile = 32;
+    static constexpr int kTile = 16;
 
 private:
     void prepare(const QRect& area);
     void clearTiles(const QRect& r);
     void drawRunsUnder(const QRect& r);
     void updatePending();
+    // Whether a tile under r has queued text over it.
+    bool inkedUnder(const QRect& r) const;
+    // Marks the tiles under r as having queued text over them.
+    void markInk(const QRect& r);
+
+    // A tile's state: bits of these.
+    static constexpr uint8_t kCleared = 1; // the tile holds the page's pixels
+    static constexpr uint8_t kInked = 2;   // some queued text may draw into the tile
+    static constexpr uint8_t kClean = kCleared;
 
     QImage* m_pImage = nullptr;
     uint32_t m_background = 0xFFFFFFFFu;
     int m_nCols = 0;
     int m_nRows = 0;
-    std::vector<uint8_t> m_tiles; // 1 where the tile holds the page's pixels
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    std::vector<uint8_t> m_tiles; // kCleared and kInked bits, row by row
     int m_nCleared = 0;
     std::vector<GlyphRun> m_runs;
     QRect m_inkBounds; // around the queued runs' ink
