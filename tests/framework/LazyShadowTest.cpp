@@ -137,6 +137,23 @@ const Case kCases[] = {
          dc.BitBlt(40, 520, 360, 80, &dc, 30, 410, SRCCOPY);
      },
      true, true},
+    {"xor pen lines across text",
+     [](CDC& dc) {
+         dc.SetBkMode(TRANSPARENT);
+         text(dc, 60, 600, QStringLiteral("Crossed 學生 line"), RGB(0, 0, 0), 56, QStringLiteral("新細明體"));
+         CPen pen(PS_SOLID, 0, RGB(200, 40, 40));
+         CPen* oldPen = dc.SelectObject(&pen);
+         CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
+         dc.SetROP2(R2_XORPEN);
+         // A frame through the text, and a path crossing itself (its pixels met twice).
+         dc.Rectangle(50, 610, 420, 700);
+         const POINT path[] = {{70, 590}, {70, 720}, {300, 720}, {300, 640}, {40, 640}, {40, 650}, {360, 650}};
+         dc.Polyline(path, int(std::size(path)));
+         dc.SetROP2(R2_COPYPEN);
+         dc.SelectObject(oldBrush);
+         dc.SelectObject(oldPen);
+     },
+     true},
     {"text and frames alone",
      [](CDC& dc) {
          dc.SetBkMode(TRANSPARENT);
