@@ -25,6 +25,7 @@
 #include <QImage>
 
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -176,10 +177,11 @@ void drawRasterWorkOverText(CDC& dc, int)
 {
     dc.SetMapMode(MM_LOENGLISH);
     CFont latin, ming;
-    const LOGFONTW lfLatin = dctest::logFontOf(QStringLiteral("Arial"), 50, FW_BOLD);
-    const LOGFONTW lfMing = dctest::logFontOf(QStringLiteral("新細明體"), 60);
-    latin.CreateFontIndirect(&lfLatin);
-    ming.CreateFontIndirect(&lfMing);
+    const std::pair<CFont*, LOGFONTW> fonts[] = {
+        {&latin, dctest::logFontOf(QStringLiteral("Arial"), 50, FW_BOLD)},
+        {&ming, dctest::logFontOf(QStringLiteral("新細明體"), 60)}};
+    for (const auto& [font, lf] : fonts)
+        font->CreateFontIndirect(&lf);
     dc.SetBkMode(TRANSPARENT);
     CFont* old = dc.SelectObject(&latin);
     dc.SetTextColor(RGB(20, 20, 120));
@@ -207,6 +209,21 @@ void drawRasterWorkOverText(CDC& dc, int)
     dc.InvertRect(&underSecond);
     dc.SelectObject(oldBrush);
     dc.SelectObject(oldPen);
+}
+
+// The one page of each file, rendered at 300 dpi, agrees except along anti-aliased edges; the
+// difference picture is kept under diffName (differing pixels away from an edge in red).
+void expectOnePageAgrees(const QString& vectorFile, const QString& rasterFile, const QString& diffName)
+{
+    const std::vector<QImage> v = pdf::render(vectorFile, 300);
+    const std::vector<QImage> r = pdf::render(rasterFile, 300);
+    ASSERT_EQ(v.size(), 1u);
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(v[0].size(), r[0].size());
+    const pdf::Agreement a = pdf::compare(r[0], v[0]);
+    a.diff.save(outPath(diffName));
+    EXPECT_EQ(a.offEdge, 0) << "pixels that differ away from an edge (red in " << diffName.toStdString() << ")";
+    EXPECT_LT(a.edgeDiffs, a.pixels / 100);
 }
 
 class PrinterVector : public ::testing::Test {
@@ -255,15 +272,7 @@ TEST_F(PrinterVector, RasterisedPageAgreesWithTheRasterPageExceptAlongEdges)
     const QString rasterFile = outPath(QStringLiteral("agree-raster.pdf"));
     ASSERT_EQ(printPage(vectorFile, true), 1);
     ASSERT_EQ(printPage(rasterFile, false), 1);
-    const std::vector<QImage> v = pdf::render(vectorFile, 300);
-    const std::vector<QImage> r = pdf::render(rasterFile, 300);
-    ASSERT_EQ(v.size(), 1u);
-    ASSERT_EQ(r.size(), 1u);
-    ASSERT_EQ(v[0].size(), r[0].size());
-    const pdf::Agreement a = pdf::compare(r[0], v[0]);
-    a.diff.save(outPath(QStringLiteral("agree-diff.png")));
-    EXPECT_EQ(a.offEdge, 0) << "pixels that differ away from an edge (red in agree-diff.png)";
-    EXPECT_LT(a.edgeDiffs, a.pixels / 100);
+    expectOnePageAgrees(vectorFile, rasterFile, QStringLiteral("agree-diff.png"));
 }
 
 TEST_F(PrinterVector, RasterOperationsOverTextAgreeWithTheRasterPages)
@@ -320,15 +329,7 @@ TEST_F(PrinterVector, RasterWorkOverEarlierTextPrintsAsOnTheRasterPage)
     EXPECT_EQ(patches, 3) << "the XOR fill, the hatched box and the inversion";
     EXPECT_TRUE(vectorPixels == rasterPixels) << "the vector page's pixels differ from the raster page's";
 
-    const std::vector<QImage> v = pdf::render(vectorFile, 300);
-    const std::vector<QImage> r = pdf::render(rasterFile, 300);
-    ASSERT_EQ(v.size(), 1u);
-    ASSERT_EQ(r.size(), 1u);
-    ASSERT_EQ(v[0].size(), r[0].size());
-    const pdf::Agreement a = pdf::compare(r[0], v[0]);
-    a.diff.save(outPath(QStringLiteral("rasterwork-diff.png")));
-    EXPECT_EQ(a.offEdge, 0) << "pixels that differ away from an edge (red in rasterwork-diff.png)";
-    EXPECT_LT(a.edgeDiffs, a.pixels / 100);
+    expectOnePageAgrees(vectorFile, rasterFile, QStringLiteral("rasterwork-diff.png"));
     const QString text = pdf::text(vectorFile).remove(QLatin1Char(' '));
     EXPECT_TRUE(text.contains(QStringLiteral("Nothingtouchesthisline"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("班級通訊錄"))) << text.toStdString();
