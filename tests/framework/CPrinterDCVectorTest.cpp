@@ -2,7 +2,8 @@
 // gradient and raster operations printed to PDF. The text comes back from pdftotext in its
 // embedded fonts, only the picture and the raster operations are pictures in the file, and the
 // page rasterised at 300 dpi agrees with the same page printed as a raster picture except along
-// anti-aliased edges.
+// anti-aliased edges, also where raster work is drawn over text the page had not yet needed as
+// pixels.
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
@@ -24,6 +25,7 @@
 #include <QImage>
 
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,62 @@ void drawTextUnderInversions(CDC& dc, int page)
     dc.SelectObject(old);
 }
 
+// Raster work drawn over earlier text: an XOR fill over part of a line, a hatched box over a
+// Chinese line, an inversion over the later of two overlapping lines, and a line no later call
+// touches.
+void drawRasterWorkOverText(CDC& dc, int)
+{
+    dc.SetMapMode(MM_LOENGLISH);
+    CFont latin, ming;
+    const std::pair<CFont*, LOGFONTW> fonts[] = {
+        {&latin, dctest::logFontOf(QStringLiteral("Arial"), 50, FW_BOLD)},
+        {&ming, dctest::logFontOf(QStringLiteral("新細明體"), 60)}};
+    for (const auto& [font, lf] : fonts)
+        font->CreateFontIndirect(&lf);
+    dc.SetBkMode(TRANSPARENT);
+    CFont* old = dc.SelectObject(&latin);
+    dc.SetTextColor(RGB(20, 20, 120));
+    dc.TextOut(50, -50, QStringLiteral("Half of this line is XORed"));
+    dc.TextOut(50, -400, QStringLiteral("First"));
+    dc.SetTextColor(RGB(120, 0, 120));
+    dc.TextOut(120, -420, QStringLiteral("Second line over it"));
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.TextOut(50, -600, QStringLiteral("Nothing touches this line"));
+    dc.SelectObject(&ming);
+    dc.TextOut(50, -200, QStringLiteral("班級通訊錄 學生名單"));
+    dc.SelectObject(old);
+
+    CBrush fill(RGB(90, 170, 240));
+    CBrush hatch;
+    hatch.CreateHatchBrush(HS_CROSS, RGB(200, 30, 30));
+    CGdiObject* oldPen = dc.SelectStockObject(NULL_PEN);
+    CBrush* oldBrush = dc.SelectObject(&fill);
+    dc.SetROP2(R2_XORPEN);
+    dc.Rectangle(40, -40, 350, -110);
+    dc.SetROP2(R2_COPYPEN);
+    dc.SelectObject(&hatch);
+    dc.Rectangle(40, -190, 200, -260);
+    CRect underSecond(330, -430, 600, -470);
+    dc.InvertRect(&underSecond);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+}
+
+// The one page of each file, rendered at 300 dpi, agrees except along anti-aliased edges; the
+// difference picture is kept under diffName (differing pixels away from an edge in red).
+void expectOnePageAgrees(const QString& vectorFile, const QString& rasterFile, const QString& diffName)
+{
+    const std::vector<QImage> v = pdf::render(vectorFile, 300);
+    const std::vector<QImage> r = pdf::render(rasterFile, 300);
+    ASSERT_EQ(v.size(), 1u);
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(v[0].size(), r[0].size());
+    const pdf::Agreement a = pdf::compare(r[0], v[0]);
+    a.diff.save(outPath(diffName));
+    EXPECT_EQ(a.offEdge, 0) << "pixels that differ away from an edge (red in " << diffName.toStdString() << ")";
+    EXPECT_LT(a.edgeDiffs, a.pixels / 100);
+}
+
 class PrinterVector : public ::testing::Test {
 protected:
     void SetUp() override
@@ -214,15 +272,7 @@ TEST_F(PrinterVector, RasterisedPageAgreesWithTheRasterPageExceptAlongEdges)
     const QString rasterFile = outPath(QStringLiteral("agree-raster.pdf"));
     ASSERT_EQ(printPage(vectorFile, true), 1);
     ASSERT_EQ(printPage(rasterFile, false), 1);
-    const std::vector<QImage> v = pdf::render(vectorFile, 300);
-    const std::vector<QImage> r = pdf::render(rasterFile, 300);
-    ASSERT_EQ(v.size(), 1u);
-    ASSERT_EQ(r.size(), 1u);
-    ASSERT_EQ(v[0].size(), r[0].size());
-    const pdf::Agreement a = pdf::compare(r[0], v[0]);
-    a.diff.save(outPath(QStringLiteral("agree-diff.png")));
-    EXPECT_EQ(a.offEdge, 0) << "pixels that differ away from an edge (red in agree-diff.png)";
-    EXPECT_LT(a.edgeDiffs, a.pixels / 100);
+    expectOnePageAgrees(vectorFile, rasterFile, QStringLiteral("agree-diff.png"));
 }
 
 TEST_F(PrinterVector, RasterOperationsOverTextAgreeWithTheRasterPages)
@@ -246,6 +296,43 @@ TEST_F(PrinterVector, RasterOperationsOverTextAgreeWithTheRasterPages)
     }
     // The vector file still carries the first text as text.
     EXPECT_TRUE(pdf::text(vectorFile).contains(QStringLiteral("First page only")));
+}
+
+TEST_F(PrinterVector, RasterWorkOverEarlierTextPrintsAsOnTheRasterPage)
+{
+    // The page's pixels as each output keeps them: a vector page's are brought up to date for
+    // whoever watches the bands, and equal the raster page's exactly.
+    const auto pixelsOf = [](const QString& file, bool vector, int* patches) {
+        CPrinterDC dc;
+        QImage seen;
+        if (!dc.CreatePrinterDC(PrinterModel::ModelA4()))
+            return seen;
+        dc.SetVectorOutput(vector);
+        dc.SetBandObserver([&seen](const QImage& band, const QPoint&) { seen = band.copy(); });
+        QFile::remove(file);
+        if (dc.StartDoc(QStringLiteral("raster work"), file) <= 0)
+            return QImage();
+        const int rc = dc.PrintPage([](CPrinterDC& page, const CRect&) { drawRasterWorkOverText(page, 1); });
+        if (patches)
+            *patches = dc.GetPatchCount();
+        if (dc.EndDoc() <= 0 || rc <= 0)
+            return QImage();
+        return seen;
+    };
+    const QString vectorFile = outPath(QStringLiteral("rasterwork-vector.pdf"));
+    const QString rasterFile = outPath(QStringLiteral("rasterwork-raster.pdf"));
+    int patches = 0;
+    const QImage vectorPixels = pixelsOf(vectorFile, true, &patches);
+    const QImage rasterPixels = pixelsOf(rasterFile, false, nullptr);
+    ASSERT_FALSE(vectorPixels.isNull());
+    ASSERT_FALSE(rasterPixels.isNull());
+    EXPECT_EQ(patches, 3) << "the XOR fill, the hatched box and the inversion";
+    EXPECT_TRUE(vectorPixels == rasterPixels) << "the vector page's pixels differ from the raster page's";
+
+    expectOnePageAgrees(vectorFile, rasterFile, QStringLiteral("rasterwork-diff.png"));
+    const QString text = pdf::text(vectorFile).remove(QLatin1Char(' '));
+    EXPECT_TRUE(text.contains(QStringLiteral("Nothingtouchesthisline"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("班級通訊錄"))) << text.toStdString();
 }
 
 TEST_F(PrinterVector, StartPageAndEndPageSendTheSameVectorPage)

@@ -701,6 +701,49 @@ TEST(GdiFont, TextPathsFollowTheAdvances)
     EXPECT_NEAR(font->textPath(QPointF(0, 100), text, 7).boundingRect().width() - tight.width(), 7, 0.01);
 }
 
+TEST(GdiFont, TextBoundsAreThoseOfTheTextPath)
+{
+    // The box measured from each glyph's kept box, for faces with their own bold, emboldened
+    // faces, fallback characters, surrogate pairs, given advances, spaces alone and a turned
+    // baseline, measured twice (the second time from the kept boxes).
+    struct Row {
+        QString face;
+        LONG height;
+        LONG weight;
+        LONG escapement;
+        QString text;
+        std::vector<int> dx;
+        int charExtra;
+    };
+    const Row rows[] = {
+        {QStringLiteral("Arial"), -50, FW_NORMAL, 0, QStringLiteral("Class 12 gjy"), {}, 0},
+        {QStringLiteral("Arial"), -73, FW_BOLD, 0, QStringLiteral("HH"), {100, 100}, 0},
+        {QStringLiteral("新細明體"), -60, FW_NORMAL, 0, QStringLiteral("學生0001"), {}, 3},
+        {QStringLiteral("新細明體"), -61, FW_BOLD, 0, QStringLiteral("學生 班級"), {}, 0},
+        {QStringLiteral("標楷體"), -45, FW_BOLD, 0, QStringLiteral("名單\U00020000x"), {}, 0},
+        {QStringLiteral("Arial"), -40, FW_NORMAL, 0, QStringLiteral("   "), {}, 0},
+        {QStringLiteral("Arial"), -40, FW_NORMAL, 450, QStringLiteral("Turned 中"), {}, 0},
+    };
+    for (const Row& row : rows) {
+        LOGFONTW lf = logFont(row.face, row.height, row.weight);
+        lf.lfEscapement = row.escapement;
+        const auto font = GdiFont::create(lf);
+        const int* dx = row.dx.empty() ? nullptr : row.dx.data();
+        const QPointF origin(17.25, 203.5);
+        const QRectF expected = font->textPath(origin, row.text, row.charExtra, dx).boundingRect();
+        for (int pass = 0; pass < 2; ++pass) {
+            const QRectF got = font->textBounds(origin, row.text, row.charExtra, dx);
+            EXPECT_EQ(got.isEmpty(), expected.isEmpty()) << row.text.toStdString();
+            if (expected.isEmpty())
+                continue;
+            EXPECT_NEAR(got.left(), expected.left(), 1e-6) << row.text.toStdString();
+            EXPECT_NEAR(got.top(), expected.top(), 1e-6) << row.text.toStdString();
+            EXPECT_NEAR(got.right(), expected.right(), 1e-6) << row.text.toStdString();
+            EXPECT_NEAR(got.bottom(), expected.bottom(), 1e-6) << row.text.toStdString();
+        }
+    }
+}
+
 TEST(GdiFont, OutlinesPicture)
 {
     // Glyphs filled from their native records (quadratic dots red, cubic dots blue), with

@@ -4,6 +4,7 @@
 #include "framework/dc/CDC.h"
 #include "framework/dc/CRgn.h"
 #include "framework/dc/GdiConst.h"
+#include "framework/dc/VectorTarget.h"
 
 #include <QTransform>
 
@@ -50,9 +51,10 @@ int KitPainter::Paint(CDC* pDC, const KitBitmap& bitmap, const QRect& rcSource, 
 
 int KitPainter::CopyFromDC(CDC* pDC, const QRect& rcDevice, KitBitmap* pBitmap)
 {
-    if (!pDC || !pBitmap || !pDC->GetSurface() || pDC->GetSurface()->isNull())
+    const QImage* pSurface = VectorTarget::PreparedSurface(pDC);
+    if (!pBitmap || !pSurface || pSurface->isNull())
         return ImageKitError::kInvalidParameter;
-    const QImage& surface = *pDC->GetSurface();
+    const QImage& surface = *pSurface;
     if (rcDevice.width() <= 0 || rcDevice.height() <= 0)
         return ImageKitError::kInvalidSize;
     if (rcDevice.left() < 0 || rcDevice.right() >= surface.width())

@@ -7,6 +7,8 @@
 #include "framework/dc/CPen.h"
 #include "framework/dc/CRgn.h"
 #include "framework/dc/GdiRasterOp.h"
+#include "framework/dc/LazyShadow.h"
+#include "framework/dc/VectorTarget.h"
 #include "framework/dib/PackedDib.h"
 
 #include <QImage>
@@ -1211,6 +1213,10 @@ void EmfPlayer::drawImage(double x, double y, double w, double h, const QImage& 
             h = std::abs(h);
         }
         const QTransform toDevice = mirror * m_T * m_dc->GetDeviceTransform();
+        const QRect touched = toDevice.mapRect(QRectF(x, y, w, h)).toAlignedRect().adjusted(-1, -1, 1, 1);
+        // A printer page's pixels under the picture are brought up to date first.
+        if (LazyShadow* lazy = VectorTarget::LazyOf(m_dc->GetVectorTarget()))
+            lazy->Prepare(touched);
         {
             QPainter p(surface);
             p.setClipRegion(m_dc->GetDeviceClipRegion());
@@ -1218,7 +1224,7 @@ void EmfPlayer::drawImage(double x, double y, double w, double h, const QImage& 
             p.setOpacity(std::clamp(constantAlpha, 0.0, 1.0));
             p.drawImage(QRectF(x, y, w, h), img, src);
         }
-        m_dc->SurfaceWritten(toDevice.mapRect(QRectF(x, y, w, h)).toAlignedRect().adjusted(-1, -1, 1, 1));
+        m_dc->SurfaceWritten(touched);
         return;
     }
     const POINT a = mapPoint(x, y), b = mapPoint(x + w, y + h);
@@ -1497,7 +1503,7 @@ void EmfPlayer::playGradientFill(const EmfRecordReader& r)
         }
         return out;
     };
-    QImage* surface = m_dc->GetSurface();
+    QImage* surface = VectorTarget::PreparedSurface(m_dc);
     const QTransform toDevice = m_T * m_dc->GetDeviceTransform();
     const QRegion clip = surface ? m_dc->GetDeviceClipRegion() : QRegion();
     const QRect clipBox = clip.boundingRect();

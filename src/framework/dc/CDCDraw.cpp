@@ -5,6 +5,7 @@
 #include "framework/dc/CRgn.h"
 #include "framework/dc/GdiObjectData.h"
 #include "framework/dc/GdiRaster.h"
+#include "framework/dc/LazyShadow.h"
 #include "framework/dc/VectorTarget.h"
 
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -569,6 +571,18 @@ void collectCosmetic(const std::vector<std::vector<QPoint>>& figs, const std::ve
                      std::vector<PenPixel>& out)
 {
     gdi::StyleWalker walker(dash);
+    // Room for every pixel of the segments, as far as they can cross the window.
+    const long long reach = (long long)window.width() + window.height();
+    long long expected = 0;
+    for (size_t f = 0; f < figs.size(); ++f) {
+        const std::vector<QPoint>& p = figs[f];
+        for (size_t i = 0; i < p.size(); ++i) {
+            const QPoint a = p[i], b = p[(i + 1) % p.size()];
+            const long long major = std::max(std::llabs((long long)b.x() - a.x()), std::llabs((long long)b.y() - a.y()));
+            expected += std::min(major, reach) + 1;
+        }
+    }
+    out.reserve(out.size() + size_t(std::min<long long>(expected, 1LL << 24)));
     auto segment = [&](QPoint a, QPoint b) {
         const long long adx = std::llabs((long long)b.x() - a.x()), ady = std::llabs((long long)b.y() - a.y());
         const bool xMajor = adx > ady;
@@ -618,7 +632,7 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
     const std::vector<QRect>& clip = clipRects();
     if (clip.empty())
         return;
-    gdi::Canvas canvas(*m_pSurface, clip);
+    gdi::Canvas canvas(*m_pSurface, clip, VectorTarget::LazyOf(m_pVector));
     if (canvas.isEmpty())
         return;
     const QRect window = boundsOf(clip);
@@ -782,9 +796,37 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
     }
     if (havePen) {
         if (pen.cosmetic) {
-            for (const PenPixel& p : penPixels)
-                if (p.color >> 24)
+            // Neighbouring pixels of one row or one column in one colour, stepped in one
+            // direction, are distinct and go out as one run; the runs keep the pixels' order.
+            gdi::PixelBrush run;
+            const size_t n = penPixels.size();
+            for (size_t i = 0; i < n;) {
+                const PenPixel& p = penPixels[i];
+                if (!(p.color >> 24)) {
+                    ++i;
+                    continue;
+                }
+                size_t j = i + 1;
+                int stepX = 0, stepY = 0;
+                while (j < n && penPixels[j].color == p.color) {
+                    const int dx = penPixels[j].x - penPixels[j - 1].x, dy = penPixels[j].y - penPixels[j - 1].y;
+                    if (std::abs(dx) + std::abs(dy) != 1 || (j > i + 1 && (dx != stepX || dy != stepY)))
+                        break;
+                    stepX = dx;
+                    stepY = dy;
+                    ++j;
+                }
+                const PenPixel& q = penPixels[j - 1];
+                if (j - i == 1) {
                     canvas.plot(p.x, p.y, p.color, m_s.rop2);
+                } else if (stepY == 0) {
+                    run.color = p.color;
+                    canvas.fillSpan(p.y, std::min(p.x, q.x), std::max(p.x, q.x) + 1, run, m_s.rop2);
+                } else {
+                    canvas.plotColumn(p.x, std::min(p.y, q.y), std::max(p.y, q.y) + 1, p.color, m_s.rop2);
+                }
+                i = j;
+            }
         } else {
             gdi::PixelBrush solid;
             solid.color = pen.color;
@@ -1291,7 +1333,7 @@ void CDC::patBltDevice(const QRect& r, const GdiBrushData* brush, unsigned rop3)
 {
     if (!m_pSurface || r.isEmpty())
         return;
-    gdi::Canvas canvas(*m_pSurface, clipRects());
+    gdi::Canvas canvas(*m_pSurface, clipRects(), VectorTarget::LazyOf(m_pVector));
     if (canvas.isEmpty())
         return;
     gdi::PixelBrush pattern;
@@ -1359,7 +1401,7 @@ void CDC::DrawFocusRect(LPCRECT lpRect)
     const CRect d = toDeviceRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
     if (d.IsRectEmpty())
         return;
-    gdi::Canvas canvas(*m_pSurface, clipRects());
+    gdi::Canvas canvas(*m_pSurface, clipRects(), VectorTarget::LazyOf(m_pVector));
     // A 50% grey pattern (white on even pixels) inverted onto the frame with PATINVERT.
     gdi::PixelBrush grey;
     grey.solid = false;
@@ -1387,7 +1429,7 @@ void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
     if (!m_pSurface)
         return;
     const CRect d = toDeviceRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
-    gdi::Canvas canvas(*m_pSurface, clipRects());
+    gdi::Canvas canvas(*m_pSurface, clipRects(), VectorTarget::LazyOf(m_pVector));
     gdi::PixelBrush solid;
     solid.color = realColor(clr);
     canvas.fillRect(qrectOf(d), solid, R2_COPYPEN);
@@ -1424,7 +1466,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
     if (!m_pSurface)
         return CLR_INVALID;
     const CPoint d = toDevice(x, y);
-    gdi::Canvas canvas(*m_pSurface, clipRects());
+    gdi::Canvas canvas(*m_pSurface, clipRects(), VectorTarget::LazyOf(m_pVector));
     if (!canvas.visible(d.x, d.y))
         return CLR_INVALID;
     const uint32_t c = realColor(crColor);
@@ -1447,6 +1489,8 @@ COLORREF CDC::GetPixel(int x, int y) const
         }
     if (!visible)
         return CLR_INVALID;
+    if (LazyShadow* lazy = VectorTarget::LazyOf(m_pVector))
+        lazy->Prepare(QRect(d.x, d.y, 1, 1));
     const auto* row = reinterpret_cast<const uint32_t*>(m_pSurface->constScanLine(d.y));
     return gdi::colorrefOf(row[d.x] & 0xFFFFFFu);
 }
@@ -1570,7 +1614,7 @@ BOOL CDC::stretchDevice(int dx, int dy, int dw, int dh, const BltSource& src, in
             }
         }
     }
-    gdi::Canvas canvas(*m_pSurface, clip);
+    gdi::Canvas canvas(*m_pSurface, clip, VectorTarget::LazyOf(m_pVector));
     if (transparentKey)
         canvas.copyMasked(vis, buf.data(), vis.width());
     else
@@ -1620,7 +1664,7 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
     const CPoint d0 = toDevice(x, y), d1 = toDevice(x + nWidth, y + nHeight);
     const CPoint s0 = pSrcDC->toDevice(xSrc, ySrc), s1 = pSrcDC->toDevice(xSrc + nSrcWidth, ySrc + nSrcHeight);
     BltSource src;
-    src.image = pSrcDC->m_pSurface;
+    src.image = VectorTarget::PreparedSurface(pSrcDC);
     src.mono = pSrcDC->surfaceMono();
     src.bkColor = pSrcDC->m_s.bkColor;
     return stretchDevice(d0.x, d0.y, d1.x - d0.x, d1.y - d0.y, src, s0.x, s0.y, s1.x - s0.x, s1.y - s0.y, dwRop,
@@ -1635,7 +1679,7 @@ BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, 
     const CPoint d0 = toDevice(xDest, yDest), d1 = toDevice(xDest + nDestWidth, yDest + nDestHeight);
     const CPoint s0 = pSrcDC->toDevice(xSrc, ySrc), s1 = pSrcDC->toDevice(xSrc + nSrcWidth, ySrc + nSrcHeight);
     BltSource src;
-    src.image = pSrcDC->m_pSurface;
+    src.image = VectorTarget::PreparedSurface(pSrcDC);
     src.mono = pSrcDC->surfaceMono();
     src.bkColor = pSrcDC->m_s.bkColor;
     const uint32_t key = gdi::rgbOf(crTransparent);
@@ -1672,9 +1716,12 @@ BOOL CDC::StretchImage(int x, int y, int nWidth, int nHeight, const QImage& imag
 
 void CDC::floodFill(int x, int y, uint32_t color, bool surface)
 {
+    // The fill follows the pixels of the whole surface.
+    if (LazyShadow* lazy = VectorTarget::LazyOf(m_pVector))
+        lazy->PrepareAll();
     const int w = m_pSurface->width(), h = m_pSurface->height();
     const std::vector<QRect>& clip = clipRects();
-    gdi::Canvas canvas(*m_pSurface, clip);
+    gdi::Canvas canvas(*m_pSurface, clip, VectorTarget::LazyOf(m_pVector));
     auto inside = [&](int px, int py) {
         if (!canvas.visible(px, py))
             return false;
@@ -1752,7 +1799,7 @@ void CDC::fillRegionWith(const QRegion& region, const GdiBrushData* brush, int r
     if (!realizeBrush(brush, px))
         return;
     const std::vector<QRect>& clip = clipRects();
-    gdi::Canvas canvas(*m_pSurface, clip);
+    gdi::Canvas canvas(*m_pSurface, clip, VectorTarget::LazyOf(m_pVector));
     for (const QRect& r : region.intersected(boundsOf(clip)))
         canvas.fillRect(r, px, rop2);
     if (m_pVector)
@@ -1800,7 +1847,7 @@ BOOL CDC::InvertRgn(CRgn* pRgn)
     if (!m_pSurface)
         return TRUE;
     const std::vector<QRect>& clip = clipRects();
-    gdi::Canvas canvas(*m_pSurface, clip);
+    gdi::Canvas canvas(*m_pSurface, clip, VectorTarget::LazyOf(m_pVector));
     for (const QRect& r : pRgn->GetRegion().intersected(boundsOf(clip)))
         canvas.rop3Rect(r, nullptr, nullptr, 0, 0x55);
     if (m_pVector)

@@ -12,6 +12,8 @@
 #include "framework/dc/CPen.h"
 #include "framework/dc/GdiObjectData.h"
 #include "framework/dc/GdiRaster.h"
+#include "framework/dc/GlyphRun.h"
+#include "framework/dc/LazyShadow.h"
 #include "framework/dc/VectorTarget.h"
 #include "framework/font/FontEnumerator.h"
 #include "framework/font/GdiFont.h"
@@ -285,7 +287,7 @@ BOOL CDC::outputText(int x, int y, UINT nOptions, LPCRECT lpRect, const QString&
     if (m_pSurface) {
         const std::vector<QRect>& clip = clipRects();
         if (haveRect && (nOptions & ETO_OPAQUE) && !clip.empty()) {
-            gdi::Canvas canvas(*m_pSurface, clip);
+            gdi::Canvas canvas(*m_pSurface, clip, VectorTarget::LazyOf(m_pVector));
             gdi::PixelBrush bk;
             bk.color = realColor(m_s.bkColor);
             canvas.fillRect(optRect, bk, R2_COPYPEN);
@@ -302,7 +304,7 @@ BOOL CDC::outputText(int x, int y, UINT nOptions, LPCRECT lpRect, const QString&
             QRect clipBounds;
             for (const QRect& r : textClip)
                 clipBounds |= r;
-            gdi::Canvas canvas(*m_pSurface, textClip);
+            gdi::Canvas canvas(*m_pSurface, textClip, VectorTarget::LazyOf(m_pVector));
 
             // The text cell: along the baseline over the width, across from the ascent to the descent.
             const double a0 = std::min(0, width), a1 = std::max(0, width);
@@ -343,42 +345,41 @@ BOOL CDC::outputText(int x, int y, UINT nOptions, LPCRECT lpRect, const QString&
             by1 = std::clamp(std::ceil(by1), -lim, lim);
             const QRect box = QRect(QPoint(int(bx0), int(by0)), QPoint(int(bx1), int(by1))) & clipBounds;
             if (!box.isEmpty()) {
-                QImage mask(box.size(), QImage::Format_Alpha8);
-                if (!mask.isNull()) {
-                    mask.fill(0);
-                    {
-                        QPainter painter(&mask);
-                        painter.translate(-box.left(), -box.top());
-                        font->drawText(painter, origin, str, QColor(Qt::white), 0, dx.data());
+                GlyphRun run;
+                run.font = font;
+                run.origin = origin;
+                run.text = str;
+                run.dx = dx;
+                // Monochrome targets and NONANTIALIASED_QUALITY take whole pixels.
+                run.aliased = surfaceMono() || font->logFont().lfQuality == NONANTIALIASED_QUALITY;
+                run.color = realColor(m_s.textColor);
+                run.clip = textClip;
+                run.box = box;
+                // A printer page rasterises its glyphs only when a later call needs the pixels
+                // under them.
+                if (LazyShadow* lazy = VectorTarget::LazyOf(m_pVector)) {
+                    // Only calls that touch the glyphs' own pixels need them drawn (a card's
+                    // frame around its text does not): the outlines' bounds with room for
+                    // smoothing and hinting, a slant Qt adds, and the underline and strike-out.
+                    if (frame.upright) {
+                        QRectF ink = font->textBounds(origin, str, 0, dx.data());
+                        const LOGFONTW& lf = font->logFont();
+                        const double left = origin.x() + std::min(0, width), span = std::abs(width);
+                        if (lf.lfUnderline)
+                            ink |= QRectF(left, origin.y() + font->underlineBar().offset, span,
+                                          font->underlineBar().thickness);
+                        if (lf.lfStrikeOut)
+                            ink |= QRectF(left, origin.y() + font->strikeOutBar().offset, span,
+                                          font->strikeOutBar().thickness);
+                        const double pad = 2.0 + font->emHeight() / 16.0 + (lf.lfItalic ? font->emHeight() / 3.0 : 0.0);
+                        run.ink = ink.isEmpty() ? QRect() : ink.adjusted(-pad, -pad, pad, pad).toAlignedRect() & box;
+                        if (run.ink.isEmpty() && !ink.isEmpty())
+                            run.ink = box;
                     }
-                    // Monochrome targets and NONANTIALIASED_QUALITY take whole pixels; otherwise the
-                    // coverage blends the text colour over the pixels (grey-scale smoothing).
-                    const bool aliased = surfaceMono() || font->logFont().lfQuality == NONANTIALIASED_QUALITY;
-                    const uint32_t color = realColor(m_s.textColor);
-                    for (const QRect& r : textClip) {
-                        const QRect area = r & box;
-                        for (int yy = area.top(); yy <= area.bottom(); ++yy) {
-                            auto* row = reinterpret_cast<uint32_t*>(m_pSurface->scanLine(yy));
-                            const uchar* cover = mask.constScanLine(yy - box.top()) - box.left();
-                            for (int xx = area.left(); xx <= area.right(); ++xx) {
-                                const unsigned c = cover[xx];
-                                if (c == 0)
-                                    continue;
-                                if (c == 255 || aliased) {
-                                    if (c >= 128)
-                                        row[xx] = color;
-                                    continue;
-                                }
-                                const uint32_t d = row[xx];
-                                auto mix = [c](uint32_t s, uint32_t t, int sh) {
-                                    const unsigned a = (s >> sh) & 0xFF, b = (t >> sh) & 0xFF;
-                                    return uint32_t((a * c + b * (255 - c) + 127) / 255) << sh;
-                                };
-                                row[xx] = 0xFF000000u | mix(color, d, 16) | mix(color, d, 8) | mix(color, d, 0);
-                            }
-                        }
-                    }
+                    lazy->Queue(std::move(run));
                 }
+                else
+                    run.Draw(*m_pSurface);
             }
         }
         if (m_pVector && !clip.empty()) {

@@ -3,6 +3,7 @@
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CRgn.h"
 #include "framework/dc/GdiObjectData.h"
+#include "framework/dc/VectorTarget.h"
 #include "framework/dib/PackedDib.h"
 
 #include <QFile>
@@ -922,7 +923,7 @@ BOOL CEnhMetaFileDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrc
 {
     if (!pSrcDC)
         return PatBlt(x, y, nWidth, nHeight, dwRop);
-    const QImage* surface = pSrcDC->GetSurface();
+    const QImage* surface = VectorTarget::PreparedSurface(pSrcDC);
     if (!surface)
         return FALSE;
     POINT s[2] = {{xSrc, ySrc}, {xSrc + nSrcWidth, ySrc + nSrcHeight}};

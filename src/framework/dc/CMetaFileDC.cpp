@@ -8,6 +8,7 @@
 #include "framework/dc/GdiObjectData.h"
 #include "framework/dc/GdiRaster.h"
 #include "framework/dc/GdiRasterOp.h"
+#include "framework/dc/VectorTarget.h"
 #include "framework/dc/WmfRecordWriter.h"
 #include "framework/dc/WmfRecords.h"
 #include "framework/dib/DibRecords.h"
@@ -850,7 +851,7 @@ struct CMetaFileDC::Impl {
             return {};
         if (devRect)
             *devRect = rc;
-        QImage img = pSrc->GetSurface()->copy(rc).convertToFormat(QImage::Format_RGB32);
+        QImage img = VectorTarget::PreparedSurface(pSrc)->copy(rc).convertToFormat(QImage::Format_RGB32);
         if (img.isNull())
             return {};
         if (pSrc->GetDeviceCaps(BITSPIXEL) == 1) {

@@ -1,6 +1,7 @@
 #include "framework/dc/GdiRaster.h"
 
 #include "framework/dc/GdiConst.h"
+#include "framework/dc/LazyShadow.h"
 
 #include <QImage>
 
@@ -269,12 +270,18 @@ void appendBezier(std::vector<QPointF>& out, QPointF p0, QPointF p1, QPointF p2,
 
 // ---- canvas ---------------------------------------------------------------------------------------------
 
-Canvas::Canvas(QImage& image, const std::vector<QRect>& clip) : m_clip(clip)
+Canvas::Canvas(QImage& image, const std::vector<QRect>& clip, LazyShadow* shadow) : m_clip(clip), m_pShadow(shadow)
 {
     if (!image.isNull() && image.depth() == 32) {
         m_bits = reinterpret_cast<uint32_t*>(image.bits());
         m_stride = image.bytesPerLine() / 4;
     }
+}
+
+void Canvas::prepare(int x0, int y, int x1) const
+{
+    if (m_pShadow)
+        m_pShadow->Prepare(QRect(x0, y, x1 - x0, 1));
 }
 
 void Canvas::rowRange(int y, size_t& first, size_t& last) const
@@ -312,6 +319,7 @@ void Canvas::fillSpan(int y, int x0, int x1, const PixelBrush& brush, int rop2)
         const int hi = std::min(x1, m_clip[i].right() + 1);
         if (lo >= hi)
             continue;
+        prepare(lo, y, hi);
         if (brush.solid) {
             const uint32_t c = brush.color;
             if (rop2 == R2_COPYPEN) {
@@ -350,8 +358,23 @@ void Canvas::plot(int x, int y, uint32_t color, int rop2)
 {
     if (!visible(x, y))
         return;
+    prepare(x, y, x + 1);
     uint32_t& d = m_bits[qsizetype(y) * m_stride + x];
     d = gdi::rop2(rop2, color, d);
+}
+
+void Canvas::plotColumn(int x, int y0, int y1, uint32_t color, int rop2)
+{
+    if (!m_bits || y1 <= y0)
+        return;
+    if (m_pShadow)
+        m_pShadow->Prepare(QRect(x, y0, 1, y1 - y0));
+    for (int y = y0; y < y1; ++y) {
+        if (!visible(x, y))
+            continue;
+        uint32_t& d = m_bits[qsizetype(y) * m_stride + x];
+        d = gdi::rop2(rop2, color, d);
+    }
 }
 
 void Canvas::rop3Rect(const QRect& r, const PixelBrush* pattern, const uint32_t* src, int srcStride, unsigned rop3)
@@ -367,6 +390,9 @@ void Canvas::rop3Rect(const QRect& r, const PixelBrush* pattern, const uint32_t*
         for (size_t i = a; i < b; ++i) {
             const int lo = std::max(r.left(), m_clip[i].left());
             const int hi = std::min(r.right() + 1, m_clip[i].right() + 1);
+            if (lo >= hi)
+                continue;
+            prepare(lo, y, hi);
             if (rop3 == 0xCC && srow && !pattern) {
                 // SRCCOPY: the source pixel itself (alpha 0 still leaves the target).
                 for (int x = lo; x < hi; ++x) {
@@ -401,6 +427,8 @@ void Canvas::copyMasked(const QRect& r, const uint32_t* src, int srcStride)
         for (size_t i = a; i < b; ++i) {
             const int lo = std::max(r.left(), m_clip[i].left());
             const int hi = std::min(r.right() + 1, m_clip[i].right() + 1);
+            if (lo < hi)
+                prepare(lo, y, hi);
             for (int x = lo; x < hi; ++x)
                 if ((srow[x - r.left()] >> 24) != 0)
                     row[x] = srow[x - r.left()] | 0xFF000000u;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QImage;
+class LazyShadow;
 
 namespace gdi {
 
@@ -176,16 +177,19 @@ struct PixelBrush {
     }
 };
 
-// Writes into a 32-bit image through a clip made of QRegion's banded rectangles.
+// Writes into a 32-bit image through a clip made of QRegion's banded rectangles. With a lazy
+// shadow, the pixels of each run are brought up to date before they are written.
 class Canvas {
 public:
-    Canvas(QImage& image, const std::vector<QRect>& clip);
+    Canvas(QImage& image, const std::vector<QRect>& clip, LazyShadow* shadow = nullptr);
     bool isEmpty() const { return m_clip.empty() || !m_bits; }
 
     void fillSpan(int y, int x0, int x1, const PixelBrush& brush, int rop2);
     void fillSpans(const std::vector<Span>& spans, const PixelBrush& brush, int rop2);
     void fillRect(const QRect& r, const PixelBrush& brush, int rop2);
     void plot(int x, int y, uint32_t color, int rop2);
+    // plot for the pixels (x, y0) to (x, y1 - 1), with the pixels brought up to date at once.
+    void plotColumn(int x, int y0, int y1, uint32_t color, int rop2);
     bool visible(int x, int y) const;
     // Ternary operation over r; src (may be null when unused) holds r's size of pixels with the
     // given stride, pattern may be null when unused.
@@ -197,9 +201,12 @@ private:
     // The clip rectangles on row y: [first, last).
     void rowRange(int y, size_t& first, size_t& last) const;
 
+    void prepare(int x0, int y, int x1) const;
+
     uint32_t* m_bits = nullptr;
     qsizetype m_stride = 0; // in pixels
     const std::vector<QRect>& m_clip;
+    LazyShadow* m_pShadow = nullptr;
 };
 
 } // namespace gdi

@@ -3,7 +3,7 @@
 #include "framework/dc/CDC.h"
 #include "framework/font/GdiFont.h"
 
-#include <QPainterPath>
+#include <QRectF>
 #include <QPointF>
 
 #include <cmath>
@@ -15,7 +15,7 @@ std::optional<TextInk::Rows> TextInk::Of(const CDC& dc, const QString& str)
     const std::shared_ptr<const GdiFont> font = dc.GetDeviceFont();
     if (!font)
         return std::nullopt;
-    const QRectF ink = font->textPath(QPointF(0, font->textMetrics().tmAscent), str).boundingRect();
+    const QRectF ink = font->textBounds(QPointF(0, font->textMetrics().tmAscent), str);
     if (ink.isEmpty())
         return std::nullopt;
     // Whole device pixels around the ink, then logical units.

@@ -1,11 +1,31 @@
 #include "framework/dc/VectorTarget.h"
 
+#include "framework/dc/CDC.h"
+#include "framework/dc/LazyShadow.h"
+
 #include <QPainter>
 #include <QTransform>
 
 VectorTarget::VectorTarget(QPainter& painter, const QImage* shadow, QPoint origin)
     : m_painter(painter), m_pShadow(shadow), m_origin(origin)
 {
+}
+
+void VectorTarget::KeepShadowLazily(QImage* shadow, uint32_t background)
+{
+    m_pShadow = shadow;
+    m_pLazy = std::make_unique<LazyShadow>();
+    m_pLazy->Attach(shadow);
+    m_pLazy->StartPage(background);
+}
+
+QImage* VectorTarget::PreparedSurface(const CDC* pDC)
+{
+    if (!pDC)
+        return nullptr;
+    if (LazyShadow* lazy = LazyOf(pDC->GetVectorTarget()))
+        lazy->PrepareAll();
+    return pDC->GetSurface();
 }
 
 VectorTarget::~VectorTarget()
@@ -55,6 +75,8 @@ void VectorTarget::Patch(const QRect& area)
     if (r.isEmpty())
         return;
     ++m_nPatches;
+    if (m_pLazy)
+        m_pLazy->Prepare(r);
     // The shadow holds everything drawn so far, so the patch needs no clip beyond the page.
     applyClip(QRegion(m_pShadow->rect()), nullptr);
     m_painter.setOpacity(1.0);

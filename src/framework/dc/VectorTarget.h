@@ -9,6 +9,10 @@
 // The shadow holds everything drawn below, so a patch shows exactly what the raster page shows
 // there, and later calls draw over it in order.
 //
+// A printer page keeps its shadow lazily (KeepShadowLazily): then every reader and writer of the
+// DC's pixels brings the area it touches up to date first. The DC's own calls do so; other code
+// takes the pixels through PreparedSurface, or prepares each area through LazyOf(...)->Prepare.
+//
 // Coordinates are device pixels of the DC (the printable area's corner is 0, 0); the target maps
 // them onto the printer's page.
 #include <QImage>
@@ -16,6 +20,11 @@
 #include <QPoint>
 #include <QRegion>
 
+#include <cstdint>
+#include <memory>
+
+class CDC;
+class LazyShadow;
 class QPainter;
 
 class VectorTarget {
@@ -34,6 +43,15 @@ public:
     // Sends the shadow's pixels of area (device pixels, cut to the page) as a picture.
     void Patch(const QRect& area);
 
+    // Keeps the shadow lazily from now on (see LazyShadow): it counts as filled with background
+    // and is cleared and drawn only where a call needs its pixels. shadow is the DC's raster page.
+    void KeepShadowLazily(QImage* shadow, uint32_t background);
+    // The lazy shadow of target, or null when its pixels are drawn at once (or there is no target).
+    static LazyShadow* LazyOf(const VectorTarget* target) { return target ? target->m_pLazy.get() : nullptr; }
+    // The DC's pixels for code that reads or writes them outside the DC's own drawing calls:
+    // brought up to date first when the DC keeps its shadow lazily. Null without pixels.
+    static QImage* PreparedSurface(const CDC* pDC);
+
     // How many calls went out as vectors and as patches on this target.
     int VectorCount() const { return m_nVectors; }
     int PatchCount() const { return m_nPatches; }
@@ -43,6 +61,7 @@ private:
 
     QPainter& m_painter;
     const QImage* m_pShadow;
+    std::unique_ptr<LazyShadow> m_pLazy;
     QPoint m_origin;
     QRegion m_lastClip;
     bool m_bClipSet = false;

@@ -23,6 +23,19 @@
 
 namespace {
 
+// Calls f(codePoint, index of its first unit) for each character of text, a surrogate pair
+// taken as one character.
+template <class F> void forEachCodePoint(QStringView text, F&& f)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i].unicode();
+        const qsizetype at = i;
+        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            cp = QChar::surrogateToUcs4(char16_t(cp), text[++i].unicode());
+        f(cp, at);
+    }
+}
+
 constexpr int kMaxEmHeight = 16384;
 constexpr int kDefaultCellHeight = 16;
 // The slant given to a face that has no italic style (12 degrees).
@@ -556,6 +569,50 @@ void GdiFont::drawText(QPainter& painter, const QPointF& origin, QStringView tex
     painter.restore();
 }
 
+QRectF GdiFont::glyphBounds(const Glyph& glyph) const
+{
+    const std::pair<const FontFace*, std::uint32_t> key(glyph.face, glyph.index);
+    {
+        std::lock_guard<std::mutex> lock(m_boundsMutex);
+        if (auto it = m_glyphBounds.find(key); it != m_glyphBounds.end())
+            return it->second;
+    }
+    const QPainterPath path = glyphPath(glyph);
+    const QRectF box = path.isEmpty() ? QRectF() : path.boundingRect();
+    std::lock_guard<std::mutex> lock(m_boundsMutex);
+    m_glyphBounds.emplace(key, box);
+    return box;
+}
+
+QRectF GdiFont::textBounds(const QPointF& origin, QStringView text, int charExtra, const int* dx) const
+{
+    // A turned baseline takes the outlines themselves.
+    if (m_logFont.lfEscapement % 3600 != 0)
+        return textPath(origin, text, charExtra, dx).boundingRect();
+    const std::vector<int> x = positions(text, charExtra, dx, nullptr);
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    forEachCodePoint(text, [&](char32_t cp, qsizetype at) {
+        const QRectF box = glyphBounds(glyphFor(cp));
+        if (box.isNull())
+            return;
+        // Glyph space is y up; the device is y down from the baseline.
+        const double shift = origin.x() + x[std::size_t(at)];
+        const double l = box.left() + shift, r = box.right() + shift;
+        const double t = origin.y() - box.bottom(), b = origin.y() - box.top();
+        if (!any) {
+            left = l, right = r, top = t, bottom = b;
+            any = true;
+            return;
+        }
+        left = std::min(left, l);
+        right = std::max(right, r);
+        top = std::min(top, t);
+        bottom = std::max(bottom, b);
+    });
+    return any ? QRectF(QPointF(left, top), QPointF(right, bottom)) : QRectF();
+}
+
 QPainterPath GdiFont::textPath(const QPointF& origin, QStringView text, int charExtra, const int* dx) const
 {
     QPainterPath result;
@@ -565,16 +622,12 @@ QPainterPath GdiFont::textPath(const QPointF& origin, QStringView text, int char
     QTransform place;
     place.translate(origin.x(), origin.y());
     place.rotate(-(m_logFont.lfEscapement % 3600) / 10.0);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i].unicode();
-        const qsizetype at = i;
-        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            cp = QChar::surrogateToUcs4(char16_t(cp), text[++i].unicode());
+    forEachCodePoint(text, [&](char32_t cp, qsizetype at) {
         const QPainterPath glyph = glyphPath(glyphFor(cp));
         if (glyph.isEmpty())
-            continue;
+            return;
         const QTransform t = QTransform(1, 0, 0, -1, x[std::size_t(at)], 0) * place;
         result.addPath(t.map(glyph));
-    }
+    });
     return result;
 }

@@ -29,10 +29,14 @@
 #include <QString>
 #include <QStringView>
 
+#include <QRectF>
+
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class FontFace;
@@ -106,6 +110,8 @@ public:
                   int charExtra = 0, const int* dx = nullptr) const;
     // The glyph outlines of the same text, placed the same way (device pixels, y down).
     QPainterPath textPath(const QPointF& origin, QStringView text, int charExtra = 0, const int* dx = nullptr) const;
+    // The bounding box of textPath's outlines, from each glyph's box kept once it is measured.
+    QRectF textBounds(const QPointF& origin, QStringView text, int charExtra = 0, const int* dx = nullptr) const;
 
     GdiFont(const GdiFont&) = delete;
     GdiFont& operator=(const GdiFont&) = delete;
@@ -124,6 +130,7 @@ private:
     QTransform designTransform(const FontFace& face, bool withEscapement) const;
     std::vector<int> positions(QStringView text, int charExtra, const int* dx, int* total) const;
     QPainterPath glyphPath(const Glyph& glyph) const; // device pixels, y up, no escapement
+    QRectF glyphBounds(const Glyph& glyph) const;     // glyphPath's bounding box
     bool isSyntheticBold(const FontFace& face) const;
 
     LOGFONTW m_logFont{};
@@ -142,4 +149,7 @@ private:
     // Advances of the Basic Multilingual Plane, filled one page of 256 at a time.
     mutable std::array<std::atomic<const std::int32_t*>, 256> m_advancePages{};
     mutable std::mutex m_pageMutex;
+    // Glyph boxes measured so far, by face and glyph index.
+    mutable std::map<std::pair<const FontFace*, std::uint32_t>, QRectF> m_glyphBounds;
+    mutable std::mutex m_boundsMutex;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/dc/CDC.h"
 #include "framework/dc/GdiConst.h"
+#include "framework/dc/LazyShadow.h"
 #include "framework/dc/VectorTarget.h"
 
 #include "framework/gdiplus/Brush.h"
@@ -46,6 +47,14 @@ bool highQualityInterpolation(InterpolationMode m)
         || m == InterpolationModeHighQualityBilinear || m == InterpolationModeBicubic;
 }
 
+// A printer page keeps its pixels lazily: the area a call reads or writes is brought up to date
+// before the call touches it.
+void touch(const GdiplusTarget& target, const QRect& area)
+{
+    if (LazyShadow* lazy = VectorTarget::LazyOf(target.vector))
+        lazy->Prepare(area);
+}
+
 } // namespace
 
 Graphics::Graphics(const GdiplusTarget& target) : m_target(target)
@@ -63,6 +72,7 @@ GdiplusTarget Graphics::TargetOf(const CDC* pDC)
     GdiplusTarget target;
     if (!pDC)
         return target;
+    // Each drawing call brings just the pixels it touches up to date (see touch).
     target.image = pDC->GetSurface();
     target.deviceFromLogical = pDC->GetDeviceTransform();
     target.clip = pDC->GetDeviceClipRegion();
@@ -618,6 +628,7 @@ Status Graphics::Clear(const Color& color)
         return SetStatus(InvalidParameter);
     if (DeviceBounds().isEmpty())
         return Ok;
+    touch(m_target, DeviceBounds());
     QPainter p(m_target.image);
     if (!p.isActive())
         return SetStatus(GenericError);
@@ -634,6 +645,7 @@ Status Graphics::FillDevicePath(const QPainterPath& devicePath, const Brush& bru
     const QRect area = devicePath.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & DeviceBounds();
     if (area.isEmpty())
         return Ok;
+    touch(m_target, area);
     Brush::DevicePaint paint;
     paint.colours = detail::ScratchImage::Get(0, area.size());
     const Brush::DeviceSpace space{WorldToSamples(), WorldToDevice(false),
@@ -1337,6 +1349,7 @@ Status Graphics::DrawImageCore(Image* image, const QPointF* dst, const QRectF& s
         partToDevice = QTransform::fromScale(1 / fx, 1 / fy) * partToDevice;
     }
 
+    touch(m_target, partToDevice.mapRect(partSrc).toAlignedRect().adjusted(-1, -1, 1, 1) & bounds);
     QPainter p(m_target.image);
     if (!p.isActive())
         return SetStatus(GenericError);

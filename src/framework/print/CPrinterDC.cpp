@@ -1,5 +1,6 @@
 #include "framework/print/CPrinterDC.h"
 
+#include "framework/dc/LazyShadow.h"
 #include "framework/dc/VectorTarget.h"
 
 #include <QFile>
@@ -253,6 +254,8 @@ bool CPrinterDC::beginVectorPage()
     }
     const CPoint offset = m_printer.GetPrintingOffset();
     m_pVectorTarget = std::make_unique<VectorTarget>(*m_pPainter, m_surface.Image(), QPoint(offset.x, offset.y));
+    // The page's pixels start white and are cleared and drawn only where a call needs them.
+    m_pVectorTarget->KeepShadowLazily(m_surface.Image(), kWhite);
     SetVectorTarget(m_pVectorTarget.get());
     return true;
 }
@@ -261,6 +264,11 @@ void CPrinterDC::endVectorPage()
 {
     SetVectorTarget(nullptr);
     if (m_pVectorTarget) {
+        // Whoever watches the bands sees the page's pixels as drawn; otherwise what no call
+        // needed is never rasterised, and the pixels of a finished vector page are not used.
+        if (m_observer)
+            if (LazyShadow* lazy = VectorTarget::LazyOf(m_pVectorTarget.get()))
+                lazy->PrepareAll();
         m_nVectorsLastPage = m_pVectorTarget->VectorCount();
         m_nPatchesLastPage = m_pVectorTarget->PatchCount();
     }
@@ -272,7 +280,8 @@ int CPrinterDC::StartPage()
     if (!m_bInDoc || m_bInPage || m_bFailed)
         return SP_ERROR;
     m_bPageStarted = false;
-    m_surface.FillRows(0, m_surface.Height(), kWhite);
+    if (!m_bVector)
+        m_surface.FillRows(0, m_surface.Height(), kWhite);
     if (m_bVector && !beginVectorPage()) {
         m_surface.DiscardRows(0, m_surface.Height());
         m_bFailed = true;
@@ -310,7 +319,6 @@ int CPrinterDC::PrintPage(const BandProc& draw)
     const int bands = int((height + rows - 1) / rows);
     m_bPageStarted = false;
     if (m_bVector) {
-        m_surface.FillRows(0, height, kWhite);
         if (!beginVectorPage()) {
             m_surface.DiscardRows(0, height);
             m_bFailed = true;
