@@ -29,11 +29,6 @@
 namespace {
 
 constexpr int kPresentation = 24;
-// The HTML settings of a poster ("Html 設定", 330 x 176 dialog units less the hidden template
-// column of 101): the export-folder field and OK.
-constexpr QSize kHtmlUnits(229, 176);
-constexpr QPoint kHtmlFolder(87, 87);
-constexpr QPoint kHtmlOk(137, 155);
 // The pages' box colours (0xRRGGBB).
 constexpr QRgb kColours[] = {0x3050C0, 0x40B040};
 
@@ -83,45 +78,6 @@ protected:
         RestPointer();
         SettledShot(shot);
         return main;
-    }
-
-    // File > 匯出 > the item reached with down Down presses from the submenu's first item; the
-    // save dialog that follows, with path typed into it (pictured as shot). Empty once the
-    // dialog has closed, else what failed.
-    QString ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot)
-    {
-        // From the menu's bottom: 結束, then 分享到, 設成螢幕保護程式 and 匯出 (the greyed
-        // recent-files line is passed over where the menu style skips it, counted where not).
-        std::optional<QString> dialog;
-        for (const int ups : {4, 5}) {
-            std::vector<QString> keys(size_t(ups), QStringLiteral("Up"));
-            keys.push_back(QStringLiteral("Right"));
-            for (int i = 0; i < down; ++i)
-                keys.push_back(QStringLiteral("Down"));
-            keys.push_back(QStringLiteral("Return"));
-            if (!KeyAndWaitChange(main, "alt+f"))
-                continue;
-            for (const QString& key : keys)
-                SendKeys(key);
-            dialog = WaitWindow(QStringLiteral("^另存新檔$"));
-            if (dialog)
-                break;
-            SettledShot(shot + QStringLiteral("-try%1").arg(ups));
-            SendKeys(QStringLiteral("Escape"));
-            SendKeys(QStringLiteral("Escape"));
-        }
-        if (!dialog) {
-            SettledShot(shot + QStringLiteral("-missing"));
-            return QStringLiteral("File > 匯出 showed no save dialog");
-        }
-        ActivateWindow(*dialog);
-        SettledShot(shot);
-        Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        Type(path);
-        Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-        if (!WaitWindowGone(QStringLiteral("^另存新檔$")))
-            return QStringLiteral("the save dialog stayed open");
-        return QString();
     }
 };
 
@@ -216,14 +172,7 @@ TEST_F(ExportCommandsDesktop, APosterExportsAsAWebSiteThatABrowserShows)
     if (!dialog)
         dialog = MenuDialog(*main, "alt+f", {"Up", "Up", "Up", "Up", "Up", "Up", "Return"}, QStringLiteral("^Html 設定$"));
     ASSERT_TRUE(dialog) << "File > 匯出 Html showed no settings";
-    ActivateWindow(*dialog);
-    Settle();
-    ClickIn(*dialog, InDialog(*dialog, kHtmlFolder, kHtmlUnits));
-    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    Type(site);
-    SettledShot(QStringLiteral("7-html-settings"));
-    ClickIn(*dialog, InDialog(*dialog, kHtmlOk, kHtmlUnits));
-    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^Html 設定$"))) << "OK did not close the settings";
+    ASSERT_TRUE(FillHtmlSettings(*dialog, site, QStringLiteral("7-html-settings"))) << "OK did not close the settings";
 
     const QString page1 = site + QStringLiteral("/page1.htm");
     ASSERT_TRUE(WaitForFile(page1, Scaled(60000))) << "no page was written";
