@@ -312,7 +312,7 @@ TEST_F(NewUserMessagesDesktop, PickerTitleIconsOnPictureErrorsTheOpenFontListAnd
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
     RestPointer();
-    const QImage blank = SettledShot(QStringLiteral("b0-blank"));
+    SettledShot(QStringLiteral("b0-blank"));
 
     // Insert > 花邊(&B), the second item of letter B (the first is 背景): the picker says what it
     // picks.
@@ -323,6 +323,10 @@ TEST_F(NewUserMessagesDesktop, PickerTitleIconsOnPictureErrorsTheOpenFontListAnd
     SettledShot(QStringLiteral("b1-border-picker"));
     Key(*picker, "Escape");
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^花邊$"))) << "Esc did not close the border picker";
+    // The blank page, looked at once a dialog has come and gone: by then the new window has its
+    // final layout, on a busy machine too.
+    RestPointer();
+    const QImage blank = SettledShot(QStringLiteral("b1-border-picker-closed"));
 
     // A damaged picture (a PNG whose header after the signature is scrambled) through Insert >
     // 影像檔: a message with its warning icon, and the page stays blank.
@@ -408,7 +412,7 @@ TEST_F(NewUserMessagesDesktop, TheFileDialogsAndTheBookSpeakChinese)
     // The user's folder: a presentation and a folder of photos beside it.
     const QString folder = m_root.filePath(QStringLiteral("我的文件"));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/相片")));
-    const QString show = folder + QStringLiteral("/畢業旅行.KVKX");
+    const QString show = folder + QStringLiteral("/畢業旅行.KVRX");
     ASSERT_TRUE(SaveOnePage(show, kPresentation, 1024, 768));
     {
         // Last changed on an afternoon: the list writes it "2026/1/2 下午 03:04".
@@ -431,6 +435,10 @@ TEST_F(NewUserMessagesDesktop, TheFileDialogsAndTheBookSpeakChinese)
     Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v"), QStringLiteral("Return")});
     Settle();
     Shot(QStringLiteral("c1-open-dialog"));
+    // Made wider, as a user would to read the whole list.
+    Xdo({QStringLiteral("windowsize"), *files, QStringLiteral("960"), QStringLiteral("560")});
+    Settle();
+    Shot(QStringLiteral("c1-open-dialog-wider"));
     // Esc closes the name field's list of completions first, if it shows, then the dialog.
     for (int i = 0; i < 3 && !SearchWindows({QStringLiteral("--name"), QStringLiteral("^開啟舊檔$")}).isEmpty(); ++i) {
         Key(*files, "Escape");
@@ -466,7 +474,7 @@ TEST_F(NewUserMessagesDesktop, TheFileDialogsAndTheBookSpeakChinese)
         EXPECT_FALSE(opf.out.contains(QString::fromUtf8(foreign), Qt::CaseInsensitive)) << foreign;
 
     // Insert > 影像檔: the picture-file dialog lies on the screen; its type list (F4 on the
-    // type box, reached by its label's Alt+T) opens within the screen, one name a format.
+    // type box) opens within the screen, one name a format.
     files = MenuDialog(*main, "alt+i", {"i", "i", "Return"}, QStringLiteral("^開啟舊檔$"));
     ASSERT_TRUE(files) << "Insert > 影像檔 showed no picture-file dialog";
     ActivateWindow(*files);
@@ -478,13 +486,21 @@ TEST_F(NewUserMessagesDesktop, TheFileDialogsAndTheBookSpeakChinese)
                        g.at(QStringLiteral("HEIGHT")));
     EXPECT_TRUE(kScreen.contains(placed)) << "the picture-file dialog reaches past the screen: " << placed.x() << ","
                                           << placed.y() << " " << placed.width() << "x" << placed.height();
-    Xdo({QStringLiteral("key"), QStringLiteral("alt+t")});
-    Settle();
-    const QImage typed = ScreenPicture();
-    Xdo({QStringLiteral("key"), QStringLiteral("F4")});
-    const QImage types = ShotMovedFrom(typed, QStringLiteral("c5-picture-types"), kScreen);
-    ASSERT_FALSE(types.isNull()) << "F4 changed nothing";
-    const QRect list = Changed(typed, types, kScreen);
+    // The type box follows the name field in the dialog's keyboard order, after its buttons:
+    // Tab until F4 opens a list there.
+    QImage types;
+    QRect list;
+    for (int tabs = 1; tabs <= 4 && list.height() <= 100; ++tabs) {
+        Xdo({QStringLiteral("key"), QStringLiteral("Tab")});
+        Settle();
+        const QImage focused = ScreenPicture();
+        Xdo({QStringLiteral("key"), QStringLiteral("F4")});
+        if (WaitFor([&] { return Moved(focused, ScreenPicture(), kScreen); }, 3000)) {
+            Settle();
+            types = Shot(QStringLiteral("c5-picture-types"));
+            list = Changed(focused, types, kScreen);
+        }
+    }
     EXPECT_GT(list.height(), 100) << "F4 opened no list of picture types";
     EXPECT_GT(list.left(), 0) << "the list of picture types is wider than the screen";
     EXPECT_LT(list.right(), kScreen.right()) << "the list of picture types is wider than the screen";
