@@ -490,6 +490,18 @@ QString DesktopEditor::TitleOf(const QString& file)
     return pattern + QStringLiteral(" - ");
 }
 
+std::optional<QString> DesktopEditor::StartOnPictured(const QString& file, const QString& shot)
+{
+    const std::optional<QString> main = StartOn(file);
+    if (!main) {
+        ADD_FAILURE() << "the program did not open " << file.toStdString();
+        return std::nullopt;
+    }
+    RestPointer();
+    SettledShot(shot);
+    return main;
+}
+
 std::optional<QString> DesktopEditor::StartOn(const QString& file)
 {
     EXPECT_TRUE(StartProgram(m_program, {file}, m_childEnv));

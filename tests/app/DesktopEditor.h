@@ -175,6 +175,9 @@ protected:
     bool ExitFromMenu(const QString& main);
     // The pattern of a main window's name while it shows file ("<file name> - ...").
     static QString TitleOf(const QString& file);
+    // Starts the program on file (StartOn); its main window, pictured as shot once the pointer
+    // rests and the screen has settled, or nullopt with a test failure saying why.
+    std::optional<QString> StartOnPictured(const QString& file, const QString& shot);
     // Starts the program on file; its main window once the window's name shows the file.
     std::optional<QString> StartOn(const QString& file);
 

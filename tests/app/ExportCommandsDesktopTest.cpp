@@ -6,10 +6,7 @@
 // site); a poster's print options and page preview and a card's name-list editor reached from the
 // same menu. Screenshots go to
 // build/test-output/export-commands/.
-#include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
-#include "document/CDtpPage.h"
-#include "support/BlankPage.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
@@ -32,31 +29,6 @@ constexpr int kPresentation = 24;
 // The pages' box colours (0xRRGGBB).
 constexpr QRgb kColours[] = {0x3050C0, 0x40B040};
 
-// A document of kind of two pages (size w by h), each a box of one of the colours filling the
-// page but a margin of a tenth; the frames of a banner shown half a second each.
-bool SaveTwoPages(const QString& path, int kind, int w, int h)
-{
-    CDtpDocument doc;
-    doc.m_bAutoDelete = FALSE;
-    doc.m_nDocKind = kind;
-    doc.m_nPageWidth = w;
-    doc.m_nPageHeight = h;
-    for (const QRgb colour : kColours) {
-        auto* page = velmet::test::AddBlankPage(doc, w, h);
-        page->m_fFrameDelay = 0.5f;
-        const CRect rc(w / 10, h / 10, w - w / 10, h - h / 10);
-        auto* pShape = new CDrawRect(rc);
-        pShape->m_fill = FillBlock{0, RGB(qRed(colour), qGreen(colour), qBlue(colour)), 0, 0, 1110};
-        pShape->m_ptCenter = rc.CenterPoint();
-        page->AddObject(pShape);
-    }
-    // The page index a book is exported from, as a document the program makes has it: one
-    // record from the first page.
-    static_cast<CDtpPage*>(doc.m_pages.GetHead())->SetDiaryEntryStart(TRUE);
-    doc.RebuildPageIndex();
-    return doc.OnSaveDocument(CString(path));
-}
-
 class ExportCommandsDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override { SetUpDesktop(QStringLiteral("export-commands"), {"pdfinfo", "qpdf", "java", "gifsicle"}); }
@@ -66,18 +38,11 @@ protected:
     std::optional<QString> StartOnTwoPages(const QString& name, int kind, int w, int h, const QString& shot)
     {
         const QString file = m_root.filePath(name);
-        if (!SaveTwoPages(file, kind, w, h)) {
+        if (!SaveBoxPages(file, kind, w, h, {kColours[0], kColours[1]})) {
             ADD_FAILURE() << "could not save " << name.toStdString();
             return std::nullopt;
         }
-        const std::optional<QString> main = StartOn(file);
-        if (!main) {
-            ADD_FAILURE() << "the program did not open " << name.toStdString();
-            return std::nullopt;
-        }
-        RestPointer();
-        SettledShot(shot);
-        return main;
+        return StartOnPictured(file, shot);
     }
 };
 

@@ -13,8 +13,6 @@
 //   formats.
 // Screenshots go to build/test-output/new-user-messages/.
 #include "document/CDtpDocument.h"
-#include "document/CDtpPage.h"
-#include "support/BlankPage.h"
 #include "DesktopEditor.h"
 #include "ScreenGrab.h"
 
@@ -36,6 +34,8 @@
 namespace {
 
 constexpr int kPresentation = 24;
+// The box on the documents' page (0xRRGGBB).
+constexpr QRgb kBox = 0x3050C0;
 // The message boxes carry the program's title and nothing else.
 const QString kMessageBox = QStringLiteral("^彩箋坊 Vellumetry$");
 // The title dialog (360 x 258 dialog units): the font box's edit part.
@@ -51,21 +51,6 @@ constexpr QRect kView(100, 100, 1080, 850);
 bool Amber(QRgb c)
 {
     return qRed(c) > 190 && qGreen(c) > 110 && qBlue(c) < 110 && qRed(c) - qBlue(c) > 120;
-}
-
-// A document of kind with one blank page of w x h saved at path; the page starts the one entry
-// of the page index a book is exported from, as in a document the program makes.
-bool SaveOnePage(const QString& path, int kind, int w, int h)
-{
-    CDtpDocument doc;
-    doc.m_bAutoDelete = FALSE;
-    doc.m_nDocKind = kind;
-    doc.m_nPageWidth = w;
-    doc.m_nPageHeight = h;
-    CDtpPage* page = velmet::test::AddBlankPage(doc, w, h);
-    page->SetDiaryEntryStart(TRUE);
-    doc.RebuildPageIndex();
-    return doc.OnSaveDocument(CString(path));
 }
 
 class NewUserMessagesDesktop : public ::testing::Test, protected DesktopEditor {
@@ -100,22 +85,15 @@ protected:
         return script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
 
-    // The program started on a document of kind with one blank page (w by h) saved at path; its
-    // main window, pictured as shot.
+    // The program started on a document of kind with one page (w by h, a blue box on it) saved
+    // at path; its main window, pictured as shot.
     std::optional<QString> StartOnOnePage(const QString& path, int kind, int w, int h, const QString& shot)
     {
-        if (!SaveOnePage(path, kind, w, h)) {
+        if (!SaveBoxPages(path, kind, w, h, {kBox})) {
             ADD_FAILURE() << "could not save " << path.toStdString();
             return std::nullopt;
         }
-        const std::optional<QString> main = StartOn(path);
-        if (!main) {
-            ADD_FAILURE() << "the program did not open " << path.toStdString();
-            return std::nullopt;
-        }
-        RestPointer();
-        SettledShot(shot);
-        return main;
+        return StartOnPictured(path, shot);
     }
 
     // The message box once it shows, the screen pictured as shot and the box alone as
@@ -413,17 +391,15 @@ TEST_F(NewUserMessagesDesktop, TheFileDialogsAndTheBookSpeakChinese)
     const QString folder = m_root.filePath(QStringLiteral("我的文件"));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/相片")));
     const QString show = folder + QStringLiteral("/畢業旅行.KVRX");
-    ASSERT_TRUE(SaveOnePage(show, kPresentation, 1024, 768));
+    ASSERT_TRUE(SaveBoxPages(show, kPresentation, 1024, 768, {kBox}));
     {
         // Last changed on an afternoon: the list writes it "2026/1/2 下午 03:04".
         QFile file(show);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 1, 2), QTime(15, 4)), QFileDevice::FileModificationTime));
     }
-    const std::optional<QString> main = StartOn(show);
-    ASSERT_TRUE(main) << "the program did not open the presentation";
-    RestPointer();
-    SettledShot(QStringLiteral("c0-presentation"));
+    const std::optional<QString> main = StartOnPictured(show, QStringLiteral("c0-presentation"));
+    ASSERT_TRUE(main);
 
     // File > 開啟舊檔 (Ctrl+O) in the user's folder: the list's dates and kinds (pictured).
     Key(*main, "ctrl+o");
