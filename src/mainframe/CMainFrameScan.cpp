@@ -152,12 +152,12 @@ void CMainFrame::SaveScannedPage(const QImage* pImage)
         for (int i = 0; i < count; ++i) {
             const PackedDib dib = pSplit->GetDIB(i);
             if (dib.IsNull()) {
-                AfxMessageBox(GetImageErrorText(ImageKitError::kNoBitmap), MB_OK);
+                AfxMessageBox(GetImageErrorText(ImageKitError::kNoBitmap), MB_OK | MB_ICONEXCLAMATION);
                 return;
             }
             const QImage picture = dib.ToQImage();
             if (picture.isNull()) {
-                AfxMessageBox(GetImageErrorText(ImageKitError::kNoBitmap), MB_OK);
+                AfxMessageBox(GetImageErrorText(ImageKitError::kNoBitmap), MB_OK | MB_ICONEXCLAMATION);
                 return;
             }
             // The Save As prompt of a picture: no document kind while it runs.
@@ -174,14 +174,14 @@ void CMainFrame::SaveScannedPage(const QImage* pImage)
                 return;
             const int nFormat = CSaveDlg::GetImageFormatCode(ScannedPageTypeIndex(path));
             if (nFormat == 0) {
-                AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK);
+                AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK | MB_ICONEXCLAMATION);
                 return;
             }
             // The saved picture goes onto the active editing view's page before the next page
             // is offered; a failed page is reported and the next one is still offered.
             const int code = ImageFileWriter::KitError(ImageFileWriter::Save(QString(path), picture, nFormat));
             if (code != ImageKitError::kSuccess) {
-                AfxMessageBox(GetImageErrorText(code), MB_OK);
+                AfxMessageBox(GetImageErrorText(code), MB_OK | MB_ICONEXCLAMATION);
             } else if (auto* pView = dynamic_cast<CDtpView*>(GetActiveView())) {
                 pView->InsertScannedImage(path);
             }

@@ -200,7 +200,7 @@ void CDtpDocument::OnExportGif()
     const BOOL bSaved = SaveAnimatedGif(path, FALSE);
     m_nExportFlag = 0;
     if (!bSaved)
-        AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK);
+        AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CDtpDocument::OnUpdateExportGif(CCmdUI* pCmdUI)

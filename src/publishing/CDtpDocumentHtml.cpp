@@ -404,7 +404,7 @@ BOOL CDtpDocument::WriteHtmlPages(CHtmlTempDlg* pDlg, int nMode)
         m_nExportFlag = 0;
         // A site without its page pictures is of no use: the user hears which one failed.
         if (!bSaved) {
-            AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite) + CString(u"\n") + CString(picture), MB_OK);
+            AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite) + CString(u"\n") + CString(picture), MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
         m_exportedPages.push_back(pPage);
@@ -542,10 +542,14 @@ BOOL CDtpDocument::WriteHtmlPages(CHtmlTempDlg* pDlg, int nMode)
     if (!mail) {
         const QString index = ef + QStringLiteral("index.htm");
         const QString first = m_nDocKind == kindEDiary && QFileInfo::exists(index) ? index : ef + QStringLiteral("page1.htm");
-        // The pages are written either way; without a browser the user is told where they are.
-        if (!ShellOpen::OpenPath(first))
+        // The pages are written either way; without a browser the user is told where they are,
+        // also when the desktop's opener starts and then finds none.
+        const auto noBrowser = [first] {
             AfxMessageBox(CString(QStringLiteral("找不到可開啟網頁的瀏覽器，網頁已存放在：\n%1").arg(QDir::toNativeSeparators(first))),
                           MB_OK | MB_ICONEXCLAMATION);
+        };
+        if (!ShellOpen::OpenPath(first, noBrowser))
+            noBrowser();
     }
     return TRUE;
 }

@@ -134,7 +134,8 @@ int CDtpDocument::MailFiles(const CString& path, const MailRecord* pRecord)
         const QString eml = QFileInfo(path).absolutePath() + QStringLiteral("/page1.eml");
         if (!WriteWholeFile(CString(eml), MimeMessage(QFileInfo(path).absoluteFilePath(), files, pRecord)))
             return 1;
-        if (!ShellOpen::OpenPath(eml))
+        // The desktop's opener may start and then find no mail program: told as well.
+        if (!ShellOpen::OpenPath(eml, [] { NoMailProgram(); }))
             return NoMailProgram();
         return 0;
     }
@@ -148,7 +149,9 @@ int CDtpDocument::MailFiles(const CString& path, const MailRecord* pRecord)
         arguments << QStringLiteral("--attach") << file;
     if (pRecord && IsPlainAddress(pRecord->strTo))
         arguments << QString(pRecord->strTo);
-    if (!ShellOpen::StartProgram(mailer, arguments))
+    // xdg-email is there on most desktops whether or not a mail program is: it ends at once
+    // in failure when it finds none, and the user hears it then.
+    if (!ShellOpen::StartProgram(mailer, arguments, {}, [] { NoMailProgram(); }))
         return NoMailProgram();
     return 0;
 }
@@ -165,7 +168,7 @@ void CDtpDocument::OnSendDocument()
     if (m_nDocKind == kindGreetingCard)
         size = pPage->m_nWidth >= pPage->m_nHeight ? CSize(360, 270) : CSize(270, 360);
     if (!WriteExportPicture(pPage, path, kFormatJpeg, 0, &size)) {
-        AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK);
+        AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     MailFiles(path, nullptr);

@@ -81,7 +81,7 @@ bool IsDrawableSize(int w, int h)
 
 void ShowImageError(int nCode)
 {
-    AfxMessageBox(GetImageErrorText(nCode), MB_OK);
+    AfxMessageBox(GetImageErrorText(nCode), MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace

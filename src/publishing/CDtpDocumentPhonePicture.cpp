@@ -80,7 +80,7 @@ void CDtpDocument::OnPhonePicture()
     const int nFormat = CSaveDlg::GetImageFormatCode(CSaveDlg::GetImageTypeIndex(ext));
     if (nFormat == 0) {
         // Said, rather than saving nothing in silence.
-        AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK);
+        AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     RenderSlideImage(path, nFormat, GetCurrentPage(), nWidth, nHeight);

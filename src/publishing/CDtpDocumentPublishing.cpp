@@ -94,7 +94,7 @@ BOOL CDtpDocument::SavePageImage(const CString& path, int nFormat)
         return FALSE;
     // Refused before drawing, so nothing is written and the user learns why.
     if (!ImageFileWriter::CanWrite(nFormat)) {
-        AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK);
+        AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     // A GIF is the page's animation.
@@ -103,7 +103,7 @@ BOOL CDtpDocument::SavePageImage(const CString& path, int nFormat)
         const BOOL bSaved = SavePageGif(path, 0, pPage, FALSE);
         m_nExportFlag = 0;
         if (!bSaved)
-            AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK);
+            AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK | MB_ICONEXCLAMATION);
         return bSaved;
     }
     const int dpi = PictureDotsPerInch();
@@ -114,7 +114,7 @@ BOOL CDtpDocument::SavePageImage(const CString& path, int nFormat)
     m_nExportFlag = 0;
     if (code == ImageKitError::kSuccess)
         return TRUE;
-    AfxMessageBox(GetImageErrorText(code == ImageKitError::kInvalidSize ? ImageKitError::kFileWrite : code), MB_OK);
+    AfxMessageBox(GetImageErrorText(code == ImageKitError::kInvalidSize ? ImageKitError::kFileWrite : code), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
 }
 

@@ -123,7 +123,7 @@ int CDtpView::SetPageAsWallpaper(int nMode)
     QFileInfo(path).dir().mkpath(QStringLiteral("."));
     const ImageFileWriter::Result result = ImageFileWriter::Save(path, picture, ImageFileWriter::kFormatBmp);
     if (result != ImageFileWriter::Result::Saved) {
-        AfxMessageBox(GetImageErrorText(ImageFileWriter::KitError(result)), MB_OK);
+        AfxMessageBox(GetImageErrorText(ImageFileWriter::KitError(result)), MB_OK | MB_ICONEXCLAMATION);
         if (QFile::exists(path))
             QFile::remove(path);
         return 0;

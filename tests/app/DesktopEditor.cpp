@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // ms for a window to come or go: the program runs under the sanitizers on a shared machine
@@ -19,6 +21,12 @@ constexpr int kWait = 60000;
 constexpr QSize kTextDialogUnits(300, 256);
 constexpr QPoint kTextSizeField(150, 95);
 constexpr QPoint kTextCentreButton(90, 187);
+
+// The HTML settings of a document other than an e-diary ("Html 設定", 330 x 176 dialog units
+// less the hidden template column of 101): the export-folder field and OK.
+constexpr QSize kHtmlUnits(229, 176);
+constexpr QPoint kHtmlFolder(87, 87);
+constexpr QPoint kHtmlOk(137, 155);
 
 // Text xdotool types as it stands: Latin letters, digits and punctuation.
 bool Typeable(const QString& text)
@@ -399,6 +407,54 @@ QImage DesktopEditor::InsertHalves(const QString& main, const QRect& view)
     return inserted;
 }
 
+QString DesktopEditor::ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot)
+{
+    // From the menu's bottom: 結束, then 分享到, 設成螢幕保護程式 and 匯出 (the greyed
+    // recent-files line is passed over where the menu style skips it, counted where not).
+    std::optional<QString> dialog;
+    for (const int ups : {4, 5}) {
+        std::vector<QString> keys(size_t(ups), QStringLiteral("Up"));
+        keys.push_back(QStringLiteral("Right"));
+        for (int i = 0; i < down; ++i)
+            keys.push_back(QStringLiteral("Down"));
+        keys.push_back(QStringLiteral("Return"));
+        if (!KeyAndWaitChange(main, "alt+f"))
+            continue;
+        for (const QString& key : keys)
+            SendKeys(key);
+        dialog = WaitWindow(QStringLiteral("^另存新檔$"));
+        if (dialog)
+            break;
+        SettledShot(shot + QStringLiteral("-try%1").arg(ups));
+        SendKeys(QStringLiteral("Escape"));
+        SendKeys(QStringLiteral("Escape"));
+    }
+    if (!dialog) {
+        SettledShot(shot + QStringLiteral("-missing"));
+        return QStringLiteral("File > 匯出 showed no save dialog");
+    }
+    ActivateWindow(*dialog);
+    SettledShot(shot);
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(path);
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!WaitWindowGone(QStringLiteral("^另存新檔$")))
+        return QStringLiteral("the save dialog stayed open");
+    return QString();
+}
+
+bool DesktopEditor::FillHtmlSettings(const QString& dialog, const QString& folder, const QString& shot)
+{
+    ActivateWindow(dialog);
+    Settle();
+    ClickIn(dialog, InDialog(dialog, kHtmlFolder, kHtmlUnits));
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(folder);
+    SettledShot(shot);
+    ClickIn(dialog, InDialog(dialog, kHtmlOk, kHtmlUnits));
+    return WaitWindowGone(QStringLiteral("^Html 設定$"));
+}
+
 QString DesktopEditor::SaveThroughDialog(const QString& main, const QString& path, const QString& shot)
 {
     Key(main, "ctrl+s");
@@ -432,6 +488,18 @@ QString DesktopEditor::TitleOf(const QString& file)
         pattern += c;
     }
     return pattern + QStringLiteral(" - ");
+}
+
+std::optional<QString> DesktopEditor::StartOnPictured(const QString& file, const QString& shot)
+{
+    const std::optional<QString> main = StartOn(file);
+    if (!main) {
+        ADD_FAILURE() << "the program did not open " << file.toStdString();
+        return std::nullopt;
+    }
+    RestPointer();
+    SettledShot(shot);
+    return main;
 }
 
 std::optional<QString> DesktopEditor::StartOn(const QString& file)

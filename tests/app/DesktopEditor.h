@@ -160,6 +160,14 @@ protected:
     // view (pictured as 1-inserted), else a null picture and a test failure saying why.
     QImage InsertHalves(const QString& main, const QRect& view);
 
+    // File > 匯出 on window main, then the item reached with down Down presses from the
+    // submenu's first item; the save dialog that follows, with path typed into it (pictured as
+    // shot). Empty once the dialog has closed, else what failed.
+    QString ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot);
+    // The open HTML settings ("Html 設定") given folder as the export folder (pictured as shot),
+    // then OK; true once the dialog has closed.
+    bool FillHtmlSettings(const QString& dialog, const QString& folder, const QString& shot);
+
     // Ctrl+S on window main, path typed into the save dialog's name field and Return (the dialog
     // pictured as shot when one is named). Empty once the file is written, else what failed.
     QString SaveThroughDialog(const QString& main, const QString& path, const QString& shot = QString());
@@ -167,6 +175,9 @@ protected:
     bool ExitFromMenu(const QString& main);
     // The pattern of a main window's name while it shows file ("<file name> - ...").
     static QString TitleOf(const QString& file);
+    // Starts the program on file (StartOn); its main window, pictured as shot once the pointer
+    // rests and the screen has settled, or nullopt with a test failure saying why.
+    std::optional<QString> StartOnPictured(const QString& file, const QString& shot);
     // Starts the program on file; its main window once the window's name shows the file.
     std::optional<QString> StartOn(const QString& file);
 

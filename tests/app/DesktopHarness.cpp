@@ -1,6 +1,7 @@
 #include "DesktopHarness.h"
 
 #include "app/CDtpApp.h"
+#include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/ipc/CopyDataText.h"
@@ -204,6 +205,29 @@ CDtpPage* DesktopHarness::NewOnePageDocument(CDtpDocument& doc, int kind)
         return nullptr;
     doc.m_nDocKind = kind;
     return velmet::test::AddBlankPage(doc, doc.m_nPageWidth, doc.m_nPageHeight);
+}
+
+bool DesktopHarness::SaveBoxPages(const QString& path, int kind, int w, int h, std::initializer_list<QRgb> colours)
+{
+    if (colours.size() == 0)
+        return false;
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.m_nDocKind = kind;
+    doc.m_nPageWidth = w;
+    doc.m_nPageHeight = h;
+    for (const QRgb colour : colours) {
+        auto* page = velmet::test::AddBlankPage(doc, w, h);
+        page->m_fFrameDelay = 0.5f;
+        const CRect rc(w / 10, h / 10, w - w / 10, h - h / 10);
+        auto* pShape = new CDrawRect(rc);
+        pShape->m_fill = FillBlock{0, RGB(qRed(colour), qGreen(colour), qBlue(colour)), 0, 0, 1110};
+        pShape->m_ptCenter = rc.CenterPoint();
+        page->AddObject(pShape);
+    }
+    static_cast<CDtpPage*>(doc.m_pages.GetHead())->SetDiaryEntryStart(TRUE);
+    doc.RebuildPageIndex();
+    return doc.OnSaveDocument(CString(path));
 }
 
 bool DesktopHarness::SaveOnePagePoster(const QString& path)

@@ -65,6 +65,11 @@ public:
     // Makes doc a new document of kind with one blank page of the new document's size; the
     // page, or null when the new document could not be made.
     static CDtpPage* NewOnePageDocument(CDtpDocument& doc, int kind);
+    // Saves at path a document of kind with a page (w by h) for each of colours, each a box of
+    // its colour (0xRRGGBB) filling the page but a margin of a tenth, shown half a second as a
+    // banner's frame; the first page starts the one entry of the page index a book is exported
+    // from, as in a document the program makes.
+    static bool SaveBoxPages(const QString& path, int kind, int w, int h, std::initializer_list<QRgb> colours);
     // Saves a poster of one blank page at path, making its folder first.
     static bool SaveOnePagePoster(const QString& path);
     // Reads the file at path into doc: its one page, or null (a test failure saying why) when

@@ -6,10 +6,7 @@
 // site); a poster's print options and page preview and a card's name-list editor reached from the
 // same menu. Screenshots go to
 // build/test-output/export-commands/.
-#include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
-#include "document/CDtpPage.h"
-#include "support/BlankPage.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
@@ -29,38 +26,8 @@
 namespace {
 
 constexpr int kPresentation = 24;
-// The HTML settings of a poster ("Html 設定", 330 x 176 dialog units less the hidden template
-// column of 101): the export-folder field and OK.
-constexpr QSize kHtmlUnits(229, 176);
-constexpr QPoint kHtmlFolder(87, 87);
-constexpr QPoint kHtmlOk(137, 155);
 // The pages' box colours (0xRRGGBB).
 constexpr QRgb kColours[] = {0x3050C0, 0x40B040};
-
-// A document of kind of two pages (size w by h), each a box of one of the colours filling the
-// page but a margin of a tenth; the frames of a banner shown half a second each.
-bool SaveTwoPages(const QString& path, int kind, int w, int h)
-{
-    CDtpDocument doc;
-    doc.m_bAutoDelete = FALSE;
-    doc.m_nDocKind = kind;
-    doc.m_nPageWidth = w;
-    doc.m_nPageHeight = h;
-    for (const QRgb colour : kColours) {
-        auto* page = velmet::test::AddBlankPage(doc, w, h);
-        page->m_fFrameDelay = 0.5f;
-        const CRect rc(w / 10, h / 10, w - w / 10, h - h / 10);
-        auto* pShape = new CDrawRect(rc);
-        pShape->m_fill = FillBlock{0, RGB(qRed(colour), qGreen(colour), qBlue(colour)), 0, 0, 1110};
-        pShape->m_ptCenter = rc.CenterPoint();
-        page->AddObject(pShape);
-    }
-    // The page index a book is exported from, as a document the program makes has it: one
-    // record from the first page.
-    static_cast<CDtpPage*>(doc.m_pages.GetHead())->SetDiaryEntryStart(TRUE);
-    doc.RebuildPageIndex();
-    return doc.OnSaveDocument(CString(path));
-}
 
 class ExportCommandsDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
@@ -71,57 +38,11 @@ protected:
     std::optional<QString> StartOnTwoPages(const QString& name, int kind, int w, int h, const QString& shot)
     {
         const QString file = m_root.filePath(name);
-        if (!SaveTwoPages(file, kind, w, h)) {
+        if (!SaveBoxPages(file, kind, w, h, {kColours[0], kColours[1]})) {
             ADD_FAILURE() << "could not save " << name.toStdString();
             return std::nullopt;
         }
-        const std::optional<QString> main = StartOn(file);
-        if (!main) {
-            ADD_FAILURE() << "the program did not open " << name.toStdString();
-            return std::nullopt;
-        }
-        RestPointer();
-        SettledShot(shot);
-        return main;
-    }
-
-    // File > 匯出 > the item reached with down Down presses from the submenu's first item; the
-    // save dialog that follows, with path typed into it (pictured as shot). Empty once the
-    // dialog has closed, else what failed.
-    QString ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot)
-    {
-        // From the menu's bottom: 結束, then 分享到, 設成螢幕保護程式 and 匯出 (the greyed
-        // recent-files line is passed over where the menu style skips it, counted where not).
-        std::optional<QString> dialog;
-        for (const int ups : {4, 5}) {
-            std::vector<QString> keys(size_t(ups), QStringLiteral("Up"));
-            keys.push_back(QStringLiteral("Right"));
-            for (int i = 0; i < down; ++i)
-                keys.push_back(QStringLiteral("Down"));
-            keys.push_back(QStringLiteral("Return"));
-            if (!KeyAndWaitChange(main, "alt+f"))
-                continue;
-            for (const QString& key : keys)
-                SendKeys(key);
-            dialog = WaitWindow(QStringLiteral("^另存新檔$"));
-            if (dialog)
-                break;
-            SettledShot(shot + QStringLiteral("-try%1").arg(ups));
-            SendKeys(QStringLiteral("Escape"));
-            SendKeys(QStringLiteral("Escape"));
-        }
-        if (!dialog) {
-            SettledShot(shot + QStringLiteral("-missing"));
-            return QStringLiteral("File > 匯出 showed no save dialog");
-        }
-        ActivateWindow(*dialog);
-        SettledShot(shot);
-        Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        Type(path);
-        Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-        if (!WaitWindowGone(QStringLiteral("^另存新檔$")))
-            return QStringLiteral("the save dialog stayed open");
-        return QString();
+        return StartOnPictured(file, shot);
     }
 };
 
@@ -216,14 +137,7 @@ TEST_F(ExportCommandsDesktop, APosterExportsAsAWebSiteThatABrowserShows)
     if (!dialog)
         dialog = MenuDialog(*main, "alt+f", {"Up", "Up", "Up", "Up", "Up", "Up", "Return"}, QStringLiteral("^Html 設定$"));
     ASSERT_TRUE(dialog) << "File > 匯出 Html showed no settings";
-    ActivateWindow(*dialog);
-    Settle();
-    ClickIn(*dialog, InDialog(*dialog, kHtmlFolder, kHtmlUnits));
-    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    Type(site);
-    SettledShot(QStringLiteral("7-html-settings"));
-    ClickIn(*dialog, InDialog(*dialog, kHtmlOk, kHtmlUnits));
-    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^Html 設定$"))) << "OK did not close the settings";
+    ASSERT_TRUE(FillHtmlSettings(*dialog, site, QStringLiteral("7-html-settings"))) << "OK did not close the settings";
 
     const QString page1 = site + QStringLiteral("/page1.htm");
     ASSERT_TRUE(WaitForFile(page1, Scaled(60000))) << "no page was written";

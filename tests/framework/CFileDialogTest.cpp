@@ -644,6 +644,28 @@ TEST(CFileDialog, CustomPanelSitsBelowTheList)
     EXPECT_TRUE(box->isChecked());
 }
 
+// The session ends while the dialog is open: the main window it belongs to is deleted, and the
+// dialog with it. The run ends as cancelled, with the caller's panel gone too.
+TEST(CFileDialog, ParentDeletedWhileOpenEndsTheRunAsCancelled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto* parent = new QWidget;
+    CFileDialog dlg(TRUE, CString(), CString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                    QStringLiteral("文件 (*.vdp)|*.vdp||"), parent);
+    dlg.m_ofn.lpstrInitialDir = dir.path();
+    dlg.SetCustomPanel(new QWidget);
+    bool open = false;
+    const INT_PTR rc = RunScripted(dlg, [&](QFileDialog* q) {
+        open = q->isVisible();
+        delete parent;
+    });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(rc, IDCANCEL);
+    EXPECT_EQ(dlg.GetQtDialog(), nullptr);
+    EXPECT_EQ(dlg.GetCustomPanel(), nullptr);
+}
+
 // ---- folders -------------------------------------------------------------------------------------
 
 TEST(CFolderDialog, ChosenFolderEndsInSlash)

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QProcess>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -217,6 +218,56 @@ TEST(ShellOpen, ReallyStartsAProgram)
     const QString truePath = QStandardPaths::findExecutable(QStringLiteral("true"));
     ASSERT_FALSE(truePath.isEmpty());
     EXPECT_TRUE(ShellOpen::StartProgram(truePath, {QStringLiteral("ignored")}));
+}
+
+// A started program that gives up at once is reported once, from the event loop (never while
+// the start is still being made); one that ends well is not. xdg-open that finds nothing to open
+// a file with ends so (code 3), as it does on a desktop without the program the file needs.
+TEST(ShellOpen, AProgramThatEndsInFailureAtOnceIsReported)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString opener = dir.filePath(QStringLiteral("xdg-open"));
+    {
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(opener).constData(), 0755), 0);
+    const QString page = dir.filePath(QStringLiteral("page1.htm"));
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + oldPath);
+
+    struct Case {
+        const char* what;
+        std::function<bool(ShellOpen::FailureHandler)> start;
+        int failures;
+    };
+    const Case cases[] = {
+        {"false", [](ShellOpen::FailureHandler f) {
+             return ShellOpen::StartProgram(QStandardPaths::findExecutable(QStringLiteral("false")), {}, {}, std::move(f));
+         }, 1},
+        {"true", [](ShellOpen::FailureHandler f) {
+             return ShellOpen::StartProgram(QStandardPaths::findExecutable(QStringLiteral("true")), {}, {}, std::move(f));
+         }, 0},
+        {"an opener that finds nothing", [&](ShellOpen::FailureHandler f) { return ShellOpen::OpenPath(page, std::move(f)); }, 1},
+    };
+    const auto running = [] { return QCoreApplication::instance()->findChildren<QProcess*>().size(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int failures = 0;
+        ASSERT_TRUE(c.start([&] { ++failures; }));
+        EXPECT_EQ(failures, 0);
+        // Once the watched process has ended and gone, a failure has been told.
+        EXPECT_TRUE(pumpUntil([&] { return running() == 0 && failures >= c.failures; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(failures, c.failures);
+    }
+    qputenv("PATH", oldPath);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "framework/commondlg/FileFilterList.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -231,7 +232,10 @@ void CFileDialog::NoteCurrentChanged(const QString& path)
 
 INT_PTR CFileDialog::DoModal()
 {
-    FileDialogWidget dlg(this, m_parent);
+    // Made on the heap: when the parent goes while the dialog runs (the session ends and the
+    // main window is closed), the dialog goes with it and the run ends as cancelled.
+    const QPointer<FileDialogWidget> guard = new FileDialogWidget(this, m_parent);
+    FileDialogWidget& dlg = *guard;
     dlg.setWindowTitle(!m_ofn.lpstrTitle.isEmpty()
                            ? QString(m_ofn.lpstrTitle)
                            : QString::fromUtf8(m_bOpenFileDialog ? CommonDlgText::kOpenTitle
@@ -299,6 +303,7 @@ INT_PTR CFileDialog::DoModal()
         m_panel->hide();
         m_panel->setParent(nullptr);
     }
+    delete guard.data();
 
     if (result != QDialog::Accepted) {
         m_paths.clear();

@@ -11,7 +11,9 @@
 #include "framework/strings/CString.h"
 #include "framework/wnd/WinMessages.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include <cstdint>
 
@@ -105,8 +107,10 @@ private:
 
     BOOL m_bOpenFileDialog;
     QWidget* m_parent;
-    QWidget* m_panel = nullptr;
-    FileDialogWidget* m_dlg = nullptr;
+    // The caller's panel; gone with the dialog when the dialog is deleted with its parent.
+    QPointer<QWidget> m_panel;
+    // The dialog while it runs; gone when it is deleted with its parent.
+    QPointer<FileDialogWidget> m_dlg;
     QStringList m_qtFilters;
     QStringList m_paths;    // the result, or the candidates while OnFileNameOK runs
     QString m_current;      // the selection while the dialog runs

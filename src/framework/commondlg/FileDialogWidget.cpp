@@ -3,6 +3,8 @@
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/commondlg/FileListTexts.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -23,8 +25,12 @@ void FileDialogWidget::accept()
     // A folder typed or selected is opened, as the dialog always does.
     if (files.size() == 1 && QFileInfo(files.front()).isDir()) {
         setDirectory(files.front());
-        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
             edit->clear();
+            // The completions offered for the typed folder are no longer what the field holds.
+            if (QCompleter* completer = edit->completer(); completer && completer->popup())
+                completer->popup()->hide();
+        }
         return;
     }
     if (m_owner->ValidateAndAccept(files))

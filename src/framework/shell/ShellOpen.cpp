@@ -1,10 +1,16 @@
 #include "framework/shell/ShellOpen.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -22,9 +28,41 @@ bool hasControlCharacter(const QString& text)
     return false;
 }
 
+// Starts the executable as a child whose end is watched: a failure soon after the start is
+// handed to onFailure from the event loop (outside the process object's own signal). The child
+// writes to our output and reads nothing; it belongs to the application, which ends it when the
+// program ends (a program it started in turn goes on).
+bool startWatched(const QString& executable, const QStringList& arguments, const QString& workingDir,
+                  ShellOpen::FailureHandler onFailure)
+{
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(executable);
+    process->setArguments(arguments);
+    if (!workingDir.isEmpty())
+        process->setWorkingDirectory(workingDir);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    auto clock = std::make_shared<QElapsedTimer>();
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, clock, onFailure = std::move(onFailure)](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         const bool failed = status != QProcess::NormalExit || exitCode != 0;
+                         if (failed && clock->elapsed() < ShellOpen::kLaunchFailureMs)
+                             QTimer::singleShot(0, QCoreApplication::instance(), onFailure);
+                     });
+    clock->start();
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    return true;
+}
+
 // The detached program inherits none of our descriptors that matter: the instance lock, the
 // request socket and the signal pipe are all opened close-on-exec.
-bool launch(const QString& program, const QStringList& arguments, const QString& workingDir = {})
+bool launch(const QString& program, const QStringList& arguments, const QString& workingDir = {},
+            ShellOpen::FailureHandler onFailure = {})
 {
     if (const ShellOpen::Launcher& hook = testLauncher())
         return hook(program, arguments, workingDir);
@@ -34,6 +72,8 @@ bool launch(const QString& program, const QStringList& arguments, const QString&
         if (executable.isEmpty())
             return false;
     }
+    if (onFailure && QCoreApplication::instance())
+        return startWatched(executable, arguments, workingDir, std::move(onFailure));
     return QProcess::startDetached(executable, arguments, workingDir);
 }
 
@@ -69,7 +109,7 @@ bool ShellOpen::OpenLink(const QString& link)
     return launch(QStringLiteral("xdg-open"), {checked});
 }
 
-bool ShellOpen::OpenPath(const QString& absolutePath)
+bool ShellOpen::OpenPath(const QString& absolutePath, FailureHandler onFailure)
 {
     // Only a real absolute path: no "~", no ":/" resource names, no URLs, nothing relative.
     if (!absolutePath.startsWith(u'/') || absolutePath.contains(QChar(0)))
@@ -77,10 +117,11 @@ bool ShellOpen::OpenPath(const QString& absolutePath)
     const QString path = QDir::cleanPath(absolutePath);
     if (!QFileInfo::exists(path))
         return false;
-    return launch(QStringLiteral("xdg-open"), {path});
+    return launch(QStringLiteral("xdg-open"), {path}, {}, std::move(onFailure));
 }
 
-bool ShellOpen::StartProgram(const QString& programPath, const QStringList& arguments, const QString& workingDir)
+bool ShellOpen::StartProgram(const QString& programPath, const QStringList& arguments, const QString& workingDir,
+                             FailureHandler onFailure)
 {
     if (!programPath.startsWith(u'/') || programPath.contains(QChar(0)))
         return false;
@@ -89,7 +130,7 @@ bool ShellOpen::StartProgram(const QString& programPath, const QStringList& argu
         return false;
     if (!workingDir.isEmpty() && !QFileInfo(workingDir).isDir())
         return false;
-    return launch(QDir::cleanPath(programPath), arguments, workingDir);
+    return launch(QDir::cleanPath(programPath), arguments, workingDir, std::move(onFailure));
 }
 
 void ShellOpen::SetLauncherForTest(Launcher launcher) { testLauncher() = std::move(launcher); }

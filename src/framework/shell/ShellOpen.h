@@ -5,8 +5,10 @@
 // - links: http, https and mailto only;
 // - files and folders: by absolute path, and only when they exist;
 // - programs: by absolute path to an executable file.
-// Each call reports by its result whether the program could be started; what the started
-// program then does is not waited for.
+// Each call reports by its result whether the program could be started. What the started
+// program then does is not waited for; a caller that gives a failure handler hears, on the
+// program's own thread, when the started program gives up at once (ends in failure within
+// kLaunchFailureMs: the desktop's opener found nothing to open the thing with).
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,10 @@ public:
     // Starts program with arguments (in workingDir when not empty); program is either an
     // absolute path or "xdg-open". Replaced in tests so that nothing is really started.
     using Launcher = std::function<bool(const QString& program, const QStringList& arguments, const QString& workingDir)>;
+    // Called once when a started program ended in failure (an exit code other than 0, or a
+    // crash) within kLaunchFailureMs of its start; a later end is the opened program's own.
+    using FailureHandler = std::function<void()>;
+    static constexpr int kLaunchFailureMs = 30000;
 
     // Opens an http, https or mailto link in the user's browser or mail program; false for any
     // other link, a malformed one, or when nothing could be started.
@@ -25,10 +31,11 @@ public:
     static QString CheckedLink(const QString& link);
 
     // Opens an existing file or folder, given by absolute path, with its default program.
-    static bool OpenPath(const QString& absolutePath);
+    static bool OpenPath(const QString& absolutePath, FailureHandler onFailure = {});
 
     // Starts the executable at programPath with arguments.
-    static bool StartProgram(const QString& programPath, const QStringList& arguments, const QString& workingDir = {});
+    static bool StartProgram(const QString& programPath, const QStringList& arguments, const QString& workingDir = {},
+                             FailureHandler onFailure = {});
 
     // Installs a launcher in place of the real one; an empty one restores the real one.
     static void SetLauncherForTest(Launcher launcher);
