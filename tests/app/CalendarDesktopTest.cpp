@@ -142,7 +142,7 @@ TEST_F(CalendarDesktop, FromTheStartScreenToThePrintedMonth)
         if (!active.isEmpty() && active != *main)
             Key(active, "Return");
     }
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(m_pdf).size() > 0 && RunTool(QStringLiteral("pdfinfo"), {m_pdf}).has_value(); }))
+    ASSERT_TRUE(WaitFor([&] { return PdfWritten(m_pdf); }))
         << "nothing was printed to " << m_pdf.toStdString();
     const std::optional<QString> info = RunTool(QStringLiteral("pdfinfo"), {m_pdf});
     ASSERT_TRUE(info);

@@ -84,6 +84,14 @@ bool DesktopHarness::WaitForFile(const QString& path, int timeoutMs)
         timeoutMs);
 }
 
+bool DesktopHarness::PdfWritten(const QString& path) const
+{
+    QFile pdf(path);
+    if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < 16 || !pdf.seek(pdf.size() - 16))
+        return false;
+    return pdf.read(16).trimmed().endsWith("%%EOF") && RunTool(QStringLiteral("pdfinfo"), {path}).has_value();
+}
+
 void DesktopHarness::Stop(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)

@@ -47,6 +47,9 @@ public:
     // True once the file at path exists, is not empty and keeps its size between two looks
     // (its writer has finished), within timeoutMs (scaled).
     static bool WaitForFile(const QString& path, int timeoutMs);
+    // Whether the PDF file at path is whole: it ends with its end-of-file mark and pdfinfo reads it
+    // (a reader finds the pages of a file still being written too).
+    bool PdfWritten(const QString& path) const;
     // Ends a running process: asked to end first, killed when it does not within 5 s.
     static void Stop(QProcess& process);
     // The box around the pixels that differ between two pictures of the screen within area.

@@ -99,7 +99,7 @@ protected:
     int PrintedPages()
     {
         std::optional<QString> info;
-        if (!WaitFor([&] { return QFileInfo(m_pdf).size() > 0 && (info = RunTool(QStringLiteral("pdfinfo"), {m_pdf})).has_value(); },
+        if (!WaitFor([&] { return PdfWritten(m_pdf) && (info = RunTool(QStringLiteral("pdfinfo"), {m_pdf})).has_value(); },
                      240000))
             return -1;
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)\\n")).match(*info);

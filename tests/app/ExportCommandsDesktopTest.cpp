@@ -76,7 +76,7 @@ TEST_F(ExportCommandsDesktop, APresentationExportsAsPdfEpubAndPictures)
     ASSERT_EQ(ExportThroughMenu(*main, 1, pdf, QStringLiteral("2-pdf-dialog")), QString());
     ASSERT_TRUE(WaitForFile(pdf, Scaled(120000))) << "no PDF was written";
     std::optional<QString> info;
-    ASSERT_TRUE(WaitFor([&] { return (info = RunTool(QStringLiteral("pdfinfo"), {pdf})).has_value(); }));
+    ASSERT_TRUE(WaitFor([&] { return PdfWritten(pdf) && (info = RunTool(QStringLiteral("pdfinfo"), {pdf})).has_value(); }));
     const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(*info);
     ASSERT_TRUE(count.hasMatch()) << info->toStdString();
     EXPECT_EQ(count.captured(1).toInt(), 2);

@@ -156,7 +156,7 @@ TEST_F(MailMergeDesktop, TwelveNamesFromACsvFilePrintOnTwelveCards)
     Shot(QStringLiteral("8-print-dialog"));
     Xdo({QStringLiteral("key"), QStringLiteral("Return")});
     std::optional<QString> info;
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(m_pdf).size() > 0 && (info = RunTool(QStringLiteral("pdfinfo"), {m_pdf})).has_value(); },
+    ASSERT_TRUE(WaitFor([&] { return PdfWritten(m_pdf) && (info = RunTool(QStringLiteral("pdfinfo"), {m_pdf})).has_value(); },
                         240000))
         << "nothing was printed to " << m_pdf.toStdString();
     const QRegularExpressionMatch pagesLine = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)\\n")).match(*info);

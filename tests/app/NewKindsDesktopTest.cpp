@@ -285,7 +285,7 @@ TEST_F(NewKindsDesktop, ABanner600By400PrintsInTheSheetsItsTilingGives)
     SettledShot(QStringLiteral("banner-print-dialog"));
     Xdo({QStringLiteral("key"), QStringLiteral("Return")});
     std::optional<QString> info;
-    ASSERT_TRUE(WaitFor([&] { return WaitForFile(pdf, 1000) && (info = RunTool(QStringLiteral("pdfinfo"), {pdf})).has_value(); }))
+    ASSERT_TRUE(WaitFor([&] { return PdfWritten(pdf) && (info = RunTool(QStringLiteral("pdfinfo"), {pdf})).has_value(); }))
         << "nothing was printed to " << pdf.toStdString();
     // The A4 sheet of the default printer less its 5 mm printing offsets, whichever way it is
     // turned: 600 mm across needs three sheets (200 or 287 mm each), 400 mm down two.

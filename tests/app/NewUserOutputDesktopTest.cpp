@@ -420,14 +420,8 @@ protected:
         Settle();
         Shot(name + QStringLiteral("-dialog"));
         Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-        // The job has ended once the file closes with its end-of-file mark (a reader finds
-        // the pages of a file still being written too).
-        const auto ended = [&] {
-            QFile pdf(m_pdf);
-            if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < 16 || !pdf.seek(pdf.size() - 16))
-                return false;
-            return pdf.read(16).trimmed().endsWith("%%EOF") && RunTool(QStringLiteral("pdfinfo"), {m_pdf}).has_value();
-        };
+        // The job has ended once the file is whole.
+        const auto ended = [&] { return PdfWritten(m_pdf); };
         if (!WaitFor(ended, 240000)) {
             ADD_FAILURE() << "nothing was printed to " << m_pdf.toStdString();
             return QImage();
