@@ -107,6 +107,30 @@ inline std::vector<QImage> render(const QString& pdf, int dpi, int first = 1, in
     return pages;
 }
 
+// The pictures drawn on page (from 1) as the file holds them, in the order they are drawn (soft
+// masks left out), pixel for pixel; empty when the tool failed.
+inline std::vector<QImage> pagePictures(const QString& pdf, int page)
+{
+    const QString prefix = pdf.left(pdf.size() - 4) + QStringLiteral("-pictures");
+    const QStringList range{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)};
+    const QStringList lines =
+        run(QStringLiteral("pdfimages"), QStringList{QStringLiteral("-list")} + range + QStringList{pdf})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (run(QStringLiteral("pdfimages"), QStringList{QStringLiteral("-png")} + range + QStringList{pdf, prefix}).isNull())
+        return {};
+    std::vector<QImage> pictures;
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList w = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (w.size() < 3)
+            continue;
+        const QString file = prefix + QStringLiteral("-%1.png").arg(w[1].toInt(), 3, 10, QLatin1Char('0'));
+        if (w[2] == QLatin1String("image"))
+            pictures.push_back(QImage(file).convertToFormat(QImage::Format_RGB32));
+        QFile::remove(file);
+    }
+    return pictures;
+}
+
 // Two renderings of one page compared pixel by pixel. A pixel counts as differing when a
 // channel differs by more than tol; a difference within `edge` pixels of an edge of either
 // rendering (a neighbour differing by more than tol) is an anti-aliasing difference and is

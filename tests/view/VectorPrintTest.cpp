@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -133,15 +134,31 @@ protected:
         const QString vectorFile = outDir() + QLatin1Char('/') + name + QStringLiteral("-vector.pdf");
         const QString rasterFile = outDir() + QLatin1Char('/') + name + QStringLiteral("-raster.pdf");
         const bool printed = Print(doc, vectorFile, true, 1) && Print(doc, rasterFile, false, 1);
-        return std::async(std::launch::async, [printed, vectorFile, rasterFile, name]() {
+        const CPoint offset = PrinterModel::ModelA4().GetPrintingOffset();
+        return std::async(std::launch::async, [printed, vectorFile, rasterFile, name, offset]() {
             pdf::Agreement a;
             if (!printed)
                 return a;
             const std::vector<QImage> v = pdf::render(vectorFile, 300, 1, 1);
-            const std::vector<QImage> r = pdf::render(rasterFile, 300, 1, 1);
-            if (v.size() != 1 || r.size() != 1 || v[0].size() != r[0].size())
+            if (v.size() != 1)
                 return a;
-            a = pdf::compare(r[0], v[0]);
+            // The raster print's page as it was sent: its bands, top to bottom from the printing
+            // offset, pixel for pixel. (A renderer redraws a picture whose far edge falls on a
+            // pixel boundary one pixel larger, which would stretch the reference.)
+            const std::vector<QImage> bands = pdf::pagePictures(rasterFile, 1);
+            if (bands.empty())
+                return a;
+            QImage r(v[0].size(), QImage::Format_RGB32);
+            r.fill(Qt::white);
+            {
+                QPainter painter(&r);
+                QPoint at(offset.x, offset.y);
+                for (const QImage& band : bands) {
+                    painter.drawImage(at, band);
+                    at.ry() += band.height();
+                }
+            }
+            a = pdf::compare(r, v[0]);
             a.diff.save(outDir() + QLatin1Char('/') + name + QStringLiteral("-diff.png"));
             a.diff = QImage();
             return a;
