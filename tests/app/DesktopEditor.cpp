@@ -141,6 +141,16 @@ void DesktopEditor::ClickIn(const QString& window, QPoint p) const
     Settle();
 }
 
+bool DesktopEditor::ClickInUntilChanged(const QString& window, QPoint p) const
+{
+    auto g = WindowGeometry(window);
+    const QRect area(g[QStringLiteral("X")], g[QStringLiteral("Y")], g[QStringLiteral("WIDTH")], g[QStringLiteral("HEIGHT")]);
+    const QImage before = ScreenPicture();
+    Xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+    return !area.isEmpty() && WaitFor([&] { return Moved(before, ScreenPicture(), area); });
+}
+
 void DesktopEditor::Press() const
 {
     Xdo({QStringLiteral("mousedown"), QStringLiteral("1")});

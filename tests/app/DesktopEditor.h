@@ -74,6 +74,10 @@ protected:
     void MoveTo(QPoint p) const;
     // A click of the left button at p relative to window.
     void ClickIn(const QString& window, QPoint p) const;
+    // A click as ClickIn, without waiting for the screen to settle after it: true once the
+    // window's part of the screen differs from before the click. For a click whose result keeps
+    // moving (a selection's running outline), where the screen settles only once it ends.
+    bool ClickInUntilChanged(const QString& window, QPoint p) const;
     void Press() const;
     void Release() const;
     // The left button pressed at from, moved to to in a few steps (so the view sees a drag),
