@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -160,20 +159,15 @@ inline void preeditText(CWnd* pWnd, const QString& text)
 inline CString text(CWnd* pWnd) { return pWnd ? pWnd->GetWindowText() : CString(); }
 inline CString text(CWnd* pParent, int nID) { return text(item(pParent, nID)); }
 
-// Runs events until done() holds or timeoutMs passed; returns done(). Between events the thread
-// sleeps in the event loop instead of spinning it, leaving the processor to the threads the test
-// waits on; a short timer wakes it to look again at what another thread changes without an event.
+// Runs events until done() holds or timeoutMs passed; returns done().
 inline bool runUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {
     QElapsedTimer t;
     t.start();
-    QTimer look;
-    look.setTimerType(Qt::PreciseTimer);
-    look.start(5);
     while (!done()) {
         if (t.elapsed() > timeoutMs)
             return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
 }
