@@ -91,6 +91,13 @@ bool DesktopEditor::ShowsStartScreen(const QImage& shot)
            }) > 8000;
 }
 
+bool DesktopEditor::Drawn(const QImage& shot)
+{
+    const QRect workspace(0, 100, 1260, 850);
+    const int black = MatchingPixels(shot, workspace, [](QRgb c) { return qRed(c) < 8 && qGreen(c) < 8 && qBlue(c) < 8; });
+    return !shot.isNull() && black < workspace.width() * workspace.height() / 5;
+}
+
 void DesktopEditor::Keep(const QImage& shot, const QString& name)
 {
     if (qEnvironmentVariableIntValue("VELMET_WRITE_GOLDEN") == 1)
@@ -320,7 +327,10 @@ std::optional<QString> DesktopEditor::NewBlankDocument(std::optional<QPoint> kin
     }
     SettledShot(QStringLiteral("1-browser"));
     Key(*browser, "Return");
-    return WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
+    const std::optional<QString> main = WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
+    if (main)
+        WaitFor([&] { return Drawn(ScreenPicture()); });
+    return main;
 }
 
 std::optional<QString> DesktopEditor::MenuDialog(const QString& main, const char* menuKeys,
