@@ -18,6 +18,9 @@ if(velmet_program_slots LESS 1)
 endif()
 set(VELMET_PROGRAM_SLOTS ${velmet_program_slots} CACHE STRING
     "How many test suites that start the real program run at once")
+# How many processors CTest counts for each such suite (`ctest -j`).
+set(VELMET_PROGRAM_PROCESSORS 2 CACHE STRING
+    "How many processors CTest counts for a test suite that starts the real program")
 set(VELMET_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VelmetSuites.cmake)
 
 # velmet_add_suites(<target> <filter> <sources...>)
@@ -72,7 +75,7 @@ function(velmet_add_suites target filter)
     "    set(SHARED_SUITES [==[${shared_suites}]==])\n"
     "    set(ISOLATED_SUITES [==[${VELMET_ISOLATED_SUITES}]==])\n"
     "    set(PROGRAM_SLOTS ${VELMET_PROGRAM_SLOTS})\n"
-    "    set(PROGRAM_PROCESSORS 2)\n"
+    "    set(PROGRAM_PROCESSORS ${VELMET_PROGRAM_PROCESSORS})\n"
     "    set(CTEST_FILE [==[${base}_suites.cmake]==])\n"
     "    include([==[${VELMET_SUITES_SCRIPT}]==])\n"
     "  endif()\n"

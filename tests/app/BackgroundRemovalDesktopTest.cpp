@@ -46,8 +46,9 @@ TEST_F(BackgroundRemovalDesktop, TheNavyHalfIsRemovedFromThePage)
     ASSERT_TRUE(dialog) << "Object > 圖像 > 去背 showed no dialog";
     Settle();
     Shot(QStringLiteral("2-dialog"));
-    ClickIn(*dialog, InDialog(*dialog, kLeftHalf, kTouchUnits));
-    Settle();
+    // The colour tool's selection runs its outline until the erase ends it: the screen settles
+    // only after the erase.
+    EXPECT_TRUE(ClickInUntilChanged(*dialog, InDialog(*dialog, kLeftHalf, kTouchUnits))) << "the click selected nothing";
     ClickIn(*dialog, InDialog(*dialog, kEraseButton, kTouchUnits) + QPoint(9, 9));
     Settle();
     Shot(QStringLiteral("3-erased"));

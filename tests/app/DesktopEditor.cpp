@@ -99,6 +99,13 @@ bool DesktopEditor::ShowsStartScreen(const QImage& shot)
            }) > 8000;
 }
 
+bool DesktopEditor::Drawn(const QImage& shot)
+{
+    const QRect workspace(0, 100, 1260, 850);
+    const int black = MatchingPixels(shot, workspace, [](QRgb c) { return qRed(c) < 8 && qGreen(c) < 8 && qBlue(c) < 8; });
+    return !shot.isNull() && black < workspace.width() * workspace.height() / 5;
+}
+
 void DesktopEditor::Keep(const QImage& shot, const QString& name)
 {
     if (qEnvironmentVariableIntValue("VELMET_WRITE_GOLDEN") == 1)
@@ -147,6 +154,16 @@ void DesktopEditor::ClickIn(const QString& window, QPoint p) const
     Xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y()),
          QStringLiteral("click"), QStringLiteral("1")});
     Settle();
+}
+
+bool DesktopEditor::ClickInUntilChanged(const QString& window, QPoint p) const
+{
+    auto g = WindowGeometry(window);
+    const QRect area(g[QStringLiteral("X")], g[QStringLiteral("Y")], g[QStringLiteral("WIDTH")], g[QStringLiteral("HEIGHT")]);
+    const QImage before = ScreenPicture();
+    Xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+    return !area.isEmpty() && WaitFor([&] { return Moved(before, ScreenPicture(), area); });
 }
 
 void DesktopEditor::Press() const
@@ -318,7 +335,10 @@ std::optional<QString> DesktopEditor::NewBlankDocument(std::optional<QPoint> kin
     }
     SettledShot(QStringLiteral("1-browser"));
     Key(*browser, "Return");
-    return WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
+    const std::optional<QString> main = WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
+    if (main)
+        WaitFor([&] { return Drawn(ScreenPicture()); });
+    return main;
 }
 
 std::optional<QString> DesktopEditor::MenuDialog(const QString& main, const char* menuKeys,

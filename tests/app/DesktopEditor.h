@@ -55,6 +55,9 @@ public:
     // Whether a picture of the screen shows the start screen drawn: the chooser's skin between
     // its buttons and the ring's kind buttons.
     static bool ShowsStartScreen(const QImage& shot);
+    // Whether the main window's workspace is drawn in a picture of the screen: not the black
+    // of a window that has not painted yet.
+    static bool Drawn(const QImage& shot);
 
 protected:
     ~DesktopEditor();
@@ -74,6 +77,10 @@ protected:
     void MoveTo(QPoint p) const;
     // A click of the left button at p relative to window.
     void ClickIn(const QString& window, QPoint p) const;
+    // A click as ClickIn, without waiting for the screen to settle after it: true once the
+    // window's part of the screen differs from before the click. For a click whose result keeps
+    // moving (a selection's running outline), where the screen settles only once it ends.
+    bool ClickInUntilChanged(const QString& window, QPoint p) const;
     void Press() const;
     void Release() const;
     // The left button pressed at from, moved to to in a few steps (so the view sees a drag),
@@ -134,7 +141,7 @@ protected:
     std::optional<QString> OpenTemplateBrowser(std::optional<QPoint> kind = std::nullopt);
     // A blank document the way a user makes one: the start screen as above, then the template
     // browser's blank document (its first cell, taken with Return; pictured as 1-browser). The
-    // main window's id.
+    // main window's id, once the window has painted (on a busy machine it stays black a while).
     std::optional<QString> NewBlankDocument(std::optional<QPoint> kind = std::nullopt);
 
     // A dialog from a menu of window main: menuKeys open the menu, itemKeys choose the item;

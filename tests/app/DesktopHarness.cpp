@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include <unistd.h>
@@ -168,7 +169,7 @@ bool DesktopHarness::SavePicture(const QImage& picture, const QString& file)
 QImage DesktopHarness::StillPicture(const std::function<bool(const QImage&, const QImage&)>& same) const
 {
     QImage last = ScreenPicture();
-    WaitFor([&] {
+    const bool still = WaitFor([&] {
         // Two pictures taken too close together could both miss a repaint about to come: half
         // a second apart (with the wait's own pause), about what the screen-dump program the
         // pictures once came from took.
@@ -178,6 +179,10 @@ QImage DesktopHarness::StillPicture(const std::function<bool(const QImage&, cons
         last = now;
         return agree;
     });
+    // A screen that never settles (something on it keeps moving) makes every settle wait out
+    // its whole deadline: said, so that the test's log shows where its time went.
+    if (!still)
+        std::fprintf(stderr, "The screen did not settle within %d s.\n", Scaled(m_waitMs) / 1000);
     return last;
 }
 

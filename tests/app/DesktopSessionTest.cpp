@@ -21,7 +21,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +54,7 @@ class DesktopSession : public ::testing::Test, protected DesktopHarness {
 protected:
     void SetUp() override
     {
-        if (const QString tool = MissingTool({"Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xwd"}); !tool.isEmpty())
+        if (const QString tool = MissingTool({"Xvfb", "openbox", "xdotool", "xprop", "xwininfo"}); !tool.isEmpty())
             GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/install-deps installs it)";
         StringResources::Install();
         ASSERT_TRUE(m_root.isValid());
@@ -166,58 +165,31 @@ protected:
         SendKeys(QString::fromLatin1(keys));
     }
 
-    // The screen as the X server shows it: xwd's dump (a big-endian header, the colour table,
-    // then rows of bytes_per_line bytes, bits_per_pixel a pixel in the server's byte order).
-    struct Dump {
-        QByteArray bytes;
-        qsizetype start = 0;
-        quint32 width = 0, height = 0, bpl = 0, bpp = 0, byteOrder = 0, masks[3] = {0, 0, 0};
-        bool valid() const { return bpl && start + qsizetype(bpl) * height <= bytes.size(); }
-    };
-    Dump Screen()
+    // The screen as the X server shows it (ScreenGrab).
+    QImage Screen() const { return ScreenPicture(); }
+    // The pixels of the editing view's middle rows, away from the bars, the tabs and the
+    // floating tool box: columns 150 to 1200, rows from 160 to 120 above the bottom.
+    QByteArray ViewArea(QImage* pKeep = nullptr)
     {
-        QProcess p;
-        p.setProcessEnvironment(m_childEnv);
-        p.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-root")});
-        p.waitForFinished(15000);
-        Dump d;
-        d.bytes = p.readAllStandardOutput();
-        if (d.bytes.size() < 100)
-            return d;
-        auto field = [&](int n) { return qFromBigEndian<quint32>(d.bytes.constData() + 4 * n); };
-        d.start = qsizetype(field(0)) + qsizetype(field(19)) * 12;
-        d.width = field(4);
-        d.height = field(5);
-        d.byteOrder = field(7);
-        d.bpp = field(11);
-        d.bpl = field(12);
-        d.masks[0] = field(14);
-        d.masks[1] = field(15);
-        d.masks[2] = field(16);
-        return d;
-    }
-    // The bytes of the editing view's middle rows, away from the bars, the tabs and the floating
-    // tool box: compared as they are, whatever the pixel layout.
-    QByteArray ViewArea(Dump* pKeep = nullptr)
-    {
-        const Dump d = Screen();
+        const QImage shot = Screen();
         if (pKeep)
-            *pKeep = d;
-        if (!d.valid() || d.height < 400)
+            *pKeep = shot;
+        if (shot.isNull() || shot.height() < 400 || shot.width() < 1200)
             return {};
+        const QImage rgb = shot.convertToFormat(QImage::Format_RGB32);
         QByteArray area;
-        // Columns from 150 to 1200 pixels at three bytes a pixel (112 to 900 at four).
-        const qsizetype from = 150 * 3, to = std::min<qsizetype>(1200 * 3, d.bpl);
-        for (quint32 y = 160; y < d.height - 120; ++y)
-            area += d.bytes.mid(d.start + qsizetype(y) * d.bpl + from, to - from);
+        const int from = 150, to = 1200;
+        for (int y = 160; y < rgb.height() - 120; ++y)
+            area += QByteArray(reinterpret_cast<const char*>(rgb.constScanLine(y)) + 4 * from, 4 * (to - from));
         return area;
     }
-    // The view once two pictures in a row agree (the window has finished painting).
-    QByteArray SettledView(Dump* pKeep = nullptr)
+    // The view once two pictures in a row, half a second apart (with the wait's own pause),
+    // agree: the window has finished painting.
+    QByteArray SettledView(QImage* pKeep = nullptr)
     {
         QByteArray last = ViewArea(pKeep);
         WaitFor([&] {
-            QThread::msleep(150);
+            QThread::msleep(400);
             const QByteArray now = ViewArea(pKeep);
             const bool same = now == last;
             last = now;
@@ -226,7 +198,7 @@ protected:
         return last;
     }
     // The settled view after it has changed from `from` (or `from` when it never changes).
-    QByteArray ViewAfterChange(const QByteArray& from, Dump* pKeep = nullptr)
+    QByteArray ViewAfterChange(const QByteArray& from, QImage* pKeep = nullptr)
     {
         WaitFor([&] { return ViewArea() != from; });
         return SettledView(pKeep);
@@ -235,38 +207,10 @@ protected:
     {
         return WaitFor([&] { return ViewArea() == target; });
     }
-    // The dump as a picture.
-    static QImage Picture(const Dump& d)
-    {
-        if (!d.valid() || (d.bpp != 24 && d.bpp != 32))
-            return {};
-        const quint32 bytes = d.bpp / 8;
-        auto channel = [](quint32 v, quint32 mask) {
-            if (!mask)
-                return 0;
-            int shift = 0;
-            while (!((mask >> shift) & 1))
-                ++shift;
-            return int(((v & mask) >> shift) * 255 / (mask >> shift));
-        };
-        QImage image(int(d.width), int(d.height), QImage::Format_RGB32);
-        for (quint32 y = 0; y < d.height; ++y) {
-            const auto* row = reinterpret_cast<const uchar*>(d.bytes.constData() + d.start + qsizetype(y) * d.bpl);
-            auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-            for (quint32 x = 0; x < d.width && (x + 1) * bytes <= d.bpl; ++x) {
-                const uchar* px = row + bytes * x;
-                quint32 v = 0;
-                for (quint32 b = 0; b < bytes; ++b)
-                    v |= quint32(px[d.byteOrder ? bytes - 1 - b : b]) << (8 * b);
-                out[x] = qRgb(channel(v, d.masks[0]), channel(v, d.masks[1]), channel(v, d.masks[2]));
-            }
-        }
-        return image;
-    }
     // Whether the screen shows a good patch of exactly this colour (the bar of a page).
-    static bool Shows(const Dump& d, QRgb colour)
+    static bool Shows(const QImage& shot, QRgb colour)
     {
-        const QImage image = Picture(d);
+        const QImage image = shot.convertToFormat(QImage::Format_RGB32);
         int count = 0;
         for (int y = 0; y < image.height(); ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -275,12 +219,11 @@ protected:
         }
         return count > 2000;
     }
-    // A picture of the dump for the reader of the test output.
-    void Keep(const Dump& d, const QString& name)
+    // A picture of the screen for the reader of the test output.
+    void Keep(const QImage& shot, const QString& name)
     {
-        const QImage image = Picture(d);
-        if (!image.isNull())
-            image.save(velmet::test::outputDir(QStringLiteral("desktop")) + u'/' + name + QStringLiteral(".png"));
+        if (!shot.isNull())
+            shot.save(velmet::test::outputDir(QStringLiteral("desktop")) + u'/' + name + QStringLiteral(".png"));
     }
 
     // Starts the program on the document and waits for its main window; its id.
@@ -313,7 +256,7 @@ TEST_F(DesktopSession, KeysOfTheMenusWorkOnTheRunningProgram)
     // Page Down and Page Up turn the pages, as the status line says: the blue bar of the first
     // page, the red one of the second, the green one of the third.
     const QRgb blue = qRgb(0, 0, 255), red = qRgb(255, 0, 0), green = qRgb(0, 192, 0);
-    Dump shot;
+    QImage shot;
     QByteArray first;
     // A busy machine may show the window before its first paint: wait for the first page.
     EXPECT_TRUE(WaitFor([&] {

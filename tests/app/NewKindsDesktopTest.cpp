@@ -119,15 +119,6 @@ protected:
         return WaitScreenChange(before, QRect(kChooser, QSize(800, 600)));
     }
 
-    // Whether the main window's workspace is drawn in a picture of the screen: not the black
-    // of a window that has not painted yet.
-    static bool Drawn(const QImage& shot)
-    {
-        const QRect workspace(0, 100, 1260, 850);
-        const int black = MatchingPixels(shot, workspace, [](QRgb c) { return qRed(c) < 8 && qGreen(c) < 8 && qBlue(c) < 8; });
-        return !shot.isNull() && black < workspace.width() * workspace.height() / 5;
-    }
-
     // The size dialog's sheet count and preview on the screen.
     QRect SizePreview(const QString& dialog) const
     {

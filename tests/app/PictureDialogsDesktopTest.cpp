@@ -265,8 +265,8 @@ TEST_F(PictureDialogsDesktop, AHeartOnAWideCropKeepsItsShapeAndNoFrameIsLeftBehi
     dialog = PictureDialog(*main, "t", QStringLiteral("^去背$"));
     ASSERT_TRUE(dialog) << "Object > 圖像 > 去背 showed no dialog";
     Shot(QStringLiteral("heart-5-removal"));
-    ClickIn(*dialog, InDialog(*dialog, kTouchLeftHalf, kTouchUnits));
-    Settle();
+    // The selection's outline runs until the erase ends it: the screen settles only after it.
+    EXPECT_TRUE(ClickInUntilChanged(*dialog, InDialog(*dialog, kTouchLeftHalf, kTouchUnits))) << "the click selected nothing";
     ClickIn(*dialog, InDialog(*dialog, kTouchErase, kTouchUnits) + QPoint(9, 9));
     Settle();
     Shot(QStringLiteral("heart-6-erased"));
