@@ -147,15 +147,36 @@ endfunction()
 option(VELMET_UNITY "Compile sources in batches (unity build)" OFF)
 set(VELMET_UNITY_BATCH 16 CACHE STRING "Most source files in one unity batch")
 
-# The targets of a folder and of the folders below it.
+# The targets of a folder and of the folders below it; with IMPORTED, the imported ones.
 function(velmet_collect_targets dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(which BUILDSYSTEM_TARGETS)
+  if(ARGN STREQUAL "IMPORTED")
+    set(which IMPORTED_TARGETS)
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY ${which})
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub ${subdirs})
-    velmet_collect_targets(${sub} more)
+    velmet_collect_targets(${sub} more ${ARGN})
     list(APPEND targets ${more})
   endforeach()
   set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The folders the compiler searches for the libraries' and the system's headers: those of every
+# imported target (Qt, GoogleTest, ICU...) and the compiler's own.
+function(velmet_include_dirs out)
+  velmet_collect_targets(${PROJECT_SOURCE_DIR} imported IMPORTED)
+  set(dirs "")
+  foreach(t ${imported})
+    get_target_property(inc ${t} INTERFACE_INCLUDE_DIRECTORIES)
+    if(inc)
+      list(APPEND dirs ${inc})
+    endif()
+  endforeach()
+  list(APPEND dirs ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+  list(FILTER dirs EXCLUDE REGEX "\\$<")
+  list(REMOVE_DUPLICATES dirs)
+  set(${out} ${dirs} PARENT_SCOPE)
 endfunction()
 
 # Called once every target is made: batches the sources of each target that has more than one.
@@ -205,9 +226,11 @@ function(velmet_unity_batches)
   endforeach()
   set(base ${PROJECT_BINARY_DIR}/unity-groups)
   file(WRITE ${base}.txt "${manifest}")
+  velmet_include_dirs(include_dirs)
+  list(TRANSFORM include_dirs PREPEND "--include-dir=")
   execute_process(
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity-groups.py
-            --size ${VELMET_UNITY_BATCH} --manifest ${base}.txt --output ${base}.cmake
+            --size ${VELMET_UNITY_BATCH} --manifest ${base}.txt --output ${base}.cmake ${include_dirs}
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "scripts/unity-groups.py could not make the unity batches")
