@@ -28,7 +28,8 @@ or the system's header is read along the first branch of each #if.
       Reads the sources again and lists every pair of files of one batch that now collide (exit 1),
       so that a name added after the batches were made is caught.
   unity-groups.py --self-test
-      Checks the scanner on pairs of small sources.
+      Checks the scanner on pairs of small sources (UNITY_GROUPS_VERBOSE=1 prints why each pair
+      may or may not share a batch).
   unity-groups.py --report target-sources...
       Lists the file-local names that appear in more than one of the given files.
 """
@@ -815,33 +816,33 @@ SELF_TEST_CASES = [
 ]
 
 
+# The headers the cases include: the project's beside them, a library's in system/ (an include folder).
+SELF_TEST_HEADERS = [
+    ("Ids.h", "#pragma once\n#include \"More.h\"\nconstexpr UINT ID_EDIT_CLEAR = 0xE120;\n"),
+    ("More.h", "#pragma once\nnamespace a {\nstruct Span {\n    int x;\n};\n}\n"),
+    ("Globals.h", "#pragma once\nextern const CString g_strCfgFile;\nstruct Record;\nint Count(int n);\n"),
+    ("Fixtures.h", "#pragma once\n#include <QString>\nnamespace fx {\n"
+                   "inline bool WriteFile(const QString& path, const QByteArray& bytes)\n{\n    return true;\n}\n}\n"),
+    ("system/QGuiThing", "#include \"qguithing_platform.h\"\n"),
+    ("system/qguithing_platform.h", "#pragma once\ntypedef struct _XDisplay Display;\n"
+                                    "struct Native {\n    virtual Display *display() const = 0;\n};\n"),
+    ("system/ios.h", "#define QT_BEGIN_NAMESPACE\nQT_BEGIN_NAMESPACE\nnamespace std _GLIBCXX_VISIBILITY(default)\n{\n"
+                     "inline Flags& operator|=(Flags& a, Flags b)\n{ return a = a | b; }\n"
+                     "inline Flags hex(Flags& b) { return b; }\n}\n"),
+    ("system/compat.h", "#ifndef COMPAT_H\n#define COMPAT_H\n#define Status int\n#if OLD_COMPILER\n"
+                        "#define for if (0) {} else for\n#endif\n#endif\n"),
+]
+
+
 def self_test():
     import tempfile
     failures = 0
     with tempfile.TemporaryDirectory() as tmp:
-        with open(os.path.join(tmp, "Ids.h"), "w") as f:
-            f.write("#pragma once\n#include \"More.h\"\nconstexpr UINT ID_EDIT_CLEAR = 0xE120;\n")
-        with open(os.path.join(tmp, "More.h"), "w") as f:
-            f.write("#pragma once\nnamespace a {\nstruct Span {\n    int x;\n};\n}\n")
-        with open(os.path.join(tmp, "Globals.h"), "w") as f:
-            f.write("#pragma once\nextern const CString g_strCfgFile;\nstruct Record;\nint Count(int n);\n")
-        with open(os.path.join(tmp, "Fixtures.h"), "w") as f:
-            f.write("#pragma once\n#include <QString>\nnamespace fx {\n"
-                    "inline bool WriteFile(const QString& path, const QByteArray& bytes)\n{\n    return true;\n}\n}\n")
-        system = os.path.join(tmp, "system")
-        os.mkdir(system)
-        INCLUDE_DIRS.append(system)
-        with open(os.path.join(system, "QGuiThing"), "w") as f:
-            f.write("#include \"qguithing_platform.h\"\n")
-        with open(os.path.join(system, "qguithing_platform.h"), "w") as f:
-            f.write("#pragma once\ntypedef struct _XDisplay Display;\nstruct Native {\n    virtual Display *display() const = 0;\n};\n")
-        with open(os.path.join(system, "ios.h"), "w") as f:
-            f.write("#define QT_BEGIN_NAMESPACE\nQT_BEGIN_NAMESPACE\nnamespace std _GLIBCXX_VISIBILITY(default)\n{\n"
-                    "inline Flags& operator|=(Flags& a, Flags b)\n{ return a = a | b; }\n"
-                    "inline Flags hex(Flags& b) { return b; }\n}\n")
-        with open(os.path.join(system, "compat.h"), "w") as f:
-            f.write("#ifndef COMPAT_H\n#define COMPAT_H\n#define Status int\n#if OLD_COMPILER\n"
-                    "#define for if (0) {} else for\n#endif\n#endif\n")
+        os.mkdir(os.path.join(tmp, "system"))
+        INCLUDE_DIRS.append(os.path.join(tmp, "system"))
+        for name, text in SELF_TEST_HEADERS:
+            with open(os.path.join(tmp, name), "w") as f:
+                f.write(text)
         for k, (what, a, b, may_share) in enumerate(SELF_TEST_CASES):
             paths = []
             for name, text in (("a", a), ("b", b)):
