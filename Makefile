@@ -19,10 +19,9 @@ CHECK_FLAGS := -O1 -gline-tables-only
 TSAN_FLAGS := -g1
 # UNITY=ON compiles a test tree's sources in batches (cmake/Velmet.cmake, VELMET_UNITY): a fresh
 # clone's trees are built once, and a batch reads the Qt and standard headers once for all its
-# files. The TSan tree is built in batches (it has passed its suites so); the ASan tree is not yet
-# (its batched build still stops at name clashes the batch maker does not see). Off builds one
-# object a file, as a developer's own tree does.
-UNITY      ?= OFF
+# files. Both trees are built in batches (each has passed its tests so); UNITY=OFF builds the
+# ASan tree one object a file, as a developer's own tree does.
+UNITY      ?= ON
 TSAN_UNITY ?= ON
 
 .PHONY: run test deps build stage bench test-check test-tsan test-unit test-fuzz clean

@@ -150,15 +150,53 @@ endfunction()
 option(VELMET_UNITY "Compile sources in batches (unity build)" OFF)
 set(VELMET_UNITY_BATCH 16 CACHE STRING "Most source files in one unity batch")
 
-# The targets of a folder and of the folders below it.
+# The targets of a folder and of the folders below it; with IMPORTED, the imported ones.
 function(velmet_collect_targets dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(which BUILDSYSTEM_TARGETS)
+  if(ARGN STREQUAL "IMPORTED")
+    set(which IMPORTED_TARGETS)
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY ${which})
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub ${subdirs})
-    velmet_collect_targets(${sub} more)
+    velmet_collect_targets(${sub} more ${ARGN})
     list(APPEND targets ${more})
   endforeach()
   set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The folders the compiler searches for the libraries' and the system's headers: those of the
+# imported targets seen from here (Qt, GoogleTest...), the header folders the package and
+# pkg-config look-ups recorded (a folder's own imported targets are not seen from the top), every
+# Qt module's folder, and the compiler's own.
+function(velmet_include_dirs out)
+  velmet_collect_targets(${PROJECT_SOURCE_DIR} imported IMPORTED)
+  set(dirs "")
+  foreach(t ${imported})
+    if(TARGET ${t})
+      get_target_property(inc ${t} INTERFACE_INCLUDE_DIRECTORIES)
+      if(inc)
+        list(APPEND dirs ${inc})
+      endif()
+    endif()
+  endforeach()
+  get_cmake_property(cached CACHE_VARIABLES)
+  list(FILTER cached INCLUDE REGEX "_INCLUDE_DIRS?$")
+  foreach(v ${cached})
+    list(APPEND dirs ${${v}})
+  endforeach()
+  if(QT6_INSTALL_PREFIX AND QT6_INSTALL_HEADERS)
+    file(GLOB qt_modules LIST_DIRECTORIES true ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS}/Qt*)
+    list(APPEND dirs ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS} ${qt_modules})
+  endif()
+  # the compiler's own folders last, in its order (#include_next goes down them)
+  if(CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    list(REMOVE_ITEM dirs ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+  endif()
+  list(APPEND dirs ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+  list(FILTER dirs EXCLUDE REGEX "\\$<|NOTFOUND$")
+  list(REMOVE_DUPLICATES dirs)
+  set(${out} ${dirs} PARENT_SCOPE)
 endfunction()
 
 # Called once every target is made: batches the sources of each target that has more than one.
@@ -208,9 +246,11 @@ function(velmet_unity_batches)
   endforeach()
   set(base ${PROJECT_BINARY_DIR}/unity-groups)
   file(WRITE ${base}.txt "${manifest}")
+  velmet_include_dirs(include_dirs)
+  list(TRANSFORM include_dirs PREPEND "--include-dir=")
   execute_process(
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity-groups.py
-            --size ${VELMET_UNITY_BATCH} --manifest ${base}.txt --output ${base}.cmake
+            --size ${VELMET_UNITY_BATCH} --manifest ${base}.txt --output ${base}.cmake ${include_dirs}
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "scripts/unity-groups.py could not make the unity batches")
