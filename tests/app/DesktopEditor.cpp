@@ -455,12 +455,20 @@ QString DesktopEditor::ExportThroughMenu(const QString& main, int down, const QS
     }
     ActivateWindow(*dialog);
     SettledShot(shot);
-    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    Type(path);
-    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    if (!WaitWindowGone(QStringLiteral("^另存新檔$")))
-        return QStringLiteral("the save dialog stayed open");
-    return QString();
+    // The name box's list of completions, filled while the path is typed, can take the first
+    // Return: the path is typed and sent once more when the dialog is still open.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0) {
+            SettledShot(shot + QStringLiteral("-still-open"));
+            ActivateWindow(*dialog);
+        }
+        Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        Type(path);
+        Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+        if (WaitWindowGone(QStringLiteral("^另存新檔$")))
+            return QString();
+    }
+    return QStringLiteral("the save dialog stayed open");
 }
 
 bool DesktopEditor::FillHtmlSettings(const QString& dialog, const QString& folder, const QString& shot)
