@@ -455,15 +455,18 @@ QString DesktopEditor::ExportThroughMenu(const QString& main, int down, const QS
     }
     ActivateWindow(*dialog);
     SettledShot(shot);
-    // The name box's list of completions, filled while the path is typed, can take the first
-    // Return: the path is typed and sent once more when the dialog is still open.
+    // The name box's list of completions opens while the path is typed and, on a loaded machine,
+    // has been seen to swallow the keys typed after it: the path is then pasted in one piece.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0) {
             SettledShot(shot + QStringLiteral("-still-open"));
             ActivateWindow(*dialog);
         }
         Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        Type(path);
+        if (attempt > 0 && SetClipboard(path))
+            Xdo({QStringLiteral("key"), QStringLiteral("ctrl+v")});
+        else
+            Type(path);
         Xdo({QStringLiteral("key"), QStringLiteral("Return")});
         if (WaitWindowGone(QStringLiteral("^另存新檔$")))
             return QString();
