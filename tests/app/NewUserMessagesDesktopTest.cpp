@@ -240,8 +240,9 @@ TEST_F(NewUserMessagesDesktop, MailAndTheWebPagesSayWhenNothingCanTakeThem)
 
 TEST_F(NewUserMessagesDesktop, PictureExportsIntoAFolderNoOneMayWriteSaySoOnceAndWriteNothing)
 {
-    // /proc takes no new file from anyone, the super-user included.
-    const QString sealed = QStringLiteral("/proc");
+    // /sys/kernel takes no new file or folder from anyone, the super-user included (and, unlike
+    // /proc, it holds few names for the save dialog's completion list to read).
+    const QString sealed = QStringLiteral("/sys/kernel");
     ASSERT_FALSE(QFile(sealed + QStringLiteral("/velmet-probe.gif")).open(QIODevice::WriteOnly));
 
     struct Case {
