@@ -819,6 +819,24 @@ TEST_F(CArchiveObjects, AnObjectThatFailsToReadIsDeletedWithWhatItHeld)
     EXPECT_EQ(loadCause(bytes, [](CArchive& ar) { ar.ReadObject(nullptr); }), CArchiveException::endOfFile);
 }
 
+// A list read as an object that fails after its first element is deleted; the element it had
+// read is left in the archive's map, the only place that still knows it.
+TEST_F(CArchiveObjects, LoadedObjectsKeepWhatAFailedListHadRead)
+{
+    // CObList of count 2: an item, then an item with 2 of its 4 bytes.
+    const QByteArray bytes = classHeader("CObList") + hex("0200") + classHeader("CArchiveTestItem") +
+        hex("05000000") + hex("0380") + hex("0700");
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    EXPECT_THROW(ar.ReadObject(nullptr), CArchiveException);
+    const std::vector<CObject*> left = ar.GetLoadedObjects();
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_TRUE(left[0]->IsKindOf(RUNTIME_CLASS(CArchiveTestItem)));
+    EXPECT_EQ(static_cast<CArchiveTestItem*>(left[0])->m_value, 5);
+    EXPECT_EQ(g_liveObjects, 1);
+    delete left[0];
+}
+
 TEST_F(CArchiveObjects, DeepNestingIsRefusedBeforeTheStackRunsOut)
 {
     const int depth = CArchive::kMaxObjectDepth + 10;

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to an archive as a document reader would: alternately an object (any
 // class, then one that must be an item) and a string, until the stream ends or is refused.
 // A refused stream must raise a framework exception, never crash, leak or over-allocate.
+// Any registered class may be named, the framework's own among them.
 //
 // The seed corpus in corpus/archive/ follows that layout with the three classes below.
 #include "framework/archive/CArchive.h"
@@ -12,24 +13,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
 // Back-references may make any object appear in several places, so objects here own nothing;
-// the harness deletes whatever is still alive after each input.
-std::unordered_set<CObject*>& liveObjects()
-{
-    static std::unordered_set<CObject*> objects;
-    return objects;
-}
-
+// the harness deletes whatever the archive made after each input.
 // LONG value, string text.
 class CFuzzItem : public CObject {
     DECLARE_SERIAL(CFuzzItem)
 public:
-    CFuzzItem() { liveObjects().insert(this); }
-    ~CFuzzItem() override { liveObjects().erase(this); }
     void Serialize(CArchive& ar) override
     {
         if (ar.IsStoring())
@@ -46,8 +39,6 @@ IMPLEMENT_SERIAL(CFuzzItem, CObject, 0)
 class CFuzzGroup : public CObject {
     DECLARE_SERIAL(CFuzzGroup)
 public:
-    CFuzzGroup() { liveObjects().insert(this); }
-    ~CFuzzGroup() override { liveObjects().erase(this); }
     void Serialize(CArchive& ar) override
     {
         if (ar.IsStoring()) {
@@ -70,8 +61,6 @@ IMPLEMENT_SERIAL(CFuzzGroup, CObject, 0)
 class CFuzzVersioned : public CObject {
     DECLARE_SERIAL(CFuzzVersioned)
 public:
-    CFuzzVersioned() { liveObjects().insert(this); }
-    ~CFuzzVersioned() override { liveObjects().erase(this); }
     void Serialize(CArchive& ar) override
     {
         if (ar.IsStoring()) {
@@ -94,15 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load, 64);
     try {
-        CArchive ar(&file, CArchive::load, 64);
         for (int i = 0; i < 64; ++i) {
             ar.ReadObject(i % 2 ? RUNTIME_CLASS(CFuzzItem) : nullptr);
             ar.ReadString();
         }
     } catch (const CException&) {
     }
-    while (!liveObjects().empty())
-        delete *liveObjects().begin();
+    // Whether the stream ended or was refused: a list whose reading failed was deleted with the
+    // objects it had read still in the archive's map, so the map is what is left to free.
+    const std::vector<CObject*> made = ar.GetLoadedObjects();
+    ar.Abort();
+    for (CObject* pOb : made)
+        delete pOb;
     return 0;
 }

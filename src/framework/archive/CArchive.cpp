@@ -664,6 +664,18 @@ void CArchive::MapObject(const CObject* pOb)
     }
 }
 
+std::vector<CObject*> CArchive::GetLoadedObjects() const
+{
+    std::vector<CObject*> objects;
+    if (!m_maps || IsStoring())
+        return objects;
+    for (const Maps::Entry& entry : m_maps->loaded) {
+        if (entry.pObject)
+            objects.push_back(entry.pObject);
+    }
+    return objects;
+}
+
 UINT CArchive::GetObjectSchema()
 {
     const UINT n = m_nObjectSchema;

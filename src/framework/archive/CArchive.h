@@ -42,6 +42,7 @@
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 class CFile;
 class CDocument;
@@ -165,6 +166,10 @@ public:
     // Enters an object that is not written (or read) in the map, so later references to it
     // become back-references.
     void MapObject(const CObject* pOb);
+    // Loading: the objects in this archive's map so far (made by ReadObject or given to
+    // MapObject), in stream order, without those deleted after a failed read. Objects that a
+    // failed container had read are still here though nothing else holds them any more.
+    std::vector<CObject*> GetLoadedObjects() const;
 
     // While a loaded object's Serialize runs: the schema stored for its class. Reading it
     // resets it to (UINT)-1, as the stored schema is meant for the one object.
