@@ -105,11 +105,9 @@ TEST_F(CaptureDesktop, WithoutAScannerAMessageSaysSoAndTheWindowWorksAfterIt)
     m_childEnv.remove(QStringLiteral("SANE_CONFIG_DIR"));
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
-    RestPointer();
-    SettledShot(QStringLiteral("1-blank"));
+    RestedShot(QStringLiteral("1-blank"));
     ASSERT_TRUE(ShowPanels(*main)) << "View showed no page and object panels";
-    RestPointer();
-    SettledShot(QStringLiteral("2-panels"));
+    RestedShot(QStringLiteral("2-panels"));
 
     ChooseCapture(*main, QStringLiteral("3-menu"));
     // The scanners of this computer are looked for in the background from the start: the
@@ -146,8 +144,7 @@ TEST_F(CaptureDesktop, WithAScannerThePageIsOfferedAndThePanelsComeBack)
     ASSERT_TRUE(main) << "no main window with a blank document";
     RestPointer();
     ASSERT_TRUE(ShowPanels(*main)) << "View showed no page and object panels";
-    RestPointer();
-    SettledShot(QStringLiteral("scanner-1-panels"));
+    RestedShot(QStringLiteral("scanner-1-panels"));
 
     ChooseCapture(*main, QStringLiteral("scanner-2-menu"));
     const std::optional<QString> save = WaitLong(QStringLiteral("^另存新檔$"));

@@ -9,12 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 // ms for a window to come or go: the program runs under the sanitizers on a shared machine
 constexpr int kWait = 60000;
+
+// Where the pointer rests: below the page, where it lights up nothing.
+constexpr QPoint kRestPoint(640, 1010);
 
 // The text dialog's layout in dialog units (300 x 256): the middle of the size field's edit
 // part and of the centre alignment button.
@@ -204,8 +208,15 @@ void DesktopEditor::Type(const QString& text) const
 
 void DesktopEditor::RestPointer() const
 {
-    MoveTo(QPoint(640, 1010));
+    MoveTo(kRestPoint);
     Settle();
+}
+
+QImage DesktopEditor::RestedShot(const QString& name) const
+{
+    // A screen still to the last pixel is still apart from a caret too: one settle does for both.
+    MoveTo(kRestPoint);
+    return SettledShot(name);
 }
 
 std::optional<QString> DesktopEditor::WaitWindow(const QString& pattern) const
@@ -415,7 +426,8 @@ QImage DesktopEditor::InsertHalves(const QString& main, const QRect& view)
         ADD_FAILURE() << "Insert > 影像檔 took no picture file";
         return QImage();
     }
-    RestPointer();
+    // The settled shots below wait for the screen to hold still after the pointer's move too.
+    MoveTo(kRestPoint);
     QImage inserted;
     if (!WaitFor([&] {
             inserted = SettledShot(QStringLiteral("1-inserted"));
@@ -427,12 +439,16 @@ QImage DesktopEditor::InsertHalves(const QString& main, const QRect& view)
     return inserted;
 }
 
-QString DesktopEditor::ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot)
+QString DesktopEditor::ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot,
+                                         int recentFiles)
 {
     // From the menu's bottom: 結束, then 分享到, 設成螢幕保護程式 and 匯出 (the greyed
-    // recent-files line is passed over where the menu style skips it, counted where not).
+    // recent-files line is passed over where the menu style skips it, counted where not), and a
+    // line more for each recent file after the first. A wrong count leaves the menu open and the
+    // wait for the dialog runs to its end, so the count the recent files give is tried first.
+    const int more = std::max(recentFiles - 1, 0);
     std::optional<QString> dialog;
-    for (const int ups : {4, 5}) {
+    for (const int ups : {4 + more, 5 + more}) {
         std::vector<QString> keys(size_t(ups), QStringLiteral("Up"));
         keys.push_back(QStringLiteral("Right"));
         for (int i = 0; i < down; ++i)
@@ -528,8 +544,7 @@ std::optional<QString> DesktopEditor::StartOnPictured(const QString& file, const
         ADD_FAILURE() << "the program did not open " << file.toStdString();
         return std::nullopt;
     }
-    RestPointer();
-    SettledShot(shot);
+    RestedShot(shot);
     return main;
 }
 

@@ -92,6 +92,9 @@ protected:
     void Type(const QString& text) const;
     // The pointer rests below the page, where it lights up nothing.
     void RestPointer() const;
+    // The pointer rests below the page and the screen is pictured once it stays still to the
+    // last pixel (SettledShot), kept as name.png: RestPointer and SettledShot in one settle.
+    QImage RestedShot(const QString& name) const;
 
     // The first visible window whose name matches pattern, once there is one.
     std::optional<QString> WaitWindow(const QString& pattern) const;
@@ -169,8 +172,11 @@ protected:
 
     // File > 匯出 on window main, then the item reached with down Down presses from the
     // submenu's first item; the save dialog that follows, with path typed into it (pictured as
-    // shot). Empty once the dialog has closed, else what failed.
-    QString ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot);
+    // shot). recentFiles is how many files the File menu lists as recent (the files the program
+    // has been started on in this test's home; each after the first adds a line between 匯出 and
+    // the menu's bottom). Empty once the dialog has closed, else what failed.
+    QString ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot,
+                              int recentFiles = 1);
     // The open HTML settings ("Html 設定") given folder as the export folder (pictured as shot),
     // then OK; true once the dialog has closed.
     bool FillHtmlSettings(const QString& dialog, const QString& folder, const QString& shot);

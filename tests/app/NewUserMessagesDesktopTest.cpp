@@ -260,6 +260,8 @@ TEST_F(NewUserMessagesDesktop, PictureExportsIntoAFolderNoOneMayWriteSaySoOnceAn
         // 匯出 > 全部頁面輸出JPG: a folder named after the file, a picture a page.
         {"show.kvsx", kPresentation, QSize(1024, 768), 0, "pages.jpg", "^(pages|page\\d+\\.jpg)", "pages"},
     };
+    // Each case starts the program on its own document, which joins the File menu's recent files.
+    int recentFiles = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
         const QString shot = QString::fromUtf8(c.shot);
@@ -268,15 +270,15 @@ TEST_F(NewUserMessagesDesktop, PictureExportsIntoAFolderNoOneMayWriteSaySoOnceAn
         const std::optional<QString> main =
             StartOnOnePage(document, c.kind, c.page.width(), c.page.height(), shot + QStringLiteral("-0-document"));
         ASSERT_TRUE(main);
+        ++recentFiles;
         const QString target = sealed + u'/' + QString::fromUtf8(c.file);
-        ASSERT_EQ(ExportThroughMenu(*main, c.item, target, shot + QStringLiteral("-1-dialog")), QString());
+        ASSERT_EQ(ExportThroughMenu(*main, c.item, target, shot + QStringLiteral("-1-dialog"), recentFiles), QString());
         const std::optional<QString> box = WaitMessage(shot + QStringLiteral("-2-message"));
         ASSERT_TRUE(box) << "the export that could not be written said nothing";
         EXPECT_TRUE(ShowsWarningIcon()) << "the message shows no warning icon";
         ASSERT_TRUE(Dismiss(*box)) << "OK did not close the message";
         // One message for the export, not one a page.
-        RestPointer();
-        SettledShot(shot + QStringLiteral("-3-after"));
+        RestedShot(shot + QStringLiteral("-3-after"));
         EXPECT_TRUE(SearchWindows({QStringLiteral("--name"), kMessageBox}).isEmpty()) << "a second message followed";
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_FALSE(QFileInfo::exists(sealed + QStringLiteral("/pages")));
@@ -290,8 +292,7 @@ TEST_F(NewUserMessagesDesktop, PickerTitleIconsOnPictureErrorsTheOpenFontListAnd
 {
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
-    RestPointer();
-    SettledShot(QStringLiteral("b0-blank"));
+    RestedShot(QStringLiteral("b0-blank"));
 
     // Insert > 花邊(&B), the second item of letter B (the first is 背景): the picker says what it
     // picks.
@@ -304,8 +305,7 @@ TEST_F(NewUserMessagesDesktop, PickerTitleIconsOnPictureErrorsTheOpenFontListAnd
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^花邊$"))) << "Esc did not close the border picker";
     // The blank page, looked at once a dialog has come and gone: by then the new window has its
     // final layout, on a busy machine too.
-    RestPointer();
-    const QImage blank = SettledShot(QStringLiteral("b1-border-picker-closed"));
+    const QImage blank = RestedShot(QStringLiteral("b1-border-picker-closed"));
 
     // A damaged picture (a PNG whose header after the signature is scrambled) through Insert >
     // 影像檔: a message with its warning icon, and the page stays blank.
@@ -327,8 +327,7 @@ TEST_F(NewUserMessagesDesktop, PickerTitleIconsOnPictureErrorsTheOpenFontListAnd
     ASSERT_TRUE(box) << "the damaged picture gave no message";
     EXPECT_TRUE(ShowsWarningIcon()) << "the picture's message shows no warning icon";
     ASSERT_TRUE(Dismiss(*box)) << "OK did not close the message";
-    RestPointer();
-    EXPECT_TRUE(Changed(blank, SettledShot(QStringLiteral("b3-after-damaged-picture")), kView).isEmpty())
+    EXPECT_TRUE(Changed(blank, RestedShot(QStringLiteral("b3-after-damaged-picture")), kView).isEmpty())
         << "the damaged picture left something on the page";
 
     // The title dialog from the toolbar's title button (the 13th): a title written, the font
@@ -380,8 +379,7 @@ TEST_F(NewUserMessagesDesktop, PickerTitleIconsOnPictureErrorsTheOpenFontListAnd
     Key(*box, "n");
     EXPECT_TRUE(WaitBoxGone(*box)) << "N did not answer the question";
     EXPECT_TRUE(WaitFor([&] { return WindowName(*main) != named; })) << "the document was not closed";
-    RestPointer();
-    SettledShot(QStringLiteral("b9-closed"));
+    RestedShot(QStringLiteral("b9-closed"));
     EXPECT_TRUE(SearchWindows({QStringLiteral("--name"), QStringLiteral("^另存新檔$")}).isEmpty())
         << "N was taken for 是: a save dialog showed";
 }
