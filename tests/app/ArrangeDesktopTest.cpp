@@ -45,7 +45,8 @@ TEST_F(ArrangeDesktop, RubberBandAlignGroupSaveAndReopen)
     // The first rectangle, dragged up and left.
     const QImage blank = SettledShot(QStringLiteral("1-blank"));
     ClickIn(*shapes, BoxButton(kRectangleButton));
-    const QRect made = Changed(blank, RestedShot(QStringLiteral("2-first")), view);
+    RestPointer();
+    const QRect made = Changed(blank, SettledShot(QStringLiteral("2-first")), view);
     ASSERT_FALSE(made.isEmpty()) << "the rectangle button put nothing on the page";
     const QPoint centre = made.center();
     const QPoint up(-220, -170), down(90, 60);
@@ -53,16 +54,19 @@ TEST_F(ArrangeDesktop, RubberBandAlignGroupSaveAndReopen)
     RestPointer();
     // The second one, dragged down and right.
     ClickIn(*shapes, BoxButton(kRectangleButton));
-    RestedShot(QStringLiteral("3-second"));
+    RestPointer();
+    SettledShot(QStringLiteral("3-second"));
     Drag(centre, centre + down);
-    const QImage apart = RestedShot(QStringLiteral("4-apart"));
+    RestPointer();
+    const QImage apart = SettledShot(QStringLiteral("4-apart"));
     const QRect first = made.translated(up), second = made.translated(down);
     EXPECT_GT(DarkPixels(apart, first), 100) << "the first rectangle is not where it was dragged";
     EXPECT_GT(DarkPixels(apart, second), 100) << "the second rectangle is not where it was dragged";
 
     // The rubber band from the empty page above and left of both to below and right of both.
     Drag(first.topLeft() - QPoint(30, 30), second.bottomRight() + QPoint(30, 30));
-    const QImage both = RestedShot(QStringLiteral("5-both-selected"));
+    RestPointer();
+    const QImage both = SettledShot(QStringLiteral("5-both-selected"));
     EXPECT_FALSE(Changed(apart, both, view).isEmpty()) << "the rubber band selected nothing";
 
     // Object > 對齊(&A)... opens the alignment dialog; 靠左 and OK line the second up with the first.
@@ -88,7 +92,8 @@ TEST_F(ArrangeDesktop, RubberBandAlignGroupSaveAndReopen)
     // Ctrl+G makes one group of the two.
     Key(*main, "ctrl+g");
     Settle();
-    RestedShot(QStringLiteral("9-grouped"));
+    RestPointer();
+    SettledShot(QStringLiteral("9-grouped"));
 
     const QString saved = m_root.filePath(QStringLiteral("arranged.kvsx"));
     const QString failed = SaveThroughDialog(*main, saved);

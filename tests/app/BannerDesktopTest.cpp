@@ -84,7 +84,8 @@ TEST_F(BannerDesktop, FramePanelShowsTheFramesAndTheBannerMenuTurnsThem)
         *main, "alt+g", {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"},
         QStringLiteral("^影格長度設定$"));
     ASSERT_TRUE(length) << "the banner menu opened no frame-length dialog";
-    RestedShot(QStringLiteral("3-frame-length"));
+    RestPointer();
+    SettledShot(QStringLiteral("3-frame-length"));
     Key(*length, "Escape");
     EXPECT_TRUE(WaitWindowGone(QStringLiteral("^影格長度設定$")));
 }

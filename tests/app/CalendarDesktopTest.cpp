@@ -99,7 +99,8 @@ TEST_F(CalendarDesktop, FromTheStartScreenToThePrintedMonth)
     ASSERT_TRUE(planner) << "the new planner grid opened no planner dialog";
     WriteNote(*planner, QStringLiteral("Meeting"), QStringLiteral("4-first-note"));
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^計畫型月曆$"))) << "OK did not close the planner dialog";
-    const QImage inserted = RestedShot(QStringLiteral("5-planner-inserted"));
+    RestPointer();
+    const QImage inserted = SettledShot(QStringLiteral("5-planner-inserted"));
     const QRect grid = Changed(blank, inserted, view);
     ASSERT_FALSE(grid.isEmpty()) << "the planner grid is not on the page";
 
@@ -111,7 +112,8 @@ TEST_F(CalendarDesktop, FromTheStartScreenToThePrintedMonth)
     ASSERT_TRUE(change) << "Page > 改變年月 showed no dialog";
     ChooseYearMonth(*change, 2027, 3);
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^月曆$"))) << "OK did not close the year-and-month dialog";
-    const QImage changed = RestedShot(QStringLiteral("7-march-2027"));
+    RestPointer();
+    const QImage changed = SettledShot(QStringLiteral("7-march-2027"));
     EXPECT_FALSE(Changed(inserted, changed, grid).isEmpty()) << "the grid did not change with the month";
 
     // A double click on the grid opens the planner on the day under the mouse.
@@ -122,7 +124,8 @@ TEST_F(CalendarDesktop, FromTheStartScreenToThePrintedMonth)
     ASSERT_TRUE(second) << "a double click on the grid opened no planner dialog";
     WriteNote(*second, QStringLiteral("Party"), QStringLiteral("8-second-note"));
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^計畫型月曆$"))) << "OK did not close the planner dialog";
-    RestedShot(QStringLiteral("9-two-notes"));
+    RestPointer();
+    SettledShot(QStringLiteral("9-two-notes"));
 
     // File > Print: the print dialog (and any print options before it) taken as offered.
     KeyAndWaitChange(*main, "alt+f");

@@ -105,9 +105,11 @@ TEST_F(CaptureDesktop, WithoutAScannerAMessageSaysSoAndTheWindowWorksAfterIt)
     m_childEnv.remove(QStringLiteral("SANE_CONFIG_DIR"));
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
-    RestedShot(QStringLiteral("1-blank"));
+    RestPointer();
+    SettledShot(QStringLiteral("1-blank"));
     ASSERT_TRUE(ShowPanels(*main)) << "View showed no page and object panels";
-    RestedShot(QStringLiteral("2-panels"));
+    RestPointer();
+    SettledShot(QStringLiteral("2-panels"));
 
     ChooseCapture(*main, QStringLiteral("3-menu"));
     // The scanners of this computer are looked for in the background from the start: the
@@ -144,7 +146,8 @@ TEST_F(CaptureDesktop, WithAScannerThePageIsOfferedAndThePanelsComeBack)
     ASSERT_TRUE(main) << "no main window with a blank document";
     RestPointer();
     ASSERT_TRUE(ShowPanels(*main)) << "View showed no page and object panels";
-    RestedShot(QStringLiteral("scanner-1-panels"));
+    RestPointer();
+    SettledShot(QStringLiteral("scanner-1-panels"));
 
     ChooseCapture(*main, QStringLiteral("scanner-2-menu"));
     const std::optional<QString> save = WaitLong(QStringLiteral("^另存新檔$"));

@@ -72,7 +72,8 @@ TEST_F(CharacterPartsDesktop, ThumbnailsPutPartsOnThePageReplaceTheirCategoryAnd
     }
     const std::optional<QString> main = StartOn(file);
     ASSERT_TRUE(main) << "the program did not open the figure";
-    const QImage start = RestedShot(QStringLiteral("0-figure"));
+    RestPointer();
+    const QImage start = SettledShot(QStringLiteral("0-figure"));
     ASSERT_FALSE(start.isNull());
     const QPoint corner = TopRight(*main);
     const QRect list(corner + kListCorner, kListSize);

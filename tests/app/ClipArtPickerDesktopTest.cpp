@@ -40,6 +40,7 @@ TEST_F(ClipArtPickerDesktop, PickAClipArtFromTheMenuAndItLandsOnThePage)
     SendKeys(QStringLiteral("Return"));
     const std::optional<QString> picker = WaitWindow(QStringLiteral("^插畫$"));
     ASSERT_TRUE(picker) << "Insert > 插畫 showed no clip-art picker";
+    Settle();
     const QImage shown = SettledShot(QStringLiteral("3-picker"));
     ASSERT_FALSE(shown.isNull());
 

@@ -141,6 +141,7 @@ TEST_F(ClipboardDesktop, CopyInOneProgramPasteInAnother)
     Key(*second, "ctrl+v");
     Settle();
     Key(*second, "ctrl+v");
+    Settle();
     SettledShot(QStringLiteral("3-pasted-twice"));
 
     // Copy page from the context menu of an empty place of the page, then paste.
@@ -155,6 +156,7 @@ TEST_F(ClipboardDesktop, CopyInOneProgramPasteInAnother)
     Settle();
     RestPointer();
     Key(*second, "ctrl+v");
+    Settle();
     SettledShot(QStringLiteral("5-page-pasted"));
 
     // Text from another program, pasted with the mouse over the page.
@@ -178,6 +180,7 @@ TEST_F(ClipboardDesktop, CopyInOneProgramPasteInAnother)
          QString::number(empty.y())});
     Settle();
     Key(*second, "ctrl+v");
+    Settle();
     SettledShot(QStringLiteral("6-text-pasted"));
 
     // Saved, the second program's page holds what was pasted.

@@ -17,9 +17,6 @@ namespace {
 // ms for a window to come or go: the program runs under the sanitizers on a shared machine
 constexpr int kWait = 60000;
 
-// Where the pointer rests: below the page, where it lights up nothing.
-constexpr QPoint kRestPoint(640, 1010);
-
 // The text dialog's layout in dialog units (300 x 256): the middle of the size field's edit
 // part and of the centre alignment button.
 constexpr QSize kTextDialogUnits(300, 256);
@@ -208,15 +205,8 @@ void DesktopEditor::Type(const QString& text) const
 
 void DesktopEditor::RestPointer() const
 {
-    MoveTo(kRestPoint);
+    MoveTo(QPoint(640, 1010));
     Settle();
-}
-
-QImage DesktopEditor::RestedShot(const QString& name) const
-{
-    // A screen still to the last pixel is still apart from a caret too: one settle does for both.
-    MoveTo(kRestPoint);
-    return SettledShot(name);
 }
 
 std::optional<QString> DesktopEditor::WaitWindow(const QString& pattern) const
@@ -426,8 +416,7 @@ QImage DesktopEditor::InsertHalves(const QString& main, const QRect& view)
         ADD_FAILURE() << "Insert > 影像檔 took no picture file";
         return QImage();
     }
-    // The settled shots below wait for the screen to hold still after the pointer's move too.
-    MoveTo(kRestPoint);
+    RestPointer();
     QImage inserted;
     if (!WaitFor([&] {
             inserted = SettledShot(QStringLiteral("1-inserted"));
@@ -544,7 +533,8 @@ std::optional<QString> DesktopEditor::StartOnPictured(const QString& file, const
         ADD_FAILURE() << "the program did not open " << file.toStdString();
         return std::nullopt;
     }
-    RestedShot(shot);
+    RestPointer();
+    SettledShot(shot);
     return main;
 }
 

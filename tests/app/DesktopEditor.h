@@ -92,9 +92,6 @@ protected:
     void Type(const QString& text) const;
     // The pointer rests below the page, where it lights up nothing.
     void RestPointer() const;
-    // The pointer rests below the page and the screen is pictured once it stays still to the
-    // last pixel (SettledShot), kept as name.png: RestPointer and SettledShot in one settle.
-    QImage RestedShot(const QString& name) const;
 
     // The first visible window whose name matches pattern, once there is one.
     std::optional<QString> WaitWindow(const QString& pattern) const;

@@ -94,7 +94,8 @@ TEST_F(DiaryDesktop, NewEntryAndPasswordFromTheMenuThenReopenedWithThePassword)
     ContinueDiary(QStringLiteral("0-open-choice"));
     const std::optional<QString> main = WaitWindow(QStringLiteral("^diary\\.kvxx - "));
     ASSERT_TRUE(main) << "the program did not open the diary";
-    RestedShot(QStringLiteral("1-diary"));
+    RestPointer();
+    SettledShot(QStringLiteral("1-diary"));
 
     // 電子日誌 > 新日誌: the properties of the new entry, its title typed.
     KeyAndWaitChange(*main, "alt+d");
@@ -135,7 +136,8 @@ TEST_F(DiaryDesktop, NewEntryAndPasswordFromTheMenuThenReopenedWithThePassword)
     Shot(QStringLiteral("3-properties"));
     Key(*props, "Return");
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^日誌屬性$"))) << "OK did not close the properties dialog";
-    RestedShot(QStringLiteral("4-new-entry"));
+    RestPointer();
+    SettledShot(QStringLiteral("4-new-entry"));
 
     // 電子日誌 > 日誌密碼: the password and its confirmation.
     KeyAndWaitChange(*main, "alt+d");
@@ -191,5 +193,6 @@ TEST_F(DiaryDesktop, NewEntryAndPasswordFromTheMenuThenReopenedWithThePassword)
     ContinueDiary(QStringLiteral("7-open-choice"));
     const std::optional<QString> reopened = WaitWindow(QStringLiteral("^diary\\.kvxx - "));
     ASSERT_TRUE(reopened) << "the right password did not open the diary";
-    RestedShot(QStringLiteral("8-reopened"));
+    RestPointer();
+    SettledShot(QStringLiteral("8-reopened"));
 }

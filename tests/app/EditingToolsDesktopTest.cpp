@@ -126,7 +126,8 @@ TEST_F(EditingToolsDesktop, TheRotateToolTurnsARectangleByItsCornerAsOneUndoStep
     const QPointF turned(centre.x() + v.x() * std::cos(a) - v.y() * std::sin(a),
                          centre.y() + v.x() * std::sin(a) + v.y() * std::cos(a));
     Drag(corner.toPoint(), turned.toPoint());
-    shot = RestedShot(QStringLiteral("3-turned"));
+    RestPointer();
+    shot = SettledShot(QStringLiteral("3-turned"));
     Keep(shot, QStringLiteral("rotate-tool"));
     const QRect turnedBox = ColourBox(shot, kOrange, kScreen);
     EXPECT_GT(turnedBox.height(), box.height() + 10) << "the box does not show turned";
@@ -179,7 +180,8 @@ TEST_F(EditingToolsDesktop, TheCurveToolDrawsACurveClickByClickAsOneUndoStep)
                  QStringLiteral("80"), QStringLiteral("1")});
         QThread::msleep(250);
     }
-    const QImage drawn = RestedShot(QStringLiteral("3-curve"));
+    RestPointer();
+    const QImage drawn = SettledShot(QStringLiteral("3-curve"));
     Keep(drawn, QStringLiteral("curve-tool"));
     EXPECT_GT(DarkPixels(drawn, QRect(box.left() - 10, y - 70, box.width() + 20, 140)), 50) << "no curve shows";
 

@@ -110,7 +110,8 @@ TEST_F(EditingViewDesktop, DrawMoveUndoSaveQuitAndReopen)
     const QRect view(100, 100, 1080, 850);
     const QImage blank = SettledShot(QStringLiteral("1-blank"));
     ClickIn(*shapes, BoxButton(kRectangleButton));
-    const QImage withRect = RestedShot(QStringLiteral("2-rectangle"));
+    RestPointer();
+    const QImage withRect = SettledShot(QStringLiteral("2-rectangle"));
     const QRect rect = Changed(blank, withRect, view);
     ASSERT_FALSE(rect.isEmpty()) << "the rectangle button put nothing on the page";
     EXPECT_NEAR(rect.center().x(), 640, 60) << "the rectangle is not in the middle of the view";
@@ -122,14 +123,16 @@ TEST_F(EditingViewDesktop, DrawMoveUndoSaveQuitAndReopen)
     ClickIn(*box, BoxButton(kLineToolButton));
     const QPoint lineFrom = centre + QPoint(-230, -280), lineTo = centre + QPoint(-90, -190);
     Drag(lineFrom, lineTo);
-    const QImage withLine = RestedShot(QStringLiteral("3-line"));
+    RestPointer();
+    const QImage withLine = SettledShot(QStringLiteral("3-line"));
     const QRect lineBox(lineFrom, lineTo);
     EXPECT_GT(DarkPixels(withLine, lineBox.adjusted(2, 2, -2, -2)), 60) << "the line tool drew no line";
 
     // The select tool (back after the line) drags the rectangle down and right.
     const QPoint by(100, 90);
     Drag(centre, centre + by);
-    const QImage moved = RestedShot(QStringLiteral("4-moved"));
+    RestPointer();
+    const QImage moved = SettledShot(QStringLiteral("4-moved"));
     // Beyond the rectangle's old box, down and right: the moved rectangle's right and bottom
     // edges pass through it.
     const QRect newCorner(QPoint(rect.right() + 6, rect.bottom() + 6), rect.bottomRight() + by + QPoint(4, 4));
@@ -139,7 +142,8 @@ TEST_F(EditingViewDesktop, DrawMoveUndoSaveQuitAndReopen)
     Key(*main, "ctrl+z");
     ASSERT_TRUE(WaitFor([&] { return DarkPixels(Shot(QStringLiteral("5-undone")), newCorner) == 0; }))
         << "Ctrl+Z did not undo the move";
-    const QImage undone = RestedShot(QStringLiteral("5-undone"));
+    RestPointer();
+    const QImage undone = SettledShot(QStringLiteral("5-undone"));
     EXPECT_GT(DarkPixels(undone, rect), 200) << "the rectangle is not back";
     EXPECT_GT(DarkPixels(undone, lineBox.adjusted(2, 2, -2, -2)), 60) << "the undo took the line too";
 
@@ -216,7 +220,8 @@ TEST_F(EditingViewDesktop, ScreensOfTheView)
     KeyAndWaitChange(*main, "alt+v");
     Shot(QStringLiteral("screen-view-menu"));
     Xdo({QStringLiteral("mousemove"), QStringLiteral("160"), QStringLiteral("313"), QStringLiteral("click"), QStringLiteral("1")});
-    const QImage rulers = RestedShot(QStringLiteral("screen-rulers"));
+    RestPointer();
+    const QImage rulers = SettledShot(QStringLiteral("screen-rulers"));
     EXPECT_FALSE(Changed(plain, rulers, view).isEmpty()) << "the rulers did not show";
 
     // A click on the star selects it: its handles stand around the turned box.
@@ -230,7 +235,8 @@ TEST_F(EditingViewDesktop, ScreensOfTheView)
     ASSERT_FALSE(star.isEmpty()) << "the orange star is not on the screen";
     MoveTo(star.center());
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
-    const QImage selected = RestedShot(QStringLiteral("view-rulers-turned-shape-selected"));
+    RestPointer();
+    const QImage selected = SettledShot(QStringLiteral("view-rulers-turned-shape-selected"));
     EXPECT_FALSE(Changed(rulers, selected, star.adjusted(-40, -40, 40, 40)).isEmpty()) << "the star shows no handles";
 
     // The rubber band while the button is held: from the empty page above the star to the
@@ -248,7 +254,8 @@ TEST_F(EditingViewDesktop, ScreensOfTheView)
     EXPECT_TRUE(took && *took == 1);
     const std::optional<QString> bookWindow = WaitWindow(QStringLiteral("^storybook\\.kvsx - "));
     ASSERT_TRUE(bookWindow) << "the program did not open the story book";
-    RestedShot(QStringLiteral("view-storybook-fold-page1"));
+    RestPointer();
+    SettledShot(QStringLiteral("view-storybook-fold-page1"));
     Key(*bookWindow, "Next");
     QImage second;
     EXPECT_TRUE(WaitFor([&] {
@@ -265,7 +272,8 @@ TEST_F(EditingViewDesktop, ScreensOfTheView)
     const std::optional<LRESULT> tookCd = SendOpen(cd, 20000);
     EXPECT_TRUE(tookCd && *tookCd == 1);
     ASSERT_TRUE(WaitWindow(QStringLiteral("^cdlabel\\.kvsx - "))) << "the program did not open the CD label";
-    const QImage label = RestedShot(QStringLiteral("view-cdlabel-mask"));
+    RestPointer();
+    const QImage label = SettledShot(QStringLiteral("view-cdlabel-mask"));
     // The disc: the box of the bands' colours that show.
     const QRgb bands[] = {0xE04020, 0xF0B020, 0x40C040, 0x2080C0};
     auto isBand = [&](QRgb c) { return std::find(std::begin(bands), std::end(bands), c & 0xFFFFFF) != std::end(bands); };

@@ -30,7 +30,8 @@ TEST_F(FirstLookDesktop, EscapeClosesThePagePreview)
 {
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
-    const QImage page = RestedShot(QStringLiteral("preview-0-page"));
+    RestPointer();
+    const QImage page = SettledShot(QStringLiteral("preview-0-page"));
     // The preview's own bar shows under the main toolbar.
     const QRect bar(0, 90, 700, 40);
     ClickIn(*main, ToolbarButton(kPreviewButton));
@@ -65,7 +66,8 @@ TEST_F(FirstLookDesktop, WorkspacePatternHasNoSeam)
 {
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
-    const QImage shot = RestedShot(QStringLiteral("workspace"));
+    RestPointer();
+    const QImage shot = SettledShot(QStringLiteral("workspace"));
     // Left of the page, from below the tool box to above the tab row: the tile is 64 pixels
     // high, so every row matches the row 64 pixels above it wherever the pattern runs on.
     const int x0 = 100, x1 = 300;

@@ -123,7 +123,8 @@ TEST_F(MailMergeDesktop, TwelveNamesFromACsvFilePrintOnTwelveCards)
     ASSERT_TRUE(dialog) << "Insert > Text showed no text dialog";
     ASSERT_TRUE(WriteTextDialog(*dialog, QStringLiteral("<姓名>"), 28, false, QStringLiteral("4-text-dialog")))
         << "OK did not close the text dialog";
-    const QImage placeholder = RestedShot(QStringLiteral("5-placeholder"));
+    RestPointer();
+    const QImage placeholder = SettledShot(QStringLiteral("5-placeholder"));
     const QRect textBox = Changed(blank, placeholder, view);
     ASSERT_FALSE(textBox.isEmpty()) << "the text box is not on the card";
 

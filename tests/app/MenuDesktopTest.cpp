@@ -24,7 +24,8 @@ TEST_F(MenuDesktop, EachTopMenuOpensFromItsLetter)
 {
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
-    const QImage closed = RestedShot(QStringLiteral("closed"));
+    RestPointer();
+    const QImage closed = SettledShot(QStringLiteral("closed"));
     const QRect screen(0, 0, closed.width(), closed.height());
     const std::pair<const char*, const char*> menus[] = {
         {"menu-file", "alt+f"},   {"menu-edit", "alt+e"},   {"menu-view", "alt+v"}, {"menu-insert", "alt+i"},
@@ -46,6 +47,7 @@ TEST_F(MenuDesktop, EachTopMenuOpensFromItsLetter)
     // enabled entry, so it is the one the keyboard lands on.
     KeyAndWaitChange(*main, "alt+o");
     Key(*main, "Right");
+    Settle();
     const QImage pictures = SettledShot(QStringLiteral("menu-object-pictures"));
     Keep(pictures, QStringLiteral("menu-object-pictures"));
     Key(*main, "Escape");

@@ -109,20 +109,14 @@ protected:
     }
 
     // A click at a point of the start screen's chooser, once the pointer's own highlight has
-    // been drawn; true once the chooser has changed and settled. A click at the point the last
-    // one was given at (the tab strip's arrow, again and again) finds the pointer there and the
-    // screen settled after that click's change already.
+    // been drawn; true once the chooser has changed and settled.
     bool ClickOnChooser(QPoint client)
     {
-        if (m_clicked != client) {
-            MoveTo(kChooser + client);
-            Settle();
-        }
+        MoveTo(kChooser + client);
+        Settle();
         const QImage before = ScreenPicture();
         Xdo({QStringLiteral("click"), QStringLiteral("1")});
-        const bool changed = WaitScreenChange(before, QRect(kChooser, QSize(800, 600)));
-        m_clicked = changed ? std::optional<QPoint>(client) : std::nullopt;
-        return changed;
+        return WaitScreenChange(before, QRect(kChooser, QSize(800, 600)));
     }
 
     // The size dialog's sheet count and preview on the screen.
@@ -160,7 +154,6 @@ protected:
             return std::nullopt;
         }
         Shot(name + QStringLiteral("-1-all-kinds"));
-        m_clicked.reset();
         MoveTo(kChooser + GridCell(k.cell));
         Settle();
         Xdo({QStringLiteral("click"), QStringLiteral("1")});
@@ -207,16 +200,13 @@ protected:
                 return std::nullopt;
         }
         const std::optional<QString> main = WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
+        RestPointer();
         // The main window shows once the follow-up is over; on a busy machine it stays black a
-        // while before its first painting. The first page is pictured once the pointer rests
-        // and the screen is still.
-        if (main && !WaitFor([&] { return Drawn(RestedShot(name + QStringLiteral("-4-first-page"))); }))
+        // while before its first painting.
+        if (main && !WaitFor([&] { return Drawn(SettledShot(name + QStringLiteral("-4-first-page"))); }))
             ADD_FAILURE() << "the main window was not drawn";
         return main;
     }
-
-    // The point of the chooser the last click was given at while the pointer stays there.
-    std::optional<QPoint> m_clicked;
 };
 
 class NewKindFromStartScreen : public NewKindsDesktop, public ::testing::WithParamInterface<NewKind> {};
@@ -226,9 +216,10 @@ class NewKindFromStartScreen : public NewKindsDesktop, public ::testing::WithPar
 TEST_P(NewKindFromStartScreen, IsMadeFromItsTemplateAndSavedWithItsLayout)
 {
     const NewKind& k = GetParam();
-    // Its first page drawn, pictured as <name>-4-first-page.
     const std::optional<QString> main = StartFromTemplate(k);
     ASSERT_TRUE(main) << "no main window on the template";
+    const QImage first = SettledShot(QString::fromLatin1(k.name) + QStringLiteral("-4-first-page"));
+    ASSERT_FALSE(first.isNull());
 
     const QString saved = m_root.filePath(QLatin1String(k.saveAs));
     const QString error = SaveThroughDialog(*main, saved, QString::fromLatin1(k.name) + QStringLiteral("-5-save"));

@@ -278,7 +278,8 @@ TEST_F(NewUserMessagesDesktop, PictureExportsIntoAFolderNoOneMayWriteSaySoOnceAn
         EXPECT_TRUE(ShowsWarningIcon()) << "the message shows no warning icon";
         ASSERT_TRUE(Dismiss(*box)) << "OK did not close the message";
         // One message for the export, not one a page.
-        RestedShot(shot + QStringLiteral("-3-after"));
+        RestPointer();
+        SettledShot(shot + QStringLiteral("-3-after"));
         EXPECT_TRUE(SearchWindows({QStringLiteral("--name"), kMessageBox}).isEmpty()) << "a second message followed";
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_FALSE(QFileInfo::exists(sealed + QStringLiteral("/pages")));
@@ -292,7 +293,8 @@ TEST_F(NewUserMessagesDesktop, PickerTitleIconsOnPictureErrorsTheOpenFontListAnd
 {
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
-    RestedShot(QStringLiteral("b0-blank"));
+    RestPointer();
+    SettledShot(QStringLiteral("b0-blank"));
 
     // Insert > 花邊(&B), the second item of letter B (the first is 背景): the picker says what it
     // picks.
@@ -305,7 +307,8 @@ TEST_F(NewUserMessagesDesktop, PickerTitleIconsOnPictureErrorsTheOpenFontListAnd
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^花邊$"))) << "Esc did not close the border picker";
     // The blank page, looked at once a dialog has come and gone: by then the new window has its
     // final layout, on a busy machine too.
-    const QImage blank = RestedShot(QStringLiteral("b1-border-picker-closed"));
+    RestPointer();
+    const QImage blank = SettledShot(QStringLiteral("b1-border-picker-closed"));
 
     // A damaged picture (a PNG whose header after the signature is scrambled) through Insert >
     // 影像檔: a message with its warning icon, and the page stays blank.
@@ -327,7 +330,8 @@ TEST_F(NewUserMessagesDesktop, PickerTitleIconsOnPictureErrorsTheOpenFontListAnd
     ASSERT_TRUE(box) << "the damaged picture gave no message";
     EXPECT_TRUE(ShowsWarningIcon()) << "the picture's message shows no warning icon";
     ASSERT_TRUE(Dismiss(*box)) << "OK did not close the message";
-    EXPECT_TRUE(Changed(blank, RestedShot(QStringLiteral("b3-after-damaged-picture")), kView).isEmpty())
+    RestPointer();
+    EXPECT_TRUE(Changed(blank, SettledShot(QStringLiteral("b3-after-damaged-picture")), kView).isEmpty())
         << "the damaged picture left something on the page";
 
     // The title dialog from the toolbar's title button (the 13th): a title written, the font
@@ -379,7 +383,8 @@ TEST_F(NewUserMessagesDesktop, PickerTitleIconsOnPictureErrorsTheOpenFontListAnd
     Key(*box, "n");
     EXPECT_TRUE(WaitBoxGone(*box)) << "N did not answer the question";
     EXPECT_TRUE(WaitFor([&] { return WindowName(*main) != named; })) << "the document was not closed";
-    RestedShot(QStringLiteral("b9-closed"));
+    RestPointer();
+    SettledShot(QStringLiteral("b9-closed"));
     EXPECT_TRUE(SearchWindows({QStringLiteral("--name"), QStringLiteral("^另存新檔$")}).isEmpty())
         << "N was taken for 是: a save dialog showed";
 }

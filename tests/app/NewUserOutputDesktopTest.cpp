@@ -497,7 +497,8 @@ TEST_F(NewUserOutputDesktop, APhotoOnATemplatePageKeepsItsColoursAtEightBits)
     const QString photo = m_root.filePath(QStringLiteral("cake.jpg"));
     ASSERT_TRUE(velmet::test::CakePhoto(QSize(480, 360)).save(photo, "JPG", 92));
     ASSERT_TRUE(InsertPictureFile(*main, photo)) << "Insert > 影像檔 took no picture";
-    RestedShot(QStringLiteral("palette-2-template-with-photo"));
+    RestPointer();
+    SettledShot(QStringLiteral("palette-2-template-with-photo"));
 
     // Each picture written with the pointer resting on the main window's status bar: its cursor
     // there at rest, and every other one it shows while the picture is written.

@@ -308,7 +308,8 @@ TEST_F(NewUserTrialDesktop, ToolBoxesStayAboveTheMainWindowAfterTheStartScreen)
     std::optional<QString> shapes = OpenShapeBox(*box);
     ASSERT_TRUE(shapes) << "the shape tool box did not show";
     EXPECT_TRUE(WaitFor([&] { return Above(*box, *main) && Above(*shapes, *main); })) << "at first";
-    const QImage first = RestedShot(QStringLiteral("tool-boxes-1-first"));
+    RestPointer();
+    const QImage first = SettledShot(QStringLiteral("tool-boxes-1-first"));
 
     // The toolbar's first button goes back to the start screen: the main window and its tool
     // boxes leave together.
@@ -325,7 +326,8 @@ TEST_F(NewUserTrialDesktop, ToolBoxesStayAboveTheMainWindowAfterTheStartScreen)
     ASSERT_TRUE(shapes) << "the shape tool box did not come back";
     // The first toolbar button, clicked before the main window left, looks as it did at first
     // once the pointer is away from it: no hover frame stays drawn around it.
-    const QImage back = RestedShot(QStringLiteral("tool-boxes-2-back"));
+    RestPointer();
+    const QImage back = SettledShot(QStringLiteral("tool-boxes-2-back"));
     EXPECT_TRUE(Changed(first, back, QRect(0, 30, 42, 62)).isEmpty()) << "the home button keeps a frame";
 
     // Insert > Text, then Esc: the main window is active again, the tool boxes still above it.
@@ -344,7 +346,8 @@ TEST_F(NewUserTrialDesktop, ToolBoxesStayAboveTheMainWindowAfterTheStartScreen)
     EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == *main; }));
     EXPECT_TRUE(WaitFor([&] { return Above(*box, *main) && Above(*shapes, *main); }))
         << "the tool boxes went below the main window for good";
-    RestedShot(QStringLiteral("tool-boxes-4-main-raised"));
+    RestPointer();
+    SettledShot(QStringLiteral("tool-boxes-4-main-raised"));
 }
 
 TEST_F(NewUserTrialDesktop, TextDialogChecksAndRadiosReactWhereDrawnAfterItMoves)
@@ -563,9 +566,11 @@ TEST_F(NewUserTrialDesktop, CancelledTextLeavesNothingToRedoAndTheToolbarUndoTak
     ASSERT_TRUE(dialog) << "Insert > Text showed no text dialog";
     Key(*dialog, "Escape");
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^文字$")));
-    const QImage blank = RestedShot(QStringLiteral("undo-2-cancelled"));
+    RestPointer();
+    const QImage blank = SettledShot(QStringLiteral("undo-2-cancelled"));
     Key(*main, "shift+ctrl+z");
-    const QImage cancelled = RestedShot(QStringLiteral("undo-2-cancelled-and-redone"));
+    RestPointer();
+    const QImage cancelled = SettledShot(QStringLiteral("undo-2-cancelled-and-redone"));
     EXPECT_TRUE(Changed(blank, cancelled, view).isEmpty()) << "Redo brought back a text box";
 
     // A text written: a click on the toolbar's undo button takes it away.
@@ -595,7 +600,8 @@ TEST_F(NewUserTrialDesktop, PanelsShownFirstLieAboveTheTabRow)
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
     ASSERT_TRUE(WaitFor([&] { return Maximised(*main); })) << "the main window did not come up maximised";
-    RestedShot(QStringLiteral("panels-1-document"));
+    RestPointer();
+    SettledShot(QStringLiteral("panels-1-document"));
     // The row of page tabs and the horizontal scroll bar: the band of the screen from the
     // workspace's end down to the status bar.
     const QRect row(0, kTabRowTop, 1280, kTabRowHeight);
@@ -630,6 +636,7 @@ TEST_F(NewUserTrialDesktop, PanelsShownFirstLieAboveTheTabRow)
     KeyAndWaitChange(*main, "alt+v");
     SendKeys(QStringLiteral("p"));
     EXPECT_TRUE(WaitWindowGone(QStringLiteral("^頁面控制項$")));
-    const QImage hidden = RestedShot(QStringLiteral("panels-3-hidden"));
+    RestPointer();
+    const QImage hidden = SettledShot(QStringLiteral("panels-3-hidden"));
     EXPECT_TRUE(Changed(shown, hidden, row).isEmpty()) << "the panels cover the tab row";
 }

@@ -40,11 +40,13 @@ TEST_F(OwnTemplateDesktop, APosterSavedToMyTemplatesIsOfferedByTheStartScreen)
 {
     const std::optional<QString> main = NewBlankDocument();
     ASSERT_TRUE(main) << "no main window with a blank document";
-    const QImage blank = RestedShot(QStringLiteral("1-blank"));
+    RestPointer();
+    const QImage blank = SettledShot(QStringLiteral("1-blank"));
     std::optional<QString> dialog = OpenTextDialog(*main);
     ASSERT_TRUE(dialog) << "Insert > Text showed no text dialog";
     ASSERT_TRUE(WriteTextDialog(*dialog, QStringLiteral("Mine"), 48, true, QStringLiteral("2-text")));
-    const QImage written = RestedShot(QStringLiteral("3-written"));
+    RestPointer();
+    const QImage written = SettledShot(QStringLiteral("3-written"));
     ASSERT_FALSE(Changed(blank, written, kView).isEmpty()) << "the text is not on the page";
 
     // File > 儲存至我的範例: the eighth item of the File menu (no letter of its own).
@@ -91,6 +93,7 @@ TEST_F(OwnTemplateDesktop, APosterSavedToMyTemplatesIsOfferedByTheStartScreen)
     const std::optional<QString> again = WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
     ASSERT_TRUE(again);
     Settle();
-    const QImage opened = RestedShot(QStringLiteral("5-opened"));
+    RestPointer();
+    const QImage opened = SettledShot(QStringLiteral("5-opened"));
     EXPECT_GT(DarkPixels(opened, kView), DarkPixels(blank, kView) + 100) << "the template's text is not on the page";
 }

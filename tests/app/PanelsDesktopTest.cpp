@@ -78,7 +78,8 @@ TEST_F(PanelsDesktop, PagePanelTurnsPagesAndObjectPanelSelects)
     SendKeys(QStringLiteral("p"));
     const std::optional<QString> pages = WaitWindow(QStringLiteral("^頁面控制項$"));
     ASSERT_TRUE(pages) << "View > 頁面控制項 showed no page panel";
-    RestedShot(QStringLiteral("2-page-panel"));
+    RestPointer();
+    SettledShot(QStringLiteral("2-page-panel"));
 
     // Down in the tree shows the second page, again the third; Up Up goes back to the first.
     Key(*pages, "Down");
@@ -94,11 +95,13 @@ TEST_F(PanelsDesktop, PagePanelTurnsPagesAndObjectPanelSelects)
     SendKeys(QStringLiteral("o"));
     const std::optional<QString> objects = WaitWindow(QStringLiteral("^物件控制$"));
     ASSERT_TRUE(objects) << "View > 物件控制項 showed no object panel";
-    const QImage before = RestedShot(QStringLiteral("6-object-panel"));
+    RestPointer();
+    const QImage before = SettledShot(QStringLiteral("6-object-panel"));
     const QRect star = ColourBox(before, kOrange, QRect(100, 100, 1080, 850));
     ASSERT_FALSE(star.isEmpty());
     ClickIn(*objects, QPoint(90, 46));
-    const QImage after = RestedShot(QStringLiteral("7-row-selected"));
+    RestPointer();
+    const QImage after = SettledShot(QStringLiteral("7-row-selected"));
     EXPECT_FALSE(Changed(before, after, star.adjusted(-40, -40, 40, 40)).isEmpty())
         << "a click on the panel's row did not select the star in the view";
 }

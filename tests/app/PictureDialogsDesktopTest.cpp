@@ -229,7 +229,8 @@ TEST_F(PictureDialogsDesktop, AHeartOnAWideCropKeepsItsShapeAndNoFrameIsLeftBehi
     ClickIn(*dialog, list + QPoint(1 + kMaskCell / 2, 1 + kHeartRow * kMaskCell + kMaskCell / 2));
     Settle();
     Drag(whole.topLeft(), QPoint(whole.left(), whole.top() + whole.height() / 3));
-    const QImage wide = RestedShot(QStringLiteral("heart-2-wide-crop"));
+    RestPointer();
+    const QImage wide = SettledShot(QStringLiteral("heart-2-wide-crop"));
     const QRect result = MatchingBox(wide, OnScreen(*dialog, kCropResult, kCropUnits), Picture);
     ASSERT_GT(result.height(), 20) << "no picture in the result box";
     EXPECT_NEAR(Proportion(result), heart, 0.2)
@@ -250,7 +251,8 @@ TEST_F(PictureDialogsDesktop, AHeartOnAWideCropKeepsItsShapeAndNoFrameIsLeftBehi
     const QPoint empty(page.left() + 20, page.bottom() - 20);
     MoveTo(empty);
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
-    const QImage deselected = RestedShot(QStringLiteral("heart-4-deselected"));
+    RestPointer();
+    const QImage deselected = SettledShot(QStringLiteral("heart-4-deselected"));
     // The heart's soft edge blends into the white around it.
     EXPECT_EQ(MarksOutside(deselected, page, shown.adjusted(-4, -4, 4, 4)), 0)
         << "the page keeps marks beside the cropped heart";
@@ -277,7 +279,8 @@ TEST_F(PictureDialogsDesktop, AHeartOnAWideCropKeepsItsShapeAndNoFrameIsLeftBehi
     const QRect left = shown | MatchingBox(removed, m_view, Picture);
     MoveTo(empty);
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
-    const QImage clean = RestedShot(QStringLiteral("heart-8-deselected"));
+    RestPointer();
+    const QImage clean = SettledShot(QStringLiteral("heart-8-deselected"));
     EXPECT_EQ(MarksOutside(clean, page, left.adjusted(-4, -4, 4, 4)), 0)
         << "the page keeps marks beside the picture after 去背";
 

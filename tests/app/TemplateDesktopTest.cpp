@@ -165,6 +165,7 @@ TEST_P(TemplateDesktop, TheFirstTemplateOfTheKindFillsThePage)
         Keep(grid, QStringLiteral("template-browser-grid"));
         ClickIn(*browser, kPreviewButton);
         MoveTo(QPoint(5, 1000));
+        Settle();
         const QImage preview = SettledShot(Name("3-browser-preview"));
         Keep(preview, QStringLiteral("template-browser-preview"));
         auto g = WindowGeometry(*browser);

@@ -45,7 +45,8 @@ TEST_F(TextBoxDesktop, AddFromMenuAndToolbarUndoSaveQuitAndReopen)
     ASSERT_TRUE(dialog) << "Insert > Text showed no text dialog";
     ASSERT_TRUE(WriteTextDialog(*dialog, QStringLiteral("Hello 2026"), 36, true, QStringLiteral("dialog-filled")))
         << "OK did not close the text dialog";
-    const QImage first = RestedShot(QStringLiteral("2-first-text"));
+    RestPointer();
+    const QImage first = SettledShot(QStringLiteral("2-first-text"));
     const QRect firstBox = Changed(blank, first, view);
     ASSERT_FALSE(firstBox.isEmpty()) << "the first text box is not on the page";
     EXPECT_GT(DarkPixels(first, firstBox), 100) << "the first text box shows no text";
@@ -56,7 +57,8 @@ TEST_F(TextBoxDesktop, AddFromMenuAndToolbarUndoSaveQuitAndReopen)
     ASSERT_TRUE(dialog) << "the toolbar's text button showed no text dialog";
     ASSERT_TRUE(WriteTextDialog(*dialog, QStringLiteral("Second 42"), 20, true, QStringLiteral("dialog-filled")))
         << "OK did not close the second text dialog";
-    const QImage second = RestedShot(QStringLiteral("3-second-text"));
+    RestPointer();
+    const QImage second = SettledShot(QStringLiteral("3-second-text"));
     const QRect secondBox = Changed(first, second, view);
     ASSERT_FALSE(secondBox.isEmpty()) << "the second text box is not on the page";
 
@@ -71,7 +73,8 @@ TEST_F(TextBoxDesktop, AddFromMenuAndToolbarUndoSaveQuitAndReopen)
     Shot(QStringLiteral("4-reopened-dialog"));
     Key(*dialog, "Escape");
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^文字$"))) << "Escape did not close the text dialog";
-    const QImage cancelled = RestedShot(QStringLiteral("5-cancelled"));
+    RestPointer();
+    const QImage cancelled = SettledShot(QStringLiteral("5-cancelled"));
     EXPECT_TRUE(Changed(beforeOpen, cancelled, view).isEmpty()) << "Cancel changed the page";
 
     // Ctrl+Z takes the second box away; the first stays. Both boxes stand on the same spot, so
