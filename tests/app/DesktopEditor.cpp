@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -427,12 +428,16 @@ QImage DesktopEditor::InsertHalves(const QString& main, const QRect& view)
     return inserted;
 }
 
-QString DesktopEditor::ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot)
+QString DesktopEditor::ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot,
+                                         int recentFiles)
 {
     // From the menu's bottom: 結束, then 分享到, 設成螢幕保護程式 and 匯出 (the greyed
-    // recent-files line is passed over where the menu style skips it, counted where not).
+    // recent-files line is passed over where the menu style skips it, counted where not), and a
+    // line more for each recent file after the first. A wrong count leaves the menu open and the
+    // wait for the dialog runs to its end, so the count the recent files give is tried first.
+    const int more = std::max(recentFiles - 1, 0);
     std::optional<QString> dialog;
-    for (const int ups : {4, 5}) {
+    for (const int ups : {4 + more, 5 + more}) {
         std::vector<QString> keys(size_t(ups), QStringLiteral("Up"));
         keys.push_back(QStringLiteral("Right"));
         for (int i = 0; i < down; ++i)

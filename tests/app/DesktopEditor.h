@@ -169,8 +169,11 @@ protected:
 
     // File > 匯出 on window main, then the item reached with down Down presses from the
     // submenu's first item; the save dialog that follows, with path typed into it (pictured as
-    // shot). Empty once the dialog has closed, else what failed.
-    QString ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot);
+    // shot). recentFiles is how many files the File menu lists as recent (the files the program
+    // has been started on in this test's home; each after the first adds a line between 匯出 and
+    // the menu's bottom). Empty once the dialog has closed, else what failed.
+    QString ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot,
+                              int recentFiles = 1);
     // The open HTML settings ("Html 設定") given folder as the export folder (pictured as shot),
     // then OK; true once the dialog has closed.
     bool FillHtmlSettings(const QString& dialog, const QString& folder, const QString& shot);

@@ -260,6 +260,8 @@ TEST_F(NewUserMessagesDesktop, PictureExportsIntoAFolderNoOneMayWriteSaySoOnceAn
         // 匯出 > 全部頁面輸出JPG: a folder named after the file, a picture a page.
         {"show.kvsx", kPresentation, QSize(1024, 768), 0, "pages.jpg", "^(pages|page\\d+\\.jpg)", "pages"},
     };
+    // Each case starts the program on its own document, which joins the File menu's recent files.
+    int recentFiles = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
         const QString shot = QString::fromUtf8(c.shot);
@@ -268,8 +270,9 @@ TEST_F(NewUserMessagesDesktop, PictureExportsIntoAFolderNoOneMayWriteSaySoOnceAn
         const std::optional<QString> main =
             StartOnOnePage(document, c.kind, c.page.width(), c.page.height(), shot + QStringLiteral("-0-document"));
         ASSERT_TRUE(main);
+        ++recentFiles;
         const QString target = sealed + u'/' + QString::fromUtf8(c.file);
-        ASSERT_EQ(ExportThroughMenu(*main, c.item, target, shot + QStringLiteral("-1-dialog")), QString());
+        ASSERT_EQ(ExportThroughMenu(*main, c.item, target, shot + QStringLiteral("-1-dialog"), recentFiles), QString());
         const std::optional<QString> box = WaitMessage(shot + QStringLiteral("-2-message"));
         ASSERT_TRUE(box) << "the export that could not be written said nothing";
         EXPECT_TRUE(ShowsWarningIcon()) << "the message shows no warning icon";
