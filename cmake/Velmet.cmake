@@ -10,16 +10,28 @@ function(velmet_warnings target)
 endfunction()
 
 # How many test suites that start the real program (each with its own X server, window manager
-# and a program under the sanitizers) may run at once: a quarter of the processors, at least one.
-cmake_host_system_information(RESULT velmet_cores QUERY NUMBER_OF_LOGICAL_CORES)
-math(EXPR velmet_program_slots "${velmet_cores} / 4")
-if(velmet_program_slots LESS 1)
-  set(velmet_program_slots 1)
+# and a program under the sanitizers) may run at once, and how many processors CTest counts for
+# each. Such a suite uses about three quarters of one processor (it mostly waits on the screen),
+# so on a machine of fewer than eight processors two of them run at once, or one beside another
+# test, each counted as one processor; from eight on, a quarter of the processors, each counted as
+# two. The processors are those this process may run on (nproc follows taskset), else the
+# machine's.
+execute_process(COMMAND nproc OUTPUT_VARIABLE velmet_cores OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE velmet_nproc_result ERROR_QUIET)
+if(NOT velmet_nproc_result EQUAL 0 OR NOT velmet_cores MATCHES "^[0-9]+$")
+  cmake_host_system_information(RESULT velmet_cores QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
+if(velmet_cores LESS 8)
+  set(velmet_program_slots 2)
+  set(velmet_program_processors 1)
+else()
+  math(EXPR velmet_program_slots "${velmet_cores} / 4")
+  set(velmet_program_processors 2)
 endif()
 set(VELMET_PROGRAM_SLOTS ${velmet_program_slots} CACHE STRING
     "How many test suites that start the real program run at once")
 # How many processors CTest counts for each such suite (`ctest -j`).
-set(VELMET_PROGRAM_PROCESSORS 2 CACHE STRING
+set(VELMET_PROGRAM_PROCESSORS ${velmet_program_processors} CACHE STRING
     "How many processors CTest counts for a test suite that starts the real program")
 set(VELMET_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VelmetSuites.cmake)
 
