@@ -434,7 +434,7 @@ QString DesktopEditor::ExportThroughMenu(const QString& main, int down, const QS
     // From the menu's bottom: 結束, then 分享到, 設成螢幕保護程式 and 匯出 (the greyed
     // recent-files line is passed over where the menu style skips it, counted where not), and a
     // line more for each recent file after the first. A wrong count leaves the menu open and the
-    // wait for the dialog runs to its end, so the count the recent files give is tried first.
+    // wait for the dialog runs to its end, so both counts take the recent files in.
     const int more = std::max(recentFiles - 1, 0);
     std::optional<QString> dialog;
     for (const int ups : {4 + more, 5 + more}) {

@@ -19,6 +19,7 @@ namespace {
 
 // Back-references may make any object appear in several places, so objects here own nothing;
 // the harness deletes whatever the archive made after each input.
+
 // LONG value, string text.
 class CFuzzItem : public CObject {
     DECLARE_SERIAL(CFuzzItem)
