@@ -15,6 +15,10 @@ export CCACHE_NOHASHDIR ?= true
 CHECK    ?= $(BUILD)-asan
 TSAN     ?= $(BUILD)-tsan
 CHECK_FLAGS := -O1 -gline-tables-only
+# The test programs' own code (and the benchmarks, which the test tree only compiles) without
+# optimisation: it is half the tree's compile time at -O1, and the tests' time is spent in the
+# program's code, which keeps CHECK_FLAGS (the desktop tests' harness too).
+CHECK_TEST_CODE_FLAGS := -O0
 # The TSan tree (gcc) keeps line tables only: its reports still name file and line.
 TSAN_FLAGS := -g1
 # UNITY=ON compiles a test tree's sources in batches (cmake/Velmet.cmake, VELMET_UNITY): a fresh
@@ -55,7 +59,7 @@ test: deps
 test-check:
 	CC=clang CXX=clang++ $(CMAKE) -S $(SRC) -B $(CHECK) $(GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  "-DCMAKE_C_FLAGS_DEBUG=$(CHECK_FLAGS)" "-DCMAKE_CXX_FLAGS_DEBUG=$(CHECK_FLAGS)" \
-	  -DVELMET_FUZZ=ON -DVELMET_UNITY=$(UNITY)
+	  -DVELMET_FUZZ=ON -DVELMET_UNITY=$(UNITY) "-DVELMET_TEST_CODE_FLAGS=$(CHECK_TEST_CODE_FLAGS)"
 	$(CMAKE) --build $(CHECK) -j $(JOBS)
 	cp -a data/. $(CHECK)/src/
 	$(MAKE) test-fuzz test-unit

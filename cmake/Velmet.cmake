@@ -132,12 +132,19 @@ function(velmet_add_test)
   # main() and the tree's folders and programs come from velmet_test_support (tests/CMakeLists.txt).
   target_link_libraries(${T_NAME} PRIVATE velmet_test_support ${T_LIBS} GTest::gtest GTest::gmock Qt6::Widgets)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  if(VELMET_TEST_CODE_FLAGS)
+    target_compile_options(${T_NAME} PRIVATE ${VELMET_TEST_CODE_FLAGS})
+  endif()
   velmet_warnings(${T_NAME})
   # Sanitizer options come from tests/support/TestMain.cpp.
   velmet_add_suites(${T_NAME} "${filter}" ${T_SOURCES})
   set_property(GLOBAL APPEND PROPERTY VELMET_TEST_TARGETS ${T_NAME})
   add_dependencies(velmet_tests ${T_NAME})
 endfunction()
+
+# VELMET_TEST_CODE_FLAGS: compile options added to the test programs' own sources (after the
+# build type's), e.g. -O0 where optimising the tests' code costs more compile time than it saves.
+set(VELMET_TEST_CODE_FLAGS "" CACHE STRING "Extra compile options of the test programs' own sources")
 
 # velmet_add_fuzzer(NAME <name> SOURCES <files...> LIBS <libs...>)
 # Built only with VELMET_FUZZ; its corpus is tests/fuzz/corpus/<name>/.
