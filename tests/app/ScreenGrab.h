@@ -1,7 +1,9 @@
 #pragma once
 // A picture of an X display's screen (or of one of its windows) read straight from the X server
-// with GetImage: no screen-dump program is started and no picture file is written and decoded
-// again, so that a test that waits for the screen to settle looks at it many times a second.
+// (into shared memory where the server can reach it, else with GetImage): no screen-dump program
+// is started and no picture file is written and decoded again, so that a test that waits for the
+// screen to settle looks at it many times a second. The connection and the shared memory are kept
+// for the next picture of the same display.
 #include <QImage>
 #include <QString>
 
