@@ -250,6 +250,39 @@ QImage DesktopEditor::SettledShot(const QString& name) const
     return last;
 }
 
+bool DesktopEditor::SameApartFrom(const QImage& a, const QImage& b, const QRect& moving)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return false;
+    const QRect all = a.rect();
+    const QRect m = moving.intersected(all);
+    if (m.isEmpty())
+        return Changed(a, b, all).isEmpty();
+    // The bands above, below, left and right of moving.
+    const QRect bands[] = {QRect(all.left(), all.top(), all.width(), m.top() - all.top()),
+                           QRect(all.left(), m.bottom() + 1, all.width(), all.bottom() - m.bottom()),
+                           QRect(all.left(), m.top(), m.left() - all.left(), m.height()),
+                           QRect(m.right() + 1, m.top(), all.right() - m.right(), m.height())};
+    return std::all_of(std::begin(bands), std::end(bands),
+                       [&](const QRect& band) { return band.isEmpty() || Changed(a, b, band).isEmpty(); });
+}
+
+QImage DesktopEditor::SettledShotApartFrom(const QString& name, const QRect& moving) const
+{
+    const QImage last = StillPicture([&](const QImage& a, const QImage& b) { return SameApartFrom(a, b, moving); });
+    KeepShot(last, name);
+    return last;
+}
+
+void DesktopEditor::HoverAt(QPoint p) const
+{
+    // Wider than a kind of the ring with the sparks of its hover animation.
+    constexpr int kReach = 90;
+    MoveTo(p);
+    const QRect around(p - QPoint(kReach, kReach), QSize(2 * kReach, 2 * kReach));
+    StillPicture([&](const QImage& a, const QImage& b) { return SameApartFrom(a, b, around); });
+}
+
 void DesktopEditor::Settle() const
 {
     SettleScreen();

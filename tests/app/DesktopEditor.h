@@ -111,6 +111,15 @@ protected:
     // Waits until the screen stays still apart from a blinking caret (SettleScreen): what an
     // action started has been drawn. Use it after an action in place of a pause.
     void Settle() const;
+    // The screen once it stays still to the last pixel outside moving (kept as name.png): a
+    // button under the pointer may loop its hover animation for as long as it is hovered (the
+    // kinds of the start screen's ring do), so the screen as a whole never holds still.
+    QImage SettledShotApartFrom(const QString& name, const QRect& moving) const;
+    // Whether two pictures of the screen agree to the last pixel outside moving.
+    static bool SameApartFrom(const QImage& a, const QImage& b, const QRect& moving);
+    // The pointer moved to p (on the screen), once the screen holds still apart from the box
+    // around the pointer where a hover animation may play: the program has taken the move.
+    void HoverAt(QPoint p) const;
     // The settled screen once it differs from before within area (the whole screen when area
     // is empty): what an action changed has been drawn. On timeout the last picture, which a
     // test's own check then finds unchanged.

@@ -66,8 +66,7 @@ TEST_F(HelpDesktop, HelpButtonsAndF1OpenTheirOwnPages)
         << "the start screen's help button did not show its page";
 
     // The template browser's help button: the browser's page.
-    MoveTo(kChooser + kPosterKind);
-    Settle();
+    HoverAt(kChooser + kPosterKind);
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
     const std::optional<QString> browser = WaitWindow(QStringLiteral("^範本$"));
     ASSERT_TRUE(browser);

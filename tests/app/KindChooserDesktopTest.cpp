@@ -43,8 +43,7 @@ protected:
     // A click at the chooser's point client, once the pointer has come to rest there.
     void ClickOnScreen(QPoint client)
     {
-        MoveOnScreen(client);
-        Settle();
+        HoverAt(kChooser + client);
         Xdo({QStringLiteral("click"), QStringLiteral("1")});
     }
 };
@@ -70,7 +69,10 @@ TEST_F(KindChooserDesktop, TheBackdropAndTheRingOfKindsOpenTheBrowserAndEscEnds)
     // The top kind under the mouse takes its hover face.
     const QRect topButton(kChooser + QPoint(343, 21), QSize(116, 127));
     MoveOnScreen(kTopKind);
-    const QImage hover = ShotChangedFrom(start, QStringLiteral("1-hover"), topButton);
+    // Its hover face loops an animation for as long as the pointer stays: the rest of the screen
+    // settles.
+    WaitFor([&] { return !Changed(start, ScreenPicture(), topButton).isEmpty(); });
+    const QImage hover = SettledShotApartFrom(QStringLiteral("1-hover"), topButton);
     Keep(hover, QStringLiteral("start-kind-hover"));
     EXPECT_FALSE(Changed(start, hover, topButton).isEmpty()) << "the kind under the mouse did not light up";
 
