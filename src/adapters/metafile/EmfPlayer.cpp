@@ -1213,7 +1213,11 @@ void EmfPlayer::drawImage(double x, double y, double w, double h, const QImage& 
             h = std::abs(h);
         }
         const QTransform toDevice = mirror * m_T * m_dc->GetDeviceTransform();
-        const QRect touched = toDevice.mapRect(QRectF(x, y, w, h)).toAlignedRect().adjusted(-1, -1, 1, 1);
+        // Only the surface's pixels can be touched: a picture placed far outside it (coordinates
+        // past the integer range once mapped) touches none.
+        const QRectF mapped = toDevice.mapRect(QRectF(x, y, w, h)).intersected(QRectF(surface->rect()));
+        const QRect touched =
+            mapped.isValid() ? mapped.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(surface->rect()) : QRect();
         // A printer page's pixels under the picture are brought up to date first.
         if (LazyShadow* lazy = VectorTarget::LazyOf(m_dc->GetVectorTarget()))
             lazy->Prepare(touched);
