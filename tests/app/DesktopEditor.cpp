@@ -119,12 +119,18 @@ QString DesktopEditor::StartDesktop(const QString& shotsFolder)
         return QStringLiteral("no program folder");
     m_waitMs = kWait;
     m_toolMs = 15000;
-    if (!StartDisplay(QStringLiteral("1280x1024x24")))
-        return QStringLiteral("the X server gave no display number");
-    m_childEnv = ProgramEnvironment();
-    m_toolEnv = m_childEnv;
-    if (!StartWindowManager(m_childEnv))
-        return QStringLiteral("the window manager did not come up");
+    // Another test's X server ending on the same display number can take the new one's socket
+    // after the window manager reached it: then once more on a new X server.
+    for (int attempt = 0;; ++attempt) {
+        if (!StartDisplay(QStringLiteral("1280x1024x24")))
+            return QStringLiteral("the X server gave no display number");
+        m_childEnv = ProgramEnvironment();
+        m_toolEnv = m_childEnv;
+        if (StartWindowManager(m_childEnv))
+            break;
+        if (attempt == 1)
+            return QStringLiteral("the window manager did not come up");
+    }
     m_shots = velmet::test::outputDir(shotsFolder);
     return QString();
 }

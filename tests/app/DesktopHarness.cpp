@@ -374,14 +374,23 @@ bool DesktopHarness::StartWindowManager(const QProcessEnvironment& env)
         m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         if (!m_wm.waitForStarted(Scaled(10000)))
             continue;
+        bool unreachable = false;
         const bool ready = WaitFor([&] {
             if (m_wm.state() == QProcess::NotRunning)
                 return true;
             const auto out = RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            return out && out->contains(QLatin1String("window id"));
+            // A display no new client can open (its socket taken by another server's end) will
+            // not come back: the caller starts a new X server.
+            unreachable = !out;
+            return unreachable || out->contains(QLatin1String("window id"));
         });
-        if (ready && m_wm.state() != QProcess::NotRunning)
+        if (ready && !unreachable && m_wm.state() != QProcess::NotRunning)
             return true;
+        if (unreachable) {
+            qWarning("the X server %s can no longer be opened", qPrintable(m_display));
+            Stop(m_wm);
+            return false;
+        }
         QFile messages(log);
         if (messages.open(QIODevice::ReadOnly))
             qWarning("the window manager ended (exit code %d): %s", m_wm.exitCode(),
