@@ -338,7 +338,12 @@ TEST_F(DesktopSession, KeysOfTheMenusWorkOnTheRunningProgram)
     Keep(Screen(), QStringLiteral("start-screen"));
     ASSERT_TRUE(WaitTopWindowTitled(QStringLiteral("velmet"))) << "no start screen";
     ASSERT_TRUE(WaitFor([&] { return DesktopEditor::ShowsStartScreen(ScreenPicture()); })) << "the start screen was not drawn";
-    Key(QString(), "Escape");
+    // The start screen takes the keyboard a moment after it is drawn: Escape is given again
+    // while the program runs.
+    for (int i = 0; i < 3 && m_program.state() != QProcess::NotRunning; ++i) {
+        Key(QString(), "Escape");
+        m_program.waitForFinished(Scaled(kWait / 3));
+    }
     ASSERT_TRUE(Finish(m_program, kWait)) << "leaving the start screen did not end the program";
     EXPECT_EQ(m_program.exitCode(), 0);
 }
