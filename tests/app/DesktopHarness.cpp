@@ -378,11 +378,12 @@ bool DesktopHarness::StartWindowManager(const QProcessEnvironment& env)
         const bool ready = WaitFor([&] {
             if (m_wm.state() == QProcess::NotRunning)
                 return true;
-            const auto out = RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            // A display no new client can open (its socket taken by another server's end) will
-            // not come back: the caller starts a new X server.
-            unreachable = !out;
-            return unreachable || out->contains(QLatin1String("window id"));
+            const ToolRun run = Tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            // xprop that ends with a failure could not open the display: one no new client can
+            // open (its socket taken by another server's end) will not come back, and the caller
+            // starts a new X server. An xprop that did not end in time is asked again.
+            unreachable = run.ended && run.exitCode != 0;
+            return unreachable || (run.ok() && run.out.contains(QLatin1String("window id")));
         });
         if (ready && !unreachable && m_wm.state() != QProcess::NotRunning)
             return true;
