@@ -32,15 +32,7 @@ namespace {
 
 constexpr UINT kNoBorderStyle = 5;
 constexpr int kRooms[18] = {4, 378, 370, 100, 3, 4, 4, 4, 6, 8, 12, 7, 5, 7, 378, 10, 19, 8};
-// Far beyond any page; a damaged position outside it has no outline (its widths would overflow).
-constexpr LONG kMaxCoordinate = 1 << 28;
-
-bool Reasonable(const RECT& r)
-{
-    for (LONG v : {r.left, r.top, r.right, r.bottom})
-        if (v > kMaxCoordinate || v < -kMaxCoordinate) return false;
-    return true;
-}
+constexpr LONG kMaxCoordinate = CDtpObj::kMaxCoordinate;
 
 // v * x truncated toward zero; 0 when the product is no integer of the page.
 int MulTrunc(int v, float x)

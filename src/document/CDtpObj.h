@@ -67,6 +67,15 @@ public:
     CRect GetHandleRect(int nHandle, CDtpView* pView);
     // A dotted XOR outline; drawing it twice restores the pixels.
     static void DrawXorRect(CDC* pDC, const CRect& rect);
+    // Far beyond any page: a damaged position with a side outside it is not drawn, as its
+    // widths, heights and centres would overflow.
+    static constexpr LONG kMaxCoordinate = 1 << 28;
+    static bool Reasonable(const RECT& r)
+    {
+        for (LONG v : {r.left, r.top, r.right, r.bottom})
+            if (v > kMaxCoordinate || v < -kMaxCoordinate) return false;
+        return true;
+    }
 
     // Reads a counted list of object records (a page's objects, a group's members) onto the end
     // of list, giving each the document pDoc. A reference to an object read before, or to

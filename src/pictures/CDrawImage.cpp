@@ -1209,7 +1209,8 @@ void CDrawImage::MakeSourceFromFields(ULONGLONG nStreamBytes)
     if (m_nSourceKind >= 20 && m_nSourceKind <= 49
         && QString(m_strFileName).compare(QLatin1String("NoneSel.png"), Qt::CaseInsensitive) == 0)
         return;
-    if (m_strFileName.IsEmpty())
+    // A damaged position far off any page gets no picture: its size would overflow.
+    if (m_strFileName.IsEmpty() || !Reasonable(m_position))
         return;
     const bool bCarried = !m_strCarriedCopy.IsEmpty() && m_strCarriedName == m_strFileName;
     CString path = bCarried ? m_strCarriedCopy : m_strFileName;

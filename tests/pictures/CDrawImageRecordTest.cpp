@@ -510,6 +510,23 @@ TEST_F(PictureFolders, DamagedRecordsRaiseTheArchiveError)
     }
 }
 
+// A frame whose stored sides lie past the page range (its width would not fit an int) reads,
+// and is shown empty rather than sized to its overflowing width.
+TEST_F(PictureFolders, FrameFarOffThePageReadsWithoutPicture)
+{
+    CDtpDocument doc;
+    const QString photo = MakePicture(QStringLiteral("far.png"));
+    for (const CRect& pos : {kPos, CRect(-2000000000, 0, 2000000000, 100), CRect(0, -5, 10, (1 << 28) + 1)}) {
+        SCOPED_TRACE(pos.bottom);
+        CDrawImage image(pos, FALSE, 0);
+        image.m_strFileName = CString(photo);
+        image.m_nSourceKind = 3;
+        CDrawImage copy;
+        ASSERT_TRUE(readsWhole(copy, store(image, &doc), &doc));
+        EXPECT_EQ(copy.m_pSource != nullptr, pos == kPos);
+    }
+}
+
 // ---- copies and clones ---------------------------------------------------------------------------
 
 TEST_F(PictureFolders, CloneHasItsOwnSourceSharingTheLoadedPicture)
