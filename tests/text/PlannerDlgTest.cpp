@@ -84,6 +84,9 @@ protected:
         grid->m_wMonth = 3;
         page->AddObject(grid);
         view->Select(grid, FALSE);
+        // The dialog opens at the day under the mouse: keep it off the grid, wherever an
+        // earlier test of this process left it.
+        SetCursorPos(10000, 10000);
     }
     void TearDown() override
     {
