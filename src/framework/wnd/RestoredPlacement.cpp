@@ -11,10 +11,12 @@
 
 namespace {
 
-// Properties of a top-level window: its normal place, and while it is being restored the
-// number of times it has been sent to its target.
+// Properties of a top-level window: its normal place, while it is being restored the number of
+// times it has been sent to its target, and the number of restores begun (so that an earlier
+// restore's backstop leaves a later restore running).
 constexpr char kNormalPlace[] = "velmetNormalPlace";
 constexpr char kRestoring[] = "velmetRestoring";
+constexpr char kRestoreSerial[] = "velmetRestoreSerial";
 // A window manager that keeps giving another geometry than the one asked for has the last
 // word after this many requests.
 constexpr int kRestoreRequests = 4;
@@ -113,11 +115,13 @@ void RestoredPlacement::BeginRestore(QWidget* window)
 {
     if (!window || !window->isWindow() || !Normal(window))
         return;
+    const int serial = window->property(kRestoreSerial).toInt() + 1;
+    window->setProperty(kRestoreSerial, serial);
     window->setProperty(kRestoring, 0);
     GeometryChanged(window);
     QPointer<QWidget> guard(window);
-    QTimer::singleShot(kRestoreBackstopMs, window, [guard] {
-        if (guard)
+    QTimer::singleShot(kRestoreBackstopMs, window, [guard, serial] {
+        if (guard && guard->property(kRestoreSerial).toInt() == serial)
             EndRestore(guard);
     });
 }
