@@ -27,6 +27,7 @@
 #include "resources/TitleDialogs.h"
 #include "DesktopEditor.h"
 #include "ScreenGrab.h"
+#include "WindowPing.h"
 
 #include <QFile>
 #include <QImage>
@@ -142,9 +143,13 @@ protected:
         return client.adjusted(-(*frame)[0], -(*frame)[2], (*frame)[1], (*frame)[3]);
     }
     // A double click on the middle of the window's title bar (the window manager's maximise
-    // and restore).
+    // and restore), once the program has read what the window manager told it before: a
+    // program still to read a maximise would find the window restored again when it does and
+    // never learn that it had left the maximised state.
     void DoubleClickTitle(const QString& window) const
     {
+        WindowPing ping(m_display);
+        ASSERT_TRUE(ping.Answered(window, Scaled(30000))) << "the program did not answer a ping to " << window.toStdString();
         const std::optional<QRect> frame = SettledFrame(window);
         const std::optional<QList<int>> extents = FrameExtents(window);
         if (!frame || !extents)
