@@ -100,6 +100,16 @@ bool DesktopEditor::ShowsStartScreen(const QImage& shot)
            }) > 8000;
 }
 
+bool DesktopEditor::ShowsTemplateBrowser(const QImage& shot)
+{
+    // Between its 回前畫面 and 開啓 buttons.
+    const QRect band(kChooser + QPoint(100, 5), QSize(130, 30));
+    const int orange = MatchingPixels(shot, band, [](QRgb c) {
+        return qRed(c) > 220 && qGreen(c) < 195 && qBlue(c) < 130;
+    });
+    return !shot.isNull() && orange > band.width() * band.height() * 3 / 4;
+}
+
 bool DesktopEditor::Drawn(const QImage& shot)
 {
     const QRect workspace(0, 100, 1260, 850);
@@ -362,6 +372,9 @@ std::optional<QString> DesktopEditor::OpenTemplateBrowser(std::optional<QPoint> 
     }
     if (browsers.isEmpty())
         return std::nullopt;
+    // The window is named before it is shown: on a busy machine the start screen may stay a while.
+    if (!WaitFor([&] { return ShowsTemplateBrowser(ScreenPicture()); }))
+        ADD_FAILURE() << "the template browser was not drawn";
     return browsers.front();
 }
 

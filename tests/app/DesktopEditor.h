@@ -55,6 +55,9 @@ public:
     // Whether a picture of the screen shows the start screen drawn: the chooser's skin between
     // its buttons and the ring's kind buttons.
     static bool ShowsStartScreen(const QImage& shot);
+    // Whether a picture of the screen shows the template browser drawn in the start screen's
+    // place: its orange title band where the start screen has its light skin.
+    static bool ShowsTemplateBrowser(const QImage& shot);
     // Whether the main window's workspace is drawn in a picture of the screen: not the black
     // of a window that has not painted yet.
     static bool Drawn(const QImage& shot);

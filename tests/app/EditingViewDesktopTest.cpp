@@ -273,18 +273,24 @@ TEST_F(EditingViewDesktop, ScreensOfTheView)
     EXPECT_TRUE(tookCd && *tookCd == 1);
     ASSERT_TRUE(WaitWindow(QStringLiteral("^cdlabel\\.kvsx - "))) << "the program did not open the CD label";
     RestPointer();
-    const QImage label = SettledShot(QStringLiteral("view-cdlabel-mask"));
-    // The disc: the box of the bands' colours that show.
+    // The disc: the box of the bands' colours that show, once the view has drawn the label (the
+    // title may name it while the story book still shows).
     const QRgb bands[] = {0xE04020, 0xF0B020, 0x40C040, 0x2080C0};
     auto isBand = [&](QRgb c) { return std::find(std::begin(bands), std::end(bands), c & 0xFFFFFF) != std::end(bands); };
+    QImage label;
     QRect disc;
-    for (int y = view.top(); y <= view.bottom(); ++y) {
-        for (int x = view.left(); x <= view.right(); ++x) {
-            if (isBand(label.pixel(x, y)))
-                disc |= QRect(x, y, 1, 1);
+    const bool shown = WaitFor([&] {
+        label = SettledShot(QStringLiteral("view-cdlabel-mask"));
+        disc = QRect();
+        for (int y = view.top(); y <= view.bottom(); ++y) {
+            for (int x = view.left(); x <= view.right(); ++x) {
+                if (isBand(label.pixel(x, y)))
+                    disc |= QRect(x, y, 1, 1);
+            }
         }
-    }
-    ASSERT_FALSE(disc.isEmpty()) << "the label's bands are not on the screen";
+        return !disc.isEmpty();
+    });
+    ASSERT_TRUE(shown) << "the label's bands are not on the screen";
     EXPECT_NEAR(disc.width(), disc.height(), 4) << "the bands show beyond a disc";
     EXPECT_FALSE(isBand(label.pixel(disc.center()))) << "the hole is not masked";
     EXPECT_FALSE(isBand(label.pixel(disc.topLeft() + QPoint(8, 8)))) << "the corner outside the disc is not masked";
