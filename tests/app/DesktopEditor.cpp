@@ -1,4 +1,5 @@
 #include "DesktopEditor.h"
+#include "WindowPing.h"
 
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
@@ -389,8 +390,22 @@ std::optional<QString> DesktopEditor::NewBlankDocument(std::optional<QPoint> kin
     SettledShot(QStringLiteral("1-browser"));
     Key(*browser, "Return");
     const std::optional<QString> main = WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
-    if (main)
-        WaitFor([&] { return Drawn(ScreenPicture()); });
+    if (!main)
+        return main;
+    WaitFor([&] { return Drawn(ScreenPicture()); });
+    // A window drawn may still be laying itself out (its status bar and tool box come after, and
+    // the page is fitted again): on a busy machine the screen can hold still meanwhile. Laid out
+    // once it holds still across a ping the program has answered (it has got back to its events).
+    const auto same = [](const QImage& a, const QImage& b) { return a == b; };
+    QImage before = StillPicture(same);
+    WindowPing ping(m_display);
+    WaitFor([&] {
+        ping.Answered(*main, Scaled(m_waitMs));
+        const QImage after = StillPicture(same);
+        const bool laidOut = after == before;
+        before = after;
+        return laidOut;
+    });
     return main;
 }
 
