@@ -255,14 +255,15 @@ TEST_F(PlayWndTest, PenAndHighlighterStrokesLastAsLongAsTheirPage)
         return false;
     };
     auto red = [](QColor c) { return c.red() > 150 && c.blue() < 120; };
+    // The frames come from the render thread, so one may hold the pen stroke and only the
+    // highlighter's first point: wait for a frame with both.
     QImage shot;
     ASSERT_TRUE(win::runUntil([&] {
         shot = player->GetWidget()->grab().toImage();
-        return anyNear(shot, at(400, 400), red);
-    })) << "the pen stroke does not show";
+        return anyNear(shot, at(400, 400), red) && QColor(shot.pixel(at(400, 800))).green() > 120;
+    })) << "the pen stroke and the highlighter do not both show";
     shot.save(velmet::test::outputDir(QStringLiteral("view")) + QStringLiteral("/presentation-strokes.png"));
     const QColor marked(shot.pixel(at(400, 800)));
-    EXPECT_GT(marked.green(), 120) << "the highlighter does not show";
     EXPECT_GT(marked.blue(), 30) << "the page does not show through the highlighter";
     EXPECT_LT(marked.red(), 60);
 
