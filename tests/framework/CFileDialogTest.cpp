@@ -6,6 +6,7 @@
 #include "framework/commondlg/FileListTexts.h"
 
 #include "../support/TestPaths.h"
+#include "../support/TimeoutFactor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QTreeView>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -105,6 +108,22 @@ void Touch(const QString& path)
 }
 
 const QString kTextFilter = QStringLiteral("Text (*.txt)|*.txt|All (*.*)|*.*||");
+
+// The dialog reads its folder on a thread of its own; runs events until the list holds at least
+// `rows` rows, or a deadline passes on a busy machine. Returns whether it does.
+bool WaitForRows(QListView* list, int rows)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 deadline = qint64(10000 * velmet::test::TimeoutFactor());
+    while (list->model()->rowCount(list->rootIndex()) < rows) {
+        if (clock.elapsed() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -505,11 +524,9 @@ TEST(CFileDialog, OnFileNameChangeSeesTheSelection)
                              kTextFilter);
     dlg.m_ofn.lpstrInitialDir = dir.path();
     const INT_PTR rc = RunScripted(dlg, [&](QFileDialog* q) {
-        // The folder is read in the background; wait for it.
         auto* list = q->findChild<QListView*>(QStringLiteral("listView"));
         ASSERT_NE(list, nullptr);
-        for (int i = 0; i < 200 && list->model()->rowCount(list->rootIndex()) < 2; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(WaitForRows(list, 2)) << "the folder was not read";
         // Click on "two.txt" in the list.
         QAbstractItemModel* model = list->model();
         QModelIndex two;
@@ -551,8 +568,7 @@ TEST(CFileDialog, ListShowsFoldersAndDatesInChinese)
         auto* list = q->findChild<QListView*>(QStringLiteral("listView"));
         ASSERT_NE(list, nullptr);
         QAbstractItemModel* model = list->model();
-        for (int i = 0; i < 200 && model->rowCount(list->rootIndex()) < 2; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(WaitForRows(list, 2)) << "the folder was not read";
         for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
             const QString name = model->index(row, 0, list->rootIndex()).data().toString();
             if (name == u"sub")
@@ -619,8 +635,7 @@ TEST(CFileDialog, CustomPanelSitsBelowTheList)
         QCoreApplication::processEvents();
         auto* list = q->findChild<QListView*>(QStringLiteral("listView"));
         ASSERT_NE(list, nullptr);
-        for (int i = 0; i < 200 && list->model()->rowCount(list->rootIndex()) < 2; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(WaitForRows(list, 2)) << "the folder was not read";
         QCoreApplication::processEvents();
         visible = panel->isVisible() && box->isVisible();
         inside = panel->window() == q;
