@@ -7,6 +7,7 @@
 
 #include "../support/TestPaths.h"
 #include "../support/TimeoutFactor.h"
+#include "support/WinTestKit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -26,7 +26,6 @@
 #include <QTreeView>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -113,16 +112,8 @@ const QString kTextFilter = QStringLiteral("Text (*.txt)|*.txt|All (*.*)|*.*||")
 // `rows` rows, or a deadline passes on a busy machine. Returns whether it does.
 bool WaitForRows(QListView* list, int rows)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 deadline = qint64(10000 * velmet::test::TimeoutFactor());
-    while (list->model()->rowCount(list->rootIndex()) < rows) {
-        if (clock.elapsed() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
+    return velmet::test::win::runUntil([&] { return list->model()->rowCount(list->rootIndex()) >= rows; },
+                                       int(10000 * velmet::test::TimeoutFactor()));
 }
 
 } // namespace
