@@ -358,25 +358,52 @@ std::optional<QString> DesktopEditor::OpenTemplateBrowser(std::optional<QPoint> 
         ADD_FAILURE() << "the start screen was not drawn";
         return std::nullopt;
     }
-    // A key or click lost on a busy machine is given again until the template browser shows.
-    QStringList browsers;
-    for (int i = 0; i < 3 && browsers.isEmpty(); ++i) {
-        if (kind) {
-            const QPoint button = kChooser + *kind;
-            Xdo({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y()), QStringLiteral("click"),
-                 QStringLiteral("1")});
-        } else {
-            SendKeys(QStringLiteral("Return"));
-        }
-        WaitFor([&] { return !(browsers = SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")})).isEmpty(); },
-                8000);
-    }
-    if (browsers.isEmpty())
+    const std::optional<QString> browser = BrowserAfter(
+        [&] {
+            if (kind) {
+                const QPoint button = kChooser + *kind;
+                Xdo({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y()),
+                     QStringLiteral("click"), QStringLiteral("1")});
+            } else {
+                SendKeys(QStringLiteral("Return"));
+            }
+        },
+        3);
+    if (!browser)
         return std::nullopt;
     // The window is named before it is shown: on a busy machine the start screen may stay a while.
     if (!WaitFor([&] { return ShowsTemplateBrowser(ScreenPicture()); }))
         ADD_FAILURE() << "the template browser was not drawn";
-    return browsers.front();
+    return browser;
+}
+
+std::optional<QString> DesktopEditor::BrowserAfter(const std::function<void()>& give, int tries) const
+{
+    const QString pid = QString::number(m_program.processId());
+    QStringList browsers;
+    const auto found = [&] {
+        browsers = SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")});
+        return !browsers.isEmpty();
+    };
+    for (int i = 0; i < tries; ++i) {
+        QStringList before = SearchWindows({QStringLiteral("--pid"), pid});
+        before.sort();
+        give();
+        if (WaitFor(found, 8000))
+            return browsers.front();
+        // A busy program may not have read the input yet, or may be making the browser: giving
+        // it again then would reach the browser (a second Return opens its blank document).
+        WindowPing ping(m_display);
+        const bool answered = !before.isEmpty() && ping.Answered(before.front(), Scaled(30000)) &&
+                              ping.Answered(before.front(), Scaled(30000));
+        QStringList now = SearchWindows({QStringLiteral("--pid"), pid});
+        now.sort();
+        if (found())
+            return browsers.front();
+        if (!answered || now != before)
+            return WaitFor(found) ? std::optional<QString>(browsers.front()) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> DesktopEditor::NewBlankDocument(std::optional<QPoint> kind)

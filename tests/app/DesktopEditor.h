@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -151,6 +152,11 @@ protected:
     // 0-start-screen), again until the template browser shows: the kind at the point kind of
     // the chooser with a click, or the first kind with Return. The browser's window.
     std::optional<QString> OpenTemplateBrowser(std::optional<QPoint> kind = std::nullopt);
+    // Gives input to the start screen (a key or a click) until the template browser's window
+    // shows, up to tries times; the window. The input is given again only when it was lost: the
+    // program has answered two pings since (it has read it and got back to its events) and shows
+    // the same windows as before it.
+    std::optional<QString> BrowserAfter(const std::function<void()>& give, int tries) const;
     // A blank document the way a user makes one: the start screen as above, then the template
     // browser's blank document (its first cell, taken with Return; pictured as 1-browser). The
     // main window's id, once the window has painted (on a busy machine it stays black a while).

@@ -13,6 +13,7 @@
 #include "support/TestPaths.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
+#include "WindowPing.h"
 
 #include <QDir>
 #include <QFile>
@@ -418,13 +419,26 @@ TEST_F(DesktopSession, ToolBoxStaysAboveTheMainWindow)
     ASSERT_TRUE(start) << "no start screen";
     ASSERT_TRUE(WaitFor([&] { return DesktopEditor::ShowsStartScreen(ScreenPicture()); })) << "the start screen was not drawn";
     // The key goes to the start screen itself, whichever window the window manager focused; a
-    // key that arrives before the start screen has taken the focus is given again.
+    // key that arrives before the start screen has taken the focus is given again, but only once
+    // the program has read it and got back to its events (two pings answered) with the start
+    // screen still up: a busy program still making the browser would take a second Return there.
     std::optional<QString> browser;
+    QStringList found;
+    const auto shown = [&] { return !(found = Windows(QStringLiteral("^範本$"))).isEmpty(); };
     for (int i = 0; i < 3 && !browser; ++i) {
         Key(*start, "Return");
-        QStringList found;
-        if (WaitFor([&] { return !(found = Windows(QStringLiteral("^範本$"))).isEmpty(); }, 8000))
+        if (WaitFor(shown, 8000)) {
             browser = found.front();
+            break;
+        }
+        WindowPing ping(m_display);
+        const bool lost = ping.Answered(*start, Scaled(30000)) && ping.Answered(*start, Scaled(30000)) && Mapped(*start);
+        if (shown() || (!lost && WaitFor(shown))) {
+            browser = found.front();
+            break;
+        }
+        if (!lost)
+            break;
     }
     ASSERT_TRUE(browser) << "no template browser after the kind";
     Key(*browser, "Return");

@@ -174,15 +174,10 @@ protected:
     // the template browser shows, then its blank document (Return). The main window.
     std::optional<QString> BlankDocumentFromStartScreen()
     {
-        QStringList browsers;
-        for (int i = 0; i < 10 && browsers.isEmpty(); ++i) {
-            SendKeys(QStringLiteral("Return"));
-            WaitFor([&] { return !(browsers = SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")})).isEmpty(); },
-                    4000);
-        }
-        if (browsers.isEmpty())
+        const std::optional<QString> browser = BrowserAfter([&] { SendKeys(QStringLiteral("Return")); }, 10);
+        if (!browser)
             return std::nullopt;
-        Key(browsers.front(), "Return");
+        Key(*browser, "Return");
         return WaitWindow(QStringLiteral("彩箋坊 Vellumetry"));
     }
 
