@@ -385,23 +385,37 @@ std::optional<QString> DesktopEditor::BrowserAfter(const std::function<void()>& 
         browsers = SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")});
         return !browsers.isEmpty();
     };
+    // The start screen's ring of kinds: the program's window in its place that is not the browser
+    // (which opens in the same place).
+    const auto ring = [&]() -> std::optional<QString> {
+        const QStringList named = SearchWindows({QStringLiteral("--name"), QStringLiteral("^範本$")});
+        for (const QString& w : SearchWindows({QStringLiteral("--pid"), pid})) {
+            auto g = WindowGeometry(w);
+            if (!named.contains(w) && g[QStringLiteral("X")] == kChooser.x() && g[QStringLiteral("Y")] == kChooser.y())
+                return w;
+        }
+        return std::nullopt;
+    };
+    const auto browser = [&] { return std::optional<QString>(browsers.front()); };
     for (int i = 0; i < tries; ++i) {
-        QStringList before = SearchWindows({QStringLiteral("--pid"), pid});
-        before.sort();
         give();
         if (WaitFor(found, 8000))
-            return browsers.front();
-        // A busy program may not have read the input yet, or may be making the browser: giving
-        // it again then would reach the browser (a second Return opens its blank document).
-        WindowPing ping(m_display);
-        const bool answered = !before.isEmpty() && ping.Answered(before.front(), Scaled(30000)) &&
-                              ping.Answered(before.front(), Scaled(30000));
-        QStringList now = SearchWindows({QStringLiteral("--pid"), pid});
-        now.sort();
+            return browser();
+        // Input the program has taken is not given again: a busy program may still be making the
+        // browser, and a second Return would reach it there (and open its blank document). Lost
+        // input is: the ring is up and the program has answered two pings since (it has read the
+        // input and got back to its events), the ring still up.
+        std::optional<QString> up;
+        if (!WaitFor([&] { return found() || (up = ring()); }))
+            return std::nullopt;
         if (found())
-            return browsers.front();
-        if (!answered || now != before)
-            return WaitFor(found) ? std::optional<QString>(browsers.front()) : std::nullopt;
+            return browser();
+        WindowPing ping(m_display);
+        const bool read = ping.Answered(*up, Scaled(30000)) && ping.Answered(*up, Scaled(30000));
+        if (found())
+            return browser();
+        if (!read || ring() != up)
+            return WaitFor(found) ? browser() : std::nullopt;
     }
     return std::nullopt;
 }

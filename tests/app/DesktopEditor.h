@@ -154,8 +154,8 @@ protected:
     std::optional<QString> OpenTemplateBrowser(std::optional<QPoint> kind = std::nullopt);
     // Gives input to the start screen (a key or a click) until the template browser's window
     // shows, up to tries times; the window. The input is given again only when it was lost: the
-    // program has answered two pings since (it has read it and got back to its events) and shows
-    // the same windows as before it.
+    // start screen's ring of kinds is up and the program has answered two pings since (it has
+    // read it and got back to its events).
     std::optional<QString> BrowserAfter(const std::function<void()>& give, int tries) const;
     // A blank document the way a user makes one: the start screen as above, then the template
     // browser's blank document (its first cell, taken with Return; pictured as 1-browser). The
