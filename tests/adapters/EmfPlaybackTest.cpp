@@ -8,6 +8,8 @@
 #include "framework/dc/CPen.h"
 #include "framework/dc/CRgn.h"
 #include "framework/dib/PackedDib.h"
+#include "framework/font/FontFace.h"
+#include "framework/font/GdiFont.h"
 
 #include "support/GoldenImage.h"
 #include "support/TestPaths.h"
@@ -20,6 +22,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -501,6 +505,61 @@ TEST(EmfPlayer, TextIsSpacedScaledAndTurnedWithTheTransform)
     EXPECT_LT(t.width(), 25);
     EXPECT_LT(t.bottom(), 185); // the first letter sits at y = 200 - 20
     EXPECT_GT(t.left(), 85);
+}
+
+// Text of the given UTF-16 units at (x, y) with the options, each advance dx when dx is not 0.
+EmfBuilder& textUnits(EmfBuilder& b, LONG x, LONG y, const std::vector<char16_t>& units, DWORD options, LONG dx)
+{
+    const DWORD n = DWORD(units.size()), padded = (n * 2 + 3) / 4 * 4;
+    std::vector<DWORD> p{0, 0, 0, 0, GM_COMPATIBLE, 0, 0, DWORD(x), DWORD(y), n, 76, options, 0, 0, 0, 0,
+                         dx ? 76 + padded : 0};
+    std::vector<char16_t> text = units;
+    text.resize(padded / 2, 0);
+    for (std::size_t i = 0; i < text.size(); i += 2)
+        p.push_back(DWORD(text[i]) | DWORD(text[i + 1]) << 16);
+    for (DWORD i = 0; dx && i < n; ++i)
+        p.push_back(DWORD(dx));
+    return b.Add(EMR_EXTTEXTOUTW, p);
+}
+
+// Text written by glyph number (as office programs write their metafiles) is drawn with the
+// selected font's glyphs of those numbers, advanced as the record says or by the glyphs' own
+// widths: the same pixels as the same text written as characters.
+TEST(EmfPlayer, TextByGlyphNumberIsDrawnWithTheFontsGlyphs)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = -20;
+    lf.lfWeight = 700;
+    const char16_t face[] = u"Arial";
+    std::memcpy(lf.lfFaceName, face, sizeof face);
+    const std::shared_ptr<const GdiFont> font = GdiFont::create(lf);
+    std::vector<char16_t> chars, glyphs;
+    for (char16_t c : std::u16string(u"Velmet")) {
+        chars.push_back(c);
+        glyphs.push_back(char16_t(font->face().glyphIndex(c)));
+        ASSERT_NE(glyphs.back(), 0);
+    }
+    constexpr DWORD kGlyphIndex = 0x0010;
+    struct Case {
+        const char* name;
+        LONG dx; // 0: the glyphs' own advances
+    };
+    const Case cases[] = {{"advances given", 24}, {"own advances", 0}};
+    const QString shots = velmet::test::outputDir(QStringLiteral("emf"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfBuilder byChar(RECT{0, 0, 199, 99}), byGlyph(RECT{0, 0, 199, 99});
+        textUnits(fontRecords(byChar), 20, 40, chars, 0, c.dx);
+        textUnits(fontRecords(byGlyph), 20, 40, glyphs, kGlyphIndex, c.dx);
+        const QImage a = play(byChar, 200, 100, RECT{0, 0, 200, 100});
+        const QImage b = play(byGlyph, 200, 100, RECT{0, 0, 200, 100});
+        a.save(shots + QStringLiteral("/glyph-index-%1-chars.png").arg(c.dx));
+        b.save(shots + QStringLiteral("/glyph-index-%1-glyphs.png").arg(c.dx));
+        const QRect ink = inkBox(b);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GT(ink.width(), c.dx ? 5 * c.dx : 60);
+        EXPECT_EQ(a, b);
+    }
 }
 
 TEST(EmfPlayer, TurnedPicturesClipsAndBlendedPictures)

@@ -9,8 +9,10 @@
 #include "BenchMain.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,6 +98,28 @@ void BM_PageRedraw(benchmark::State& state)
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
 BENCHMARK(BM_PageRedraw)->Arg(96)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// One short stroke of a round pen 80 pixels wide, as a metafile of many small strokes makes them,
+// into a square target 800, 2,400 or 7,200 pixels tall: a stroke costs the rows it covers, so the
+// time per call stays the same whatever the target's height.
+void BM_WidePenStroke(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    QImage image(800, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc(&image);
+    CPen pen(PS_SOLID, 80, RGB(20, 60, 160));
+    dc.SelectObject(&pen);
+    int i = 0;
+    for (auto _ : state) {
+        const int x = 100 + (i * 37) % 600, y = 100 + (i * 53) % 600;
+        dc.MoveTo(x, y);
+        dc.LineTo(x + 12, y + 7);
+        ++i;
+    }
+    state.SetLabel("800x" + std::to_string(side));
+}
+BENCHMARK(BM_WidePenStroke)->Arg(800)->Arg(2400)->Arg(7200)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

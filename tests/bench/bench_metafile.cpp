@@ -7,8 +7,10 @@
 #include "framework/dc/CEnhMetaFileDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/dc/CPen.h"
+#include "framework/dc/EnhMetaFile.h"
 #include "BenchMain.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -96,6 +98,30 @@ void BM_EnumerateRecolouring(benchmark::State& state)
     DeleteEnhMetaFile(h);
 }
 BENCHMARK(BM_EnumerateRecolouring)->Unit(benchmark::kMillisecond);
+
+// The 3.4 KB picture of one dashed geometric pen 5,000 units wide (the picture is 1,000) along an
+// 800-point zigzag (tests/fuzz/corpus/emf/dashed-wide-pen.emf), played at screen size and at an
+// A4 page's size at 300 dpi.
+void BM_PlayDashedWidePen(benchmark::State& state)
+{
+    QFile file(QStringLiteral(VELMET_SOURCE_DIR "/tests/fuzz/corpus/emf/dashed-wide-pen.emf"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no picture");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    HENHMETAFILE h = SetEnhMetaFileBits(UINT(bytes.size()), reinterpret_cast<const BYTE*>(bytes.constData()));
+    const int w = int(state.range(0)), ht = int(state.range(1));
+    QImage page(w, ht, QImage::Format_RGB32);
+    CDC dc(&page);
+    const RECT rect{0, 0, w, ht};
+    for (auto _ : state) {
+        page.fill(Qt::white);
+        benchmark::DoNotOptimize(PlayEnhMetaFile(&dc, h, &rect));
+    }
+    DeleteEnhMetaFile(h);
+}
+BENCHMARK(BM_PlayDashedWidePen)->Args({800, 600})->Args({2480, 3508})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

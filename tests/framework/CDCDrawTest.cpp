@@ -810,8 +810,9 @@ TEST(CDC, ExtremeCoordinatesAndMappingsStayInBounds)
 }
 
 // A geometric dash along a figure hundreds of millions of pixels long (a damaged metafile's
-// ellipse) is stroked solid and cut to the window, so it neither exhausts memory nor vanishes.
-TEST(CDC, DashedPenOnAHugeFigureIsDrawnSolidNearTheWindow)
+// ellipse) is dashed only near the window, the phase over the rest worked out rather than walked,
+// so it neither exhausts memory nor vanishes, and shows its dashes.
+TEST(CDC, DashedPenOnAHugeFigureIsDashedNearTheWindow)
 {
     LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
     QImage img = filledImage(100, 100);
@@ -821,7 +822,14 @@ TEST(CDC, DashedPenOnAHugeFigureIsDrawnSolidNearTheWindow)
     dc.SelectStockObject(NULL_BRUSH);
     // The left edge of this circle runs down the middle of the picture.
     dc.Ellipse(50, -100000000, 200000050, 100000000);
-    EXPECT_EQ(rgbAt(img, 50, 50), 0u);
-    EXPECT_EQ(rgbAt(img, 51, 20), 0u) << "solid: no gaps";
+    // Down the middle: dashes 9 pixels long with gaps of 3.
+    int ink = 0, gaps = 0;
+    for (int y = 0; y < 100; ++y) {
+        const bool on = rgbAt(img, 51, y) == 0u;
+        ink += on;
+        gaps += y > 0 && !on && rgbAt(img, 51, y - 1) == 0u;
+    }
+    EXPECT_NEAR(ink, 75, 6);
+    EXPECT_GE(gaps, 7);
     EXPECT_EQ(rgbAt(img, 20, 50), 0xFFFFFFu);
 }

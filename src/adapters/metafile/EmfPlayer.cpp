@@ -1119,9 +1119,9 @@ void EmfPlayer::playEmrText(const EmfRecordReader& r, std::size_t at, bool wide)
 void EmfPlayer::drawText(LONG x, LONG y, UINT options, const RECTL* rcl, const QString& text,
                          const std::vector<LONG>& advances)
 {
+    // Text by glyph number (as office programs write it) is drawn with the selected font's glyphs.
     constexpr UINT kGlyphIndex = 0x0010;
-    if (options & kGlyphIndex)
-        return; // glyph numbers of a font we may not have cannot be drawn as text
+    const UINT glyphIndex = options & kGlyphIndex;
     std::vector<int> dx;
     if (!advances.empty()) {
         // Advances along the baseline, scaled there; rounding is carried so the ends stay put.
@@ -1152,7 +1152,7 @@ void EmfPlayer::drawText(LONG x, LONG y, UINT options, const RECTL* rcl, const Q
             options = 0;
         }
     }
-    m_dc->ExtTextOut(p.x, p.y, options, prc, text, dx.empty() ? nullptr : dx.data());
+    m_dc->ExtTextOut(p.x, p.y, options | glyphIndex, prc, text, dx.empty() ? nullptr : dx.data());
 }
 
 void EmfPlayer::playPolyText(const EmfRecordReader& r, bool wide)

@@ -6,7 +6,9 @@
 #include "framework/dc/GdiObjectData.h"
 #include "framework/dc/GdiRaster.h"
 #include "framework/dc/LazyShadow.h"
+#include "framework/dc/PenDasher.h"
 #include "framework/dc/VectorTarget.h"
+#include "framework/dc/WideStroke.h"
 
 #include <QImage>
 #include <QPainter>
@@ -27,8 +29,11 @@ constexpr int kRowLimit = 1 << 18;
 
 // Wider pens are drawn this wide: more than any target is tall.
 constexpr int kMaxPenWidth = 1 << 15;
-// From this width (device pixels) a solid pen is stroked piece by piece (WideStroke).
+// From this width (device pixels) a pen is stroked piece by piece (WideStroke).
 constexpr double kWidePen = 64;
+// The window rows a call's dashes may cover in all, at least; a larger window allows a quarter
+// of its pixels.
+constexpr long long kDashRowBudget = 1 << 18;
 
 enum ShapeKind { kRect, kRoundRect, kEllipse, kArc, kArcTo, kPie, kChord };
 
@@ -122,34 +127,17 @@ struct PenPixel {
     uint32_t color; // alpha 0: a gap left alone
 };
 
-// Liang-Barsky: cuts the segment a-b to r; false when nothing of it is inside.
+// Cuts the segment a-b to r; false when nothing of it is inside.
 bool clipSegment(const QRectF& r, QPointF& a, QPointF& b)
 {
     double t0 = 0, t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    auto edge = [&](double p, double q) {
-        if (p == 0)
-            return q >= 0;
-        const double t = q / p;
-        if (p < 0) {
-            if (t > t1)
-                return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0)
-                return false;
-            t1 = std::min(t1, t);
-        }
-        return true;
-    };
-    if (!edge(-dx, a.x() - r.left()) || !edge(dx, r.right() - a.x()) || !edge(-dy, a.y() - r.top()) ||
-        !edge(dy, r.bottom() - a.y()))
+    if (!PenDasher::insideRange(r, a, b, t0, t1))
         return false;
-    const QPointF a0 = a;
+    const QPointF a0 = a, d = b - a;
     if (t1 < 1)
-        b = QPointF(a0.x() + t1 * dx, a0.y() + t1 * dy);
+        b = QPointF(a0.x() + t1 * d.x(), a0.y() + t1 * d.y());
     if (t0 > 0)
-        a = QPointF(a0.x() + t0 * dx, a0.y() + t0 * dy);
+        a = QPointF(a0.x() + t0 * d.x(), a0.y() + t0 * d.y());
     return true;
 }
 
@@ -161,6 +149,81 @@ QRect boundsOf(const std::vector<QRect>& rects)
     return b;
 }
 
+
+// The figures' runs of segments near `near` as a path, each cut where it leaves it: a cut end
+// starts a new piece. Figures wholly near, and single segments, go in whole.
+template <class Figures> void cutFigures(const Figures& figures, const QRectF& near, QPainterPath& path)
+{
+    auto segmentNear = [&near](const QPointF& a, const QPointF& b) {
+        return QRectF(a, b).normalized().adjusted(-1, -1, 1, 1).intersects(near);
+    };
+    for (const auto& f : figures) {
+        if (f.pts.empty())
+            continue;
+        double x0 = f.pts[0].x(), x1 = x0, y0 = f.pts[0].y(), y1 = y0;
+        for (const QPointF& p : f.pts) {
+            x0 = std::min(x0, p.x());
+            x1 = std::max(x1, p.x());
+            y0 = std::min(y0, p.y());
+            y1 = std::max(y1, p.y());
+        }
+        const QRectF box(QPointF(x0, y0), QPointF(x1, y1));
+        if (near.contains(box) || f.pts.size() < 3) {
+            path.moveTo(f.pts[0]);
+            for (size_t i = 1; i < f.pts.size(); ++i)
+                path.lineTo(f.pts[i]);
+            if (f.closed)
+                path.closeSubpath();
+            continue;
+        }
+        const size_t n = f.pts.size(), segs = f.closed ? n : n - 1;
+        bool open = false;
+        for (size_t i = 0; i < segs; ++i) {
+            const QPointF& a = f.pts[i];
+            const QPointF& b = f.pts[(i + 1) % n];
+            QPointF ca = a, cb = b;
+            if (!segmentNear(a, b) || !clipSegment(near, ca, cb)) {
+                open = false;
+                continue;
+            }
+            // A cut end starts a new piece; its cap lies outside the window.
+            if (!open || ca != a)
+                path.moveTo(ca);
+            path.lineTo(cb);
+            open = cb == b;
+        }
+    }
+}
+
+// The dashes of a geometric pen along the figures, made only near the window (the phase kept
+// over the rest). False when the pen is to be drawn solid: a period under a device pixel (the
+// dashes would merge), or more dashes than the window's size warrants, counted as the rows
+// they may cover (a damaged or hostile metafile's millions of dashes, each over the whole
+// window, would take minutes and gigabytes for what is a solid band anyway).
+template <class Figures, class Pen>
+bool dashFigures(const Figures& figures, const Pen& pen, const QRectF& near, const QRect& window,
+                 std::vector<std::vector<QPointF>>& dashes)
+{
+    std::vector<double> runs;
+    double period = 0, longest = 0;
+    for (qreal d : pen.dashes) {
+        runs.push_back(std::max<qreal>(d, 0) * pen.width);
+        period += runs.back();
+        longest = std::max(longest, runs.back());
+    }
+    if (!(period >= 1) || !std::isfinite(period))
+        return false;
+    const double rowsEach = std::min(double(window.height()), pen.width + longest) + 1;
+    const double budget = std::max(double(kDashRowBudget), double(window.width()) * double(window.height()) / 4);
+    const auto maxDashes = size_t(std::max(1.0, budget / rowsEach));
+    PenDasher dasher(std::move(runs), near);
+    for (const auto& f : figures)
+        if (!dasher.addFigure(f.pts, f.closed, maxDashes, dashes)) {
+            dashes.clear();
+            return false;
+        }
+    return true;
+}
 
 // How far a point lies from a rectangle (0 inside it).
 double pointRectDistance(const QPointF& p, const QRectF& r)
@@ -192,222 +255,6 @@ double segmentRectDistance(QPointF a, QPointF b, const QRectF& r)
     return d;
 }
 
-// The stroke of a wide solid pen as the union of the convex pieces it is made of: a body for each
-// segment, a disk at each round end or corner, a bevel or mitre at each sharp corner, the square
-// caps' extensions. Only pieces that reach the window are kept, and each window row is covered
-// from those pieces directly, so the cost follows the number of pieces and the window's size,
-// never the pen's width (an outline of a pen thousands of pixels wide along a long figure would
-// be huge to build and to fill). Samples lie on whole coordinates, as the polygon filler's do.
-class WideStroke {
-public:
-    WideStroke(double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join, const QRect& window)
-        : m_r(width / 2), m_cap(cap), m_join(join), m_window(window),
-          m_area(QRectF(window).adjusted(-1, -1, 1, 1))
-    {
-    }
-
-    void addFigure(const std::vector<QPointF>& figure, bool closed)
-    {
-        std::vector<QPointF> pts;
-        for (const QPointF& p : figure)
-            if (pts.empty() || pts.back() != p)
-                pts.push_back(p);
-        if (closed && pts.size() > 1 && pts.back() == pts.front())
-            pts.pop_back();
-        const size_t n = pts.size();
-        if (n == 0)
-            return;
-        if (n == 1) {
-            if (m_cap == Qt::RoundCap)
-                addDisk(pts[0]);
-            else if (m_cap == Qt::SquareCap)
-                addPolygon({pts[0] + QPointF(-m_r, -m_r), pts[0] + QPointF(m_r, -m_r), pts[0] + QPointF(m_r, m_r),
-                            pts[0] + QPointF(-m_r, m_r)});
-            return;
-        }
-        closed = closed && n > 2;
-        const size_t segs = closed ? n : n - 1;
-        for (size_t i = 0; i < segs; ++i) {
-            QPointF a = pts[i], b = pts[(i + 1) % n];
-            const QPointF u = unit(a, b);
-            if (!closed && m_cap == Qt::SquareCap) {
-                if (i == 0)
-                    a -= u * m_r;
-                if (i + 1 == segs)
-                    b += u * m_r;
-            }
-            const QPointF nrm(-u.y() * m_r, u.x() * m_r);
-            addPolygon({a + nrm, b + nrm, b - nrm, a - nrm});
-        }
-        for (size_t i = 0; i < n; ++i) {
-            const bool end = !closed && (i == 0 || i + 1 == n);
-            if (end) {
-                if (m_cap == Qt::RoundCap)
-                    addDisk(pts[i]);
-                continue;
-            }
-            const QPointF& v = pts[i];
-            if (m_join == Qt::RoundJoin) {
-                addDisk(v);
-                continue;
-            }
-            const QPointF u1 = unit(pts[(i + n - 1) % n], v), u2 = unit(v, pts[(i + 1) % n]);
-            const double turn = u1.x() * u2.y() - u1.y() * u2.x();
-            if (turn == 0)
-                continue;
-            // The outer side of the corner.
-            const double side = turn > 0 ? -1 : 1;
-            const QPointF n1(-u1.y() * side, u1.x() * side), n2(-u2.y() * side, u2.x() * side);
-            const QPointF p1 = v + n1 * m_r, p2 = v + n2 * m_r;
-            const QPointF h = n1 + n2;
-            const double hl = std::hypot(h.x(), h.y());
-            const QPointF tip = hl > 0 ? v + h * (2 * m_r / (hl * hl)) : v;
-            // As the outline stroker draws a mitre limit of ten: an SVG mitre whose tip lies
-            // more than ten half widths from the corner becomes a bevel; a plain mitre is kept
-            // while its tip lies within ten widths of the outer edges' ends, and past that is
-            // cut across where the outer edges, run on ten widths, end.
-            const double reach = 20 * m_r;
-            if (m_join == Qt::SvgMiterJoin && hl > 0.2) {
-                addPolygon({v, p1, tip, p2});
-            } else if (m_join == Qt::MiterJoin && hl > 0 && std::hypot(tip.x() - p1.x(), tip.y() - p1.y()) <= reach) {
-                addPolygon({v, p1, tip, p2});
-            } else if (m_join == Qt::MiterJoin) {
-                addPolygon({v, p1, p1 + u1 * reach, p2 - u2 * reach, p2});
-            } else {
-                addPolygon({v, p1, p2});
-            }
-        }
-    }
-
-    void spans(std::vector<gdi::Span>& out) const
-    {
-        const int left = m_window.left(), width = m_window.width();
-        std::vector<int> cover(size_t(width) + 1);
-        for (int y = m_window.top(); y <= m_window.bottom(); ++y) {
-            std::fill(cover.begin(), cover.end(), 0);
-            bool any = false;
-            for (const Piece& piece : m_pieces) {
-                if (y < piece.top || y > piece.bottom)
-                    continue;
-                double x0 = 0, x1 = 0;
-                if (!piece.rowExtent(y, x0, x1))
-                    continue;
-                // Pixels whose sample x lies in [x0, x1].
-                const double from = std::max(std::ceil(x0), double(left));
-                const double to = std::min(std::floor(x1), double(left + width - 1));
-                if (from > to)
-                    continue;
-                ++cover[size_t(from - left)];
-                --cover[size_t(to - left) + 1];
-                any = true;
-            }
-            if (!any)
-                continue;
-            int depth = 0, start = -1;
-            for (int x = 0; x <= width; ++x) {
-                depth += cover[size_t(x)];
-                if (depth > 0 && start < 0)
-                    start = x;
-                else if (depth <= 0 && start >= 0) {
-                    out.push_back(gdi::Span{y, left + start, left + x});
-                    start = -1;
-                }
-            }
-        }
-    }
-
-private:
-    struct Piece {
-        bool disk = false;
-        QPointF centre;
-        double r = 0;
-        std::array<QPointF, 5> pts{};
-        int count = 0;
-        double top = 0, bottom = 0;
-
-        bool rowExtent(double y, double& x0, double& x1) const
-        {
-            if (disk) {
-                const double dy = y - centre.y(), d2 = r * r - dy * dy;
-                if (d2 < 0)
-                    return false;
-                const double dx = std::sqrt(d2);
-                x0 = centre.x() - dx;
-                x1 = centre.x() + dx;
-                return true;
-            }
-            bool found = false;
-            for (int i = 0; i < count; ++i) {
-                const QPointF& a = pts[size_t(i)];
-                const QPointF& b = pts[size_t((i + 1) % count)];
-                if ((a.y() > y) == (b.y() > y) && a.y() != y)
-                    continue;
-                const double x = a.y() == b.y() ? std::min(a.x(), b.x())
-                                                : a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
-                const double xr = a.y() == b.y() ? std::max(a.x(), b.x()) : x;
-                if (!found) {
-                    x0 = x;
-                    x1 = xr;
-                    found = true;
-                } else {
-                    x0 = std::min(x0, x);
-                    x1 = std::max(x1, xr);
-                }
-            }
-            return found;
-        }
-    };
-
-    static QPointF unit(const QPointF& a, const QPointF& b)
-    {
-        const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::hypot(dx, dy);
-        return len > 0 ? QPointF(dx / len, dy / len) : QPointF(1, 0);
-    }
-
-    void keep(Piece piece, const QRectF& box)
-    {
-        if (!box.intersects(m_area) || !std::isfinite(box.left()) || !std::isfinite(box.right()) ||
-            !std::isfinite(box.top()) || !std::isfinite(box.bottom()))
-            return;
-        piece.top = std::floor(box.top());
-        piece.bottom = std::ceil(box.bottom());
-        m_pieces.push_back(piece);
-    }
-
-    void addDisk(const QPointF& c)
-    {
-        Piece piece;
-        piece.disk = true;
-        piece.centre = c;
-        piece.r = m_r;
-        keep(piece, QRectF(c.x() - m_r, c.y() - m_r, 2 * m_r, 2 * m_r));
-    }
-
-    void addPolygon(std::initializer_list<QPointF> pts)
-    {
-        Piece piece;
-        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-        for (const QPointF& p : pts) {
-            if (piece.count == 0) {
-                x0 = x1 = p.x();
-                y0 = y1 = p.y();
-            }
-            x0 = std::min(x0, p.x());
-            x1 = std::max(x1, p.x());
-            y0 = std::min(y0, p.y());
-            y1 = std::max(y1, p.y());
-            piece.pts[size_t(piece.count++)] = p;
-        }
-        keep(piece, QRectF(QPointF(x0, y0), QPointF(x1, y1)));
-    }
-
-    double m_r;
-    Qt::PenCapStyle m_cap;
-    Qt::PenJoinStyle m_join;
-    QRect m_window;
-    QRectF m_area;
-    std::vector<Piece> m_pieces;
-};
 } // namespace
 
 struct CDC::RealPen {
@@ -667,6 +514,10 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
 
     std::vector<gdi::Span> strokeSpans;
     std::vector<PenPixel> penPixels;
+    // A dashed geometric pen's dashes as drawn (the vector side draws the same), unless it is
+    // drawn solid.
+    std::vector<std::vector<QPointF>> dashes;
+    bool dashedDrawn = false;
     if (havePen) {
         if (pen.cosmetic) {
             std::vector<std::vector<QPoint>> figs;
@@ -699,72 +550,34 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
             for (int y = window.top(); y <= window.bottom(); ++y)
                 strokeSpans.push_back(gdi::Span{y, window.left(), window.right() + 1});
         } else {
-            // Segments far outside the target cannot reach it; a solid pen's figure is cut down
-            // to the runs of segments near the window (dashes keep the whole figure for their phase).
-            const double margin = pen.width * 6 + 2;
+            // Segments far outside the target cannot reach it: the figure is cut down to the
+            // runs of segments near the window, as far out as the pen's ends and corners reach
+            // (a mitre up to ten half widths, a square end's corner, a round end or corner half
+            // the width); a cut end and its cap lie outside the window.
+            const double margin = (pen.join == Qt::MiterJoin ? 5.0 : 0.75) * pen.width + 2;
             const QRectF near = QRectF(window).adjusted(-margin, -margin, margin, margin);
-            auto segmentNear = [&near](const QPointF& a, const QPointF& b) {
-                return QRectF(a, b).normalized().adjusted(-1, -1, 1, 1).intersects(near);
-            };
-            // A dash pattern over a figure millions of dashes long (a huge shape from a damaged
-            // metafile) would make an outline of millions of pieces: beyond a bound the pen is
-            // stroked solid, and so cut down to the window like any solid pen.
-            bool dashed = !pen.dashes.isEmpty();
-            if (dashed) {
-                double pattern = 0;
-                for (qreal d : pen.dashes)
-                    pattern += d;
-                pattern *= std::max<qreal>(pen.width, 1);
-                double length = 0;
-                for (const PathFigure& f : figures)
-                    for (size_t i = 1; i < f.pts.size(); ++i)
-                        length += std::hypot(f.pts[i].x() - f.pts[i - 1].x(), f.pts[i].y() - f.pts[i - 1].y());
-                constexpr double kMaxDashes = 100000;
-                if (!(pattern > 0) || !(length / pattern <= kMaxDashes))
-                    dashed = false;
-            }
-            if (!dashed && pen.width >= kWidePen) {
+            const bool dashed = !pen.dashes.isEmpty() && dashFigures(figures, pen, near, window, dashes);
+            if (pen.width >= kWidePen) {
                 WideStroke wide(pen.width, pen.cap, pen.join, window);
-                for (const PathFigure& f : figures)
-                    wide.addFigure(f.pts, f.closed);
+                if (dashed) {
+                    // A dash that comes back to where it started is a ring, as the stroker takes it.
+                    for (const std::vector<QPointF>& d : dashes)
+                        wide.addFigure(d, d.size() > 2 && d.front() == d.back());
+                } else {
+                    for (const PathFigure& f : figures)
+                        wide.addFigure(f.pts, f.closed);
+                }
                 wide.spans(strokeSpans);
             } else {
                 QPainterPath path;
-                for (const PathFigure& f : figures) {
-                    if (f.pts.empty())
-                        continue;
-                    double x0 = f.pts[0].x(), x1 = x0, y0 = f.pts[0].y(), y1 = y0;
-                    for (const QPointF& p : f.pts) {
-                        x0 = std::min(x0, p.x());
-                        x1 = std::max(x1, p.x());
-                        y0 = std::min(y0, p.y());
-                        y1 = std::max(y1, p.y());
+                if (dashed) {
+                    for (const std::vector<QPointF>& d : dashes) {
+                        path.moveTo(d[0]);
+                        for (size_t i = 1; i < d.size(); ++i)
+                            path.lineTo(d[i]);
                     }
-                    const QRectF box(QPointF(x0, y0), QPointF(x1, y1));
-                    if (dashed || near.contains(box) || f.pts.size() < 3) {
-                        path.moveTo(f.pts[0]);
-                        for (size_t i = 1; i < f.pts.size(); ++i)
-                            path.lineTo(f.pts[i]);
-                        if (f.closed)
-                            path.closeSubpath();
-                        continue;
-                    }
-                    const size_t n = f.pts.size(), segs = f.closed ? n : n - 1;
-                    bool open = false;
-                    for (size_t i = 0; i < segs; ++i) {
-                        const QPointF& a = f.pts[i];
-                        const QPointF& b = f.pts[(i + 1) % n];
-                        QPointF ca = a, cb = b;
-                        if (!segmentNear(a, b) || !clipSegment(near, ca, cb)) {
-                            open = false;
-                            continue;
-                        }
-                        // A cut end starts a new piece; its cap lies outside the window.
-                        if (!open || ca != a)
-                            path.moveTo(ca);
-                        path.lineTo(cb);
-                        open = cb == b;
-                    }
+                } else {
+                    cutFigures(figures, near, path);
                 }
                 QPainterPathStroker stroker;
                 stroker.setWidth(pen.width);
@@ -774,14 +587,15 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
                 // Round joins and caps of a very wide pen are made of a bounded number of pieces
                 // (a pixel off per thousand of width), so a long figure's outline stays small.
                 stroker.setCurveThreshold(std::max(0.25, pen.width / 1024.0));
-                if (dashed)
-                    stroker.setDashPattern(pen.dashes);
                 const QPainterPath outline = stroker.createStroke(path);
                 std::vector<std::vector<QPointF>> contours;
                 for (const QPolygonF& poly : outline.toSubpathPolygons())
                     contours.emplace_back(poly.begin(), poly.end());
                 gdi::scanPolygons(contours, true, window.top(), window.bottom() + 1, strokeSpans);
             }
+            if (!dashed)
+                dashes.clear();
+            dashedDrawn = dashed;
         }
     }
     if (haveBrush) {
@@ -833,8 +647,23 @@ void CDC::renderFigures(const std::vector<PathFigure>& figures, bool fill, bool 
             canvas.fillSpans(strokeSpans, solid, m_s.rop2);
         }
     }
-    if (m_pVector)
-        vectorFigures(figures, havePen ? &pen : nullptr, haveBrush ? &brush : nullptr, window);
+    if (m_pVector) {
+        // A dashed pen goes out as the dashes the pixels show, each stroked solid; one drawn solid
+        // there is solid here.
+        RealPen solid = pen;
+        solid.dashes.clear();
+        if (!dashedDrawn) {
+            vectorFigures(figures, havePen ? &solid : nullptr, haveBrush ? &brush : nullptr, window);
+        } else {
+            if (haveBrush)
+                vectorFigures(figures, nullptr, &brush, window);
+            std::vector<PathFigure> dashFigures;
+            dashFigures.reserve(dashes.size());
+            for (std::vector<QPointF>& d : dashes)
+                dashFigures.push_back(PathFigure{std::move(d), false, false});
+            vectorFigures(dashFigures, &solid, nullptr, window);
+        }
+    }
 }
 
 void CDC::vectorFigures(const std::vector<PathFigure>& figures, const RealPen* pen, const gdi::PixelBrush* brush,

@@ -33,6 +33,9 @@ namespace {
 
 using i64 = long long;
 
+// ExtTextOut's option: the string's units are glyph numbers.
+constexpr UINT kGlyphIndex = 0x0010;
+
 // Device lengths are kept within this, so sums of a few of them stay in range.
 constexpr i64 kLengthLimit = 1LL << 29;
 // The largest realised font height, in device pixels.
@@ -263,7 +266,15 @@ BOOL CDC::outputText(int x, int y, UINT nOptions, LPCRECT lpRect, const QString&
     const bool updateCP = (m_s.textAlign & TA_UPDATECP) != 0;
     const CPoint ref = updateCP ? toDevice(m_s.curPos.x, m_s.curPos.y) : toDevice(x, y);
 
-    const std::vector<int> dx = deviceAdvances(*font, str, lpDx);
+    // Glyph numbers of the font's face rather than characters: each advances by its glyph's
+    // width and the character extra.
+    const bool glyphIndices = (nOptions & kGlyphIndex) != 0;
+    std::vector<int> dx = glyphIndices && !lpDx ? font->glyphAdvances(str) : deviceAdvances(*font, str, lpDx);
+    if (glyphIndices && !lpDx) {
+        const i64 extra = scaleRounded(m_s.charExtra, m_s.vpExt.cx, m_s.winExt.cx);
+        for (int& d : dx)
+            d = clampLength(d + extra);
+    }
     i64 total = 0;
     for (int d : dx)
         total += d;
@@ -350,6 +361,7 @@ BOOL CDC::outputText(int x, int y, UINT nOptions, LPCRECT lpRect, const QString&
                 run.origin = origin;
                 run.text = str;
                 run.dx = dx;
+                run.glyphIndices = glyphIndices;
                 // Monochrome targets and NONANTIALIASED_QUALITY take whole pixels.
                 run.aliased = surfaceMono() || font->logFont().lfQuality == NONANTIALIASED_QUALITY;
                 run.color = realColor(m_s.textColor);
@@ -362,7 +374,7 @@ BOOL CDC::outputText(int x, int y, UINT nOptions, LPCRECT lpRect, const QString&
                     // frame around its text does not): the outlines' bounds with room for
                     // smoothing and hinting, a slant Qt adds, and the underline and strike-out.
                     if (frame.upright) {
-                        QRectF ink = font->textBounds(origin, str, 0, dx.data());
+                        QRectF ink = font->textBounds(origin, str, 0, dx.data(), glyphIndices);
                         const LOGFONTW& lf = font->logFont();
                         const double left = origin.x() + std::min(0, width), span = std::abs(width);
                         if (lf.lfUnderline)
@@ -406,7 +418,7 @@ BOOL CDC::outputText(int x, int y, UINT nOptions, LPCRECT lpRect, const QString&
                         p.drawPolygon(cell, 4);
                     }
                 }
-                font->drawText(p, origin, str, QColor::fromRgb(realColor(m_s.textColor)), 0, dx.data());
+                font->drawText(p, origin, str, QColor::fromRgb(realColor(m_s.textColor)), 0, dx.data(), glyphIndices);
             }
         }
     }

@@ -975,7 +975,8 @@ BOOL CEnhMetaFileDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, con
     d->lng(y);
     d->dword(n);
     d->dword(offString);
-    d->dword(nOptions & (ETO_OPAQUE | ETO_CLIPPED));
+    constexpr UINT kGlyphIndex = 0x0010; // the units are glyph numbers
+    d->dword(nOptions & (ETO_OPAQUE | ETO_CLIPPED | kGlyphIndex));
     d->lng(rc.left);
     d->lng(rc.top);
     d->lng(rc.right);

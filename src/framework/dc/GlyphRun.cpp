@@ -17,7 +17,7 @@ void GlyphRun::Draw(QImage& surface) const
     {
         QPainter painter(&mask);
         painter.translate(-box.left(), -box.top());
-        font->drawText(painter, origin, text, QColor(Qt::white), 0, dx.data());
+        font->drawText(painter, origin, text, QColor(Qt::white), 0, dx.data(), glyphIndices);
     }
     // Whole pixels when aliased; otherwise the coverage blends the text colour over the pixels
     // (grey-scale smoothing).

@@ -21,6 +21,7 @@ public:
     QPointF origin;          // the baseline's start, device pixels
     QString text;
     std::vector<int> dx;     // device advance of each UTF-16 unit
+    bool glyphIndices = false; // the units are glyph numbers of the font's face
     uint32_t color = 0;      // 0xFFRRGGBB
     bool aliased = false;    // whole pixels only (monochrome target, non-antialiased font)
     std::vector<QRect> clip; // where the glyphs may go (device pixels, disjoint)

@@ -23,19 +23,6 @@
 
 namespace {
 
-// Calls f(codePoint, index of its first unit) for each character of text, a surrogate pair
-// taken as one character.
-template <class F> void forEachCodePoint(QStringView text, F&& f)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i].unicode();
-        const qsizetype at = i;
-        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            cp = QChar::surrogateToUcs4(char16_t(cp), text[++i].unicode());
-        f(cp, at);
-    }
-}
-
 constexpr int kMaxEmHeight = 16384;
 constexpr int kDefaultCellHeight = 16;
 // The slant given to a face that has no italic style (12 degrees).
@@ -481,9 +468,31 @@ DWORD GdiFont::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* metrics, DWOR
     return size;
 }
 
-std::vector<int> GdiFont::positions(QStringView text, int charExtra, const int* dx, int* total) const
+std::vector<int> GdiFont::glyphAdvances(QStringView glyphs) const
 {
-    const std::vector<int> adv = dx ? std::vector<int>() : advances(text);
+    std::vector<int> result(std::size_t(glyphs.size()), 0);
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        qsizetype at = i;
+        result[std::size_t(i)] = advanceOf(unitGlyph(glyphs, at, true));
+    }
+    return result;
+}
+
+GdiFont::Glyph GdiFont::unitGlyph(QStringView text, qsizetype& i, bool glyphIndices) const
+{
+    if (glyphIndices) {
+        const std::uint32_t index = text[i].unicode();
+        return {m_face.get(), index < std::uint32_t(m_face->glyphCount()) ? index : 0};
+    }
+    char32_t cp = text[i].unicode();
+    if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        cp = QChar::surrogateToUcs4(char16_t(cp), text[++i].unicode());
+    return glyphFor(cp);
+}
+
+std::vector<int> GdiFont::positions(QStringView text, int charExtra, const int* dx, int* total, bool glyphIndices) const
+{
+    const std::vector<int> adv = dx ? std::vector<int>() : glyphIndices ? glyphAdvances(text) : advances(text);
     std::vector<int> x(std::size_t(text.size()), 0);
     std::int64_t pen = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -496,12 +505,12 @@ std::vector<int> GdiFont::positions(QStringView text, int charExtra, const int* 
 }
 
 void GdiFont::drawText(QPainter& painter, const QPointF& origin, QStringView text, const QColor& color,
-                       int charExtra, const int* dx) const
+                       int charExtra, const int* dx, bool glyphIndices) const
 {
     if (text.isEmpty())
         return;
     int total = 0;
-    const std::vector<int> x = positions(text, charExtra, dx, &total);
+    const std::vector<int> x = positions(text, charExtra, dx, &total, glyphIndices);
 
     // One glyph run per face; the raw fonts are made here, in the painting thread.
     struct Run {
@@ -516,11 +525,8 @@ void GdiFont::drawText(QPainter& painter, const QPointF& origin, QStringView tex
     QPainterPath emboldened;
     emboldened.setFillRule(Qt::WindingFill);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i].unicode();
         const qsizetype at = i;
-        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            cp = QChar::surrogateToUcs4(char16_t(cp), text[++i].unicode());
-        const Glyph glyph = glyphFor(cp);
+        const Glyph glyph = unitGlyph(text, i, glyphIndices);
         if (isSyntheticBold(*glyph.face)) {
             const QPainterPath outline = glyphPath(glyph);
             if (!outline.isEmpty())
@@ -584,18 +590,20 @@ QRectF GdiFont::glyphBounds(const Glyph& glyph) const
     return box;
 }
 
-QRectF GdiFont::textBounds(const QPointF& origin, QStringView text, int charExtra, const int* dx) const
+QRectF GdiFont::textBounds(const QPointF& origin, QStringView text, int charExtra, const int* dx,
+                           bool glyphIndices) const
 {
     // A turned baseline takes the outlines themselves.
     if (m_logFont.lfEscapement % 3600 != 0)
-        return textPath(origin, text, charExtra, dx).boundingRect();
-    const std::vector<int> x = positions(text, charExtra, dx, nullptr);
+        return textPath(origin, text, charExtra, dx, glyphIndices).boundingRect();
+    const std::vector<int> x = positions(text, charExtra, dx, nullptr, glyphIndices);
     double left = 0, top = 0, right = 0, bottom = 0;
     bool any = false;
-    forEachCodePoint(text, [&](char32_t cp, qsizetype at) {
-        const QRectF box = glyphBounds(glyphFor(cp));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype at = i;
+        const QRectF box = glyphBounds(unitGlyph(text, i, glyphIndices));
         if (box.isNull())
-            return;
+            continue;
         // Glyph space is y up; the device is y down from the baseline.
         const double shift = origin.x() + x[std::size_t(at)];
         const double l = box.left() + shift, r = box.right() + shift;
@@ -603,31 +611,33 @@ QRectF GdiFont::textBounds(const QPointF& origin, QStringView text, int charExtr
         if (!any) {
             left = l, right = r, top = t, bottom = b;
             any = true;
-            return;
+            continue;
         }
         left = std::min(left, l);
         right = std::max(right, r);
         top = std::min(top, t);
         bottom = std::max(bottom, b);
-    });
+    }
     return any ? QRectF(QPointF(left, top), QPointF(right, bottom)) : QRectF();
 }
 
-QPainterPath GdiFont::textPath(const QPointF& origin, QStringView text, int charExtra, const int* dx) const
+QPainterPath GdiFont::textPath(const QPointF& origin, QStringView text, int charExtra, const int* dx,
+                               bool glyphIndices) const
 {
     QPainterPath result;
     result.setFillRule(Qt::WindingFill);
-    const std::vector<int> x = positions(text, charExtra, dx, nullptr);
+    const std::vector<int> x = positions(text, charExtra, dx, nullptr, glyphIndices);
     // Glyph space is y up; the device is y down, turned by the escapement about the origin.
     QTransform place;
     place.translate(origin.x(), origin.y());
     place.rotate(-(m_logFont.lfEscapement % 3600) / 10.0);
-    forEachCodePoint(text, [&](char32_t cp, qsizetype at) {
-        const QPainterPath glyph = glyphPath(glyphFor(cp));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype at = i;
+        const QPainterPath glyph = glyphPath(unitGlyph(text, i, glyphIndices));
         if (glyph.isEmpty())
-            return;
+            continue;
         const QTransform t = QTransform(1, 0, 0, -1, x[std::size_t(at)], 0) * place;
         result.addPath(t.map(glyph));
-    });
+    }
     return result;
 }

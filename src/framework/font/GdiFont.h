@@ -79,6 +79,9 @@ public:
     // One advance per UTF-16 unit; a surrogate pair's advance sits on its first unit and
     // the second unit gets 0.
     std::vector<int> advances(QStringView text) const;
+    // One advance per glyph number of the selected face (text drawn by glyph index); a number
+    // past the face's glyphs stands for its missing glyph.
+    std::vector<int> glyphAdvances(QStringView glyphs) const;
     // GetTextExtentPoint32: the sum of the advances plus charExtra per unit; the height is
     // tmHeight.
     CSize GetTextExtentPoint32(QStringView text, int charExtra = 0) const;
@@ -105,13 +108,16 @@ public:
     // Draws text with its baseline origin at `origin` (device pixels), turned by the
     // escapement: each unit advances by its advance plus charExtra, or by dx[i] when dx
     // is given (one entry per UTF-16 unit). Underline and strike-out are drawn when the
-    // font asks for them. The painter's transform is left as it was.
+    // font asks for them. The painter's transform is left as it was. With glyphIndices each
+    // unit of text is a glyph number of the selected face rather than a character.
     void drawText(QPainter& painter, const QPointF& origin, QStringView text, const QColor& color,
-                  int charExtra = 0, const int* dx = nullptr) const;
+                  int charExtra = 0, const int* dx = nullptr, bool glyphIndices = false) const;
     // The glyph outlines of the same text, placed the same way (device pixels, y down).
-    QPainterPath textPath(const QPointF& origin, QStringView text, int charExtra = 0, const int* dx = nullptr) const;
+    QPainterPath textPath(const QPointF& origin, QStringView text, int charExtra = 0, const int* dx = nullptr,
+                          bool glyphIndices = false) const;
     // The bounding box of textPath's outlines, from each glyph's box kept once it is measured.
-    QRectF textBounds(const QPointF& origin, QStringView text, int charExtra = 0, const int* dx = nullptr) const;
+    QRectF textBounds(const QPointF& origin, QStringView text, int charExtra = 0, const int* dx = nullptr,
+                      bool glyphIndices = false) const;
 
     GdiFont(const GdiFont&) = delete;
     GdiFont& operator=(const GdiFont&) = delete;
@@ -128,7 +134,11 @@ private:
     int computeAdvance(char32_t codePoint) const;
     // Font units of a face, y up, to device pixels, y up, before any MAT2.
     QTransform designTransform(const FontFace& face, bool withEscapement) const;
-    std::vector<int> positions(QStringView text, int charExtra, const int* dx, int* total) const;
+    // The glyph of the unit at i (a character, or a glyph number when glyphIndices); i moves on
+    // to a surrogate pair's second unit.
+    Glyph unitGlyph(QStringView text, qsizetype& i, bool glyphIndices) const;
+    std::vector<int> positions(QStringView text, int charExtra, const int* dx, int* total,
+                               bool glyphIndices = false) const;
     QPainterPath glyphPath(const Glyph& glyph) const; // device pixels, y up, no escapement
     QRectF glyphBounds(const Glyph& glyph) const;     // glyphPath's bounding box
     bool isSyntheticBold(const FontFace& face) const;
