@@ -98,33 +98,50 @@ void WideStroke::spans(std::vector<gdi::Span>& out) const
     }
     const int left = m_window.left(), right = m_window.right();
     std::vector<Run> runs;
+    runs.reserve(std::size_t(std::min<long long>(m_rows, (long long)m_pieces.size() * kBand)));
+    out.reserve(out.size() + std::size_t(bottom - top + 1));
+    // A row some piece covers from edge to edge takes no more runs.
+    std::vector<char> full(kBand);
     for (long long band = top; band <= bottom; band += kBand) {
         const int b0 = int(band), b1 = int(std::min<long long>(band + kBand - 1, bottom));
         runs.clear();
+        std::fill(full.begin(), full.end(), 0);
         for (const Piece& piece : m_pieces) {
             const int y0 = std::max(piece.top, b0), y1 = std::min(piece.bottom, b1);
             for (int y = y0; y <= y1; ++y) {
                 double x0 = 0, x1 = 0;
-                if (!piece.rowExtent(y, x0, x1))
+                if (full[size_t(y - b0)] || !piece.rowExtent(y, x0, x1))
                     continue;
                 // Pixels whose sample x lies in [x0, x1].
                 const double from = std::max(std::ceil(x0), double(left));
                 const double to = std::min(std::floor(x1), double(right));
                 if (from > to)
                     continue;
-                runs.push_back(Run{y, int(from), int(to)});
+                if (from == left && to == right)
+                    full[size_t(y - b0)] = 1;
+                else
+                    runs.push_back(Run{y, int(from), int(to)});
             }
         }
         std::sort(runs.begin(), runs.end(),
                   [](const Run& a, const Run& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
-        for (std::size_t i = 0; i < runs.size();) {
-            const int y = runs[i].y, x0 = runs[i].x0;
-            int x1 = runs[i].x1;
-            std::size_t j = i + 1;
-            for (; j < runs.size() && runs[j].y == y && runs[j].x0 <= x1 + 1; ++j)
-                x1 = std::max(x1, runs[j].x1);
-            out.push_back(gdi::Span{y, x0, x1 + 1});
-            i = j;
+        std::size_t i = 0;
+        for (int y = b0; y <= b1; ++y) {
+            if (full[size_t(y - b0)]) {
+                out.push_back(gdi::Span{y, left, right + 1});
+                while (i < runs.size() && runs[i].y == y)
+                    ++i;
+                continue;
+            }
+            while (i < runs.size() && runs[i].y == y) {
+                const int x0 = runs[i].x0;
+                int x1 = runs[i].x1;
+                std::size_t j = i + 1;
+                for (; j < runs.size() && runs[j].y == y && runs[j].x0 <= x1 + 1; ++j)
+                    x1 = std::max(x1, runs[j].x1);
+                out.push_back(gdi::Span{y, x0, x1 + 1});
+                i = j;
+            }
         }
     }
 }
