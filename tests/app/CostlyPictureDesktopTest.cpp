@@ -159,11 +159,17 @@ TEST_F(CostlyPictureDesktop, ALaterStartOnADocumentCarryingACostlyPictureOpensIt
         std::optional<QString> box;
         const bool handed = WaitFor([&] {
             measure();
-            return m_later.state() == QProcess::NotRunning;
+            // (Its end is noticed by waiting on it: no event loop runs here.)
+            return m_later.state() == QProcess::NotRunning || m_later.waitForFinished(50);
         });
         EXPECT_TRUE(handed) << "the later start did not end";
-        if (!handed)
+        if (!handed) {
+            const QStringList windows = SearchWindows({QStringLiteral("--pid"), QString::number(m_later.processId())});
+            for (const QString& w : windows)
+                std::printf("later start's window: %s\n", qPrintable(WindowName(w)));
+            KeepShot(ScreenPicture(), QStringLiteral("%1-later").arg(QString::fromLatin1(c.name)));
             Stop(m_later);
+        }
         EXPECT_EQ(m_later.exitCode(), 0);
 
         // The running program shows the document, after the picture's message when there is one.
