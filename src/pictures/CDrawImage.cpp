@@ -1,5 +1,6 @@
 #include "pictures/CDrawImage.h"
 
+#include "pictures/CarriedPictureCopy.h"
 #include "pictures/CreatePictureSource.h"
 #include "pictures/CEmfFile.h"
 #include "pictures/CLeadTool.h"
@@ -58,9 +59,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
-#include <QSaveFile>
-#include <QTemporaryDir>
-#include <QAtomicInt>
 #include <QThread>
 #include <QtEndian>
 
@@ -189,33 +187,6 @@ const char* RasterSuffix(int nFormat)
     case ImageFileWriter::kFormatPcx: return "PCX";
     default: return nullptr;
     }
-}
-
-// The program's own temporary folder (readable by this user alone), made at first use and
-// removed when the program ends; empty when it cannot be made.
-QString PrivateFolder()
-{
-    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velmet-XXXXXX"));
-    return folder.isValid() ? folder.path() : QString();
-}
-
-// A copy of carried picture bytes in the private folder under a name of its own that keeps the
-// picture's extension (letters and digits only); written whole or not at all. Empty on failure.
-QString PrivateCopy(const QByteArray& data, const QString& name)
-{
-    static QAtomicInt s_nNext;
-    const QString folder = PrivateFolder();
-    if (folder.isEmpty())
-        return QString();
-    QString suffix = QFileInfo(name).suffix().left(8);
-    if (!std::all_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }))
-        suffix.clear();
-    const QString file = DataPath::Join(folder, QStringLiteral("carried%1%2").arg(s_nNext.fetchAndAddRelaxed(1))
-                                                    .arg(suffix.isEmpty() ? QString() : u'.' + suffix));
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-        return QString();
-    return file;
 }
 
 // The pixels of every frame of a picture, as decoding it makes them.
@@ -915,7 +886,7 @@ void CDrawImage::CopyFrom(CDtpObj* pOther)
     m_strFileName = pImage->m_strFileName;
     m_carriedData = pImage->m_carriedData;
     m_carriedItem = pImage->m_carriedItem;
-    m_strCarriedCopy = pImage->m_strCarriedCopy;
+    m_carriedCopy = pImage->m_carriedCopy;
     m_strCarriedName = pImage->m_strCarriedName;
     m_nCachedAngle = 0;
     m_cachedRect.SetRectEmpty();
@@ -1212,8 +1183,8 @@ void CDrawImage::MakeSourceFromFields(ULONGLONG nStreamBytes)
     // A damaged position far off any page gets no picture: its size would overflow.
     if (m_strFileName.IsEmpty() || !Reasonable(m_position))
         return;
-    const bool bCarried = !m_strCarriedCopy.IsEmpty() && m_strCarriedName == m_strFileName;
-    CString path = bCarried ? m_strCarriedCopy : m_strFileName;
+    const bool bCarried = m_carriedCopy && m_strCarriedName == m_strFileName;
+    CString path = bCarried ? CString(m_carriedCopy->Path()) : m_strFileName;
     KitFileInfo info;
     if (GetPictureFileInfo(path, &info) != 1)
         return;
@@ -1364,7 +1335,7 @@ void CDrawImage::SerializePictureData(CArchive& ar)
     const bool bFound = !probe.IsEmpty() && GetPictureFileInfo(probe, &info) == 1;
     m_carriedData.clear();
     m_carriedItem.clear();
-    m_strCarriedCopy.Empty();
+    m_carriedCopy.reset();
     m_strCarriedName = m_strFileName;
     if (!bImported) {
         int bPresent = 0;
@@ -1397,14 +1368,14 @@ void CDrawImage::SerializePictureData(CArchive& ar)
     if (EndsWithNoCase(name, "WMF") && tag == kPackTagWmf)
         return;
     if (EndsWithNoCase(name, "EMF") && tag == kPackTagEmf) {
-        m_strCarriedCopy = CString(PrivateCopy(m_carriedData.mid(4), QStringLiteral("item.EMF")));
+        m_carriedCopy = CarriedPictureCopy::Write(m_carriedData.mid(4), QStringLiteral("item.EMF"));
         return;
     }
     // A raster picture is named by what it is (an enhanced metafile saved as PNG keeps its
     // metafile name in the document).
     const QString own = FileNameOnly(name);
     const char* suffix = RasterSuffix(ImageFileReader::SniffFormat(m_carriedData));
-    m_strCarriedCopy = CString(PrivateCopy(m_carriedData, suffix ? QStringLiteral("item.") + QLatin1String(suffix) : own));
+    m_carriedCopy = CarriedPictureCopy::Write(m_carriedData, suffix ? QStringLiteral("item.") + QLatin1String(suffix) : own);
 }
 namespace {
 

@@ -9,9 +9,11 @@
 
 #include <QByteArray>
 
+#include <memory>
 #include <vector>
 
 class CArchive;
+class CarriedPictureCopy;
 class CDC;
 class CDrawRect;
 class CImage;
@@ -269,11 +271,12 @@ public:
     // A picture the document carries that this machine does not hold: its bytes, and the
     // clip-art bitmap item of its name, kept while the document is open and carried again when
     // it is saved. Reading a document files nothing into the library; the bytes are shown from
-    // a copy in the program's private temporary folder (m_strCarriedCopy, empty when none).
+    // a copy in the program's private temporary folder (m_carriedCopy, null when none), shared
+    // by the copies of this picture and removed with the last of them.
     // They stand for the picture only while m_strFileName is still m_strCarriedName.
     QByteArray m_carriedData;
     QByteArray m_carriedItem;
-    CString m_strCarriedCopy;
+    std::shared_ptr<const CarriedPictureCopy> m_carriedCopy;
     CString m_strCarriedName;
     CString m_strCategory;
     int m_nCalendarRole = 0;       // 5 a day picture, 6 an empty one draws a calendar grid

@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the enhanced-metafile engine: the parser, an enumeration that
-// changes records in place and plays them, and plain playback into a small image, upright and
-// at another scale.
+// changes records in place and plays them, and plain playback, upright on a page's picture at
+// screen size and mirrored at print size (the sizes the program draws at).
 #include "adapters/metafile/EmfParser.h"
 #include "adapters/metafile/EmfPlayback.h"
 #include "framework/dc/CDC.h"
+#include "FuzzPageSizes.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -59,13 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (!h)
         return 0;
-    QImage img(48, 40, QImage::Format_RGB32);
-    img.fill(0xFFFFFFFF);
     {
-        CDC dc(&img);
-        const RECT upright{0, 0, 48, 40};
+        CDC dc(&fuzzpage::Blank(fuzzpage::kScreen));
+        const RECT upright{0, 0, fuzzpage::kScreen.width(), fuzzpage::kScreen.height()};
         EnumEnhMetaFile(&dc, h, rewriteAndPlay, nullptr, &upright);
-        const RECT mirrored{40, 30, 4, 2};
+    }
+    {
+        CDC dc(&fuzzpage::Blank(fuzzpage::kPrint));
+        const RECT mirrored{fuzzpage::kPrint.width() - 8, fuzzpage::kPrint.height() - 10, 4, 2};
         PlayEnhMetaFile(&dc, h, &mirrored);
     }
     ENHMETAHEADER header{};

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the imaging kit's loaders: the probe, the single load and the frame
 // list, from memory, and checks that what they accept keeps to the limits and to the probe.
+// An input may take as long as the program's decoding deadline (run-fuzzers allows no more).
 #include "adapters/imaging/ImageFileReader.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/MagickRuntime.h"
@@ -23,10 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (info.nWidth <= 0 || info.nHeight <= 0 || info.nWidth > MagickRuntime::kMaxSide ||
         info.nHeight > MagickRuntime::kMaxSide || info.nFrameCount < 1 || info.nFrameCount > MagickRuntime::kMaxFrames)
         std::abort();
-    // Decoding costs time in proportion to the pixels; large pictures were checked by the probe
-    // above and add nothing but time here.
-    if (qint64(info.nWidth) * info.nHeight * info.nFrameCount > 1024 * 1024)
-        return 0;
+    // Whatever the probe accepts is decoded, up to the program's own limits.
     QList<KitBitmap> frames;
     const int loaded = ImageFileReader::LoadMemoryList(bytes, &frames);
     if (loaded == ImageKitError::kSuccess) {

@@ -13,6 +13,7 @@
 #include "framework/dc/WmfRecords.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "pictures/CMetaFile.h"
+#include "FuzzPageSizes.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -81,18 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMetaFile source(CString(path), 0, 0, mode, RGB(200, 100, 0), 30, 40, -50, 20, 30, 1, 1, 0);
     if (!source.IsLoaded())
         return 0;
-    QImage picture(48, 40, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    CDC dc(&picture);
+    // Drawn as a page's picture on screen twice (the second mirrored), then printed.
     for (int pass = 0; pass < 3; ++pass) {
-        source.SetSize(CRect(0, 0, 40 + pass, 30));
+        const QSize page = pass < 2 ? fuzzpage::kScreen : fuzzpage::kPrint;
+        CDC dc(&fuzzpage::Blank(page));
+        source.SetSize(CRect(0, 0, page.width() - 4 + pass, page.height() - 4));
         if (pass == 1)
             source.Mirror();
         source.SetStretch(pass != 2);
         source.SetRotation(pass * 30);
-        source.Draw(&dc, CRect(2, 2, 46, 38));
+        source.Draw(&dc, CRect(2, 2, page.width() - 2, page.height() - 2));
     }
-    source.DrawSmooth(&dc, CRect(0, 0, 48, 40));
+    CDC dc(&fuzzpage::Blank(fuzzpage::kScreen));
+    source.DrawSmooth(&dc, CRect(0, 0, fuzzpage::kScreen.width(), fuzzpage::kScreen.height()));
     source.RenderForAnimation(&dc, CRect(0, 0, 20, 16));
     source.Export(CString(), CString(scratch().filePath(QStringLiteral("out.wmf"))));
     return 0;

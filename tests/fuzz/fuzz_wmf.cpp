@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the Windows-metafile reader, then enumerates what it accepts with a
-// procedure that rewrites records in place and plays them, plays the result into a small
-// picture at a turned, enlarged mapping and into a recording context. A damaged metafile must
+// procedure that rewrites records in place and plays them into a page's picture at screen
+// size, plays the result at print size at a turned, enlarged mapping and into a recording
+// context. A damaged metafile must
 // never crash, leak, loop without end or allocate without bound.
 //
 // The seed corpus in corpus/wmf/ holds metafiles our recording context wrote (shapes, text,
@@ -9,6 +10,7 @@
 #include "adapters/metafile/WmfPlayer.h"
 #include "framework/dc/CMetaFileDC.h"
 #include "framework/dc/WmfRecords.h"
+#include "FuzzPageSizes.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -33,7 +35,7 @@ QGuiApplication& app()
 
 // Mirrors every rectangle and ellipse and plays each record, as the picture passes do. Pens,
 // fonts and the mapping stay as the metafile gives them: whatever they ask for, playing costs
-// what the small target calls for.
+// what the page's picture calls for.
 int rewriteAndPlay(HDC hdc, HANDLETABLE* table, METARECORD* mr, int nObj, LPARAM)
 {
     if ((mr->rdFunction == wmf::META_RECTANGLE || mr->rdFunction == wmf::META_ELLIPSE) && mr->rdSize >= 7)
@@ -59,10 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!hmf)
         std::abort(); // a repaired metafile is always a whole one
 
-    QImage picture(48, 40, QImage::Format_RGB32);
-    picture.fill(Qt::white);
     {
-        CDC dc(&picture);
+        CDC dc(&fuzzpage::Blank(fuzzpage::kScreen));
         EnumMetaFile(&dc, hmf, rewriteAndPlay, 0);
         // The rewritten records are the handle's bytes now, still a whole metafile.
         if (MetaFileBits(hmf).size() != bytes.size())
@@ -70,11 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     {
         // The rewritten metafile, turned and at another scale.
-        CDC dc(&picture);
+        CDC dc(&fuzzpage::Blank(fuzzpage::kPrint));
         dc.SetMapMode(MM_ANISOTROPIC);
         dc.SetWindowExt(100, 100);
-        dc.SetViewportOrg(47, 39);
-        dc.SetViewportExt(-70, -60);
+        dc.SetViewportOrg(fuzzpage::kPrint.width() - 1, fuzzpage::kPrint.height() - 1);
+        dc.SetViewportExt(-fuzzpage::kPrint.width() * 7 / 10, -fuzzpage::kPrint.height() * 6 / 10);
         PlayMetaFile(&dc, hmf);
     }
     {

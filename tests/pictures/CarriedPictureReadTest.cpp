@@ -7,6 +7,7 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "pictures/CDrawImage.h"
+#include "pictures/CarriedPictureCopy.h"
 #include "pictures/CImage.h"
 #include "framework/storage/CStorage.h"
 #include "support/TestPaths.h"
@@ -56,6 +57,17 @@ QMap<QString, QByteArray> Snapshot(const QStringList& folders)
     return files;
 }
 
+CDrawImage* AddPicture(CDtpDocument& doc, CDtpPage& page, const QString& name, int nKind, const char16_t* category)
+{
+    auto* image = new CDrawImage(CRect(10, 10, 110, 60), FALSE, 0);
+    image->m_pDocument = &doc;
+    image->m_strFileName = CString(name);
+    image->m_nSourceKind = nKind;
+    image->m_strCategory = CString(category);
+    page.AddObject(image);
+    return image;
+}
+
 class CarriedPictures : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,50 +87,46 @@ protected:
     }
     QString path(const QString& name) const { return m_tmp.path() + u'/' + name; }
 
+    // A document carrying four pictures (two under the names of a library's pack and index
+    // files), written on another machine whose pictures are gone afterwards.
+    void SaveCarryingDocument(const QString& document)
+    {
+        // The machine that wrote the document: pictures under the names of the pack and index files.
+        g_strLibsDir = CString(path(QStringLiteral("from/libs")));
+        g_strAddInLibsDir = CString(path(QStringLiteral("from/addin")));
+        WritePng(path(QStringLiteral("from/libs/BMPIDX.DAT")), 30, 20, qRgb(255, 0, 0));
+        WritePng(path(QStringLiteral("from/libs/PACKBMP.DAT")), 30, 20, qRgb(0, 255, 0));
+        WritePng(path(QStringLiteral("from/libs/CLIP.PNG")), 40, 20, qRgb(0, 0, 255));
+        WritePng(path(QStringLiteral("from/photo.png")), 50, 20, qRgb(255, 255, 0));
+        QDir().mkpath(QFileInfo(document).absolutePath());
+        {
+            auto doc = std::make_unique<CDtpDocument>();
+            doc->m_bAutoDelete = FALSE;
+            ASSERT_TRUE(doc->OnNewDocument());
+            doc->m_nDocKind = 1;
+            doc->m_bCarryPictures = TRUE;
+            auto* page = new CDtpPage(800, 1000, 0, 0, FALSE);
+            page->m_pDocument = doc.get();
+            doc->m_pages.AddTail(page);
+            AddPicture(*doc, *page, QStringLiteral("BMPIDX.DAT"), 4, u"CTGY_001");
+            AddPicture(*doc, *page, QStringLiteral("PACKBMP.DAT"), 4, u"CTGY_001");
+            AddPicture(*doc, *page, QStringLiteral("CLIP.PNG"), 4, u"CTGY_001");
+            AddPicture(*doc, *page, path(QStringLiteral("from/photo.png")), 3, u"IMPORT");
+            ASSERT_TRUE(doc->OnSaveDocument(CString(document)));
+        }
+        ASSERT_TRUE(QDir(path(QStringLiteral("from"))).removeRecursively());
+    }
+
     QTemporaryDir m_tmp;
     CString m_saved[3];
 };
-
-CDrawImage* AddPicture(CDtpDocument& doc, CDtpPage& page, const QString& name, int nKind, const char16_t* category)
-{
-    auto* image = new CDrawImage(CRect(10, 10, 110, 60), FALSE, 0);
-    image->m_pDocument = &doc;
-    image->m_strFileName = CString(name);
-    image->m_nSourceKind = nKind;
-    image->m_strCategory = CString(category);
-    page.AddObject(image);
-    return image;
-}
 
 } // namespace
 
 TEST_F(CarriedPictures, PreviewAndOpenLeaveAPopulatedLibraryByteForByte)
 {
-    // The machine that wrote the document: pictures under the names of the pack and index files.
-    g_strLibsDir = CString(path(QStringLiteral("from/libs")));
-    g_strAddInLibsDir = CString(path(QStringLiteral("from/addin")));
-    WritePng(path(QStringLiteral("from/libs/BMPIDX.DAT")), 30, 20, qRgb(255, 0, 0));
-    WritePng(path(QStringLiteral("from/libs/PACKBMP.DAT")), 30, 20, qRgb(0, 255, 0));
-    WritePng(path(QStringLiteral("from/libs/CLIP.PNG")), 40, 20, qRgb(0, 0, 255));
-    WritePng(path(QStringLiteral("from/photo.png")), 50, 20, qRgb(255, 255, 0));
     const QString document = path(QStringLiteral("docs/carried.vmt"));
-    QDir().mkpath(path(QStringLiteral("docs")));
-    {
-        auto doc = std::make_unique<CDtpDocument>();
-        doc->m_bAutoDelete = FALSE;
-        ASSERT_TRUE(doc->OnNewDocument());
-        doc->m_nDocKind = 1;
-        doc->m_bCarryPictures = TRUE;
-        auto* page = new CDtpPage(800, 1000, 0, 0, FALSE);
-        page->m_pDocument = doc.get();
-        doc->m_pages.AddTail(page);
-        AddPicture(*doc, *page, QStringLiteral("BMPIDX.DAT"), 4, u"CTGY_001");
-        AddPicture(*doc, *page, QStringLiteral("PACKBMP.DAT"), 4, u"CTGY_001");
-        AddPicture(*doc, *page, QStringLiteral("CLIP.PNG"), 4, u"CTGY_001");
-        AddPicture(*doc, *page, path(QStringLiteral("from/photo.png")), 3, u"IMPORT");
-        ASSERT_TRUE(doc->OnSaveDocument(CString(document)));
-    }
-    ASSERT_TRUE(QDir(path(QStringLiteral("from"))).removeRecursively());
+    ASSERT_NO_FATAL_FAILURE(SaveCarryingDocument(document));
     {
         // Kept for a look, and as the document stream a fuzz seed can start from.
         QFile kept(velmet::test::outputDir(QStringLiteral("documents")) + QStringLiteral("/carried-contents.bin"));
@@ -177,4 +185,36 @@ TEST_F(CarriedPictures, PreviewAndOpenLeaveAPopulatedLibraryByteForByte)
         shown += static_cast<CDrawImage*>(page2->m_objects.GetNext(pos))->m_pSource != nullptr;
     EXPECT_EQ(shown, 4);
     EXPECT_EQ(Snapshot(library), before);
+}
+
+TEST_F(CarriedPictures, TheirPrivateCopiesGoWhenThePreviewOrTheDocumentCloses)
+{
+    const QString document = path(QStringLiteral("docs/carried.vmt"));
+    ASSERT_NO_FATAL_FAILURE(SaveCarryingDocument(document));
+    g_strLibsDir = CString(path(QStringLiteral("libs")));
+    g_strAddInLibsDir = CString(path(QStringLiteral("addin")));
+    const QString folder = CarriedPictureCopy::Folder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    {
+        std::unique_ptr<CDtpDocument> preview(CDtpPreview::OpenForPreview(CString(document)));
+        ASSERT_NE(preview, nullptr);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+
+    auto doc = std::make_unique<CDtpDocument>();
+    doc->m_bAutoDelete = FALSE;
+    ASSERT_TRUE(doc->OnNewDocument());
+    ASSERT_TRUE(doc->OnOpenDocument(CString(document)));
+    // Shown from their copies while the document is open (a copy of a picture shares its file).
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), before.size() + 4);
+    auto* page = static_cast<CDtpPage*>(doc->m_pages.GetHead());
+    auto* first = static_cast<CDrawImage*>(page->m_objects.GetHead());
+    auto copy = std::make_unique<CDrawImage>();
+    copy->CopyFrom(first);
+    doc.reset();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), before.size() + 1);
+    copy.reset();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
 }

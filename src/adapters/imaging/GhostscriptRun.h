@@ -1,17 +1,22 @@
 #pragma once
 // Renders an EPS picture with Ghostscript in a process of its own, so that the decoding limits
-// hold for it too: the process is killed once it runs past MagickRuntime's decoding time, and
-// it may map no more memory than kMaxAddressSpace.
+// hold for it too: the process is killed once it runs past MagickRuntime's decoding time, it
+// may map no more memory than kMaxAddressSpace, and no file it writes may grow past the bytes
+// of a picture at the pixel limit. Its page is fixed to the bounding box the picture was
+// checked by, whatever page the picture asks for.
 #include <QByteArray>
+#include <QRectF>
 #include <QtGlobal>
 
 class GhostscriptRun {
 public:
     static constexpr qint64 kMaxAddressSpace = qint64(2) << 30;
+    // The largest file the process may write: a pixmap at the pixel limit and its header.
+    static qint64 MaxFileBytes();
 
-    // The picture at one pixel a point, cropped to its bounding box, on white, as a binary
-    // portable pixmap. Returns ImageKitError::kSuccess or the kit's code: kFileFormat for a
-    // picture Ghostscript refuses or does not finish in time, kFormatNotSupported without
-    // Ghostscript.
-    static int Render(const QByteArray& eps, QByteArray* pPixmap);
+    // The picture at one pixel a point, cropped to box (in points), on white, as a binary
+    // portable pixmap. Returns ImageKitError::kSuccess or the kit's code: kInvalidSize for a box
+    // past the pixel limit, kFileFormat for a picture Ghostscript refuses, does not finish in
+    // time or within its limits, kFormatNotSupported without Ghostscript.
+    static int Render(const QByteArray& eps, const QRectF& box, QByteArray* pPixmap);
 };

@@ -1,5 +1,6 @@
 #include "adapters/imaging/ImageFileReader.h"
 
+#include "adapters/imaging/EpsBoundingBox.h"
 #include "adapters/imaging/GhostscriptRun.h"
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
@@ -146,27 +147,12 @@ std::optional<QSize> CalsSize(const QByteArray& d)
     return QSize(int(qBound<qint64>(0, w, qint64(INT_MAX))), int(qBound<qint64>(0, h, qint64(INT_MAX))));
 }
 
-// EPS: the bounding box in points, drawn at one pixel a point.
+// EPS: the bounding box in points, drawn at one pixel a point; a picture without one is
+// refused by the probe before.
 std::optional<QSize> EpsSize(const QByteArray& d)
 {
-    const qsizetype at = d.left(64 * 1024).indexOf("%%BoundingBox:");
-    if (at < 0)
-        return std::nullopt;
-    const qsizetype end = d.indexOf('\n', at);
-    const QList<QByteArray> parts = d.mid(at + 14, end < 0 ? 80 : qMin<qsizetype>(end - at - 14, 80)).simplified().split(' ');
-    if (parts.size() < 4)
-        return std::nullopt;   // "(atend)": the decoder's limits hold
-    double v[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        v[i] = parts[i].toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-    }
-    const double w = v[2] - v[0], h = v[3] - v[1];
-    if (!(w > 0 && h > 0))
-        return QSize(0, 0);
-    return QSize(int(qMin(std::ceil(w), double(INT_MAX))), int(qMin(std::ceil(h), double(INT_MAX))));
+    const std::optional<QRectF> box = EpsBoundingBox::Find(d);
+    return box ? std::optional<QSize>(EpsBoundingBox::PixelSize(*box)) : std::nullopt;
 }
 
 // The picture size written in the file's header, read by us before any decoder runs;
@@ -410,18 +396,21 @@ ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOn
     const char* name = DecoderName(nFormat);
     QByteArray data = input;
     if (nFormat == ImageFileReader::kFormatEps) {
-        // Ghostscript runs in a process of our own, where the time limit can stop it; the
-        // probe's page is kept for the decoding that follows it.
+        // Ghostscript runs in a process of our own, where the limits can stop it; the probe's
+        // page is kept for the decoding that follows it, and a refusal for as long as the same
+        // picture is asked for again, so that neither runs it twice.
         thread_local QByteArray t_lastEps, t_lastPage;
-        if (input != t_lastEps || t_lastPage.isEmpty()) {
+        thread_local int t_lastCode = ImageKitError::kSuccess;
+        if (input != t_lastEps || (t_lastCode == ImageKitError::kSuccess && t_lastPage.isEmpty())) {
             t_lastEps.clear();
             t_lastPage.clear();
-            const int code = GhostscriptRun::Render(input, &t_lastPage);
-            if (code != ImageKitError::kSuccess) {
-                *pCode = code;
-                return nullptr;
-            }
+            const std::optional<QRectF> box = EpsBoundingBox::Find(input);
+            t_lastCode = box ? GhostscriptRun::Render(input, *box, &t_lastPage) : ImageKitError::kFileFormat;
             t_lastEps = input;
+        }
+        if (t_lastCode != ImageKitError::kSuccess) {
+            *pCode = t_lastCode;
+            return nullptr;
         }
         data = t_lastPage;
         if (!bPing) {
@@ -499,6 +488,9 @@ int Probe(const QByteArray& data, int* pFormat, ImageList* pList)
     *pFormat = ImageFileReader::SniffFormat(data);
     if (*pFormat == 0)
         return ImageKitError::kUnknownImageType;
+    // An EPS picture is drawn on a page of its bounding box, which it must give.
+    if (*pFormat == ImageFileReader::kFormatEps && !EpsBoundingBox::Find(data))
+        return ImageKitError::kFileFormat;
     const std::optional<QSize> declared = HeaderSize(data, *pFormat);
     if (declared && (declared->width() <= 0 || declared->height() <= 0 || declared->width() > MagickRuntime::kMaxSide ||
                      declared->height() > MagickRuntime::kMaxSide ||

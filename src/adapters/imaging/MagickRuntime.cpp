@@ -3,7 +3,10 @@
 #include <Magick++.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <mutex>
@@ -28,12 +31,44 @@ MagickPassFail WatchProgress(const char*, const MagickLib::magick_int64_t,
 // Errors and warnings reach us through the exception records; nothing goes to the console.
 void Silent(const MagickLib::ExceptionType, const char*, const char*) {}
 
+// The library's coders start no program of their own. Its list of helper programs (Ghostscript
+// for PostScript and PDF, converters for other formats) is read from a folder of ours, searched
+// before the system's, whose list is empty; the folder lives as long as the process. Whether
+// that list could be put in place.
+bool SwitchOffHelperPrograms()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velmet-magick-XXXXXX"));
+    if (!folder.isValid())
+        return false;
+    QFile list(folder.filePath(QStringLiteral("delegates.mgk")));
+    static const QByteArray kEmpty = "<?xml version=\"1.0\"?>\n<delegatemap>\n</delegatemap>\n";
+    if (!list.open(QIODevice::WriteOnly) || list.write(kEmpty) != kEmpty.size())
+        return false;
+    list.close();
+    return qputenv("MAGICK_CONFIGURE_PATH", QFile::encodeName(folder.path()));
+}
+
+// Coders that only work by starting Ghostscript are taken out, so that a picture embedded in
+// another (a WordPerfect picture's PostScript record) is refused before anything is started.
+// Without the empty list of helper programs, pictures that embed others are refused too.
+void RemoveProgramCoders(bool bHelpersOff)
+{
+    static const char* const kCoders[] = {"PS",  "PS2", "PS3", "EPS",  "EPSF", "EPSI", "EPI",
+                                          "EPT", "EPT2", "EPT3", "PDF", "EPDF", "AI"};
+    for (const char* name : kCoders)
+        MagickLib::UnregisterMagickInfo(name);
+    if (!bHelpersOff)
+        MagickLib::UnregisterMagickInfo("WPG");
+}
+
 } // namespace
 
 void MagickRuntime::Start()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Before the library is first used: it reads its list of helper programs once needed.
+        const bool bHelpersOff = SwitchOffHelperPrograms();
         MagickLib::ExceptionInfo exception;
         MagickLib::GetExceptionInfo(&exception);
         const QByteArray path = QCoreApplication::instance()
@@ -57,6 +92,7 @@ void MagickRuntime::Start()
         MagickLib::SetMagickResourceLimit(MagickLib::FileResource, kMaxCacheFiles);
         MagickLib::SetMagickResourceLimit(MagickLib::ThreadsResource, 1);
         MagickLib::SetMonitorHandler(&WatchProgress);
+        RemoveProgramCoders(bHelpersOff);
     });
 }
 
