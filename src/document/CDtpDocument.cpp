@@ -36,6 +36,7 @@
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
 #include "mainframe/MainFrameMessages.h"
+#include "pictures/CDrawImage.h"
 #include "pictures/PictureDecodeBudget.h"
 
 #include <QDate>
@@ -451,6 +452,25 @@ CDtpPage* CDtpDocument::GetCurrentPage()
 }
 
 // TRUE when any picture was reloaded.
+BOOL CDtpDocument::FileCarriedPictures()
+{
+    auto file = [](CObList& objects, auto& self) -> BOOL {
+        BOOL bListed = FALSE;
+        for (POSITION pos = objects.GetHeadPosition(); pos;) {
+            CObject* pObj = objects.GetNext(pos);
+            if (auto* pImage = dynamic_cast<CDrawImage*>(pObj))
+                bListed = pImage->FileCarriedPicture() || bListed;
+            else if (auto* pGroup = dynamic_cast<CDrawGroup*>(pObj))
+                bListed = self(pGroup->m_members, self) || bListed;
+        }
+        return bListed;
+    };
+    BOOL bListed = FALSE;
+    for (POSITION pos = m_pages.GetHeadPosition(); pos;)
+        bListed = file(static_cast<CDtpPage*>(m_pages.GetNext(pos))->m_objects, file) || bListed;
+    return bListed;
+}
+
 BOOL CDtpDocument::ReloadPictures()
 {
     BOOL bAny = FALSE;
@@ -677,6 +697,10 @@ BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
         DeleteContents();
         ReleaseRootStorage();
         TakeContentsFrom(*scratch);
+        // The user opened it: the pictures it carried that the library lacks are filed there
+        // now (never while a scratch copy reads it), and the profiles reloaded after.
+        if (FileCarriedPictures())
+            m_bReloadProfiles = TRUE;
         SetModifiedFlag(FALSE);
         // Pictures too large for what the file holds are left out of the view (they stay in the
         // document and are saved with it); the reader is told once.
