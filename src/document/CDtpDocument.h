@@ -147,9 +147,6 @@ public:
     static int PictureDotsPerInch();
     void ClearNameList();                                    // src/publishing/CDtpDocumentPublishing.cpp
     BOOL ReloadPictures();
-    // Files every carried picture this machine's library lacked into the user's library (pictures
-    // inside groups too); TRUE when a CFG entry was written. Only a user's open calls it.
-    BOOL FileCarriedPictures();
     void ReformatTexts(CWnd* pWnd);
     void DrawPages(CDC* pDC, CDtpView* pView);
     // ---- page pictures, animated GIFs and PDF (src/publishing/CDtpDocumentPageImages.cpp,

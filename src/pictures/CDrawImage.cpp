@@ -224,6 +224,16 @@ ULONGLONG DecodedPixels(const KitFileInfo& info)
            * ULONGLONG(std::max(info.nFrameCount, 1));
 }
 
+// A path inside the add-in library (a picture filed there is named so); no other path names
+// a clip-art file.
+bool InAddInLibrary(const QString& path)
+{
+    if (g_strAddInLibsDir.IsEmpty() || !QDir::isAbsolutePath(path) || path.contains(QLatin1String("..")))
+        return false;
+    const QString folder = QDir::cleanPath(g_strAddInLibsDir) + u'/';
+    return QDir::cleanPath(path).startsWith(folder) && QFileInfo(path).isFile();
+}
+
 QString FileNameOnly(const QString& path)
 {
     QString name = path;
@@ -1331,7 +1341,9 @@ void CDrawImage::SerializePictureData(CArchive& ar)
             }
         } else {
             QString path = name;
-            if (!bImported) {
+            if (!bImported && InAddInLibrary(name)) {
+                // Filed into the add-in library under its full path.
+            } else if (!bImported) {
                 path = DataPath::IsBareFileName(name) ? DataPath::Join(g_strLibsDir, name) : QString();
                 if (!path.isEmpty() && !QFileInfo::exists(path))
                     path = DataPath::Join(g_strAddInLibsDir, name);
@@ -1493,11 +1505,12 @@ BOOL CDrawImage::FileCarriedPicture()
         m_strCarriedName = m_strFileName;
         return FALSE;
     }
-    // A file under another name than the picture's (a free number, no folder) is named by its path.
+    // A file under another name than the picture's (a free number, no folder) is named by that
+    // name, which the add-in library finds.
     auto* pApp = dynamic_cast<CDtpApp*>(AfxGetApp());
     QString fileName = name;
     if (!written.isEmpty() && FileNameOnly(written) != name)
-        fileName = written;
+        fileName = FileNameOnly(written);
     if (pApp && (!FitsProfile(m_strCategory) || pApp->GetCfgString(g_strCtgyPrefix, m_strCategory).IsEmpty())) {
         m_strCategory = CString(u"CTGY_007");
         if (!written.isEmpty())

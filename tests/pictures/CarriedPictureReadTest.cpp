@@ -393,18 +393,25 @@ TEST_F(CarriedFiling, OpeningFilesEachPictureWhereTheLibraryFindsIt)
         {"a listed category keeps the picture's name", path(QStringLiteral("addin/TREE.PNG")), tree,
          QStringLiteral("TREE.PNG"), "CTGY_010", QStringLiteral("TREE.PNG")},
         {"a name the library uses already gets a free number", path(QStringLiteral("addin/CLIP1.PNG")), clip,
-         path(QStringLiteral("addin/CLIP1.PNG")), "CTGY_010", QStringLiteral("CLIP1.PNG")},
+         QStringLiteral("CLIP1.PNG"), "CTGY_010", QStringLiteral("CLIP1.PNG")},
         {"a name the main CFG cannot hold is not filed", QString(), QByteArray(), QStringLiteral("A=B.PNG"), "CTGY_010",
          QString()},
     };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CDrawImage* picture = pictures[i];
-        EXPECT_NE(picture->m_pSource, nullptr);
+        // Found by the name it has after the open.
+        const auto found = std::find_if(pictures.begin(), pictures.end(),
+                                        [&](CDrawImage* picture) { return QString(picture->m_strFileName) == c.name; });
+        ASSERT_NE(found, pictures.end()) << [&] {
+            std::string seen;
+            for (CDrawImage* picture : pictures)
+                seen += QString(picture->m_strFileName).toStdString() + "; ";
+            return seen;
+        }();
+        CDrawImage* picture = *found;
         if (!c.file.isEmpty())
             EXPECT_EQ(ReadAll(c.file), c.bytes);
-        EXPECT_EQ(QString(picture->m_strFileName), c.name);
+        EXPECT_NE(picture->m_pSource, nullptr);
         EXPECT_EQ(QString(picture->m_strCategory), QLatin1String(c.category));
         if (!c.cfgValue.isEmpty())
             EXPECT_EQ(QString(m_pApp->GetCfgString(CString(QLatin1String(c.category)), CString(c.name))), c.cfgValue);
@@ -419,6 +426,19 @@ TEST_F(CarriedFiling, OpeningFilesEachPictureWhereTheLibraryFindsIt)
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         if (!it.key().endsWith(QLatin1String("VELMETU.CFG")))
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+
+    // Saved again, the document still carries the picture filed under its path: read where
+    // the library lacks it, it shows.
+    const QString again = path(QStringLiteral("docs/again.vmt"));
+    ASSERT_TRUE(doc->OnSaveDocument(CString(again)));
+    doc.reset();
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("addin/LEAF.PNG"))));
+    std::unique_ptr<CDtpDocument> preview(CDtpPreview::OpenForPreview(CString(again)));
+    ASSERT_NE(preview, nullptr);
+    const std::vector<CDrawImage*> reread = Pictures(*preview);
+    EXPECT_TRUE(std::any_of(reread.begin(), reread.end(), [](CDrawImage* picture) {
+        return picture->m_pSource && picture->m_pSource->GetWidth() == 30;
+    }));
 }
 
 TEST_F(CarriedFiling, LinksInTheLibraryAreNotWrittenThrough)
