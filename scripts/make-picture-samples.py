@@ -4,7 +4,9 @@
 One drawing of ours, 32 x 24 pixels: the left half red, the right half blue (black and white
 for the one-bit formats). GraphicsMagick writes the formats it can write; MacPaint and
 WordPerfect Graphics, which it only reads, and the enhanced metafile are written here byte by
-byte. Run from the
+byte, and so are the layered picture (PSD), the GEM raster (IMG) and the one-bit paint picture
+(MSP, both versions), which carry a mark besides: the top right corner, 8 x 6 pixels, green
+(black in the one-bit ones), so that a picture read upside down or mirrored is told. Run from the
 repository's top folder; writes tests/fixtures/pictures/formats/.
 """
 import os
@@ -112,6 +114,79 @@ def write_emf(path):
         f.write(header + body)
 
 
+def marked(x, y):
+    # The drawing with its corner mark: (r, g, b).
+    if x >= W - 8 and y < 6:
+        return (0, 200, 0)
+    return colour(x, y)
+
+
+def dark(x, y):
+    # The one-bit drawing: the left half and the corner mark black.
+    return x < W // 2 or (x >= W - 8 and y < 6)
+
+
+def write_psd(path):
+    # Version 1, three 8-bit channels in RGB mode, no colour table, resources or layers, and
+    # the composite stored raw, one channel after the other (big-endian throughout).
+    header = b"8BPS" + struct.pack(">H", 1) + b"\0" * 6 + struct.pack(">HIIHH", 3, H, W, 8, 3)
+    body = struct.pack(">III", 0, 0, 0) + struct.pack(">H", 0)
+    for channel in range(3):
+        body += bytes(marked(x, y)[channel] for y in range(H) for x in range(W))
+    with open(path, "wb") as f:
+        f.write(header + body)
+
+
+def one_bit_row(y, set_when_dark):
+    row = bytearray((W + 7) // 8)
+    for x in range(W):
+        if dark(x, y) == set_when_dark:
+            row[x // 8] |= 0x80 >> (x % 8)
+    return bytes(row)
+
+
+def write_gem(path):
+    # Version 1, an 8-word header, one plane, a 2-byte pattern, 85 micrometre pixels; every row
+    # a bit string (0x80, its length, its bytes), a set bit black.
+    header = struct.pack(">8H", 1, 8, 1, 2, 85, 85, W, H)
+    body = b"".join(b"\x80" + bytes([(W + 7) // 8]) + one_bit_row(y, True) for y in range(H))
+    with open(path, "wb") as f:
+        f.write(header + body)
+
+
+def write_msp(path, version):
+    # The 32-byte header (its thirteenth word the exclusive or of the twelve before it), then
+    # the rows, a set bit white: as they are (version 1), or after a table of each row's coded
+    # length, coded in runs (version 2): even rows as repeated bytes, odd rows as literal bytes.
+    key = b"DanM" if version == 1 else b"LinS"
+    words = list(struct.unpack("<2H", key)) + [W, H, 1, 1, 1, 1, W, H, 0, 0]
+    check = 0
+    for word in words:
+        check ^= word
+    header = struct.pack("<12H", *words) + struct.pack("<H", check) + b"\0" * 6
+    rows = [one_bit_row(y, False) for y in range(H)]
+    if version == 1:
+        body = b"".join(rows)
+    else:
+        coded = []
+        for y, row in enumerate(rows):
+            if y % 2 == 0:
+                runs = b""
+                i = 0
+                while i < len(row):
+                    j = i
+                    while j < len(row) and row[j] == row[i]:
+                        j += 1
+                    runs += bytes([0, j - i, row[i]])
+                    i = j
+                coded.append(runs)
+            else:
+                coded.append(bytes([len(row)]) + row)
+        body = b"".join(struct.pack("<H", len(c)) for c in coded) + b"".join(coded)
+    with open(path, "wb") as f:
+        f.write(header + body)
+
+
 def gm(*args):
     subprocess.run(["gm", "convert", *args], check=True)
 
@@ -133,6 +208,10 @@ def main():
     write_macpaint(os.path.join(OUT, "small.mac"))
     write_wpg(os.path.join(OUT, "small.wpg"))
     write_emf(os.path.join(OUT, "small.emf"))
+    write_psd(os.path.join(OUT, "small.psd"))
+    write_gem(os.path.join(OUT, "small.img"))
+    write_msp(os.path.join(OUT, "small.msp"), 2)
+    write_msp(os.path.join(OUT, "small-v1.msp"), 1)
     return 0
 
 

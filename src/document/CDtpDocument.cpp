@@ -36,6 +36,7 @@
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
 #include "mainframe/MainFrameMessages.h"
+#include "pictures/CDrawImage.h"
 #include "pictures/PictureDecodeBudget.h"
 
 #include <QDate>
@@ -185,6 +186,27 @@ struct VersionReset {
     WORD& version;
     ~VersionReset() { version = CDtpDocument::kCurrentVersion; }
 };
+
+// Files every carried picture this machine's library lacked into the user's library (pictures
+// inside groups too); TRUE when a CFG entry was written. Only a user's open calls it.
+BOOL FileCarriedPictures(CObList& pages)
+{
+    auto file = [](CObList& objects, auto& self) -> BOOL {
+        BOOL bListed = FALSE;
+        for (POSITION pos = objects.GetHeadPosition(); pos;) {
+            CObject* pObj = objects.GetNext(pos);
+            if (auto* pImage = dynamic_cast<CDrawImage*>(pObj))
+                bListed = pImage->FileCarriedPicture() || bListed;
+            else if (auto* pGroup = dynamic_cast<CDrawGroup*>(pObj))
+                bListed = self(pGroup->m_members, self) || bListed;
+        }
+        return bListed;
+    };
+    BOOL bListed = FALSE;
+    for (POSITION pos = pages.GetHeadPosition(); pos;)
+        bListed = file(static_cast<CDtpPage*>(pages.GetNext(pos))->m_objects, file) || bListed;
+    return bListed;
+}
 
 } // namespace
 
@@ -677,6 +699,10 @@ BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
         DeleteContents();
         ReleaseRootStorage();
         TakeContentsFrom(*scratch);
+        // The user opened it: the pictures it carried that the library lacks are filed there
+        // now (never while a scratch copy reads it), and the profiles reloaded after.
+        if (FileCarriedPictures(m_pages))
+            m_bReloadProfiles = TRUE;
         SetModifiedFlag(FALSE);
         // Pictures too large for what the file holds are left out of the view (they stay in the
         // document and are saved with it); the reader is told once.

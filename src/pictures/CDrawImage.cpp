@@ -44,6 +44,7 @@
 #include "framework/dc/GdiConst.h"
 #include "framework/except/CArchiveException.h"
 #include "framework/except/CMemoryException.h"
+#include "framework/file/ConfinedFile.h"
 #include "view/CDtpView.h"
 #include "document/CDtpDocument.h"
 #include "framework/dc/CDC.h"
@@ -75,8 +76,6 @@ namespace {
 
 constexpr UINT IDS_OUT_OF_MEMORY = 33100;
 constexpr int kMaxSourceKind = 50 + CDrawImage::kEmbeddedPictureFlag;
-constexpr quint32 kPackTagWmf = 0x78563412u;
-constexpr quint32 kPackTagEmf = 0x12345678u;
 constexpr char kMissingMarker[10] = "NotExist";   // nine bytes with its zero
 constexpr int kMissingMarkerSize = 9;
 constexpr COLORREF kFixedFrameColour = 0xC0C0C0;
@@ -194,6 +193,16 @@ ULONGLONG DecodedPixels(const KitFileInfo& info)
 {
     return ULONGLONG(std::max(info.nWidth, 0)) * ULONGLONG(std::max(info.nHeight, 0))
            * ULONGLONG(std::max(info.nFrameCount, 1));
+}
+
+// A path inside the add-in library (a picture filed there is named so); no other path names
+// a clip-art file.
+bool InAddInLibrary(const QString& path)
+{
+    if (g_strAddInLibsDir.IsEmpty() || !QDir::isAbsolutePath(path) || path.contains(QLatin1String("..")))
+        return false;
+    const QString folder = QDir::cleanPath(g_strAddInLibsDir) + u'/';
+    return QDir::cleanPath(path).startsWith(folder) && QFileInfo(path).isFile();
 }
 
 QString FileNameOnly(const QString& path)
@@ -1303,7 +1312,9 @@ void CDrawImage::SerializePictureData(CArchive& ar)
             }
         } else {
             QString path = name;
-            if (!bImported) {
+            if (!bImported && InAddInLibrary(name)) {
+                // Filed into the add-in library under its full path.
+            } else if (!bImported) {
                 path = DataPath::IsBareFileName(name) ? DataPath::Join(g_strLibsDir, name) : QString();
                 if (!path.isEmpty() && !QFileInfo::exists(path))
                     path = DataPath::Join(g_strAddInLibsDir, name);
@@ -1360,15 +1371,12 @@ void CDrawImage::SerializePictureData(CArchive& ar)
         return;
 
     // The bytes stay with the picture: nothing is written into the user's library or folders
-    // while a document is read (a preview reads documents too). The picture is shown from a
-    // copy in the program's private folder: a picture file as it is, an enhanced-metafile pack
-    // item without its tag; a Windows-metafile pack item (bits without a header) only travels on.
+    // while a document is read (a preview reads documents too; a user's open files them once
+    // the document is open). The picture is shown from a copy in the program's private folder:
+    // a picture file as it is, a metafile pack item as its metafile (the tag left off).
     m_carriedData = std::move(data);
-    const quint32 tag = m_carriedData.size() >= 4 ? qFromLittleEndian<quint32>(m_carriedData.constData()) : 0;
-    if (EndsWithNoCase(name, "WMF") && tag == kPackTagWmf)
-        return;
-    if (EndsWithNoCase(name, "EMF") && tag == kPackTagEmf) {
-        m_carriedCopy = CarriedPictureCopy::Write(m_carriedData.mid(4), QStringLiteral("item.EMF"));
+    if (const QByteArray bits = ClipPackIndex::ItemBits(m_carriedData, name); !bits.isEmpty()) {
+        m_carriedCopy = CarriedPictureCopy::Write(bits, QStringLiteral("item") + name.right(4));
         return;
     }
     // A raster picture is named by what it is (an enhanced metafile saved as PNG keeps its
@@ -1376,6 +1384,115 @@ void CDrawImage::SerializePictureData(CArchive& ar)
     const QString own = FileNameOnly(name);
     const char* suffix = RasterSuffix(ImageFileReader::SniffFormat(m_carriedData));
     m_carriedCopy = CarriedPictureCopy::Write(m_carriedData, suffix ? QStringLiteral("item.") + QLatin1String(suffix) : own);
+}
+
+namespace {
+
+// A name or category the main CFG can hold as a key or a section.
+bool FitsProfile(const QString& text)
+{
+    return !text.isEmpty() && !text.contains(u'\r') && !text.contains(u'\n') && !text.contains(u'=')
+           && !text.contains(u'[') && !text.contains(u']');
+}
+
+// The add-in library's own pack and index files, never taken by a picture's file.
+bool IsPackFileName(const QString& name)
+{
+    static const char* const kNames[] = {"BMPIDX.DAT", "PACKBMP.DAT", "VMMIDX.DAT",
+                                         "PACKVMM.DAT", "PEMIDX.DAT", "PACKPEM.DAT"};
+    return std::any_of(std::begin(kNames), std::end(kNames),
+                       [&](const char* pack) { return name.compare(QLatin1String(pack), Qt::CaseInsensitive) == 0; });
+}
+
+// data as a new file of folder named name, or "%s%d%s" of its base name, the smallest number
+// from 1 whose entry does not exist and its extension with the dot; the path, or empty.
+QString WriteFreeFile(const QString& folder, const QString& name, const QByteArray& data)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    QString candidate = name;
+    for (int n = 1; n <= 100000; ++n) {
+        switch (ConfinedFile::WriteNew(folder, candidate, data)) {
+        case ConfinedFile::Result::written:
+            return DataPath::Join(folder, candidate);
+        case ConfinedFile::Result::failed:
+            return QString();
+        case ConfinedFile::Result::exists:
+            break;
+        }
+        candidate = base + QString::number(n) + ext;
+    }
+    return QString();
+}
+
+} // namespace
+
+BOOL CDrawImage::FileCarriedPicture()
+{
+    if (m_strCarriedName != m_strFileName || (m_carriedData.isEmpty() && m_carriedItem.isEmpty())
+        || g_strAddInLibsDir.IsEmpty())
+        return FALSE;
+    const QString name = m_strFileName;
+    const QString own = FileNameOnly(name);
+    const bool bImported = IsImported(m_nSourceKind, m_strCategory);
+    // Only a plain file name is filed, and a clip-art picture's only when the main CFG can list it.
+    if (!DataPath::IsBareFileName(own) || (!bImported && !FitsProfile(own)))
+        return FALSE;
+    const bool bBare = DataPath::IsBareFileName(name);
+
+    // The clip-art bitmap item of the same name.
+    if (!m_carriedItem.isEmpty() && bBare
+        && AppendToClipPack(m_strFileName, reinterpret_cast<const BYTE*>(m_carriedItem.constData()),
+                            int(m_carriedItem.size()), 1))
+        m_carriedItem.clear();
+    if (m_carriedData.isEmpty())
+        return FALSE;
+
+    // A metafile pack item goes into the user's pack of its kind, anything else into a file.
+    bool bToPack = false;
+    QString written;
+    if (const DWORD tag = ClipPackIndex::TagForName(name); !ClipPackIndex::ItemBits(m_carriedData, name).isEmpty()) {
+        bToPack = bBare && AppendToClipPack(m_strFileName, reinterpret_cast<const BYTE*>(m_carriedData.constData()),
+                                            int(m_carriedData.size()), tag == ClipPackIndex::kTagWmf ? 3 : 5);
+    } else if (!IsPackFileName(own)) {
+        const QString import = QStringLiteral("Import");
+        if (!bImported)
+            written = WriteFreeFile(g_strAddInLibsDir, own, m_carriedData);
+        else if (ConfinedFile::MakeFolder(g_strAddInLibsDir, import))
+            written = WriteFreeFile(DataPath::Join(g_strAddInLibsDir, import), own, m_carriedData);
+    }
+    if (!bToPack && written.isEmpty())
+        return FALSE;
+    // The library holds the picture now.
+    m_carriedData.clear();
+    m_carriedItem.clear();
+    m_carriedCopy.reset();
+
+    if (bImported) {
+        m_strCategory = CString(u"IMPORT");
+        if (!written.isEmpty())
+            m_strFileName = CString(written);
+        m_strCarriedName = m_strFileName;
+        return FALSE;
+    }
+    // A file under another name than the picture's (a free number, no folder) is named by that
+    // name, which the add-in library finds.
+    auto* pApp = dynamic_cast<CDtpApp*>(AfxGetApp());
+    QString fileName = name;
+    if (!written.isEmpty() && FileNameOnly(written) != name)
+        fileName = FileNameOnly(written);
+    if (pApp && (!FitsProfile(m_strCategory) || pApp->GetCfgString(g_strCtgyPrefix, m_strCategory).IsEmpty())) {
+        m_strCategory = CString(u"CTGY_007");
+        if (!written.isEmpty())
+            fileName = written;
+    }
+    m_strFileName = CString(fileName);
+    m_strCarriedName = m_strFileName;
+    if (!pApp || !FitsProfile(fileName))
+        return FALSE;
+    pApp->WriteCfgString(m_strCategory, m_strFileName, CString(FileNameOnly(fileName)));
+    return TRUE;
 }
 namespace {
 
@@ -1418,16 +1535,11 @@ void ReportNoMemory()
                MB_OK | MB_ICONINFORMATION);
 }
 
-// The file fileName in folder: the existing one in any letter case, else a new name there.
-QString PackFileForWriting(const QString& folder, const QString& fileName)
+// The name of the file fileName in folder: the existing one's in any letter case, else fileName.
+QString PackNameForWriting(const QString& folder, const QString& fileName)
 {
     const QString existing = ClipPackIndex::PackFile(folder, fileName);
-    return existing.isEmpty() ? DataPath::Join(folder, fileName) : existing;
-}
-
-bool WriteAt(QFile& file, qint64 position, const char* data, qint64 size)
-{
-    return file.seek(position) && file.write(data, size) == size && file.flush();
+    return existing.isEmpty() ? fileName : QFileInfo(existing).fileName();
 }
 
 // A whole bitmap item (the BMP file) of the pack pair in folder, or null.
@@ -1479,25 +1591,23 @@ BOOL CDrawImage::AppendToClipPack(const CString& strName, const BYTE* pData, int
     if (name.isEmpty() || name.size() > ClipPackIndex::kMaxNameLength || name.contains(QChar(0)))
         return FALSE;
 
-    QFile index(PackFileForWriting(g_strAddInLibsDir, QLatin1String(pair->index)));
-    QFile data(PackFileForWriting(g_strAddInLibsDir, QLatin1String(pair->data)));
-    if (!index.open(QIODevice::ReadWrite) || !data.open(QIODevice::ReadWrite))
+    // Each file is replaced whole, never through a link. The data first and the record last:
+    // an item whose record was not written is never found, and a record never points past the
+    // data. A damaged index's partial record at its end is dropped, so the new record starts on
+    // a record boundary.
+    const QString folder = g_strAddInLibsDir;
+    const QString indexName = PackNameForWriting(folder, QLatin1String(pair->index));
+    const QString dataName = PackNameForWriting(folder, QLatin1String(pair->data));
+    const qint64 offset = ConfinedFile::SizeOf(folder, dataName);
+    const qint64 indexSize = ConfinedFile::SizeOf(folder, indexName);
+    if (offset < 0 || indexSize < 0 || offset + nSize > qint64(0xFFFFFFFFLL))
         return FALSE;
-    const qint64 offset = data.size();
-    if (offset + nSize > qint64(0xFFFFFFFFLL))
+    if (!ConfinedFile::Append(folder, dataName, offset, QByteArray::fromRawData(reinterpret_cast<const char*>(pData), nSize)))
         return FALSE;
-    // The data first and the record last: an item whose record was not written is never found,
-    // and a record never points past the data. A damaged index's partial record at its end is
-    // overwritten, so the new record starts on a record boundary.
-    if (!WriteAt(data, offset, reinterpret_cast<const char*>(pData), nSize)) {
-        data.resize(offset);
-        return FALSE;
-    }
-    const qint64 indexEnd = index.size() - index.size() % ClipPackIndex::kRecordSize;
+    const qint64 indexEnd = indexSize - indexSize % ClipPackIndex::kRecordSize;
     const QByteArray record = ClipPackIndex::Encode(name, quint32(offset), quint32(nSize));
-    if (!WriteAt(index, indexEnd, record.constData(), record.size())) {
-        index.resize(indexEnd);
-        data.resize(offset);
+    if (!ConfinedFile::Append(folder, indexName, indexEnd, record)) {
+        ConfinedFile::Append(folder, dataName, offset, QByteArray());
         return FALSE;
     }
     return TRUE;

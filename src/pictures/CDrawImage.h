@@ -2,7 +2,8 @@
 // The picture object: one picture on a page, shown through its owned picture source, with what
 // must survive saving (file name and category, flips, colour effects, crop, filter, mask, fixed
 // frame and its shape, animation record). A picture may carry its file's bytes inside the
-// document; reading such a record keeps the bytes with the picture and writes no file of the user's.
+// document; reading such a record keeps the bytes with the picture and writes no file of the user's;
+// a user's open files them into the library afterwards.
 #include "document/CGraphObj.h"
 #include "framework/dc/EnhMetaFile.h"
 #include "pictures/CEffect.h"
@@ -127,7 +128,8 @@ public:
     // Adds an item to the user's pack of that kind in the add-in library (1 bitmap, 3 Windows
     // metafile, 5 enhanced metafile), both pack files made when missing. For kind 1 the name's
     // extension becomes "BMP". A name longer than 31 characters does not fit a record and is
-    // refused, as is any other kind; FALSE when nothing was added.
+    // refused, as is any other kind; FALSE when nothing was added. Each pack file is replaced
+    // whole and never written through a link.
     static BOOL AppendToClipPack(const CString& strName, const BYTE* pData, int nSize, int nPackKind);
     // A copy of a pack item in a new buffer the caller deletes (delete[]), or null; *pdwSize is
     // its size. Kinds: 0/1 the bitmap pack of the library / add-in library (the whole BMP file,
@@ -181,6 +183,13 @@ public:
     // ---- record pieces -------------------------------------------------------------------------
     // The picture's bytes carried in a document record (written or read).
     void SerializePictureData(CArchive& ar);
+    // Files the picture the document carried, when this machine's library lacked it, into the
+    // user's add-in library once the user has opened the document: a clip-art bitmap item and a
+    // metafile item into the user's packs, other bytes into a new file of the add-in library (an
+    // imported picture into its Import folder), never over an existing entry: a taken name gets
+    // the smallest free number. A clip-art picture is listed in the main CFG under its category
+    // ("CTGY_007" when "CTGY" does not list it). TRUE when a CFG entry was written.
+    BOOL FileCarriedPicture();
     // The mask bitmap block: present flag, then a PNG of the mask.
     void SerializeMask(CArchive& ar);
     // Storing writes the marker that stands for a picture whose bytes could not be carried
@@ -270,9 +279,10 @@ public:
     CString m_strFileName;
     // A picture the document carries that this machine does not hold: its bytes, and the
     // clip-art bitmap item of its name, kept while the document is open and carried again when
-    // it is saved. Reading a document files nothing into the library; the bytes are shown from
-    // a copy in the program's private temporary folder (m_carriedCopy, null when none), shared
-    // by the copies of this picture and removed with the last of them.
+    // it is saved, until FileCarriedPicture files them. Reading a document files nothing into the
+    // library; the bytes are shown from a copy in the program's private temporary folder
+    // (m_carriedCopy, null when none), shared by the copies of this picture and removed with the
+    // last of them.
     // They stand for the picture only while m_strFileName is still m_strCarriedName.
     QByteArray m_carriedData;
     QByteArray m_carriedItem;

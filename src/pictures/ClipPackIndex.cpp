@@ -87,3 +87,21 @@ QString ClipPackIndex::PackFile(const QString& folder, const QString& name)
         return {};
     return DataPath::FindCaseInsensitive(folder, name);
 }
+
+DWORD ClipPackIndex::TagForName(const QString& name)
+{
+    const QString extension = name.right(4);
+    if (extension.compare(QLatin1String(".WMF"), Qt::CaseInsensitive) == 0)
+        return kTagWmf;
+    if (extension.compare(QLatin1String(".EMF"), Qt::CaseInsensitive) == 0)
+        return kTagEmf;
+    return 0;
+}
+
+QByteArray ClipPackIndex::ItemBits(const QByteArray& item, const QString& name)
+{
+    const DWORD wanted = TagForName(name);
+    if (wanted == 0 || item.size() <= 4 || qFromLittleEndian<quint32>(item.constData()) != wanted)
+        return QByteArray();
+    return item.mid(4);
+}

@@ -27,6 +27,12 @@ public:
     // Item tags of the metafile packs.
     static constexpr DWORD kTagWmf = 0x78563412;
     static constexpr DWORD kTagEmf = 0x12345678;
+    // The tag an item of this name carries: ".WMF" the Windows-metafile tag, ".EMF" the
+    // enhanced-metafile one (letter case ignored); 0 for any other name.
+    static DWORD TagForName(const QString& name);
+    // The metafile bytes of an item (its tag, then the metafile) whose tag suits name; empty
+    // when it does not or nothing follows the tag.
+    static QByteArray ItemBits(const QByteArray& item, const QString& name);
 
     struct Record {
         QString name;

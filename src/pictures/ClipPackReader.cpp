@@ -37,14 +37,8 @@ UINT ClipPackReader::Find(const QString& name)
     uchar tag[4];
     if (m_data.read(reinterpret_cast<char*>(tag), 4) != 4)
         return 0;
-    const DWORD found = qFromLittleEndian<quint32>(tag);
-    const QString extension = name.right(4);
-    DWORD wanted = 0;
-    if (extension.compare(QLatin1String(".WMF"), Qt::CaseInsensitive) == 0)
-        wanted = ClipPackIndex::kTagWmf;
-    else if (extension.compare(QLatin1String(".EMF"), Qt::CaseInsensitive) == 0)
-        wanted = ClipPackIndex::kTagEmf;
-    if (wanted == 0 || found != wanted)
+    const DWORD wanted = ClipPackIndex::TagForName(name);
+    if (wanted == 0 || qFromLittleEndian<quint32>(tag) != wanted)
         return 0;
     m_nBitsOffset = qint64(record->offset) + 4;
     m_nBitsSize = qint64(record->size) - 4;

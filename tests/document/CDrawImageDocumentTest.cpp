@@ -107,8 +107,10 @@ TEST_F(PictureDocument, CarriedPictureStaysWithTheDocumentWhenItsFileIsGone)
     ASSERT_TRUE(reopened->OnOpenDocument(CString(path(QStringLiteral("carried.vdoc")))));
     CDrawImage* picture = FirstPicture(*reopened);
     ASSERT_NE(picture, nullptr);
-    // Opening writes nothing into the library: the picture shows from the bytes it carried.
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("addin/Import/travel.png"))));
+    // Opening files the carried picture into the library's Import folder, and the picture is
+    // named by it; it shows.
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("addin/Import/travel.png"))).isFile());
+    EXPECT_EQ(QString(picture->m_strFileName), path(QStringLiteral("addin/Import/travel.png")));
     ASSERT_NE(picture->m_pSource, nullptr);
     EXPECT_TRUE(reopened->m_bCarryPictures) << "a document that carried its pictures keeps carrying them";
 }

@@ -3,6 +3,7 @@
 // picture-source factory and is painted; the formats the program cannot read are not offered.
 #include "MetaFileFixtures.h"
 
+#include "adapters/imaging/ImageFileReader.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/MagickRuntime.h"
 #include "app/AppGlobals.h"
@@ -64,6 +65,7 @@ TEST(PictureFormats, EverySampleOfTheOfferedFormatsOpensAndDraws)
         {"pcx", "small.pcx", kRedBlue},  {"png", "small.png", kRedBlue},   {"ras", "small.ras", kRedBlue},
         {"tga", "small.tga", kRedBlue},  {"tif", "small.tif", kRedBlue},   {"tiff", "small.tif", kRedBlue},
         {"wmf", nullptr, kRedBlue},      {"emf", "small.emf", kRedBlue},       {"wpg", "small.wpg", kRedBlue},
+        {"psd", "small.psd", kRedBlue},  {"img", "small.img", kDarkLight}, {"msp", "small.msp", kDarkLight},
     };
 
     QSet<QString> covered;
@@ -163,4 +165,78 @@ TEST(PictureFormats, AnEpsThatNeverEndsIsStoppedWithTheFormatMessage)
         EXPECT_EQ(QString(GetImageErrorText(code)), QStringLiteral("檔案格式不正確！"));
     }
     MagickRuntime::SetDecodeTimeLimitMs(MagickRuntime::kMaxDecodeMs);
+}
+
+TEST(PictureFormats, ConvertedFormatsGiveTheirPixelsAndDamagedOnesTheFormatMessage)
+{
+    StringResources::Install();
+    const QString samples = velmet::test::sourceDir() + QStringLiteral("/tests/fixtures/pictures/formats/");
+    auto read = [&](const char* name) {
+        QFile file(samples + QString::fromLatin1(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Each sample's drawing: the left half red (black), the right half blue (white), the top
+    // right corner of 8 x 6 pixels green (black).
+    const QRgb red = qRgb(220, 0, 0), blue = qRgb(0, 0, 220), green = qRgb(0, 200, 0);
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    const struct {
+        const char* sample;
+        int nFormat;
+        QRgb left, right, corner;
+    } samplesTable[] = {
+        {"small.psd", ImageFileReader::kFormatPsd, red, blue, green},
+        {"small.img", ImageFileReader::kFormatGem, black, white, black},
+        {"small.msp", ImageFileReader::kFormatMsp, black, white, black},
+        {"small-v1.msp", ImageFileReader::kFormatMsp, black, white, black},
+    };
+    for (const auto& c : samplesTable) {
+        SCOPED_TRACE(c.sample);
+        const QByteArray bytes = read(c.sample);
+        KitFileInfo info;
+        ASSERT_EQ(ImageFileReader::GetMemoryInfo(bytes, &info), ImageKitError::kSuccess);
+        EXPECT_EQ(info.nFormat, c.nFormat);
+        EXPECT_EQ(QSize(info.nWidth, info.nHeight), QSize(32, 24));
+        KitBitmap bitmap;
+        ASSERT_EQ(ImageFileReader::LoadMemory(bytes, &bitmap), ImageKitError::kSuccess);
+        ASSERT_EQ(bitmap.image.size(), QSize(32, 24));
+        const QImage image = bitmap.image.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(image.pixel(2, 12), c.left);
+        EXPECT_EQ(image.pixel(15, 23), c.left);
+        EXPECT_EQ(image.pixel(16, 12), c.right);
+        EXPECT_EQ(image.pixel(31, 23), c.right);
+        EXPECT_EQ(image.pixel(24, 0), c.corner);
+        EXPECT_EQ(image.pixel(31, 5), c.corner);
+        EXPECT_EQ(image.pixel(31, 6), c.right);
+        EXPECT_EQ(image.pixel(23, 0), c.right);
+    }
+
+    // Damaged files: cut short, or a run past its row.
+    QByteArray overrun = read("small.msp");
+    overrun[32 + 2 * 24 + 1] = char(40);   // the first row's first run repeats 40 bytes into a row of 4
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } damaged[] = {
+        {"a layered picture cut inside its pixels", read("small.psd").left(300)},
+        {"a GEM raster cut inside its rows", read("small.img").left(60)},
+        {"a paint picture cut inside its row table", read("small.msp").left(50)},
+        {"a paint picture cut inside its rows", read("small.msp").left(150)},
+        {"a version 1 paint picture cut inside its rows", read("small-v1.msp").left(100)},
+        {"a paint picture whose run overruns its row", overrun},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("damaged"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        CString name(path);
+        KitFileInfo info;
+        const int code = GetPictureFileInfo(name, &info);
+        EXPECT_EQ(code, ImageKitError::kFileFormat);
+        EXPECT_EQ(QString(GetImageErrorText(code)), QStringLiteral("檔案格式不正確！"));
+    }
 }

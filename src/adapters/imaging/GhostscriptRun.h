@@ -1,16 +1,13 @@
 #pragma once
-// Renders an EPS picture with Ghostscript in a process of its own, so that the decoding limits
-// hold for it too: the process is killed once it runs past MagickRuntime's decoding time, it
-// may map no more memory than kMaxAddressSpace, and no file it writes may grow past the bytes
-// of a picture at the pixel limit. Its page is fixed to the bounding box the picture was
-// checked by, whatever page the picture asks for.
+// Renders an EPS picture with Ghostscript in a process of its own, bounded as BoundedChild
+// bounds every converter (time, memory, processor, output size). Its page is fixed to the
+// bounding box the picture was checked by, whatever page the picture asks for.
 #include <QByteArray>
 #include <QRectF>
 #include <QtGlobal>
 
 class GhostscriptRun {
 public:
-    static constexpr qint64 kMaxAddressSpace = qint64(2) << 30;
     // The largest file the process may write: a pixmap at the pixel limit and its header.
     static qint64 MaxFileBytes();
 

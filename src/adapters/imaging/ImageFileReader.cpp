@@ -1,7 +1,10 @@
 #include "adapters/imaging/ImageFileReader.h"
 
 #include "adapters/imaging/EpsBoundingBox.h"
+#include "adapters/imaging/GemImgRun.h"
 #include "adapters/imaging/GhostscriptRun.h"
+#include "adapters/imaging/MspReader.h"
+#include "adapters/imaging/PsdRun.h"
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/MagickRuntime.h"
@@ -55,6 +58,10 @@ const char* DecoderName(int nFormat)
         return "WPG";
     case ImageFileReader::kFormatEps:
         return "EPS";
+    case ImageFileReader::kFormatPsd:
+    case ImageFileReader::kFormatGem:
+    case ImageFileReader::kFormatMsp:
+        return "PNM";
     default:
         return nullptr;
     }
@@ -99,6 +106,18 @@ quint32 Big(const QByteArray& d, qsizetype at, int bytes)
     for (int i = 0; i < bytes; ++i)
         v = (v << 8) | uchar(d[at + i]);
     return v;
+}
+
+// A GEM raster has no signature: version 1 or 2, a header of 8 to 64 words that the file
+// holds, a usual number of planes, a pattern of 1 to 8 bytes and a picture size.
+bool LooksLikeGem(const QByteArray& d)
+{
+    if (d.size() < 18)
+        return false;
+    const quint32 version = Big(d, 0, 2), words = Big(d, 2, 2), planes = Big(d, 4, 2), pattern = Big(d, 6, 2);
+    const bool bPlanes = planes == 1 || planes == 2 || planes == 3 || planes == 4 || planes == 8 || planes == 24;
+    return (version == 1 || version == 2) && words >= 8 && words <= 64 && qsizetype(words) * 2 < d.size() && bPlanes
+           && pattern >= 1 && pattern <= 8 && Big(d, 12, 2) > 0 && Big(d, 14, 2) > 0;
 }
 
 // The first JPEG frame header's size, when the file has one.
@@ -204,6 +223,14 @@ std::optional<QSize> HeaderSize(const QByteArray& d, int nFormat)
         return CalsSize(d);
     case ImageFileReader::kFormatEps:
         return EpsSize(d);
+    case ImageFileReader::kFormatPsd:
+        if (d.size() >= 22)
+            return QSize(int(qMin<quint32>(Big(d, 18, 4), INT_MAX)), int(qMin<quint32>(Big(d, 14, 4), INT_MAX)));
+        break;
+    case ImageFileReader::kFormatGem:
+        return QSize(int(Big(d, 12, 2)), int(Big(d, 14, 2)));
+    case ImageFileReader::kFormatMsp:
+        return MspReader::Size(d);
     default:
         break;
     }
@@ -383,6 +410,29 @@ std::optional<int> TiffPageCount(const QByteArray& d, int limit)
     return pages;
 }
 
+// The formats decoded into a portable pixmap first, by a converter of their own.
+bool IsConverted(int nFormat)
+{
+    return nFormat == ImageFileReader::kFormatEps || nFormat == ImageFileReader::kFormatPsd
+           || nFormat == ImageFileReader::kFormatGem || nFormat == ImageFileReader::kFormatMsp;
+}
+
+int Convert(int nFormat, const QByteArray& input, QByteArray* pPixmap)
+{
+    switch (nFormat) {
+    case ImageFileReader::kFormatEps: {
+        const std::optional<QRectF> box = EpsBoundingBox::Find(input);
+        return box ? GhostscriptRun::Render(input, *box, pPixmap) : ImageKitError::kFileFormat;
+    }
+    case ImageFileReader::kFormatPsd:
+        return PsdRun::Render(input, pPixmap);
+    case ImageFileReader::kFormatGem:
+        return GemImgRun::Render(input, pPixmap);
+    default:
+        return MspReader::ToBitmap(input, pPixmap);
+    }
+}
+
 // Probes (ping) or decodes data as the format nFormat; null with the kit's code in *pCode on
 // failure.
 ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOnly, int* pCode,
@@ -395,18 +445,17 @@ ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOn
     }
     const char* name = DecoderName(nFormat);
     QByteArray data = input;
-    if (nFormat == ImageFileReader::kFormatEps) {
-        // Ghostscript runs in a process of our own, where the limits can stop it; the probe's
-        // page is kept for the decoding that follows it, and a refusal for as long as the same
-        // picture is asked for again, so that neither runs it twice.
-        thread_local QByteArray t_lastEps, t_lastPage;
+    if (IsConverted(nFormat)) {
+        // Converters outside the library run in a process of our own, where the limits can
+        // stop them; the probe's pixmap is kept for the decoding that follows it, and a refusal
+        // for as long as the same picture is asked for again, so that neither runs it twice.
+        thread_local QByteArray t_lastInput, t_lastPage;
         thread_local int t_lastCode = ImageKitError::kSuccess;
-        if (input != t_lastEps || (t_lastCode == ImageKitError::kSuccess && t_lastPage.isEmpty())) {
-            t_lastEps.clear();
+        if (input != t_lastInput || (t_lastCode == ImageKitError::kSuccess && t_lastPage.isEmpty())) {
+            t_lastInput.clear();
             t_lastPage.clear();
-            const std::optional<QRectF> box = EpsBoundingBox::Find(input);
-            t_lastCode = box ? GhostscriptRun::Render(input, *box, &t_lastPage) : ImageKitError::kFileFormat;
-            t_lastEps = input;
+            t_lastCode = Convert(nFormat, input, &t_lastPage);
+            t_lastInput = input;
         }
         if (t_lastCode != ImageKitError::kSuccess) {
             *pCode = t_lastCode;
@@ -414,7 +463,7 @@ ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOn
         }
         data = t_lastPage;
         if (!bPing) {
-            t_lastEps.clear();
+            t_lastInput.clear();
             t_lastPage.clear();
         }
         name = "PNM";
@@ -621,6 +670,10 @@ int ImageFileReader::SniffFormat(const QByteArray& d)
         return kFormatWpg;
     if (d.startsWith("%!PS") || d.startsWith("\xc5\xd0\xd3\xc6"))
         return kFormatEps;
+    if (d.size() >= 26 && d.startsWith("8BPS") && Big(d, 4, 2) == 1)
+        return kFormatPsd;
+    if (MspReader::Sniff(d))
+        return kFormatMsp;
     if (d.startsWith("srcdocid:") || d.startsWith("rorient:") || d.startsWith("rtype:") || d.startsWith("version: MIL"))
         return kFormatCals;
     if (d.size() >= 2056 && d.mid(2048, 7) == "PCD_IPI")
@@ -628,6 +681,8 @@ int ImageFileReader::SniffFormat(const QByteArray& d)
     if (d.size() >= 530 && ((Big(d, 522, 2) == 0x0011 && Big(d, 524, 2) == 0x02FF) ||
                             (uchar(d[522]) == 0x11 && uchar(d[523]) == 0x01)))
         return kFormatPict;
+    if (LooksLikeGem(d))
+        return kFormatGem;
     if (LooksLikeTarga(d))
         return ImageFileWriter::kFormatTga;
     // MacPaint has no signature: the version 2 or 3 of its later writers before the 512-byte

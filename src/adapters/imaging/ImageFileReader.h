@@ -1,7 +1,8 @@
 #pragma once
 // Reads pictures the way the imaging kit does: BMP, PNG, JPEG, GIF, TIFF, Targa and PCX, and
-// for reading only CALS, MacPaint, Photo CD, PICT, Sun raster, WordPerfect Graphics and EPS
-// (through Ghostscript), from
+// for reading only CALS, MacPaint, Photo CD, PICT, Sun raster, WordPerfect Graphics, EPS
+// (through Ghostscript), PSD (flattened, through ImageMagick), GEM IMG (through netpbm) and MSP
+// (our own reader), from
 // a file, from a stretch of a file starting at an offset, or from memory, decoded by
 // GraphicsMagick into QImage. The format is recognised from the data itself and only that
 // format's decoder runs. Every read is bounded before decoding: the header is probed first and
@@ -26,6 +27,11 @@ public:
     static constexpr int kFormatWpg = 44;
     static constexpr int kFormatEps = 45;
     static constexpr int kFormatCals = 50;
+    // Read through a converter of their own: layered pictures (flattened), GEM rasters and
+    // one-bit paint pictures.
+    static constexpr int kFormatPsd = 46;
+    static constexpr int kFormatGem = 47;
+    static constexpr int kFormatMsp = 48;
 
     // The length to read from an offset when it is not known: up to the end of the file.
     static constexpr qint64 kToEnd = -1;

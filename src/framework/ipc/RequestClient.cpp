@@ -1,5 +1,6 @@
 #include "framework/ipc/RequestClient.h"
 
+#include "framework/file/UniqueFd.h"
 #include "framework/ipc/PeerCredentials.h"
 #include "framework/ipc/RequestFrameReader.h"
 #include "framework/ipc/RuntimeDir.h"
@@ -19,24 +20,6 @@
 namespace {
 
 QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
-// Closes the descriptor on every way out.
-class SocketFd {
-public:
-    explicit SocketFd(int fd) : m_fd(fd) {}
-    ~SocketFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    SocketFd(const SocketFd&) = delete;
-    SocketFd& operator=(const SocketFd&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 // Waits for events on fd until the deadline: true when they came, false on timeout or error.
 bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
@@ -130,7 +113,7 @@ std::optional<LRESULT> RequestClient::Exchange(DWORD code, const QByteArray& byt
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
 
-    SocketFd sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    UniqueFd sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (sock.get() < 0) {
         m_error = QStringLiteral("cannot create a socket: %1").arg(systemError(errno));
         return std::nullopt;
@@ -209,7 +192,7 @@ std::optional<RequestClient::Message> RequestClient::WaitForMessage(int timeoutM
         m_error = QStringLiteral("no answered request to wait on");
         return std::nullopt;
     }
-    const SocketFd sock(std::exchange(m_fd, -1));
+    const UniqueFd sock(std::exchange(m_fd, -1));
     RequestFrameReader reader;
     if (!readFrame(sock.get(), reader, QDeadlineTimer(qMax(timeoutMs, 0)), &m_error))
         return std::nullopt;

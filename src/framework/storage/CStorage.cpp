@@ -1,6 +1,7 @@
 #include "framework/storage/CStorage.h"
 
 #include "framework/except/COleException.h"
+#include "framework/file/UniqueFd.h"
 #include "framework/storage/CompoundFileReader.h"
 #include "framework/storage/CompoundFileWriter.h"
 
@@ -40,22 +41,6 @@ SCODE openStatus(int error, const QString& path)
     default: return STG_E_READFAULT;
     }
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 QByteArray readWhole(int fd, qint64 size)
 {
@@ -137,7 +122,7 @@ std::unique_ptr<CStorage> CStorage::OpenTransacted(const QString& path, bool* op
             fail(openStatus(errno, path));
         readOnly = true;
     }
-    const FileDescriptor file(fd);
+    const UniqueFd file(fd);
     struct stat st {};
     if (::fstat(file.get(), &st) != 0)
         fail(STG_E_READFAULT);
