@@ -394,6 +394,7 @@ void CDtpDocument::WriteWebPrintCardInside(CFile* pFile, BOOL bWholeSheet, BOOL 
 
 QByteArray CDtpDocument::WebPrintFileBytes()
 {
+    m_webPrintCopyFailures.clear();
     CMemFile file;
     if (g_nDocType == kindGreetingCard || g_nDocType == kindInvitation) {
         for (BOOL bOuter : {TRUE, FALSE}) {
@@ -418,6 +419,13 @@ BOOL CDtpDocument::WriteWebPrintFile(const CString& folder)
 {
     const QString name = QString(m_strWebPrintName) + QStringLiteral(".pi");
     const QByteArray bytes = WebPrintFileBytes();
+    // A picture the package should hold but could not take: no package is made without it.
+    if (!m_webPrintCopyFailures.empty()) {
+        CString text;
+        text.Format(IDS_CANNOT_OPEN, m_webPrintCopyFailures.front());
+        AfxMessageBox(text, MB_OK);
+        return FALSE;
+    }
     QSaveFile file(QString(folder) + u'/' + name);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         CString text;
