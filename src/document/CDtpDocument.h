@@ -467,8 +467,7 @@ public:
     // The document is given back unfitted afterwards, whatever happens. FALSE on any failure.
     BOOL MakeWebPrintPackage(CString& resultText);
     // The ".pi" file named m_strWebPrintName in folder; message 33205 and FALSE when it cannot
-    // be written, or (naming the picture) when an imported picture could not be copied into the
-    // package. The file is replaced only by a complete one.
+    // be written. The file is replaced only by a complete one.
     BOOL WriteWebPrintFile(const CString& folder);
     // The ".pi" file's bytes (what WriteWebPrintFile writes).
     QByteArray WebPrintFileBytes();
@@ -532,8 +531,6 @@ public:
     BOOL m_bWebPrintFontsOk = TRUE;       // cleared by a font or picture the printing service lacks
     BOOL m_bWebPrintPackageSaved = FALSE; // imported pictures are copied over files of their name
     qint64 m_nImportedBytes = 0;          // bytes of the imported picture files the pre-check saw
-    // Imported pictures whose copy into the package failed while the description was written.
-    std::vector<CString> m_webPrintCopyFailures;
 
     // ---- HTML export, mail and EPUB export (src/publishing/CDtpDocumentHtml.cpp,
     //      CDtpDocumentMail.cpp, CDtpDocumentEpub.cpp) ------------------------------------------

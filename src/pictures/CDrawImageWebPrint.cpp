@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
+#include "document/WebPrintCopyFailures.h"
 #include "framework/file/CFile.h"
 #include "framework/paths/DataPath.h"
 #include "framework/profile/ProfileFile.h"
@@ -225,8 +226,8 @@ void CDrawImage::WriteWebPrint(CFile* pFile, int dx, int dy)
         fileName = CopyIntoPackage(m_strFileName, BytesOfPicture(m_pSource, m_strFileName, m_strCarriedName, m_carriedData),
                                    pDoc && pDoc->m_bWebPrintPackageSaved, &bFailed);
         // The package is not made without the picture: the writer reports it.
-        if (bFailed && pDoc)
-            pDoc->m_webPrintCopyFailures.push_back(CString(BareName(m_strFileName)));
+        if (bFailed)
+            WebPrintCopyFailures::List().push_back(CString(BareName(m_strFileName)));
     }
     char line[256];
     auto number = [&](const char* key, int n) {

@@ -242,13 +242,18 @@ TEST_F(WebPrintExchangeDesktop, PrintSizeAndEndAreRefusedWhileADialogOrThePresen
     // 簡報播放, the main toolbar's last button: the page fills the screen's height.
     RestPointer();
     ClickIn(*main, ToolbarButton(21));
+    // The page's box is some 850 pixels high on the letterbox's black (the main window shows it
+    // some 700 high, beside no black).
     const QRect screen(0, 0, 1280, 1024);
-    auto boxHeight = [&](const QString& name) { return ColourBox(SettledShot(name), 0xFF8000, screen).height(); };
-    ASSERT_TRUE(WaitFor([&] { return boxHeight(QStringLiteral("3-presentation")) > 700; }))
+    auto letterboxed = [&](const QString& name) {
+        const QImage shot = SettledShot(name);
+        return (shot.pixel(5, 400) & 0xFFFFFF) == 0u && ColourBox(shot, 0xFF8000, screen).height() > 780;
+    };
+    ASSERT_TRUE(WaitFor([&] { return letterboxed(QStringLiteral("3-presentation")); }))
         << "the presentation did not show the page";
     expectRefused("the presentation");
     SendKeys(QStringLiteral("Escape"));
-    ASSERT_TRUE(WaitFor([&] { return boxHeight(QStringLiteral("4-presentation-ended")) < 700; }))
+    ASSERT_TRUE(WaitFor([&] { return !letterboxed(QStringLiteral("4-presentation-ended")); }))
         << "Esc did not end the presentation";
 
     // Nothing busy: the print size is taken and answered, and the end too.

@@ -618,6 +618,7 @@ TEST_F(MainFrameTest, PrintSizeAndEndAreRefusedWhileBusy)
         m_doc->m_nDocKind = 1;
         m_doc->m_nPageWidth = 800;
         m_doc->m_nPageHeight = 1000;
+        settle();
         partner.replies.clear();
         Send(COPYDATA_ACTIVATE, companion);
         c.busy(true);

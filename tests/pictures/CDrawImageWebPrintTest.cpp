@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "document/WebPrintCopyFailures.h"
 #include "framework/file/CMemFile.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/strings/CodePage.h"
@@ -258,6 +259,7 @@ TEST_F(PictureWebPrint, OnlyPicturesThatDecodedOrTheirCarriedBytesAreCopied)
     const QString import = package + QStringLiteral("/import");
     ASSERT_TRUE(QDir().mkpath(package));
     g_strWebPrintDir = CString(package + QStringLiteral("/preview"));
+    WebPrintCopyFailures::List().clear();
     const QString photo = PictureFile(QStringLiteral("photo.png"), 8, 8);
     const QString notes = m_tmp.path() + QStringLiteral("/notes.png");
     {
@@ -307,7 +309,7 @@ TEST_F(PictureWebPrint, OnlyPicturesThatDecodedOrTheirCarriedBytesAreCopied)
             ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
             EXPECT_EQ(copy.readAll(), c.copied);
         }
-        EXPECT_TRUE(m_doc.m_webPrintCopyFailures.empty());
+        EXPECT_TRUE(WebPrintCopyFailures::List().empty());
     }
     QDir::setCurrent(savedCwd);
 }
@@ -318,6 +320,7 @@ TEST_F(PictureWebPrint, ACopyThatFailsIsNotedAndANameOutsideTheCodePageIsMadeSaf
     const QString import = package + QStringLiteral("/import");
     ASSERT_TRUE(QDir().mkpath(package));
     g_strWebPrintDir = CString(package + QStringLiteral("/preview"));
+    WebPrintCopyFailures::List().clear();
     const QString source = PictureFile(QString::fromUtf16(u"貓\U0001F600.png"), 8, 8);
     auto picture = Make(CRect(0, 0, 10, 10));
     picture->m_strFileName = CString(source);
@@ -328,7 +331,7 @@ TEST_F(PictureWebPrint, ACopyThatFailsIsNotedAndANameOutsideTheCodePageIsMadeSaf
     const QString safe = QString::fromUtf16(u"貓_.png");
     EXPECT_EQ(Value(Section(*picture, 0, 0), "FNM"), CodePage::ToAnsi(safe));
     EXPECT_EQ(QDir(import).entryList(QDir::Files), QStringList{safe});
-    EXPECT_TRUE(m_doc.m_webPrintCopyFailures.empty());
+    EXPECT_TRUE(WebPrintCopyFailures::List().empty());
 
     // The import folder cannot be made (a file has its name), or the copy cannot take its
     // place (a folder has it): the picture is noted as missing from the package.
@@ -343,7 +346,8 @@ TEST_F(PictureWebPrint, ACopyThatFailsIsNotedAndANameOutsideTheCodePageIsMadeSaf
     m_doc.m_bWebPrintPackageSaved = TRUE;
     EXPECT_EQ(Value(Section(*picture, 0, 0), "FNM"), CodePage::ToAnsi(safe));
     const CString failed(QString::fromUtf16(u"貓\U0001F600.png"));
-    EXPECT_EQ(m_doc.m_webPrintCopyFailures, (std::vector<CString>{failed, failed}));
+    EXPECT_EQ(WebPrintCopyFailures::List(), (std::vector<CString>{failed, failed}));
+    WebPrintCopyFailures::List().clear();
     EXPECT_EQ(QDir(import).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 

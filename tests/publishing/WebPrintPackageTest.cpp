@@ -434,7 +434,12 @@ TEST_F(WebPrintTest, ImportedPictureNamedOutsideTheCodePageTravelsUnderOneSafeNa
     picture->m_nSourceKind = 3;
     page->AddObject(picture);
     ASSERT_TRUE(picture->ReloadSource());
-    Prepare(827, 1169, 1);
+    // Prepared as the print size does it (Prepare would write the description once already).
+    m_doc.m_nWebPrintSides = 1;
+    m_doc.SetWebPrintSize(827, 1169);
+    CString preview;
+    int count = 0;
+    ASSERT_TRUE(m_doc.ExportForWebPrint(preview, count, 380));
     m_doc.m_strWebPrintName = CString(QStringLiteral("job9"));
     CString zip;
     ASSERT_TRUE(m_doc.MakeWebPrintPackage(zip));
@@ -476,7 +481,12 @@ TEST_F(WebPrintTest, PackageIsNotMadeWithoutAnImportedPictureItCouldNotTake)
     picture->m_nSourceKind = 3;
     AddPage(500, 400)->AddObject(picture);
     ASSERT_TRUE(picture->ReloadSource());
-    Prepare(827, 1169, 1);
+    // Prepared as the print size does it (Prepare would write the description once already).
+    m_doc.m_nWebPrintSides = 1;
+    m_doc.SetWebPrintSize(827, 1169);
+    CString preview;
+    int count = 0;
+    ASSERT_TRUE(m_doc.ExportForWebPrint(preview, count, 380));
     // A file stands where the import folder would be made.
     const QString package = m_user + QStringLiteral("webprinting/upload/Package/");
     {

@@ -408,14 +408,6 @@ private:
     QRectF m_area;
     std::vector<Piece> m_pieces;
 };
-
-// A part of a picture smoothly scaled to w x h. Qt scales a large picture in bands on threads of
-// its own pool, which it starts here when they are not running yet; its hand-over to them is not
-// visible to the race detector, whose suppressions (tests/tsan.supp) name this function.
-[[gnu::noinline]] QImage SmoothlyScaled(const QImage& part, int w, int h)
-{
-    return part.convertToFormat(QImage::Format_RGB32).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
 } // namespace
 
 struct CDC::RealPen {
@@ -1570,7 +1562,9 @@ BOOL CDC::stretchDevice(int dx, int dy, int dw, int dh, const BltSource& src, in
         const bool scaled = lsw != ldw || lsh != ldh;
         if (scaled && m_s.stretchMode == HALFTONE && !transparentKey && lsx >= 0 && lsy >= 0 &&
             lsx + lsw <= img.width() && lsy + lsh <= img.height() && ldw * ldh <= (1LL << 26)) {
-            smooth = SmoothlyScaled(img.copy(int(lsx), int(lsy), int(lsw), int(lsh)), int(ldw), int(ldh));
+            smooth = img.copy(int(lsx), int(lsy), int(lsw), int(lsh))
+                         .convertToFormat(QImage::Format_RGB32)
+                         .scaled(int(ldw), int(ldh), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
         // Unscaled: pixel u of the destination is pixel u of the source, one scan line a row.
         for (int y = 0; !scaled && y < vis.height(); ++y) {
