@@ -67,9 +67,12 @@ CMProfile* MakeMainCfg(const CString& path)
     return pProfile;
 }
 
-// After a torn write the flag is "0": the main CFG gets its backup back. A missing flag means
-// no write was ever started, so nothing is restored then.
-void RestoreMainCfgIfTorn(const CString& cfgPath)
+// The flag is "0" from the moment a save has its whole backup until the save is done. Every file
+// of a save is written beside its place and renamed over it, so whatever a crash left in the
+// main CFG's place is a whole file, the old one or the new one, and it stays: a save that got as
+// far as its rename is never rolled back. Only a main CFG that is not there at all gets the
+// backup back. A missing flag means no save was ever started, so nothing is restored then.
+void RestoreMainCfgIfGone(const CString& cfgPath)
 {
     if (g_strUserIni.isEmpty() || g_strUserDir.isEmpty() || g_strExeName.isEmpty())
         return;
@@ -78,7 +81,7 @@ void RestoreMainCfgIfTorn(const CString& cfgPath)
         return;
     const CString flag(GetPrivateProfileStringW(g_strExeName, QStringLiteral("WriteCFGOK"), QStringLiteral("0"),
                                                 g_strUserIni, 255));
-    if (flag.CompareNoCase(CString(u"0")) != 0)
+    if (flag.CompareNoCase(CString(u"0")) != 0 || QFileInfo::exists(CMProfile::ResolveFileName(cfgPath)))
         return;
     const QString backup = DataPath::FindCaseInsensitive(g_strUserDir, QStringLiteral("VELMETBK.CFG"));
     if (backup.isEmpty() || !QFileInfo(backup).isFile())
@@ -180,7 +183,7 @@ void CDtpApp::ReloadProfiles()
     CWaitCursor wait;
     delete m_pCfgProfile;
     m_pCfgProfile = MakeMainCfg(m_strCfgPath);
-    RestoreMainCfgIfTorn(m_strCfgPath);
+    RestoreMainCfgIfGone(m_strCfgPath);
     m_pCfgProfile->Load();
 
     Replace(m_pGifTemplateProfile, m_strGifTemplatePath);

@@ -80,20 +80,32 @@ bool KeyEquals(QStringView line, const CString& key, qsizetype* equalsAt)
     return true;
 }
 
-// Writes bytes beside path and renames them over it.
-bool WriteWhole(const QString& path, const QByteArray& bytes)
+std::function<bool(CMProfile::SaveStep)> g_saveStop;
+bool g_saveStopped = false;
+
+// Whether a test stops the save after step (as a crash there would); the save then ends.
+bool StopsAt(CMProfile::SaveStep step)
+{
+    if (g_saveStop && g_saveStop(step))
+        g_saveStopped = true;
+    return g_saveStopped;
+}
+
+// Writes bytes beside path (step beside) and renames them over it. False when the file in place
+// is not the new one.
+bool WriteWhole(const QString& path, const QByteArray& bytes, CMProfile::SaveStep beside)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || StopsAt(beside)) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
 }
 
-bool CopyWhole(const QString& from, const QString& to)
+bool CopyWhole(const QString& from, const QString& to, CMProfile::SaveStep beside)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
@@ -101,7 +113,7 @@ bool CopyWhole(const QString& from, const QString& to)
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
         return false;
-    return WriteWhole(to, bytes);
+    return WriteWhole(to, bytes, beside);
 }
 
 // A file of the user data folder: the one there under any case, else the exact name.
@@ -272,11 +284,20 @@ int CMProfile::Save()
     // stays as it is.
     if (!m_pSections || m_bPartlyRead)
         return 0;
+    g_saveStopped = false;
 
-    // Only a whole backup may be restored after a torn write: without one the flag is left.
+    // The flag says a save is under way only once the backup is whole.
     const QString mainCfg = UserDataFile(kMainCfg);
-    if (!mainCfg.isEmpty() && QFileInfo(mainCfg).isFile() && CopyWhole(mainCfg, UserDataFile(kBackupCfg)))
-        WriteFlag(QStringLiteral("0"));
+    if (!mainCfg.isEmpty() && QFileInfo(mainCfg).isFile()) {
+        const bool backedUp = CopyWhole(mainCfg, UserDataFile(kBackupCfg), kBackupBeside);
+        if (g_saveStopped || StopsAt(kBackupInPlace))
+            return 0;
+        if (backedUp) {
+            WriteFlag(QStringLiteral("0"));
+            if (StopsAt(kFlagCleared))
+                return 0;
+        }
+    }
 
     const CString path = ResolveFileName(m_strFileName);
     if (path.isEmpty())
@@ -298,13 +319,18 @@ int CMProfile::Save()
     }
     QByteArray bytes("\xFF\xFE", 2);
     bytes += PasswordDigest::Utf16LeBytes(text);
-    if (!WriteWhole(path, bytes))
+    const bool written = WriteWhole(path, bytes, kFileBeside);
+    if (g_saveStopped || !written || StopsAt(kFileInPlace))
         return 0; // the flag stays "0" and the profile stays modified
 
     m_bModified = 0;
     WriteFlag(QStringLiteral("1"));
+    if (StopsAt(kFlagSet))
+        return 0;
     return 1;
 }
+
+void CMProfile::SetSaveStopForTesting(std::function<bool(SaveStep)> stop) { g_saveStop = std::move(stop); }
 
 void CMProfile::KeepKeyCase(const CString& section)
 {

@@ -14,10 +14,11 @@
 //
 // Every save is guarded: the user data folder's "VELMETU.CFG" is first copied to
 // "VELMETBK.CFG", and once that copy is whole the user INI key "WriteCFGOK" (section: the
-// executable's name) is "0" while a profile is written and "1" after a good write (a backup
-// that could not be made is never marked for restoring, so it never rolls a good save back);
-// the profile is written beside its file and renamed over it, so the old file stays whole
-// until the new one is complete.
+// executable's name) is "0" while a profile is written and "1" after a good write. Each file
+// (the backup, the profile, the user INI) is written beside its place and renamed over it, so a
+// crash at any step leaves every file whole, the old or the new one; the next start keeps the
+// main CFG it finds and takes the backup back only when there is none (a save is never rolled
+// back once its rename was done).
 //
 // A file larger than kMaxFileBytes is not loaded, and a file whose reading failed part way is
 // kept as read but never saved: neither is written over from what was read of it.
@@ -28,6 +29,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CUnicodeFile;
@@ -45,6 +47,12 @@ public:
     // Writes the whole profile back; 1 on success, 0 on failure (nothing is written for a
     // profile that has never loaded).
     int Save();
+
+    // The steps of a save, in order. A test may stop a save after any of them, as a crash there
+    // would (a step "beside" has its file written next to its place, not yet renamed over it).
+    enum SaveStep { kBackupBeside, kBackupInPlace, kFlagCleared, kFileBeside, kFileInPlace, kFlagSet };
+    // stop(step) true ends the save there (Save returns 0); an empty function lets saves run.
+    static void SetSaveStopForTesting(std::function<bool(SaveStep)> stop);
 
     // With a key: the key's value (else the default; a null default reads as empty), one pair
     // of enclosing matching quotes removed, cut to size-1 characters. Without a key: the

@@ -114,6 +114,10 @@ public:
 
     // A modal dialog or message box of the program is open (the frame is disabled under it).
     BOOL InModalState() const;
+    // Requests from other processes that change the document are refused (answered 0) while
+    // this holds: a modal dialog or message box is open, the banner or the presentation plays,
+    // or another request's work is under way (its nested event loop serves the channel).
+    BOOL IsBusyForRequests() const;
 
     // Opens the dropped files (the framework's way), as a drop on the window does.
     void OnDropFiles(const QStringList& paths);
@@ -193,9 +197,9 @@ protected:
     // The parts of OnCopyData.
     BOOL OnOpenFileRequest(const COPYDATASTRUCT* pCds);
     void OnRefreshRequest(const COPYDATASTRUCT* pCds);
-    void OnWebPrintSizeRequest(const COPYDATASTRUCT* pCds);
+    BOOL OnWebPrintSizeRequest(const COPYDATASTRUCT* pCds);
     void OnWebPrintPackageRequest(const COPYDATASTRUCT* pCds);
-    void OnWebPrintEnd();
+    BOOL OnWebPrintEnd();
     void OnActivateRequest(const COPYDATASTRUCT* pCds);
     // The scanner's registered messages; TRUE when answered without the framework.
     BOOL OnScanError(const INT* pRecord, LRESULT& result);
@@ -213,6 +217,7 @@ private:
     CScan* m_pScan = nullptr;                     // owned; null when the scanner layer refused
     int m_nStampMode = 0;
     int m_bFramesPlaying = 0;
+    int m_nRequestWork = 0;   // requests whose work is under way (see IsBusyForRequests)
     CString m_strCompanionTitle;
     CString m_strWebPrintResult;
     std::deque<CString> m_handedFiles; // files other instances asked us to open, oldest first

@@ -17,6 +17,7 @@
 #include "framework/wnd/WinApi.h"
 #include "view/CDtpView.h"
 
+#include <QApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -134,6 +135,22 @@ bool IsPlainFileName(const QString& name)
     return true;
 }
 
+// Counts a request's work for as long as it runs (CMainFrame::IsBusyForRequests).
+class RequestWork {
+public:
+    explicit RequestWork(int& count)
+        : m_count(count)
+    {
+        ++m_count;
+    }
+    ~RequestWork() { --m_count; }
+    RequestWork(const RequestWork&) = delete;
+    RequestWork& operator=(const RequestWork&) = delete;
+
+private:
+    int& m_count;
+};
+
 RequestServer* RequestChannel()
 {
     CWinApp* pApp = AfxGetApp();
@@ -194,15 +211,13 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCds)
         OnRefreshRequest(pCds);
         break;
     case COPYDATA_WEBPRINT_SIZE:
-        OnWebPrintSizeRequest(pCds);
-        break;
+        return OnWebPrintSizeRequest(pCds);
     case COPYDATA_WEBPRINT_PACKAGE:
         OnWebPrintPackageRequest(pCds);
         break;
     case COPYDATA_WEBPRINT_END:
     case COPYDATA_WEBPRINT_CANCEL:
-        OnWebPrintEnd();
-        break;
+        return OnWebPrintEnd();
     case COPYDATA_ACTIVATE:
         OnActivateRequest(pCds);
         break;
@@ -223,11 +238,20 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCds)
     return FALSE;
 }
 
+BOOL CMainFrame::IsBusyForRequests() const
+{
+    if (InModalState() || m_bFramesPlaying || m_nRequestWork > 0 || QApplication::activeModalWidget())
+        return TRUE;
+    // The presentation's thread draws the document's pages while it plays.
+    const auto* pDtpView = dynamic_cast<const CDtpView*>(GetActiveView());
+    return pDtpView && pDtpView->IsPlaying();
+}
+
 BOOL CMainFrame::OnOpenFileRequest(const COPYDATASTRUCT* pCds)
 {
-    // Refused while a dialog or message box of the program is open, or the banner plays: the
-    // sender hears 0 and tells its user that the program is busy.
-    if (InModalState() || m_bFramesPlaying)
+    // Refused while the program is busy (a dialog or message box, the banner, the presentation,
+    // another request's work): the sender hears 0 and tells its user that the program is busy.
+    if (IsBusyForRequests())
         return FALSE;
     CView* pView = GetActiveView();
     if (!dynamic_cast<CPreviewView*>(pView) && !dynamic_cast<CDtpView*>(pView))
@@ -248,8 +272,9 @@ LRESULT CMainFrame::OnOpenHandedFile(WPARAM, LPARAM)
     m_handedFiles.pop_front();
     // Something modal may have started since the request was answered; then the window is
     // busy as it would have been for a later request, and the file is not opened.
-    if (InModalState() || m_bFramesPlaying)
+    if (IsBusyForRequests())
         return 0;
+    const RequestWork work(m_nRequestWork);
     if (dynamic_cast<CPreviewView*>(GetActiveView())) {
         SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
         SleepMs(1000);
@@ -284,22 +309,25 @@ void CMainFrame::OnRefreshRequest(const COPYDATASTRUCT* pCds)
         g_pSkinSelDlg->FillSkinList();
 }
 
-void CMainFrame::OnWebPrintSizeRequest(const COPYDATASTRUCT* pCds)
+BOOL CMainFrame::OnWebPrintSizeRequest(const COPYDATASTRUCT* pCds)
 {
     const QByteArray bytes = RequestBytes(pCds);
     const std::optional<QString> sides = Utf16TextAt8(bytes);
     if (!sides)
-        return;
+        return FALSE;
     CDtpDocument* pDoc = ActiveDtpDocument(this);
-    if (!pDoc)
-        return;
+    // The pages are fitted to the print size: not under a dialog or the presentation that uses
+    // them, nor inside another request's work. The partner hears 0 and nothing follows.
+    if (!pDoc || IsBusyForRequests())
+        return FALSE;
+    const RequestWork work(m_nRequestWork);
     const WPARAM requester = KeepRequester();
     const std::optional<std::pair<int, int>> size = PrintSizeInPageUnits(IntAt(bytes, 0), IntAt(bytes, 4));
     if (!size) {
         // No page can be that size: the document stays as it is and the partner hears that
         // nothing was prepared.
         PostMessage(WM_WEBPRINT_RESULT, requester, COPYDATA_WEBPRINT_EXPORT_FAILED);
-        return;
+        return TRUE;
     }
     const auto [nLong, nShort] = *size;
     // The print size keeps the paper's orientation.
@@ -308,6 +336,7 @@ void CMainFrame::OnWebPrintSizeRequest(const COPYDATASTRUCT* pCds)
     pDoc->m_nWebPrintSides = LeadingInt(*sides);
     const BOOL ok = pDoc->ExportForWebPrint(m_strWebPrintResult, m_nWebPrintCount, 380);
     PostMessage(WM_WEBPRINT_RESULT, requester, ok ? COPYDATA_WEBPRINT_EXPORTED : COPYDATA_WEBPRINT_EXPORT_FAILED);
+    return TRUE;
 }
 
 void CMainFrame::OnWebPrintPackageRequest(const COPYDATASTRUCT* pCds)
@@ -316,6 +345,7 @@ void CMainFrame::OnWebPrintPackageRequest(const COPYDATASTRUCT* pCds)
     if (!name)
         return;
     const WPARAM requester = KeepRequester();
+    const RequestWork work(m_nRequestWork);
     CDtpDocument* pDoc = ActiveDtpDocument(this);
     BOOL ok = FALSE;
     // The name becomes a file name: only a plain one is taken.
@@ -326,8 +356,12 @@ void CMainFrame::OnWebPrintPackageRequest(const COPYDATASTRUCT* pCds)
     PostMessage(WM_WEBPRINT_RESULT, requester, ok ? COPYDATA_WEBPRINT_PACKED : COPYDATA_WEBPRINT_PACK_FAILED);
 }
 
-void CMainFrame::OnWebPrintEnd()
+BOOL CMainFrame::OnWebPrintEnd()
 {
+    // The pages are given back their own sizes: not while anything uses them (as for the print
+    // size); the partner hears 0 and may send the end again.
+    if (IsBusyForRequests())
+        return FALSE;
     if (!m_strCompanionTitle.isEmpty()) {
         // The document goes back to what it was before the print size came (once: a later end
         // finds nothing to give back).
@@ -338,6 +372,7 @@ void CMainFrame::OnWebPrintEnd()
     }
     EndModalState();
     m_strCompanionTitle.Empty();
+    return TRUE;
 }
 
 void CMainFrame::OnActivateRequest(const COPYDATASTRUCT* pCds)

@@ -4,14 +4,17 @@
 
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
+#include "document/WebPrintCopyFailures.h"
 #include "framework/file/CFile.h"
 #include "framework/paths/DataPath.h"
 #include "framework/profile/ProfileFile.h"
+#include "framework/strings/CodePage.h"
 #include "pictures/CImage.h"
 #include "pictures/CLeadTool.h"
 #include "pictures/CMetaFile.h"
 #include "text/CDrawText.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,55 +49,111 @@ bool IsImportedPicture(int nKind, const CString& category)
     return nKind == 3 || QString(category).compare(QLatin1String("import"), Qt::CaseInsensitive) == 0;
 }
 
-// Copies source over target through a file beside the target, so that a failed copy leaves a
-// file of that name as it was.
-void CopyReplacing(const QString& source, const QString& target)
+// What an imported picture's copy in the package is made from: the bytes the document carries
+// for it, or the file it was decoded from, named by a full path. A picture that did not decode
+// has nothing to copy (its file may be anything), and a relative name is never looked up.
+struct PictureBytes {
+    QByteArray carried;
+    QString path;
+    bool IsEmpty() const { return carried.isEmpty() && path.isEmpty(); }
+};
+
+PictureBytes BytesOfPicture(const CImage* pSource, const QString& fileName, const QString& carriedName,
+                            const QByteArray& carried)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.copy-XXXXXX"));
-    if (!out.open())
-        return;
-    char buffer[65536];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0)
-            return;
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n)
-            return;
-    }
-    if (!out.flush())
-        return;
-    out.setAutoRemove(false);
-    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        QFile::remove(out.fileName());
+    if (!carried.isEmpty() && carriedName == fileName)
+        return {carried, QString()};
+    if (pSource && QDir::isAbsolutePath(fileName) && QFileInfo(fileName).isFile())
+        return {QByteArray(), fileName};
+    return {};
 }
 
-// The name the imported picture takes in the package's import folder (copied there when the
-// folder exists or can be made); the file's own name when there is no package folder.
-QString CopyIntoPackage(const QString& path, BOOL bPackageSaved)
+// The size of those bytes; 0 when there are none or the file cannot be read.
+qint64 SizeOf(const PictureBytes& bytes)
 {
-    QString name = BareName(path);
+    if (!bytes.carried.isEmpty())
+        return bytes.carried.size();
+    QFile file(bytes.path);
+    return !bytes.path.isEmpty() && file.open(QIODevice::ReadOnly) ? file.size() : 0;
+}
+
+// Writes the bytes over target through a file beside the target, so that a failed copy leaves a
+// file of that name as it was. False when the copy is not there whole.
+bool CopyReplacing(const PictureBytes& bytes, const QString& target)
+{
+    QBuffer buffer;
+    QFile file(bytes.path);
+    QIODevice* in = &file;
+    if (!bytes.carried.isEmpty()) {
+        buffer.setData(bytes.carried);
+        in = &buffer;
+    }
+    if (!in->open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.copy-XXXXXX"));
+    if (!out.open())
+        return false;
+    char chunk[65536];
+    for (;;) {
+        const qint64 n = in->read(chunk, sizeof chunk);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (out.write(chunk, n) != n)
+            return false;
+    }
+    if (!out.flush())
+        return false;
+    out.setAutoRemove(false);
+    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(out.fileName());
+        return false;
+    }
+    return true;
+}
+
+// The name as the package's description file can carry it: every character the ANSI code page
+// has no byte form for becomes "_", so that the file in the import folder and the FNM line name
+// the same file.
+QString PackageSafeName(const QString& name)
+{
+    QString safe;
+    for (const char32_t c : name.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        bool lossy = false;
+        const QByteArray ansi = CodePage::ToAnsi(one, &lossy);
+        safe += !lossy && CodePage::FromAnsi(ansi) == one ? one : QStringLiteral("_");
+    }
+    return safe;
+}
+
+// The name the imported picture takes in the package's import folder, where its bytes are
+// copied when there is a package folder; the file's own (safe) name when there is none or
+// nothing to copy. *pFailed is set when the copy was due but is not there.
+QString CopyIntoPackage(const QString& fileName, const PictureBytes& bytes, BOOL bPackageSaved, bool* pFailed)
+{
+    QString name = PackageSafeName(BareName(fileName));
     const QString work = QString(g_strWebPrintDir);
     const int cut = std::max(work.lastIndexOf(u'/'), work.lastIndexOf(u'\\'));
-    if (cut < 0 || name.isEmpty() || !DataPath::IsBareFileName(name))
+    if (cut < 0 || bytes.IsEmpty() || !DataPath::IsBareFileName(name))
         return name;
     const QString package = work.left(cut);
     if (package.isEmpty() || !QFileInfo(package).isDir())
         return name;
     const QString import = package + QStringLiteral("/import");
-    if (!QFileInfo(import).isDir() && !QDir().mkdir(import))
+    if (!QFileInfo(import).isDir() && !QDir().mkdir(import)) {
+        *pFailed = true;
         return name;
+    }
     const int dot = name.lastIndexOf(u'.');
     if (!bPackageSaved && dot >= 0) {
         const QString stem = name.left(dot), ext = name.mid(dot);
         for (int n = 1; QFileInfo::exists(import + u'/' + name) && n < INT_MAX; ++n)
             name = stem + QString::number(n) + ext;
     }
-    CopyReplacing(path, import + u'/' + name);
+    if (!CopyReplacing(bytes, import + u'/' + name))
+        *pFailed = true;
     return name;
 }
 
@@ -149,11 +208,8 @@ int CDrawImage::PreflightCheck(int nPage)
             pDoc->AddWebPrintIssue(nPage, this, IDS_LOW_RESOLUTION);
             nResult = 2;
         }
-        if (m_nSourceKind == 3) {
-            QFile file(name);
-            if (file.open(QIODevice::ReadOnly))
-                pDoc->m_nImportedBytes += file.size();
-        }
+        if (m_nSourceKind == 3)
+            pDoc->m_nImportedBytes += SizeOf(BytesOfPicture(m_pSource, name, m_strCarriedName, m_carriedData));
     }
     return nResult;
 }
@@ -162,10 +218,17 @@ void CDrawImage::WriteWebPrint(CFile* pFile, int dx, int dy)
 {
     if (!pFile)
         return;
-    const CDtpDocument* pDoc = GetDocument();
+    CDtpDocument* pDoc = GetDocument();
     const bool bImported = IsImportedPicture(m_nSourceKind, m_strCategory);
-    const QString fileName = bImported ? CopyIntoPackage(m_strFileName, pDoc && pDoc->m_bWebPrintPackageSaved)
-                                       : BareName(m_strFileName);
+    QString fileName = BareName(m_strFileName);
+    if (bImported) {
+        bool bFailed = false;
+        fileName = CopyIntoPackage(m_strFileName, BytesOfPicture(m_pSource, m_strFileName, m_strCarriedName, m_carriedData),
+                                   pDoc && pDoc->m_bWebPrintPackageSaved, &bFailed);
+        // The package is not made without the picture: the writer reports it.
+        if (bFailed)
+            WebPrintCopyFailures::List().push_back(CString(BareName(m_strFileName)));
+    }
     char line[256];
     auto number = [&](const char* key, int n) {
         std::snprintf(line, sizeof line, "%s=%d", key, n);

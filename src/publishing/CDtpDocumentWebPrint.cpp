@@ -9,6 +9,7 @@
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/ViewHints.h"
+#include "document/WebPrintCopyFailures.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/file/CMemFile.h"
 #include "framework/paths/DataPath.h"
@@ -394,6 +395,7 @@ void CDtpDocument::WriteWebPrintCardInside(CFile* pFile, BOOL bWholeSheet, BOOL 
 
 QByteArray CDtpDocument::WebPrintFileBytes()
 {
+    WebPrintCopyFailures::List().clear();
     CMemFile file;
     if (g_nDocType == kindGreetingCard || g_nDocType == kindInvitation) {
         for (BOOL bOuter : {TRUE, FALSE}) {
@@ -418,6 +420,14 @@ BOOL CDtpDocument::WriteWebPrintFile(const CString& folder)
 {
     const QString name = QString(m_strWebPrintName) + QStringLiteral(".pi");
     const QByteArray bytes = WebPrintFileBytes();
+    // A picture the package should hold but could not take: no package is made without it (the
+    // message names the picture).
+    if (!WebPrintCopyFailures::List().empty()) {
+        CString text;
+        text.Format(IDS_CANNOT_OPEN, WebPrintCopyFailures::List().front());
+        AfxMessageBox(text, MB_OK);
+        return FALSE;
+    }
     QSaveFile file(QString(folder) + u'/' + name);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         CString text;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -116,11 +117,10 @@ TEST_F(CfgAccessors, WritesReachTheDiskWhenTheProfilesGo)
     EXPECT_EQ(ReadFile(m_app.m_strCfgPath), CfgBytes(QStringLiteral("[SS]\r\nexit=1\r\n\r\n")));
 }
 
-TEST_F(CfgAccessors, ReloadRestoresTheBackupOnlyAfterATornWrite)
+TEST_F(CfgAccessors, ReloadRestoresTheBackupOnlyWhenTheMainCfgIsGone)
 {
     const QByteArray good = CfgBytes(QStringLiteral("[SS]\r\nk=good\r\n\r\n"));
     const QByteArray older = CfgBytes(QStringLiteral("[SS]\r\nk=older\r\n\r\n"));
-    const QByteArray torn = good.left(9);
     struct Case {
         const char* name;
         const char* flag; // null: no key in the user INI
@@ -131,7 +131,8 @@ TEST_F(CfgAccessors, ReloadRestoresTheBackupOnlyAfterATornWrite)
         QString value;
     };
     const Case cases[] = {
-        {"crash between the flag writes", "0", torn, good, good, "1", "good"},
+        {"main CFG gone during a save", "0", QByteArray(), good, good, "1", "good"},
+        {"flag 0, a whole main CFG", "0", good, older, good, "0", "good"},
         {"flag written, file good", "1", good, older, good, "1", "good"},
         {"no flag at all", nullptr, good, older, good, "<none>", "good"},
         {"flag 0 without a backup", "0", good, QByteArray(), good, "0", "good"},
@@ -146,7 +147,9 @@ TEST_F(CfgAccessors, ReloadRestoresTheBackupOnlyAfterATornWrite)
         else
             WritePrivateProfileStringW(QStringLiteral("VELMET"), QStringLiteral("Other"), QStringLiteral("x"),
                                        g_strUserIni);
-        WriteFile(MainCfg(), c.mainBefore);
+        QFile::remove(MainCfg());
+        if (!c.mainBefore.isEmpty())
+            WriteFile(MainCfg(), c.mainBefore);
         if (!c.backup.isEmpty())
             WriteFile(Backup(), c.backup);
         m_app.ReloadProfiles();
@@ -156,22 +159,52 @@ TEST_F(CfgAccessors, ReloadRestoresTheBackupOnlyAfterATornWrite)
     }
 }
 
-TEST_F(CfgAccessors, AnInterruptedSaveIsUndoneByTheNextReload)
+TEST_F(CfgAccessors, ACrashAnywhereInASaveLeavesTheOldOrTheNewFile)
 {
+    const QByteArray older = CfgBytes(QStringLiteral("[SS]\r\nk=older\r\n\r\n"));
     const QByteArray before = CfgBytes(QStringLiteral("[SS]\r\nk=before\r\n\r\n"));
-    WriteFile(MainCfg(), before);
-    m_app.CreateProfiles();
-    m_app.WriteCfgString(CString(u"SS"), CString(u"k"), CString(u"after"));
-    // A save does: flag "0", backup, write, flag "1". Stop it after the write, before the flag:
-    // the written file is then damaged on disk as a crash would leave it.
-    ASSERT_EQ(m_app.m_pCfgProfile->Save(), 1);
-    EXPECT_EQ(ReadFile(Backup()), before);
-    WritePrivateProfileStringW(QStringLiteral("VELMET"), QStringLiteral("WriteCFGOK"), QStringLiteral("0"),
-                               g_strUserIni);
-    WriteFile(MainCfg(), QByteArray("\xFF\xFE[", 4));
+    const QByteArray after = CfgBytes(QStringLiteral("[SS]\r\nk=after\r\n\r\n"));
+    // Each step of a save, stopped right after it as a crash there would: what the writer left,
+    // and what the next start finds. Up to the main CFG's rename the old file is in force, from
+    // it on the new one; the backup is never taken back over either.
+    struct Case {
+        const char* name;
+        std::optional<CMProfile::SaveStep> stop;
+        QByteArray backup;   // as the save left them
+        QString flag;
+        QByteArray main;
+    };
+    const Case cases[] = {
+        {"backup written beside its place", CMProfile::kBackupBeside, older, "1", before},
+        {"backup in place", CMProfile::kBackupInPlace, before, "1", before},
+        {"flag cleared", CMProfile::kFlagCleared, before, "0", before},
+        {"file written beside its place", CMProfile::kFileBeside, before, "0", before},
+        {"file in place, flag not set yet", CMProfile::kFileInPlace, before, "0", after},
+        {"flag set", CMProfile::kFlagSet, before, "1", after},
+        {"the whole save", std::nullopt, before, "1", after},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A good save of "before" came first; the backup then held an older file.
+        m_app.DeleteProfiles();
+        WriteFile(MainCfg(), before);
+        WriteFile(Backup(), older);
+        WritePrivateProfileStringW(QStringLiteral("VELMET"), QStringLiteral("WriteCFGOK"), QStringLiteral("1"),
+                                   g_strUserIni);
+        m_app.CreateProfiles();
+        ASSERT_EQ(m_app.GetCfgString(CString(u"SS"), CString(u"k")), QStringLiteral("before"));
+        CMProfile::SetSaveStopForTesting([&](CMProfile::SaveStep step) { return c.stop && step == *c.stop; });
+        m_app.WriteCfgString(CString(u"SS"), CString(u"k"), CString(u"after"));
+        EXPECT_EQ(m_app.m_pCfgProfile->Save(), c.stop ? 0 : 1);
+        CMProfile::SetSaveStopForTesting({});
+        // The process ends there: nothing of it saves again.
+        m_app.m_pCfgProfile->m_bModified = 0;
+        EXPECT_EQ(ReadFile(Backup()), c.backup);
+        EXPECT_EQ(Flag(), c.flag);
+        EXPECT_EQ(ReadFile(MainCfg()), c.main);
 
-    m_app.ReloadProfiles();
-    EXPECT_EQ(ReadFile(MainCfg()), before);
-    EXPECT_EQ(Flag(), QStringLiteral("1"));
-    EXPECT_EQ(m_app.GetCfgString(CString(u"SS"), CString(u"k")), QStringLiteral("before"));
+        m_app.ReloadProfiles();
+        EXPECT_EQ(ReadFile(MainCfg()), c.main);
+        EXPECT_EQ(m_app.GetCfgString(CString(u"SS"), CString(u"k")), QString::fromLatin1(c.main == after ? "after" : "before"));
+    }
 }

@@ -2,10 +2,12 @@
 // on an X server of its own, and webprint_companion (tests/app/companion/) started once per
 // request, speaking the request channel as the companion does. The print size is answered with
 // the preview folder, the package request with the zip, whose listing `unzip -l` gives; names
-// and sizes no package may have are refused; the document file stays as it was. Screenshots go
-// to build/test-output/webprint-exchange/.
+// and sizes no package may have are refused; the document file stays as it was. A print size or
+// an end that comes while a modal dialog or the presentation runs is answered 0 (busy) and does
+// nothing. Screenshots go to build/test-output/webprint-exchange/.
 #include "app/CDtpApp.h"
 #include "document/CDtpDocument.h"
+#include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
 #include "support/TestPaths.h"
 #include "AppTestSupport.h"
@@ -110,7 +112,7 @@ TEST_F(WebPrintExchangeDesktop, CompanionProgramGetsPreviewsAndPackageOverItsOwn
         SCOPED_TRACE(size.join(u'x').toStdString());
         const Heard prepared = Companion(QStringList{QStringLiteral("size")} + size + QStringList{QStringLiteral("1")});
         ASSERT_EQ(prepared.message, std::optional<int>(3102)) << prepared.out.toStdString();
-        EXPECT_EQ(prepared.answer, std::optional<qint64>(0));
+        EXPECT_EQ(prepared.answer, std::optional<qint64>(1));
         EXPECT_EQ(prepared.size, 272);
         EXPECT_EQ(prepared.fields.at(QStringLiteral("count")), QStringLiteral("1"));
         EXPECT_EQ(prepared.fields.at(QStringLiteral("tail")), QStringLiteral("0"));
@@ -173,7 +175,7 @@ TEST_F(WebPrintExchangeDesktop, CompanionProgramGetsPreviewsAndPackageOverItsOwn
 
     // The end gives the document back; its file was never written.
     const Heard end = Companion({QStringLiteral("end")});
-    EXPECT_EQ(end.answer, std::optional<qint64>(0)) << end.out.toStdString();
+    EXPECT_EQ(end.answer, std::optional<qint64>(1)) << end.out.toStdString();
     EXPECT_FALSE(end.message);
     SettledShot(QStringLiteral("1-after-the-exchange"));
     EXPECT_EQ(Bytes(portrait), portraitBefore);
@@ -185,5 +187,78 @@ TEST_F(WebPrintExchangeDesktop, CompanionProgramGetsPreviewsAndPackageOverItsOwn
     const Heard wide = Companion({QStringLiteral("size"), QStringLiteral("210"), QStringLiteral("297"), QStringLiteral("1")});
     ASSERT_EQ(wide.message, std::optional<int>(3102)) << wide.out.toStdString();
     EXPECT_EQ(QImage(wide.fields.at(QStringLiteral("path")) + QStringLiteral("/WebThumb-1.png")).size(), QSize(380, 268));
-    EXPECT_EQ(Companion({QStringLiteral("end")}).answer, std::optional<qint64>(0));
+    EXPECT_EQ(Companion({QStringLiteral("end")}).answer, std::optional<qint64>(1));
+}
+
+TEST_F(WebPrintExchangeDesktop, PrintSizeAndEndAreRefusedWhileADialogOrThePresentationRuns)
+{
+    // A poster whose page holds one orange box, so that the presentation is seen on the screen.
+    const QString file = m_root.filePath(QStringLiteral("docs/boxed.kvsx"));
+    QDir().mkpath(QFileInfo(file).path());
+    {
+        CDtpDocument doc;
+        CDtpPage* page = NewOnePageDocument(doc, CDtpDocument::kindPoster);
+        ASSERT_TRUE(page);
+        const CRect rc(100, 100, 727, 1069);
+        auto* pShape = new CDrawRect(rc);
+        pShape->m_fill = FillBlock{0, RGB(0xFF, 0x80, 0x00), 0, 0, 1110};
+        pShape->m_ptCenter = rc.CenterPoint();
+        page->AddObject(pShape);
+        ASSERT_TRUE(SaveDocument(doc, file));
+    }
+    ASSERT_TRUE(StartProgram(m_program, {file}, m_childEnv));
+    const std::optional<QString> main = WaitWindow(QStringLiteral("^boxed\\.kvsx - "));
+    ASSERT_TRUE(main) << "the program did not open the poster";
+    EXPECT_EQ(Companion({QStringLiteral("activate"), QStringLiteral("選擇紙張與印刷資訊")}).answer, std::optional<qint64>(0));
+
+    // Busy: each request is answered 0 and nothing follows it.
+    const QStringList kinds[] = {
+        {QStringLiteral("size"), QStringLiteral("210"), QStringLiteral("297"), QStringLiteral("1")},
+        {QStringLiteral("end")},
+        {QStringLiteral("raw"), QStringLiteral("3106"), QString()},
+    };
+    auto expectRefused = [&](const char* what) {
+        for (const QStringList& args : kinds) {
+            SCOPED_TRACE(std::string(what) + ": " + args.join(u' ').toStdString());
+            const Heard heard = Companion(args);
+            ASSERT_TRUE(heard.ran) << heard.out.toStdString();
+            EXPECT_EQ(heard.answer, std::optional<qint64>(0)) << heard.out.toStdString();
+            EXPECT_FALSE(heard.message) << heard.out.toStdString();
+        }
+    };
+
+    // File > 開啟舊檔 (Ctrl+O): a modal dialog.
+    Key(*main, "ctrl+o");
+    const std::optional<QString> files = WaitWindow(QStringLiteral("^開啟舊檔$"));
+    ASSERT_TRUE(files) << "Ctrl+O showed no open dialog";
+    Shot(QStringLiteral("2-open-dialog"));
+    expectRefused("the open dialog");
+    for (int i = 0; i < 3 && !SearchWindows({QStringLiteral("--name"), QStringLiteral("^開啟舊檔$")}).isEmpty(); ++i) {
+        Key(*files, "Escape");
+        Settle();
+    }
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^開啟舊檔$"))) << "Esc did not close the open dialog";
+
+    // 簡報播放, the main toolbar's last button: the page fills the screen's height.
+    RestPointer();
+    ClickIn(*main, ToolbarButton(21));
+    // The page's box is some 850 pixels high on the letterbox's black (the main window shows it
+    // some 700 high, beside no black).
+    const QRect screen(0, 0, 1280, 1024);
+    auto letterboxed = [&](const QString& name) {
+        const QImage shot = SettledShot(name);
+        return (shot.pixel(5, 400) & 0xFFFFFF) == 0u && ColourBox(shot, 0xFF8000, screen).height() > 780;
+    };
+    ASSERT_TRUE(WaitFor([&] { return letterboxed(QStringLiteral("3-presentation")); }))
+        << "the presentation did not show the page";
+    expectRefused("the presentation");
+    SendKeys(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitFor([&] { return !letterboxed(QStringLiteral("4-presentation-ended")); }))
+        << "Esc did not end the presentation";
+
+    // Nothing busy: the print size is taken and answered, and the end too.
+    const Heard prepared = Companion({QStringLiteral("size"), QStringLiteral("210"), QStringLiteral("297"), QStringLiteral("1")});
+    EXPECT_EQ(prepared.answer, std::optional<qint64>(1)) << prepared.out.toStdString();
+    EXPECT_EQ(prepared.message, std::optional<int>(3102)) << prepared.out.toStdString();
+    EXPECT_EQ(Companion({QStringLiteral("end")}).answer, std::optional<qint64>(1));
 }

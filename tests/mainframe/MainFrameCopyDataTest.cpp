@@ -7,6 +7,8 @@
 #include "catalogue/CDocReadyDlg1.h"
 #include "catalogue/CImageDlg.h"
 #include "catalogue/CSkinSelDlg.h"
+#include "document/COleObj.h"
+#include "document/CDtpPage.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/CDialog.h"
 #include "framework/dialog/MessageBoxConst.h"
@@ -26,6 +28,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 using mftest::MainFrameTest;
@@ -303,7 +306,7 @@ TEST_F(MainFrameTest, PrintSizeRequestSetsThePageKeepingItsOrientation)
         m_doc->m_nPageHeight = c.height;
         m_doc->m_nWebPrintSheetWidth = m_doc->m_nWebPrintSheetHeight = 0;
         partner.replies.clear();
-        EXPECT_EQ(Send(COPYDATA_WEBPRINT_SIZE, Ints({c.mmA, c.mmB}) + Utf16(c.sides) + QByteArray(2, '\0')), 0);
+        EXPECT_EQ(Send(COPYDATA_WEBPRINT_SIZE, Ints({c.mmA, c.mmB}) + Utf16(c.sides) + QByteArray(2, '\0')), 1);
         EXPECT_EQ(m_doc->m_nPageWidth, c.pageW);
         EXPECT_EQ(m_doc->m_nPageHeight, c.pageH);
         EXPECT_EQ(m_doc->m_nWebPrintSheetWidth, c.sheetW);
@@ -348,7 +351,8 @@ TEST_F(MainFrameTest, PrintSizeRequestRefusesSizesNoPageCanHave)
         m_doc->m_nPageHeight = 1169;
         m_doc->m_nWebPrintSides = 7;
         partner.replies.clear();
-        EXPECT_EQ(Send(COPYDATA_WEBPRINT_SIZE, Ints({c.mmA, c.mmB}) + Utf16(QStringLiteral("2")) + QByteArray(2, '\0')), 0);
+        // Taken (answered 1) even when refused: the partner hears why from the reply.
+        EXPECT_EQ(Send(COPYDATA_WEBPRINT_SIZE, Ints({c.mmA, c.mmB}) + Utf16(QStringLiteral("2")) + QByteArray(2, '\0')), 1);
         EXPECT_EQ(m_doc->m_nPageWidth, c.taken ? c.pageW : 827);
         EXPECT_EQ(m_doc->m_nPageHeight, c.taken ? c.pageH : 1169);
         EXPECT_EQ(m_doc->m_nWebPrintSides, c.taken ? 2 : 7);
@@ -514,9 +518,11 @@ TEST_F(MainFrameChannelThread, CompanionHearsEachAnswerOnItsOwnConnection)
     ASSERT_TRUE(finished);
     const DWORD expected[] = {COPYDATA_WEBPRINT_EXPORT_FAILED, COPYDATA_WEBPRINT_EXPORT_FAILED,
                               COPYDATA_WEBPRINT_PACK_FAILED, COPYDATA_WEBPRINT_PACK_FAILED, 0, 0};
+    // A print size taken is answered 1 (0 would say the program is busy).
+    const LRESULT answers[] = {1, 1, 0, 0, 0, 0};
     for (size_t i = 0; i < asked.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(asked[i].answer, std::optional<LRESULT>(0));
+        EXPECT_EQ(asked[i].answer, std::optional<LRESULT>(answers[i]));
         if (expected[i] == 0) {
             EXPECT_FALSE(asked[i].message);
             continue;
@@ -576,8 +582,7 @@ TEST_F(MainFrameTest, ExchangeEndGivesTheDocumentBackOnce)
         if (c.companion)
             Send(COPYDATA_ACTIVATE, Ints({0, 0}) + Utf16(QStringLiteral("夥伴")) + QByteArray(2, '\0'));
         EXPECT_EQ(m_frame->GetCompanionTitle().isEmpty(), !c.companion);
-        m_frame->BeginModalState();
-        Send(COPYDATA_WEBPRINT_END, QByteArray());
+        EXPECT_EQ(Send(COPYDATA_WEBPRINT_END, QByteArray()), 1);
         EXPECT_EQ(m_doc->m_nPageWidth, c.width);
         EXPECT_EQ(m_doc->m_nPageHeight, c.height);
         EXPECT_TRUE(m_frame->GetCompanionTitle().isEmpty());
@@ -591,6 +596,73 @@ TEST_F(MainFrameTest, ExchangeEndGivesTheDocumentBackOnce)
         EXPECT_EQ(m_doc->m_nPageHeight, c.height);
         EXPECT_TRUE(m_frame->IsWindowEnabled());
     }
+}
+
+TEST_F(MainFrameTest, PrintSizeAndEndAreRefusedWhileBusy)
+{
+    PartnerWnd partner;
+    ASSERT_TRUE(partner.CreateEx(0, u"AfxWnd", u"選擇紙張與印刷資訊", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), 0));
+    const QByteArray a4 = Ints({210, 297}) + Utf16(QStringLiteral("1")) + QByteArray(2, '\0');
+    const QByteArray companion = Ints({0, 0}) + Utf16(QStringLiteral("夥伴")) + QByteArray(2, '\0');
+    struct Case {
+        const char* name;
+        std::function<void(bool)> busy;
+    };
+    const std::vector<Case> cases = {
+        {"a dialog disables the window", [&](bool on) { m_frame->EnableWindow(on ? FALSE : TRUE); }},
+        {"the banner plays", [&](bool on) { m_frame->SetFramesPlaying(on ? TRUE : FALSE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc->RestoreWebPrintFitting();
+        m_doc->m_nDocKind = 1;
+        m_doc->m_nPageWidth = 800;
+        m_doc->m_nPageHeight = 1000;
+        settle();
+        partner.replies.clear();
+        Send(COPYDATA_ACTIVATE, companion);
+        c.busy(true);
+        // Busy: answered 0, the paper stays and no reply follows.
+        EXPECT_EQ(Send(COPYDATA_WEBPRINT_SIZE, a4), 0);
+        EXPECT_EQ(m_doc->m_nPageWidth, 800);
+        settle();
+        EXPECT_TRUE(partner.replies.empty());
+        c.busy(false);
+        EXPECT_EQ(Send(COPYDATA_WEBPRINT_SIZE, a4), 1);
+        EXPECT_EQ(m_doc->m_nPageWidth, 827);
+        // The end waits as well: the pages stay fitted and the companion stays known.
+        c.busy(true);
+        EXPECT_EQ(Send(COPYDATA_WEBPRINT_END, QByteArray()), 0);
+        EXPECT_EQ(Send(COPYDATA_WEBPRINT_CANCEL, QByteArray()), 0);
+        EXPECT_EQ(m_doc->m_nPageWidth, 827);
+        EXPECT_FALSE(m_frame->GetCompanionTitle().isEmpty());
+        c.busy(false);
+        EXPECT_EQ(Send(COPYDATA_WEBPRINT_CANCEL, QByteArray()), 1);
+        EXPECT_EQ(m_doc->m_nPageWidth, 800);
+        EXPECT_TRUE(m_frame->IsWindowEnabled());
+    }
+
+    // Inside a print size's own work (its checks' message is up, serving the channel): another
+    // print size and the end are refused; once it is done they are taken.
+    auto* page = new CDtpPage(800, 1000, 0, 0, FALSE);
+    page->m_pDocument = m_doc;
+    m_doc->m_pages.AddTail(page);
+    auto* pOle = new COleObj(CRect(10, 10, 100, 100));
+    page->AddObject(pOle);
+    m_doc->RestoreWebPrintFitting();
+    Send(COPYDATA_ACTIVATE, companion);
+    std::vector<LRESULT> inside;
+    AfxMessageBoxHook asking([&](const AfxMessageBoxHook::Call&) {
+        inside.push_back(Send(COPYDATA_WEBPRINT_SIZE, Ints({100, 100}) + Utf16(QStringLiteral("1")) + QByteArray(2, '\0')));
+        inside.push_back(Send(COPYDATA_WEBPRINT_END, QByteArray()));
+        return IDOK;
+    });
+    EXPECT_EQ(Send(COPYDATA_WEBPRINT_SIZE, a4), 1);
+    EXPECT_EQ(inside, (std::vector<LRESULT>{0, 0}));
+    EXPECT_EQ(m_doc->m_nPageWidth, 827);
+    EXPECT_EQ(Send(COPYDATA_WEBPRINT_END, QByteArray()), 1);
+    EXPECT_EQ(m_doc->m_nPageWidth, 800);
+    partner.DestroyWindow();
 }
 
 TEST_F(MainFrameTest, UnknownRequestsAreAnsweredZero)

@@ -1,11 +1,14 @@
 // The picture object's web printing: the "[CLP]" section byte for byte, its rectangles for
 // fixed, flipped and greeting-card pictures, the colouring-book colour mode, the copy of an
-// imported picture into the package, and the pre-check's problems as a table.
+// imported picture into the package (only a picture that decoded or its carried bytes, under a
+// name the code page can carry; a failed copy noted), and the pre-check's problems as a table.
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "document/WebPrintCopyFailures.h"
 #include "framework/file/CMemFile.h"
 #include "framework/profile/ProfileFile.h"
+#include "framework/strings/CodePage.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CImage.h"
 #include "pictures/CLeadTool.h"
@@ -206,6 +209,7 @@ TEST_F(PictureWebPrint, ImportedPicturesAreCopiedUnderAFreeName)
     auto picture = Make(CRect(0, 0, 10, 10));
     picture->m_strFileName = CString(source);
     picture->m_nSourceKind = 3;
+    ASSERT_TRUE(picture->ReloadSource());
     QByteArray s = Section(*picture, 0, 0);
     EXPECT_EQ(Value(s, "KND"), "1");
     EXPECT_EQ(Value(s, "FNM"), "cat.jpg");
@@ -241,11 +245,110 @@ TEST_F(PictureWebPrint, ImportedPicturesAreCopiedUnderAFreeName)
     auto byCategory = Make(CRect(0, 0, 10, 10));
     byCategory->m_strFileName = CString(source);
     byCategory->m_strCategory = CString(u"Import");
+    ASSERT_TRUE(byCategory->ReloadSource());
     EXPECT_EQ(Value(Section(*byCategory, 0, 0), "KND"), "1");
     auto clipArt = Make(CRect(0, 0, 10, 10));
     clipArt->m_strFileName = CString(u"ANIMAL06.WMF");
     EXPECT_EQ(Value(Section(*clipArt, 0, 0), "KND"), "0");
     EXPECT_EQ(Value(Section(*clipArt, 0, 0), "FNM"), "ANIMAL06.WMF");
+}
+
+TEST_F(PictureWebPrint, OnlyPicturesThatDecodedOrTheirCarriedBytesAreCopied)
+{
+    const QString package = m_tmp.path() + QStringLiteral("/package");
+    const QString import = package + QStringLiteral("/import");
+    ASSERT_TRUE(QDir().mkpath(package));
+    g_strWebPrintDir = CString(package + QStringLiteral("/preview"));
+    WebPrintCopyFailures::List().clear();
+    const QString photo = PictureFile(QStringLiteral("photo.png"), 8, 8);
+    const QString notes = m_tmp.path() + QStringLiteral("/notes.png");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no picture, only words");
+    }
+    PictureFile(QStringLiteral("beside.png"), 8, 8);
+    QFile photoFile(photo);
+    ASSERT_TRUE(photoFile.open(QIODevice::ReadOnly));
+    const QByteArray photoBytes = photoFile.readAll();
+    const QByteArray carried = photoBytes + QByteArray("carried");
+    // A relative name would be looked up in the working folder: it is the picture's folder here.
+    const QString savedCwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_tmp.path()));
+    struct Case {
+        const char* name;
+        QString fileName;
+        QByteArray carried;
+        QByteArray copied;   // the copy's bytes; empty when nothing is copied
+    };
+    const Case cases[] = {
+        {"a picture that decoded, by its full path", photo, {}, photoBytes},
+        {"a file that is no picture", notes, {}, {}},
+        {"a relative name", QStringLiteral("beside.png"), {}, {}},
+        {"bytes the document carries", QStringLiteral("/nowhere/carried.png"), carried, carried},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(import).removeRecursively();
+        auto picture = Make(CRect(0, 0, 10, 10));
+        picture->m_strFileName = CString(c.fileName);
+        picture->m_nSourceKind = 3;
+        picture->ReloadSource();
+        if (!c.carried.isEmpty()) {
+            picture->m_carriedData = c.carried;
+            picture->m_strCarriedName = picture->m_strFileName;
+        }
+        const QString bare = QFileInfo(c.fileName).fileName();
+        EXPECT_EQ(Value(Section(*picture, 0, 0), "FNM"), bare.toUtf8());
+        const QStringList copies = QDir(import).entryList(QDir::Files);
+        if (c.copied.isEmpty()) {
+            EXPECT_TRUE(copies.isEmpty()) << copies.join(u' ').toStdString();
+        } else {
+            ASSERT_EQ(copies, QStringList{bare});
+            QFile copy(import + u'/' + bare);
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copy.readAll(), c.copied);
+        }
+        EXPECT_TRUE(WebPrintCopyFailures::List().empty());
+    }
+    QDir::setCurrent(savedCwd);
+}
+
+TEST_F(PictureWebPrint, ACopyThatFailsIsNotedAndANameOutsideTheCodePageIsMadeSafe)
+{
+    const QString package = m_tmp.path() + QStringLiteral("/package");
+    const QString import = package + QStringLiteral("/import");
+    ASSERT_TRUE(QDir().mkpath(package));
+    g_strWebPrintDir = CString(package + QStringLiteral("/preview"));
+    WebPrintCopyFailures::List().clear();
+    const QString source = PictureFile(QString::fromUtf16(u"貓\U0001F600.png"), 8, 8);
+    auto picture = Make(CRect(0, 0, 10, 10));
+    picture->m_strFileName = CString(source);
+    picture->m_nSourceKind = 3;
+    ASSERT_TRUE(picture->ReloadSource());
+
+    // The emoji has no form in the code page: the copy and the FNM line both take "_".
+    const QString safe = QString::fromUtf16(u"貓_.png");
+    EXPECT_EQ(Value(Section(*picture, 0, 0), "FNM"), CodePage::ToAnsi(safe));
+    EXPECT_EQ(QDir(import).entryList(QDir::Files), QStringList{safe});
+    EXPECT_TRUE(WebPrintCopyFailures::List().empty());
+
+    // The import folder cannot be made (a file has its name), or the copy cannot take its
+    // place (a folder has it): the picture is noted as missing from the package.
+    ASSERT_TRUE(QDir(import).removeRecursively());
+    {
+        QFile blocker(import);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    Section(*picture, 0, 0);
+    ASSERT_TRUE(QFile::remove(import));
+    ASSERT_TRUE(QDir().mkpath(import + u'/' + safe + QStringLiteral("/inside")));
+    m_doc.m_bWebPrintPackageSaved = TRUE;
+    EXPECT_EQ(Value(Section(*picture, 0, 0), "FNM"), CodePage::ToAnsi(safe));
+    const CString failed(QString::fromUtf16(u"貓\U0001F600.png"));
+    EXPECT_EQ(WebPrintCopyFailures::List(), (std::vector<CString>{failed, failed}));
+    WebPrintCopyFailures::List().clear();
+    EXPECT_EQ(QDir(import).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(PictureWebPrint, PreCheckProblemsAsATable)

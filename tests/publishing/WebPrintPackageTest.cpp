@@ -9,6 +9,9 @@
 #include "framework/docview/CCreateContext.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/profile/ProfileFile.h"
+#include "framework/strings/CodePage.h"
+#include "pictures/CDrawImage.h"
+#include "publishing/CWebCLP.h"
 #include "support/WinTestKit.h"
 #include "view/CDtpView.h"
 
@@ -416,6 +419,90 @@ TEST_F(WebPrintTest, PackageFailsWhenTheCopyCannotBeSavedAndStillGivesTheDocumen
     EXPECT_FALSE(QFileInfo::exists(m_user + QStringLiteral("webprinting/upload/job.zip")));
     EXPECT_EQ(m_doc.GetPage(0)->m_nWidth, 500);
     EXPECT_EQ(m_doc.m_nPageWidth, 827);
+}
+
+TEST_F(WebPrintTest, ImportedPictureNamedOutsideTheCodePageTravelsUnderOneSafeName)
+{
+    // A photo whose name holds an emoji, which the code page of the description file lacks.
+    const QString photo = m_out + QString::fromUtf16(u"貓\U0001F600.png");
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(qRgb(30, 120, 200));
+    ASSERT_TRUE(image.save(photo, "PNG"));
+    CDtpPage* page = AddPage(500, 400);
+    auto* picture = new CDrawImage(CRect(10, 10, 200, 200), FALSE, 0);
+    picture->m_strFileName = CString(photo);
+    picture->m_nSourceKind = 3;
+    page->AddObject(picture);
+    ASSERT_TRUE(picture->ReloadSource());
+    // Prepared as the print size does it (Prepare would write the description once already).
+    m_doc.m_nWebPrintSides = 1;
+    m_doc.SetWebPrintSize(827, 1169);
+    CString preview;
+    int count = 0;
+    ASSERT_TRUE(m_doc.ExportForWebPrint(preview, count, 380));
+    m_doc.m_strWebPrintName = CString(QStringLiteral("job9"));
+    CString zip;
+    ASSERT_TRUE(m_doc.MakeWebPrintPackage(zip));
+
+    // The zip holds the copy under the safe name, and the description names that file.
+    const QString safe = QString::fromUtf16(u"貓_.png");
+    EXPECT_TRUE(ZipMembers(zip).contains(QStringLiteral("import/") + safe)) << ZipMembers(zip).join(u' ').toStdString();
+    const QString package = m_user + QStringLiteral("webprinting/upload/Package/");
+    const QByteArray pi = ReadBytes(package + QStringLiteral("job9.pi"));
+    EXPECT_TRUE(pi.contains("FNM=" + CodePage::ToAnsi(safe) + "\r\n")) << pi.toStdString();
+
+    // Read back, the description leads to the copy in the package's import folder.
+    ASSERT_TRUE(WritePrivateProfileStringW(QStringLiteral("WebPrint"), QStringLiteral("0000"), QStringLiteral("cvelmt"),
+                                           m_user + QStringLiteral("WebPrintS.ini")));
+    QStringList exported;
+    CWebCLP::SetExportForTesting([&](const QString& source, const QString& target, const CWebCLP&) {
+        exported << source;
+        return QFile::copy(source, target);
+    });
+    CDtpDocument reader;
+    reader.m_bAutoDelete = FALSE;
+    AfxMessageBoxHook boxes(IDOK);
+    const bool parsed = reader.ParseWebPrintFile(CString(package + QStringLiteral("job9.pi")));
+    CWebCLP::SetExportForTesting({});
+    reader.ClearParsedWebPrint();
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(exported, QStringList{package + QStringLiteral("import/") + safe});
+    EXPECT_TRUE(boxes.Calls().empty());
+}
+
+TEST_F(WebPrintTest, PackageIsNotMadeWithoutAnImportedPictureItCouldNotTake)
+{
+    const QString photo = m_out + QStringLiteral("photo.png");
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(qRgb(30, 120, 200));
+    ASSERT_TRUE(image.save(photo, "PNG"));
+    auto* picture = new CDrawImage(CRect(10, 10, 200, 200), FALSE, 0);
+    picture->m_strFileName = CString(photo);
+    picture->m_nSourceKind = 3;
+    AddPage(500, 400)->AddObject(picture);
+    ASSERT_TRUE(picture->ReloadSource());
+    // Prepared as the print size does it (Prepare would write the description once already).
+    m_doc.m_nWebPrintSides = 1;
+    m_doc.SetWebPrintSize(827, 1169);
+    CString preview;
+    int count = 0;
+    ASSERT_TRUE(m_doc.ExportForWebPrint(preview, count, 380));
+    // A file stands where the import folder would be made.
+    const QString package = m_user + QStringLiteral("webprinting/upload/Package/");
+    {
+        QFile blocker(package + QStringLiteral("import"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    m_doc.m_strWebPrintName = CString(QStringLiteral("job"));
+    AfxMessageBoxHook boxes(IDOK);
+    CString zip;
+    EXPECT_FALSE(m_doc.MakeWebPrintPackage(zip));
+    EXPECT_TRUE(zip.IsEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_user + QStringLiteral("webprinting/upload/job.zip")));
+    EXPECT_FALSE(QFileInfo::exists(package + QStringLiteral("job.pi")));
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(QString(boxes.Calls()[0].text), QStringLiteral("無法開啟 photo.png 檔案."));
+    EXPECT_EQ(m_doc.GetPage(0)->m_nWidth, 500);
 }
 
 TEST_F(WebPrintTest, ChecksRunOverEveryPageAndAreShown)

@@ -3,6 +3,7 @@
 // machine (support/TestEnvironment.h), and a model printer as the program's printer, so that no
 // test (nor a program a test starts) prints on or asks the machine's own printers.
 #include "support/OrdinaryUser.h"
+#include "support/QtPoolThreads.h"
 #include "support/TestEnvironment.h"
 #include "support/TestWatchdog.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     if (qgetenv("VELMET_PRINTER").isEmpty())
         qputenv("VELMET_PRINTER", "model:a4");
     QApplication app(argc, argv);
+    const velmet::test::QtPoolThreadsUnchecked poolThreads;
     ::testing::InitGoogleTest(&argc, argv);
     velmet::test::TestWatchdog watchdog;
     ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
