@@ -401,9 +401,9 @@ void CPageControlDlg::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
     const CPoint pt = toTree(point);
-    // The picture is hidden while the rows change under it, and shown again at the point.
+    // The picture is a window of its own above the tree: it follows the pointer and need not
+    // be hidden while the rows change under it.
     CImageList::DragMove(pt);
-    CImageList::DragShowNolock(FALSE);
     HTREEITEM hHit = m_tree.HitTest(pt);
     if (pt.y <= 0) {
         // At or above the tree's top edge the rows scroll down into view.
@@ -416,8 +416,6 @@ void CPageControlDlg::OnMouseMove(UINT nFlags, CPoint point)
         m_tree.EnsureVisible(hHit);
         m_tree.SelectDropTarget(hHit);
     }
-    if (m_pDragImage)
-        CImageList::DragShowNolock(TRUE);
 }
 
 void CPageControlDlg::OnLButtonUp(UINT nFlags, CPoint point)
