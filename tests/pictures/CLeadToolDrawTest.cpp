@@ -225,26 +225,34 @@ TEST_F(LeadToolMaskedDrawing, OnATileOnlyThePartShownIsMadeAndTilesMatchTheWhole
 }
 
 // A picture far larger on paper than any picture may be (9000 x 9000 pixels) prints on a tile,
-// for the tile makes no more than its own part.
+// its mask too, for the tile makes no more than its own part: one inside the square mask shows
+// the picture's red quarter, one beside it nothing.
 TEST_F(LeadToolMaskedDrawing, AHugePictureOnATilePrintsItsPart)
 {
-    auto source = Quadrants(400, 200);
-    source->m_strMaskName = QStringLiteral("square.msk");
-    source->SetStretch(1);
-    QImage tileSheet(200, 200, QImage::Format_RGB32);
-    tileSheet.fill(kGround);
-    CDC dc(&tileSheet);
-    dc.m_bPrinting = true;
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(1, 1);
-    dc.SetViewportExt(30, 30);
-    dc.SetViewportOrg(-4000, -4000);
-    dc.GetClipBox(&g_rcPrintClip);
-    source->Draw(&dc, CRect(0, 0, 300, 300));
-    g_rcPrintClip.SetRectEmpty();
-    // The sheet's pixels lie left of and above the picture's middle: its red quadrant.
-    EXPECT_EQ(Rgb(tileSheet.pixel(10, 10)), Rgb(kRed));
-    EXPECT_EQ(Rgb(tileSheet.pixel(190, 190)), Rgb(kRed));
+    struct Case {
+        const char* name;
+        int left; // the tile's left edge in the picture, in pixels
+        QRgb want;
+    };
+    for (const Case& c : {Case{"inside the mask", 4000, kRed}, Case{"beside the mask", 500, kGround}}) {
+        SCOPED_TRACE(c.name);
+        auto source = Quadrants(400, 200);
+        source->m_strMaskName = QStringLiteral("square.msk");
+        source->SetStretch(1);
+        QImage tileSheet(200, 200, QImage::Format_RGB32);
+        tileSheet.fill(kGround);
+        CDC dc(&tileSheet);
+        dc.m_bPrinting = true;
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(30, 30);
+        dc.SetViewportOrg(-c.left, -4000);
+        dc.GetClipBox(&g_rcPrintClip);
+        source->Draw(&dc, CRect(0, 0, 300, 300));
+        g_rcPrintClip.SetRectEmpty();
+        EXPECT_EQ(Rgb(tileSheet.pixel(10, 10)), Rgb(c.want));
+        EXPECT_EQ(Rgb(tileSheet.pixel(190, 190)), Rgb(c.want));
+    }
 }
 
 } // namespace

@@ -21,18 +21,18 @@ struct FreeDeleter {
 template <typename T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
 
-struct Display {
+struct XServer {
     xcb_connection_t* conn = nullptr;
     xcb_window_t root = 0;
 };
 
 // Qt's own connection to the X server; none on any other platform.
-std::optional<Display> X11()
+std::optional<XServer> X11()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
         return std::nullopt;
-    Display d;
+    XServer d;
     d.conn = x11->connection();
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(d.conn)).data;
     if (!screen)
@@ -67,7 +67,7 @@ xcb_atom_t Atom(xcb_connection_t* conn, const char* name)
 }
 
 // The window manager's list of its clients; none when it keeps none.
-std::optional<std::vector<xcb_window_t>> ClientList(const Display& d)
+std::optional<std::vector<xcb_window_t>> ClientList(const XServer& d)
 {
     const xcb_atom_t list = Atom(d.conn, "_NET_CLIENT_LIST");
     if (list == XCB_ATOM_NONE)
@@ -89,7 +89,7 @@ QString TitleFrom(xcb_get_property_reply_t* reply, bool bUtf8)
     return bUtf8 ? QString::fromUtf8(text, length) : QString::fromLatin1(text, length);
 }
 
-bool SendToRoot(const Display& d, xcb_window_t window, xcb_atom_t type, uint32_t a, uint32_t b, uint32_t c)
+bool SendToRoot(const XServer& d, xcb_window_t window, xcb_atom_t type, uint32_t a, uint32_t b, uint32_t c)
 {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
@@ -105,7 +105,7 @@ bool SendToRoot(const Display& d, xcb_window_t window, xcb_atom_t type, uint32_t
 }
 
 // The window window is transient for, or none.
-xcb_window_t OwnerOf(const Display& d, xcb_window_t window)
+xcb_window_t OwnerOf(const XServer& d, xcb_window_t window)
 {
     Reply<xcb_get_property_reply_t> reply =
         PropertyReply(d.conn, xcb_get_property(d.conn, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1));
@@ -118,13 +118,13 @@ xcb_window_t OwnerOf(const Display& d, xcb_window_t window)
 
 bool DesktopWindowList::IsAvailable()
 {
-    const std::optional<Display> d = X11();
+    const std::optional<XServer> d = X11();
     return d && ClientList(*d).has_value();
 }
 
 std::optional<DesktopWindowList::WindowId> DesktopWindowList::FindByTitle(const QString& title)
 {
-    const std::optional<Display> d = X11();
+    const std::optional<XServer> d = X11();
     if (!d || title.isEmpty())
         return std::nullopt;
     const std::optional<std::vector<xcb_window_t>> windows = ClientList(*d);
@@ -155,7 +155,7 @@ std::optional<DesktopWindowList::WindowId> DesktopWindowList::FindByTitle(const 
 
 bool DesktopWindowList::Raise(WindowId window)
 {
-    const std::optional<Display> d = X11();
+    const std::optional<XServer> d = X11();
     if (!d || !window)
         return false;
     // A restack request as a pager makes it (source 2), above every sibling: the window manager
@@ -168,7 +168,7 @@ bool DesktopWindowList::Raise(WindowId window)
 
 bool DesktopWindowList::KeepAbove(WindowId window, WindowId owner)
 {
-    const std::optional<Display> d = X11();
+    const std::optional<XServer> d = X11();
     if (!d || !window || !owner || window == owner)
         return false;
     const xcb_window_t current = OwnerOf(*d, window);
@@ -180,7 +180,7 @@ bool DesktopWindowList::KeepAbove(WindowId window, WindowId owner)
 
 bool DesktopWindowList::StopKeepingAbove(WindowId window, WindowId owner)
 {
-    const std::optional<Display> d = X11();
+    const std::optional<XServer> d = X11();
     if (!d || !window || OwnerOf(*d, window) != owner)
         return false;
     return Checked(d->conn, xcb_delete_property_checked(d->conn, window, XCB_ATOM_WM_TRANSIENT_FOR));
