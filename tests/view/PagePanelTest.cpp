@@ -337,7 +337,8 @@ TEST_F(PagePanelTest, APictureOfTheDraggedRowFollowsThePointer)
     // The row as the tree shows it before the drag, from its image to the end of its text.
     tree.UpdateWindow();
     win::settle();
-    const QImage shownTree = tree.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shownTree =
+        static_cast<CWnd&>(tree).GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     int cx = 0, cy = 0;
     ASSERT_TRUE(pPanel->m_imageList.GetIconSize(&cx, &cy));
     const QRect row(from.left - cx - 3, from.top, from.right - (from.left - cx - 3), from.Height());
