@@ -225,9 +225,9 @@ TEST(KitTransformTest, ResizePartMakesOnlyThePartAndPartsMakeTheWhole)
                 ASSERT_EQ(KitTransform::ResizePart(&part, c.w, c.h, rect), ImageKitError::kSuccess);
                 const QRect inside = rect & QRect(0, 0, c.w, c.h);
                 EXPECT_EQ(part.image.size(), inside.size());
-                QPainter painter(&joined);
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.drawImage(inside.topLeft(), part.image);
+                for (int py = 0; py < part.image.height(); ++py)
+                    for (int px = 0; px < part.image.width(); ++px)
+                        joined.setPixel(inside.x() + px, inside.y() + py, part.image.pixel(px, py));
             }
         EXPECT_EQ(joined, whole.image);
         // The colours come from the picture: a corner of the growing picture is the corner pixel.
