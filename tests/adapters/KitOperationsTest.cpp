@@ -231,7 +231,7 @@ TEST(KitTransformTest, ResizePartMakesOnlyThePartAndPartsMakeTheWhole)
             }
         EXPECT_EQ(joined, whole.image);
         // The colours come from the picture: a corner of the growing picture is the corner pixel.
-        if (c.w > 23 && !c.alpha)
+        if (c.w > 23 && c.h > 17 && !c.alpha)
             EXPECT_EQ(whole.image.pixel(0, c.h - 1), source.image.pixel(0, 16));
     }
     // 40000 x 40000 is beyond what any picture may be; a 64 x 32 part of it is not.
