@@ -240,6 +240,7 @@ TEST_F(WebPrintExchangeDesktop, TheCompanionsWindowStaysAboveTheMainWindowWhileT
     auto heard = [&](const QString& key) -> std::optional<QString> {
         std::optional<QString> value;
         WaitFor([&] {
+            companion.waitForReadyRead(200);
             said += QString::fromUtf8(companion.readAllStandardOutput());
             const QRegularExpressionMatch m =
                 QRegularExpression(QStringLiteral("(?:^|\n)") + key + QStringLiteral(" ([^\n]*)\n")).match(said);
