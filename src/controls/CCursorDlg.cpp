@@ -81,17 +81,16 @@ void CCursorDlg::AddCells()
         if (fi.isSymLink() || !fi.isFile() || !IsCursorFileName(fi.fileName()))
             continue;
         const QString path = DataPath::Join(folder, fi.fileName());
-        // A damaged file is left out rather than shown as an empty cell.
+        // A file that does not load as a pointer still gets its cell, empty, and can be chosen.
         const HCURSOR hCursor = LoadCursorFromFile(path);
-        if (!hCursor)
-            continue;
         const int i = int(m_cells.size());
         auto* cell = new CCursorStatic;
         const CPoint at(kCellSize * (i % kColumns), kCellSize * (i / kColumns));
         const CRect rc(at, CSize(kCellSize, kCellSize));
         if (!cell->Create(nullptr, WS_CHILD | WS_VISIBLE | SS_ICON | SS_NOTIFY, rc, this, IDC_CURSOR_CELL_FIRST + UINT(i))) {
             delete cell;
-            DestroyCursor(hCursor);
+            if (hCursor)
+                DestroyCursor(hCursor);
             continue;
         }
         cell->ModifyStyleEx(0, WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);

@@ -677,10 +677,8 @@ void CMainFrame::OnActivateApp(BOOL bActive, DWORD dwThreadID)
         auto* pDoc = dynamic_cast<CDtpDocument*>(GetActiveDocument());
         if (pDoc)
             InvalidatePanel(pDoc->m_pPageControlDlg);
-        if (!m_strCompanionTitle.isEmpty()) {
-            if (CWnd* pCompanion = CWnd::FindWindow(nullptr, reinterpret_cast<LPCTSTR>(m_strCompanionTitle.utf16())))
-                pCompanion->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        }
+        // The companion's window stays above the program's during an exchange.
+        CompanionWindow::Raise(m_strCompanionTitle);
     }
     CFrameWnd::OnActivateApp(bActive, dwThreadID);
 }
@@ -833,6 +831,8 @@ void CMainFrame::OnClose() { CFrameWnd::OnClose(); }
 
 void CMainFrame::OnDestroy()
 {
+    // A companion's window kept above this one is let go before this one goes.
+    m_companion.Release();
     CFrameWnd::OnDestroy();
     if (m_pMenu) {
         m_pMenu->Detach();

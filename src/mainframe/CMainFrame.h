@@ -10,6 +10,7 @@
 #include "mainframe/CDtpStatusBar.h"
 #include "mainframe/CDtpToolBox.h"
 #include "mainframe/CMainToolbar.h"
+#include "mainframe/CompanionWindow.h"
 #include "pictures/CQPeoplePropertyBar.h"
 #include "mainframe/MainFrameMessages.h"
 
@@ -219,6 +220,7 @@ private:
     int m_bFramesPlaying = 0;
     int m_nRequestWork = 0;   // requests whose work is under way (see IsBusyForRequests)
     CString m_strCompanionTitle;
+    CompanionWindow m_companion; // the companion's window, kept above this one during an exchange
     CString m_strWebPrintResult;
     std::deque<CString> m_handedFiles; // files other instances asked us to open, oldest first
     int m_nWebPrintCount = 0;

@@ -371,6 +371,7 @@ BOOL CMainFrame::OnWebPrintEnd()
         }
     }
     EndModalState();
+    m_companion.Release();
     m_strCompanionTitle.Empty();
     return TRUE;
 }
@@ -381,8 +382,12 @@ void CMainFrame::OnActivateRequest(const COPYDATASTRUCT* pCds)
     if (!title)
         return;
     m_strCompanionTitle = CString(*title);
-    if (!title->isEmpty() && CWnd::FindWindow(nullptr, reinterpret_cast<LPCTSTR>(m_strCompanionTitle.utf16())))
+    // The program comes forward with the companion's window above it, which stays above it
+    // until the exchange ends.
+    if (CompanionWindow::Exists(m_strCompanionTitle)) {
         SetForegroundWindow();
+        m_companion.BringAbove(m_strCompanionTitle, this);
+    }
 }
 
 LRESULT CMainFrame::OnWebPrintResult(WPARAM wParam, LPARAM lParam)

@@ -519,6 +519,15 @@ void CLeadTool::Draw(CDC* pDC, const CRect& rect)
     const int saved = pDC->SaveDC();
     pDC->LPtoDP(&dest);
     dest.NormalizeRect();
+    // While one tile of a sheet prints, the print clip names the part of the page it shows.
+    CRect tile;
+    const bool bTile = !g_rcPrintClip.IsRectEmpty() && !m_bAnimated;
+    if (bTile) {
+        tile = g_rcPrintClip;
+        pDC->LPtoDP(&tile);
+        tile.NormalizeRect();
+        tile.InflateRect(1, 1); // the pixels the tile's edges only touch
+    }
     pDC->SetMapMode(MM_TEXT);
     pDC->SetWindowOrg(0, 0);
     pDC->SetViewportOrg(0, 0);
@@ -526,15 +535,33 @@ void CLeadTool::Draw(CDC* pDC, const CRect& rect)
     pDC->GetClipBox(&clip);
     clip &= dest;
     const QRect qDest(dest.left, dest.top, qMax(1, dest.Width()), qMax(1, dest.Height()));
+    // The part of the resized picture that is made, in its own pixels: on paper what the clip
+    // (and on a tile the tile) lets through, on screen the whole.
+    QRect shown(QPoint(0, 0), qDest.size());
+    if (bPrinting || bTile) {
+        const CRect onDevice = bTile ? (tile & clip) : clip;
+        shown &= QRect(onDevice.left - qDest.x(), onDevice.top - qDest.y(), onDevice.Width(), onDevice.Height());
+        if (onDevice.IsRectEmpty() || shown.isEmpty()) {
+            pDC->RestoreDC(saved);
+            return;
+        }
+    }
+    // The picture resized to the destination: on paper only the part shown, made the same way
+    // whether the sheet prints whole or in tiles; on screen the whole.
+    auto resizeToDest = [&](KitBitmap* pPicture) {
+        if (bPrinting)
+            return KitTransform::ResizePart(pPicture, qDest.width(), qDest.height(), shown);
+        return KitTransform::Resize(pPicture, qDest.width(), qDest.height(), KitTransform::kResizeResample);
+    };
 
-    // Paints a 32-bit picture with its alpha over the device.
-    auto drawWithAlpha = [&](const KitBitmap& picture) {
+    // Paints a 32-bit picture with its alpha over the device, into the rectangle at.
+    auto drawWithAlpha = [&](const KitBitmap& picture, const QRect& at) {
         Gdiplus::Bitmap bitmap(picture.Width(), picture.Height(), Gdiplus::PixelFormat32bppARGB);
         CopyToGdiplusBitmap(picture, &bitmap);
         Gdiplus::Graphics graphics(pDC);
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
         graphics.SetPageUnit(Gdiplus::UnitPixel);
-        graphics.DrawImage(&bitmap, qDest.x(), qDest.y(), qDest.width(), qDest.height());
+        graphics.DrawImage(&bitmap, at.x(), at.y(), at.width(), at.height());
     };
 
     if (KitRegion::HasRegion(m_prepared)) {
@@ -545,7 +572,7 @@ void CLeadTool::Draw(CDC* pDC, const CRect& rect)
         else
             KitTransform::CopyRect(&part, m_prepared, sourceInside);
         if (!part.IsNull())
-            drawWithAlpha(part);
+            drawWithAlpha(part, qDest);
     } else if (m_bAnimated) {
         KitBitmap frame = m_prepared;
         if (frame.bTransparent)
@@ -568,7 +595,7 @@ void CLeadTool::Draw(CDC* pDC, const CRect& rect)
             KitTransform::Copy(&part, m_prepared);
         else
             KitTransform::CopyRect(&part, m_prepared, sourceInside);
-        KitTransform::Resize(&part, qDest.width(), qDest.height(), KitTransform::kResizeResample);
+        resizeToDest(&part);
         if (!m_strMaskName.IsEmpty()) {
             KitBitmap mask;
             if (LoadFrameMask(m_strMaskName, &mask) != ImageKitError::kSuccess) {
@@ -583,13 +610,13 @@ void CLeadTool::Draw(CDC* pDC, const CRect& rect)
             else
                 FitFrameMask(&mask, m_nTargetWidth, m_nTargetHeight);
             KitTransform::Rotate(&mask, (360 - m_nPreparedAngle) * 100, KitTransform::kRotateEnlarge, RGB(255, 255, 255));
-            KitTransform::Resize(&mask, qDest.width(), qDest.height(), KitTransform::kResizeResample);
+            resizeToDest(&mask);
             RestoreAlpha(&part, AlphaOf(mask));
         } else {
             KitTransform::ChangeBitsPerPixel(&part, 24);
         }
         if (!part.IsNull())
-            drawWithAlpha(part);
+            drawWithAlpha(part, bPrinting ? shown.translated(qDest.topLeft()) : qDest);
     }
     pDC->RestoreDC(saved);
 }

@@ -7,7 +7,7 @@ namespace {
 
 // Sorted by id.
 constexpr StringEntry kRows[] = {
-    {32794, u"自動列印縮放\n自動列印縮放"},
+    {32794, u"列印時, 依紙張大小自動縮放.\n自動列印縮放"},
     {32895, u"澄岳網頁"},
     {32899, u"Center wall paper"},
     {32900, u"Tile wall paper"},

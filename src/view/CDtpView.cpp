@@ -709,8 +709,9 @@ void CDtpView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         InvalidateObject(static_cast<CDtpObj*>(pHint));
     } else if (lHint == VIEWHINT_LAYOUT) {
         CDtpDocument* pDoc = GetDocument();
-        if (CDtpPage* pPage = GetCurrentPage(); pPage && GetSafeHwnd()) {
-            // A page that no longer fits switches to whole-page mode (never back).
+        // A page that no longer fits switches to whole-page mode (never back); not while the
+        // pages are fitted to a web-printing size, which gives them back afterwards.
+        if (CDtpPage* pPage = GetCurrentPage(); pPage && GetSafeHwnd() && !(pDoc && pDoc->m_bWebPrintFitted)) {
             CRect client;
             GetClientRect(&client);
             const CSize dpi = ScreenDpi();

@@ -373,10 +373,25 @@ void CPageControlDlg::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult)
     auto* pTree = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
     if (!pTree->itemNew.hItem)
         return;
-    // No picture of the item follows the pointer: the drop-target mark shows where the page goes.
+    // A picture of the dragged row follows the pointer; without one no drag starts.
+    std::unique_ptr<CImageList> pImage(m_tree.CreateDragImage(pTree->itemNew.hItem));
+    if (!pImage)
+        return;
+    m_pDragImage = std::move(pImage);
     m_hDragItem = pTree->itemNew.hItem;
     m_bDragging = TRUE;
+    m_pDragImage->BeginDrag(0, CPoint(0, 0));
+    CImageList::DragEnter(&m_tree, pTree->ptDrag);
     SetCapture();
+}
+
+void CPageControlDlg::endDragImage()
+{
+    if (!m_pDragImage)
+        return;
+    CImageList::DragLeave(&m_tree);
+    CImageList::EndDrag();
+    m_pDragImage.reset();
 }
 
 void CPageControlDlg::OnMouseMove(UINT nFlags, CPoint point)
@@ -386,6 +401,9 @@ void CPageControlDlg::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
     const CPoint pt = toTree(point);
+    // The picture is a window of its own above the tree: it follows the pointer and need not
+    // be hidden while the rows change under it.
+    CImageList::DragMove(pt);
     HTREEITEM hHit = m_tree.HitTest(pt);
     if (pt.y <= 0) {
         // At or above the tree's top edge the rows scroll down into view.
@@ -409,10 +427,11 @@ void CPageControlDlg::OnLButtonUp(UINT nFlags, CPoint point)
     ReleaseCapture();
     const HTREEITEM hDragged = m_hDragItem;
     HTREEITEM hHit = nullptr;
-    if (m_tree.GetSafeHwnd()) {
+    if (m_tree.GetSafeHwnd())
         m_tree.SelectDropTarget(nullptr);
+    endDragImage();
+    if (m_tree.GetSafeHwnd())
         hHit = m_tree.HitTest(toTree(point));
-    }
     m_hDragItem = nullptr;
     m_bDragging = FALSE;
     if (!hHit || hHit == hDragged)
@@ -460,6 +479,7 @@ void CPageControlDlg::CancelDrag()
         ReleaseCapture();
     if (m_tree.GetSafeHwnd())
         m_tree.SelectDropTarget(nullptr);
+    endDragImage();
     m_bDragging = FALSE;
     m_hDragItem = nullptr;
     m_dwPressTick = 0;

@@ -9,6 +9,8 @@
 #include "framework/listctrl/CImageList.h"
 #include "framework/listctrl/CTreeCtrl.h"
 
+#include <memory>
+
 class CDtpDocument;
 class CDtpPage;
 class CDtpView;
@@ -37,9 +39,11 @@ public:
     CImageList m_imageList;
     HTREEITEM m_hEntryItem = nullptr; // the e-diary entry item inserted last
 
-    // Dragging pages (photo books only): whether a drag runs, the dragged item, and the tick
-    // count of the last press on the panel's own surface.
+    // Dragging pages (photo books only): the picture of the dragged row that follows the
+    // pointer, whether a drag runs, the dragged item, and the tick count of the last press on
+    // the panel's own surface.
     static constexpr int kDragKind = 19;
+    std::unique_ptr<CImageList> m_pDragImage;
     BOOL m_bDragging = FALSE;
     HTREEITEM m_hDragItem = nullptr;
     DWORD m_dwPressTick = 0;
@@ -75,6 +79,8 @@ private:
     bool dragsPages() const;
     // A point of the panel's client area in the tree's.
     CPoint toTree(CPoint point) const;
+    // Ends the picture that follows the pointer and forgets it.
+    void endDragImage();
 
     // Set while UpdateTree fills or selects: the tree's own selection notices then change
     // nothing (the view already shows that page, and a rebuild must not start another).

@@ -191,6 +191,61 @@ TEST(KitTransformTest, ThirtyDegreesGrowsToTheBoxWithTheFillInTheCorners)
     EXPECT_EQ(kept.image.pixel(50, 25), kBlue);
 }
 
+// A part of a resized picture is made alone, no larger than the part, and a grid of parts puts
+// the whole back together pixel for pixel, growing and shrinking, with and without alpha; a
+// whole beyond the picture limits still gives its parts.
+TEST(KitTransformTest, ResizePartMakesOnlyThePartAndPartsMakeTheWhole)
+{
+    struct Case {
+        const char* name;
+        int w, h;
+        bool alpha;
+    };
+    const Case cases[] = {{"growing", 97, 61, false}, {"shrinking", 7, 5, false}, {"growing with alpha", 90, 40, true},
+                          {"across and down differently", 50, 9, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KitBitmap source;
+        source.image = QImage(23, 17, c.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < 17; ++y)
+            for (int x = 0; x < 23; ++x)
+                source.image.setPixel(x, y, qRgba(x * 11, y * 15, (x * y) % 256, c.alpha ? (x < 12 ? 255 : x * 9) : 255));
+        source.bAlpha = c.alpha;
+        KitBitmap whole = source;
+        ASSERT_EQ(KitTransform::ResizePart(&whole, c.w, c.h, QRect(0, 0, c.w, c.h)), ImageKitError::kSuccess);
+        ASSERT_EQ(whole.image.size(), QSize(c.w, c.h));
+        EXPECT_EQ(whole.image.format(), c.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        QImage joined(c.w, c.h, whole.image.format());
+        joined.fill(0u);
+        const int stepX = (c.w + 2) / 3, stepY = (c.h + 1) / 2;
+        for (int y = 0; y < c.h; y += stepY)
+            for (int x = 0; x < c.w; x += stepX) {
+                KitBitmap part = source;
+                const QRect rect(x, y, stepX, stepY);
+                ASSERT_EQ(KitTransform::ResizePart(&part, c.w, c.h, rect), ImageKitError::kSuccess);
+                const QRect inside = rect & QRect(0, 0, c.w, c.h);
+                EXPECT_EQ(part.image.size(), inside.size());
+                for (int py = 0; py < part.image.height(); ++py)
+                    for (int px = 0; px < part.image.width(); ++px)
+                        joined.setPixel(inside.x() + px, inside.y() + py, part.image.pixel(px, py));
+            }
+        EXPECT_EQ(joined, whole.image);
+        // The colours come from the picture: a corner of the growing picture is the corner pixel.
+        if (c.w > 23 && c.h > 17 && !c.alpha)
+            EXPECT_EQ(whole.image.pixel(0, c.h - 1), source.image.pixel(0, 16));
+    }
+    // 40000 x 40000 is beyond what any picture may be; a 64 x 32 part of it is not.
+    KitBitmap big;
+    big.image = QImage(4, 2, QImage::Format_RGB32);
+    big.image.fill(qRgb(10, 20, 30));
+    EXPECT_EQ(KitTransform::ResizePart(&big, 40000, 40000, QRect(0, 0, 40000, 40000)), ImageKitError::kInvalidSize);
+    EXPECT_EQ(KitTransform::ResizePart(&big, 30000, 30000, QRect(100, 200, 64, 32)), ImageKitError::kSuccess);
+    EXPECT_EQ(big.image.size(), QSize(64, 32));
+    EXPECT_EQ(big.image.pixel(5, 5), qRgb(10, 20, 30));
+    KitBitmap none;
+    EXPECT_EQ(KitTransform::ResizePart(&none, 4, 4, QRect(0, 0, 4, 4)), ImageKitError::kNoBitmap);
+}
+
 TEST(KitTransformTest, ResizeKeepsAlpha)
 {
     for (int method : {KitTransform::kResizeNearest, KitTransform::kResizeResample, KitTransform::kResizeBicubic}) {

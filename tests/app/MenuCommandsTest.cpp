@@ -44,7 +44,6 @@ const std::map<UINT, const char*> kWithoutItem = {
     {1373, "the character-parts bar's own female button"},
     {32770, "the selection tool, which the view takes back itself when a drawing tool ends"},
     {32805, "a new document with the kind reset, sent by the start screen"},
-    {32827, "the timetable's settings, sent by the blank timetable document and the timetable's page"},
     {32951, "the calendar's refresh after a template, sent by the main window"},
     // Selecting calendar parts by kind: the calendar's own commands, without items.
     {32798, "select the week texts of a calendar"},
@@ -63,6 +62,9 @@ const std::map<UINT, const char*> kWithoutItem = {
     {1026, "the picture toolbar's picture-file button, the Insert menu's picture files"},
     // The mail: the page mail's second id, sent by other windows' mail buttons.
     {1012, "send the page as a picture, the second id of the File menu's send item"},
+    // In the document's command map, but no item, key, button or window of the program sends it:
+    // the timetable dialog is opened from the timetable object itself.
+    {32827, "the document's timetable settings, which nothing sends"},
     // Print options sent by the program itself.
     {33936, "both sides of the business cards, sent after a 3-D business card template"},
 };

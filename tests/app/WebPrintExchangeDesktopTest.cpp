@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -38,7 +40,7 @@ struct Heard {
 
 class WebPrintExchangeDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
-    void SetUp() override { SetUpDesktop(QStringLiteral("webprint-exchange"), {"unzip"}); }
+    void SetUp() override { SetUpDesktop(QStringLiteral("webprint-exchange"), {"unzip", "xprop"}); }
 
     // One request by the companion program; what it heard.
     Heard Companion(const QStringList& args) const
@@ -61,6 +63,34 @@ protected:
                 heard.fields[key] = value;
         }
         return heard;
+    }
+
+    // The windows of the desktop from the bottom of the stacking order to the top.
+    std::vector<qulonglong> Stacking() const
+    {
+        std::vector<qulonglong> ids;
+        const std::optional<QString> out = RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        if (!out)
+            return ids;
+        const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+        for (auto it = hex.globalMatch(*out); it.hasNext();)
+            ids.push_back(it.next().captured().mid(2).toULongLong(nullptr, 16));
+        return ids;
+    }
+    // Whether window upper is stacked above window lower (both listed).
+    bool Above(qulonglong upper, qulonglong lower) const
+    {
+        const std::vector<qulonglong> ids = Stacking();
+        const auto u = std::find(ids.begin(), ids.end(), upper), l = std::find(ids.begin(), ids.end(), lower);
+        return u != ids.end() && l != ids.end() && u > l;
+    }
+    // The window that window is transient for, 0 for none.
+    qulonglong TransientFor(qulonglong window) const
+    {
+        const std::optional<QString> out =
+            RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_TRANSIENT_FOR")});
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("0x([0-9a-fA-F]+)")).match(out.value_or(QString()));
+        return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
     }
 
     static QByteArray Bytes(const QString& path)
@@ -261,4 +291,69 @@ TEST_F(WebPrintExchangeDesktop, PrintSizeAndEndAreRefusedWhileADialogOrThePresen
     EXPECT_EQ(prepared.answer, std::optional<qint64>(1)) << prepared.out.toStdString();
     EXPECT_EQ(prepared.message, std::optional<int>(3102)) << prepared.out.toStdString();
     EXPECT_EQ(Companion({QStringLiteral("end")}).answer, std::optional<qint64>(1));
+}
+
+// The companion's window is another program's: named by the companion, it comes above the main
+// window and stays above it, however the main window is brought forward, until the exchange
+// ends; then the main window can come above it again.
+TEST_F(WebPrintExchangeDesktop, TheCompanionsWindowStaysAboveTheMainWindowWhileTheExchangeRuns)
+{
+    const QString poster = m_root.filePath(QStringLiteral("docs/poster.kvsx"));
+    ASSERT_TRUE(SavePoster(poster, 827, 1169));
+    ASSERT_TRUE(StartProgram(m_program, {poster}, m_childEnv));
+    const std::optional<QString> main = WaitWindow(QStringLiteral("^poster\\.kvsx - "));
+    ASSERT_TRUE(main) << "the program did not open the poster";
+    const qulonglong mainId = main->toULongLong();
+
+    QProcess companion;
+    companion.setProcessEnvironment(m_childEnv);
+    companion.start(velmet::test::webPrintCompanionExecutable(),
+                    {CDtpApp::kInstanceName, QStringLiteral("window"), QStringLiteral("選擇紙張與印刷資訊")});
+    ASSERT_TRUE(companion.waitForStarted(Scaled(10000)));
+    QString said;
+    // The value of the companion's next line starting with key.
+    auto heard = [&](const QString& key) -> std::optional<QString> {
+        std::optional<QString> value;
+        WaitFor([&] {
+            companion.waitForReadyRead(200);
+            said += QString::fromUtf8(companion.readAllStandardOutput());
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("(?:^|\n)") + key + QStringLiteral(" ([^\n]*)\n")).match(said);
+            if (m.hasMatch()) {
+                value = m.captured(1);
+                said = said.mid(m.capturedEnd());
+            }
+            return value.has_value();
+        });
+        return value;
+    };
+    const std::optional<QString> window = heard(QStringLiteral("window"));
+    ASSERT_TRUE(window) << said.toStdString();
+    const qulonglong companionId = window->toULongLong();
+
+    // The main window first comes over the companion's.
+    ASSERT_TRUE(ActivateWindow(*main));
+    ASSERT_TRUE(WaitFor([&] { return Above(mainId, companionId); }));
+    SettledShot(QStringLiteral("2-main-window-over-the-companion"));
+
+    // Named, the companion's window comes above the main window, which owns it meanwhile.
+    companion.write("activate\n");
+    EXPECT_EQ(heard(QStringLiteral("answer")), std::optional<QString>(QStringLiteral("0"))) << said.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Above(companionId, mainId); }));
+    EXPECT_EQ(TransientFor(companionId), mainId);
+    SettledShot(QStringLiteral("3-companion-brought-above"));
+
+    // The main window brought forward again leaves the companion's above it.
+    ASSERT_TRUE(ActivateWindow(*main));
+    EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == *main; }));
+    EXPECT_TRUE(Above(companionId, mainId));
+
+    // The end of the exchange lets the companion's window go.
+    EXPECT_EQ(Companion({QStringLiteral("end")}).answer, std::optional<qint64>(0));
+    EXPECT_TRUE(WaitFor([&] { return TransientFor(companionId) == 0; }));
+    ASSERT_TRUE(ActivateWindow(*main));
+    EXPECT_TRUE(WaitFor([&] { return Above(mainId, companionId); }));
+
+    companion.write("quit\n");
+    EXPECT_TRUE(Finish(companion, Scaled(30000)));
 }

@@ -116,7 +116,9 @@ QPoint cellCentre(CDialog& dlg, int index)
 
 } // namespace
 
-TEST(CCursorDlg, OnlyRegularPointerFilesThatLoadBecomeCells)
+// Every regular pointer file gets a cell; one that does not load as a pointer gets an empty
+// cell that can still be chosen.
+TEST(CCursorDlg, EveryRegularPointerFileBecomesACellThoseThatFailToLoadEmpty)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -138,12 +140,17 @@ TEST(CCursorDlg, OnlyRegularPointerFilesThatLoadBecomeCells)
     const int before = CursorTable::Instance().OwnedCount();
     CCursorDlg dlg(&s.btn);
     dlg.m_strFolder = CString(d);
+    const QSet<QString> loading = {"ring.cur", "ARROW.CUR", "spin.Ani"};
     QSet<QString> shown;
     int owned = 0;
     const INT_PTR rc = s.run(dlg, [&](CCursorDlg& popup) {
         for (CCursorStatic* cell : popup.m_cells) {
-            shown.insert(fileName(cell->m_strPath));
-            EXPECT_TRUE(cell->m_hCursor);
+            const QString name = fileName(cell->m_strPath);
+            shown.insert(name);
+            EXPECT_EQ(bool(cell->m_hCursor), loading.contains(name)) << name.toStdString();
+            // An empty cell shows no picture.
+            if (!cell->m_hCursor)
+                EXPECT_EQ(cell->SendMessage(STM_GETIMAGE, IMAGE_CURSOR), 0) << name.toStdString();
             EXPECT_EQ(cell->GetStyle() & (SS_ICON | SS_NOTIFY), SS_ICON | SS_NOTIFY);
             EXPECT_EQ(cell->GetExStyle() & (WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME),
                       WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
@@ -161,11 +168,32 @@ TEST(CCursorDlg, OnlyRegularPointerFilesThatLoadBecomeCells)
         win::grabPng(&popup, QStringLiteral("controls"), QStringLiteral("cursor-popup-mixed-folder"));
     });
     EXPECT_EQ(rc, IDCANCEL);
-    EXPECT_EQ(shown, (QSet<QString> {"ring.cur", "ARROW.CUR", "spin.Ani"}));
+    EXPECT_EQ(shown, (QSet<QString> {"ring.cur", "ARROW.CUR", "spin.Ani", "damaged.cur", "garbage.ani", "empty.cur"}));
     EXPECT_EQ(owned, before + 3);
     // The cells and their cursors are gone with the popup.
     EXPECT_TRUE(dlg.m_cells.empty());
     EXPECT_EQ(CursorTable::Instance().OwnedCount(), before);
+}
+
+// A click on an empty cell returns its file as a click on any cell does.
+TEST(CCursorDlg, AnEmptyCellCanBeChosen)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + QLatin1Char('/');
+    write(d + "damaged.cur", fixture("ring-32bit.cur").left(30));
+
+    CursorScene s;
+    CCursorDlg dlg(&s.btn);
+    dlg.m_strFolder = CString(d);
+    const INT_PTR rc = s.run(dlg, [&](CCursorDlg& popup) {
+        ASSERT_EQ(popup.m_cells.size(), 1u);
+        EXPECT_FALSE(popup.m_cells[0]->m_hCursor);
+        win::settle();
+        win::grabPng(&popup, QStringLiteral("controls"), QStringLiteral("cursor-popup-empty-cell"));
+        win::press(&popup, cellCentre(popup, 0));
+    });
+    EXPECT_EQ(rc, IDOK);
+    EXPECT_EQ(fileName(dlg.m_strPath), QStringLiteral("damaged.cur"));
 }
 
 TEST(CCursorDlg, TwentyThreeFilesShowTheFirstTwentyInRowsOfFive)

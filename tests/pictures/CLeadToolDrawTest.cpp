@@ -174,4 +174,85 @@ TEST_F(LeadToolMaskedDrawing, NamedMaskCutsThePictureAndAMissingOneDrawsNothing)
     }
 }
 
+// A sheet printed in tiles: each tile makes only the part of a masked picture it shows, and the
+// tiles together print exactly what the whole sheet does.
+TEST_F(LeadToolMaskedDrawing, OnATileOnlyThePartShownIsMadeAndTilesMatchTheWholeSheet)
+{
+    auto source = [] {
+        KitBitmap bitmap;
+        bitmap.image = QImage(40, 20, QImage::Format_RGB32);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                bitmap.image.setPixel(x, y, qRgb(x * 6, y * 12, 255 - x * 6));
+        bitmap.nBitsPerPixel = 24;
+        std::unique_ptr<CLeadTool> pSource(CreateRasterSourceFromBitmap(bitmap));
+        pSource->SetSize(CRect(0, 0, 40, 20));
+        pSource->SetRotation(0);
+        pSource->m_strMaskName = QStringLiteral("half.msk");
+        return pSource;
+    };
+    // Page units at three device pixels each; the picture is 600 x 300 pixels on paper.
+    const CRect picture(10, 10, 210, 110);
+    auto print = [&](const CRect& tile) {
+        QImage sheet(660, 360, QImage::Format_RGB32);
+        sheet.fill(kGround);
+        CDC dc(&sheet);
+        dc.m_bPrinting = true;
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(3, 3);
+        if (!tile.IsRectEmpty()) {
+            dc.IntersectClipRect(&tile);
+            dc.GetClipBox(&g_rcPrintClip);
+        }
+        source()->Draw(&dc, picture);
+        g_rcPrintClip.SetRectEmpty();
+        return sheet;
+    };
+    const QImage whole = print(CRect());
+    EXPECT_NE(Rgb(whole.pixel(60, 60)), Rgb(kGround)) << "the picture's left half shows";
+    EXPECT_EQ(Rgb(whole.pixel(560, 60)), Rgb(kGround)) << "the mask's clear half";
+    for (const CRect& tile : {CRect(0, 0, 73, 61), CRect(73, 0, 220, 61), CRect(0, 61, 73, 120), CRect(73, 61, 220, 120)}) {
+        SCOPED_TRACE(tile.left * 1000 + tile.top);
+        const QImage part = print(tile);
+        const QRect onSheet(tile.left * 3, tile.top * 3, tile.Width() * 3, tile.Height() * 3);
+        EXPECT_EQ(part.copy(onSheet), whole.copy(onSheet));
+        // Nothing outside the tile.
+        for (const QPoint p : {QPoint(onSheet.left() - 1, onSheet.top()), QPoint(onSheet.right() + 1, onSheet.bottom())})
+            if (QRect(0, 0, 660, 360).contains(p))
+                EXPECT_EQ(Rgb(part.pixel(p)), Rgb(kGround));
+    }
+}
+
+// A picture far larger on paper than any picture may be (9000 x 9000 pixels) prints on a tile,
+// its mask too, for the tile makes no more than its own part: one inside the square mask shows
+// the picture's red quarter, one beside it nothing.
+TEST_F(LeadToolMaskedDrawing, AHugePictureOnATilePrintsItsPart)
+{
+    struct Case {
+        const char* name;
+        int left; // the tile's left edge in the picture, in pixels
+        QRgb want;
+    };
+    for (const Case& c : {Case{"inside the mask", 4000, kRed}, Case{"beside the mask", 500, kGround}}) {
+        SCOPED_TRACE(c.name);
+        auto source = Quadrants(400, 200);
+        source->m_strMaskName = QStringLiteral("square.msk");
+        source->SetStretch(1);
+        QImage tileSheet(200, 200, QImage::Format_RGB32);
+        tileSheet.fill(kGround);
+        CDC dc(&tileSheet);
+        dc.m_bPrinting = true;
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(30, 30);
+        dc.SetViewportOrg(-c.left, -4000);
+        dc.GetClipBox(&g_rcPrintClip);
+        source->Draw(&dc, CRect(0, 0, 300, 300));
+        g_rcPrintClip.SetRectEmpty();
+        EXPECT_EQ(Rgb(tileSheet.pixel(10, 10)), Rgb(c.want));
+        EXPECT_EQ(Rgb(tileSheet.pixel(190, 190)), Rgb(c.want));
+    }
+}
+
 } // namespace

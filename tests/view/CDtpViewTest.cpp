@@ -8,6 +8,7 @@
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/CGraphObj.h"
+#include "document/COleObj.h"
 #include "framework/dc/GdiConst.h"
 #include "framework/docview/CCreateContext.h"
 #include "framework/docview/CFrameWnd.h"
@@ -15,13 +16,18 @@
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CCmdUI.h"
 #include "pictures/CDrawImage.h"
+#include "pictures/CLeadTool.h"
 #include "text/CDrawText.h"
 #include "view/CCommandProcessor.h"
+#include "view/CDtpTool.h"
 #include "view/CDtpView.h"
 
 #include "support/WinTestKit.h"
 
 #include <QImage>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +172,57 @@ TEST_F(CDtpViewFixture, SelectionRules)
     EXPECT_TRUE(view->m_selection.IsEmpty());
     view->Select(nullptr, FALSE);
     EXPECT_FALSE(view->IsSelected(nullptr));
+}
+
+// The rotate tool turns one plain object: a selection of several, an OLE object or an animated
+// picture makes the select tool current; one plain object keeps the rotate tool.
+TEST_F(CDtpViewFixture, SelectionsTheRotateToolCannotTurnTakeTheSelectTool)
+{
+    auto animated = [&] {
+        auto* pImage = new CDrawImage(CRect(0, 600, 100, 700), FALSE, 0);
+        QImage frame(8, 8, QImage::Format_RGB32);
+        frame.fill(Qt::red);
+        KitBitmap bitmap;
+        bitmap.image = frame;
+        bitmap.nBitsPerPixel = 24;
+        CLeadTool* pSource = CreateRasterSourceFromBitmap(bitmap);
+        pSource->m_bAnimated = 1;
+        pImage->SetSource(pSource);
+        page->AddObject(pImage);
+        return std::vector<CDtpObj*>{pImage};
+    };
+    struct Case {
+        const char* what;
+        std::function<std::vector<CDtpObj*>()> make;
+        UINT tool;
+    };
+    const Case cases[] = {
+        {"two objects",
+         [&] { return std::vector<CDtpObj*>{AddObject(CRect(0, 0, 100, 100)), AddObject(CRect(200, 0, 300, 100))}; },
+         kToolSelect},
+        {"an OLE object",
+         [&] {
+             auto* pOle = new COleObj(CRect(0, 300, 100, 400));
+             page->AddObject(pOle);
+             return std::vector<CDtpObj*>{pOle};
+         },
+         kToolSelect},
+        {"an animated picture", animated, kToolSelect},
+        {"one plain object", [&] { return std::vector<CDtpObj*>{AddObject(CRect(0, 800, 100, 900))}; }, kToolRotate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<CDtpObj*> objects = c.make();
+        ASSERT_FALSE(objects.empty());
+        CDtpTool::s_nCurrentTool = kToolRotate;
+        view->Select(objects.front(), FALSE);
+        for (size_t i = 1; i < objects.size(); ++i)
+            view->Select(objects[i], TRUE);
+        EXPECT_EQ(view->m_selection.GetCount(), int(objects.size()));
+        EXPECT_EQ(CDtpTool::s_nCurrentTool, c.tool);
+    }
+    view->Select(nullptr, FALSE);
+    CDtpTool::s_nCurrentTool = kToolSelect;
 }
 
 TEST_F(CDtpViewFixture, MovingTwoObjectsIsOneUndoStep)

@@ -473,6 +473,36 @@ TEST_F(ZoomFixture, LayoutHintSwitchesALargerPageToWholePage)
     EXPECT_TRUE(view->m_bFitPage);
 }
 
+// Pages fitted to a web-printing size that no longer fit the window leave the user's scale
+// alone: the fitting is given back when the exchange ends. Unfitted, the same growth switches
+// to whole-page mode.
+TEST_F(ZoomFixture, PagesFittedForWebPrintingKeepTheScale)
+{
+    struct Case {
+        BOOL fitted;
+        bool whole;
+    };
+    for (const Case& c : {Case{TRUE, false}, Case{FALSE, true}}) {
+        SCOPED_TRACE(c.fitted);
+        page->m_nWidth = 200;
+        page->m_nHeight = 150;
+        view->OnInitialUpdate();
+        ASSERT_FALSE(view->m_bFitPage);
+        doc.m_bWebPrintFitted = c.fitted;
+        // The size the companion asked for: a page larger than the window.
+        doc.m_nPageWidth = 1654;
+        doc.m_nPageHeight = 1169;
+        doc.FitPagesForWebPrint();
+        ASSERT_EQ(page->m_nWidth, 1654);
+        EXPECT_EQ(bool(view->m_bFitPage), c.whole);
+        if (c.whole)
+            EXPECT_LT(view->m_fZoom, 1.0f);
+        else
+            EXPECT_FLOAT_EQ(view->m_fZoom, 1.0f);
+    }
+    doc.m_bWebPrintFitted = FALSE;
+}
+
 TEST_F(ZoomFixture, PopupItemsFollowTheViewsUpdateHandlers)
 {
     view->SendMessage(WM_COMMAND, kZoom50);

@@ -6,6 +6,7 @@
 #include "app/AppGlobals.h"
 #include "document/CDrawRect.h"
 #include "document/DiaryNode.h"
+#include "framework/listctrl/DragImage.h"
 #include "framework/listctrl/ListCtrlConst.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/ProgramBitmaps.h"
@@ -318,6 +319,50 @@ TEST_F(PagePanelTest, ADragWithTheMouseMovesThePageInAPhotoBookOnly)
         frame->DestroyWindow();
     }
     g_nDocType = 0;
+}
+
+// While a photo-book page is dragged, a picture of its row (its image and its text, as the row
+// shows them) follows the pointer with its top-left corner at the pointer; the release ends it.
+TEST_F(PagePanelTest, APictureOfTheDraggedRowFollowsThePointer)
+{
+    Build(CPageControlDlg::kDragKind, 5);
+    CPageControlDlg* pPanel = Open();
+    ASSERT_NE(pPanel, nullptr);
+    CTreeCtrl& tree = pPanel->m_tree;
+    HTREEITEM hSecond = tree.GetNextSiblingItem(tree.GetRootItem());
+    HTREEITEM hFourth = tree.GetNextSiblingItem(tree.GetNextSiblingItem(hSecond));
+    CRect from, to;
+    ASSERT_TRUE(tree.GetItemRect(hSecond, &from, TRUE));
+    ASSERT_TRUE(tree.GetItemRect(hFourth, &to, TRUE));
+    // The row as the tree shows it before the drag, from its image to the end of its text.
+    tree.UpdateWindow();
+    win::settle();
+    const QImage shownTree =
+        static_cast<CWnd&>(tree).GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(pPanel->m_imageList.GetIconSize(&cx, &cy));
+    const QRect row(from.left - cx - 3, from.top, from.right - (from.left - cx - 3), from.Height());
+
+    const QPoint a(from.CenterPoint().x, from.CenterPoint().y), b(to.CenterPoint().x, to.CenterPoint().y);
+    win::press(&tree, a);
+    QThread::msleep(100); // a drag starts only once the button has been held a moment
+    win::move(&tree, a + QPoint(0, 6), Qt::LeftButton);
+    ASSERT_TRUE(pPanel->m_bDragging);
+    ASSERT_TRUE(DragImage::IsDragging());
+    const QImage picture = DragImage::Picture().convertToFormat(QImage::Format_RGB32);
+    picture.save(velmet::test::outputDir(QStringLiteral("view-page-panel")) + QStringLiteral("/drag-picture.png"));
+    EXPECT_EQ(picture, shownTree.copy(row));
+
+    win::move(&tree, b, Qt::LeftButton);
+    EXPECT_TRUE(DragImage::IsShown());
+    CPoint pointer(b.x(), b.y());
+    tree.ClientToScreen(&pointer);
+    EXPECT_EQ(DragImage::TopLeft(), QPoint(pointer.x, pointer.y));
+
+    win::release(&tree, b);
+    win::settle();
+    EXPECT_FALSE(DragImage::IsDragging());
+    EXPECT_FALSE(pPanel->m_pDragImage);
 }
 
 } // namespace

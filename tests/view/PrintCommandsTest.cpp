@@ -248,6 +248,20 @@ TEST_F(PrintCommands, OptionsAreOfferedForEveryKindButTwo)
     view->m_nCurPage = 0;
 }
 
+// What the status bar says while the pointer rests on the two print items of the File menu.
+TEST_F(PrintCommands, ThePrintItemsHaveTheirStatusPrompts)
+{
+    const std::pair<UINT, const char*> prompts[] = {
+        {32794, "列印時, 依紙張大小自動縮放."},
+        {32817, "列印選項設定"},
+    };
+    for (const auto& [nID, text] : prompts) {
+        CString prompt;
+        ASSERT_TRUE(prompt.LoadString(nID)) << nID;
+        EXPECT_EQ(QString(prompt).section(u'\n', 0, 0).toStdString(), std::string(text)) << nID;
+    }
+}
+
 TEST_F(PrintCommands, AutoScaleToggles)
 {
     view->m_bAutoScale = TRUE;

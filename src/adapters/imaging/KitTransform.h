@@ -45,6 +45,12 @@ public:
     static int Reverse(KitBitmap* pBitmap);
     // To a new size with one of the resize methods; an alpha channel is resized with the colours.
     static int Resize(KitBitmap* pBitmap, int nWidth, int nHeight, int nMethod);
+    // The part of the picture resized to nWidth by nHeight that lies in rcPart (a rectangle of
+    // that size, cut to it): only those pixels are made, each from the source pixels it covers
+    // (averaged when shrinking, interpolated between its neighbours when growing), so that the
+    // parts of a grid put together are the whole. The whole size may exceed the limits; the
+    // part may not. An alpha channel is resized with the colours.
+    static int ResizePart(KitBitmap* pBitmap, int nWidth, int nHeight, const QRect& rcPart);
     // Turns the picture clockwise as seen on screen by nHundredths hundredths of a degree about
     // its centre. With kRotateEnlarge the picture grows to the bounding box of the turned one
     // (each side rounded to the nearest pixel); otherwise it keeps its size and the corners are

@@ -3,6 +3,8 @@
 #include "framework/dc/CBitmap.h"
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
+#include "framework/listctrl/DragImage.h"
+#include "framework/wnd/CWnd.h"
 
 #include <QPainter>
 
@@ -378,3 +380,38 @@ QImage CImageList::GetImage(int nImage) const
     }
     return out;
 }
+
+// ---- the drag picture ----------------------------------------------------------------------------
+
+namespace {
+
+// The lock window's top-left corner on the screen, where drag points are counted from.
+QPoint g_dragOrigin;
+
+} // namespace
+
+BOOL CImageList::BeginDrag(int nImage, CPoint ptHotSpot)
+{
+    if (nImage < 0 || nImage >= m_count)
+        return FALSE;
+    return DragImage::Begin(GetImage(nImage), QPoint(ptHotSpot.x, ptHotSpot.y));
+}
+
+BOOL CImageList::DragEnter(CWnd* pWndLock, CPoint point)
+{
+    g_dragOrigin = QPoint();
+    if (pWndLock && pWndLock->GetSafeHwnd()) {
+        CRect window;
+        pWndLock->GetWindowRect(&window);
+        g_dragOrigin = QPoint(window.left, window.top);
+    }
+    return DragImage::ShowAt(g_dragOrigin + QPoint(point.x, point.y));
+}
+
+BOOL CImageList::DragMove(CPoint pt) { return DragImage::MoveTo(g_dragOrigin + QPoint(pt.x, pt.y)); }
+
+BOOL CImageList::DragShowNolock(BOOL bShow) { return DragImage::Show(bShow); }
+
+BOOL CImageList::DragLeave(CWnd*) { return DragImage::Show(false); }
+
+void CImageList::EndDrag() { DragImage::End(); }

@@ -12,6 +12,7 @@
 
 class CBitmap;
 class CDC;
+class CWnd;
 
 class CImageList : public CObject {
     DECLARE_DYNAMIC(CImageList)
@@ -60,6 +61,17 @@ public:
     CSize GetImageSize() const { return CSize(m_cx, m_cy); }
     // One image with its mask applied as alpha (0 where transparent).
     QImage GetImage(int nImage) const;
+
+    // The drag picture (DragImage): BeginDrag takes one image of this list with its hot spot;
+    // DragEnter shows it with the hot spot at a point of the lock window (relative to its
+    // window's top-left corner), DragMove moves it there, DragShowNolock shows or hides it,
+    // DragLeave hides it and EndDrag ends the drag.
+    BOOL BeginDrag(int nImage, CPoint ptHotSpot);
+    static BOOL DragEnter(CWnd* pWndLock, CPoint point);
+    static BOOL DragMove(CPoint pt);
+    static BOOL DragShowNolock(BOOL bShow);
+    static BOOL DragLeave(CWnd* pWndLock);
+    static void EndDrag();
 
     // The blend colour of ILD_SELECTED and ILD_FOCUS.
     static constexpr COLORREF kHighlight = 0x00D77800; // RGB(0, 120, 215)

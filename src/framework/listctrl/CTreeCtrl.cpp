@@ -374,6 +374,45 @@ HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const
     return hit;
 }
 
+CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem)
+{
+    const Node* n = node(hItem);
+    if (!n)
+        return nullptr;
+    const int rh = rowHeight();
+    int cx = 0, cy = 0;
+    if (m_pImages)
+        m_pImages->GetIconSize(&cx, &cy);
+    const int textLeft = m_pImages ? cx + 3 : 0;
+    // The text's extent in the tree's font, measured as the row measures it.
+    HFONT hf = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    QImage probe(1, 1, QImage::Format_RGB32);
+    CDC measure(&probe);
+    measure.SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
+    const int width = textLeft + measure.GetTextExtent(n->text).cx + 4;
+
+    QImage picture(std::max(1, width), std::max(1, rh), QImage::Format_RGB32);
+    {
+        CDC dc(&picture);
+        const CRect all(0, 0, picture.width(), picture.height());
+        dc.FillSolidRect(&all, kWindow);
+        dc.SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
+        dc.SetBkMode(TRANSPARENT);
+        if (m_pImages)
+            m_pImages->Draw(&dc, n->image, CPoint(0, (rh - cy) / 2), ILD_TRANSPARENT);
+        dc.SetTextColor(kText);
+        TEXTMETRICW tm{};
+        dc.GetTextMetrics(&tm);
+        dc.TextOut(textLeft + 2, (rh - int(tm.tmHeight)) / 2, n->text);
+    }
+    auto* pList = new CImageList;
+    if (!pList->Create(picture.width(), picture.height(), ILC_COLOR24, 1, 0) || pList->Add(picture) != 0) {
+        delete pList;
+        return nullptr;
+    }
+    return pList;
+}
+
 void CTreeCtrl::paint()
 {
     CPaintDC dc(this);

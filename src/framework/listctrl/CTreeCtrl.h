@@ -61,6 +61,9 @@ public:
     BOOL EnsureVisible(HTREEITEM hItem);
     BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
     HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
+    // A new image list (the caller's) with one picture of the item as its row shows it, its
+    // image and its text, for the picture that follows the pointer in a drag; null for no item.
+    CImageList* CreateDragImage(HTREEITEM hItem);
     // The drop-target mark (drawn like the selection); null clears it.
     BOOL SelectDropTarget(HTREEITEM hItem);
     HTREEITEM GetDropHilightItem() const;

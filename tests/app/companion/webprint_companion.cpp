@@ -7,21 +7,31 @@
 //   webprint_companion INSTANCE package NAME        (the name in the ANSI code page)
 //   webprint_companion INSTANCE end
 //   webprint_companion INSTANCE raw CODE HEXBYTES   (any request, e.g. one too short)
+//   webprint_companion INSTANCE window TITLE        (a window of that title, then requests
+//                                                    read from standard input, one a line:
+//                                                    "activate" names the window, "quit" ends)
 //
 // Output, one item per line:
 //   answer N | answer none REASON           the reply to the request
 //   message CODE SIZE | message none        what followed the reply on the same connection
 //   count N / resized N / path TEXT          the fields of a 272-byte result record
+//   window ID                                the window's X11 id, once it is shown
 #include "framework/ipc/RequestClient.h"
 #include "framework/strings/CodePage.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QSocketNotifier>
 #include <QString>
+#include <QWidget>
+#include <QWindow>
 #include <QtEndian>
 
 #include <cstdio>
 #include <cstring>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -50,9 +60,54 @@ void Print(const QByteArray& line)
 
 int Usage()
 {
-    std::fputs("usage: webprint_companion INSTANCE activate TITLE | size MM1 MM2 SIDES | package NAME | end | raw CODE HEX\n",
+    std::fputs("usage: webprint_companion INSTANCE activate TITLE | size MM1 MM2 SIDES | package NAME | end | raw CODE HEX"
+               " | window TITLE\n",
                stderr);
     return 2;
+}
+
+// Sends the activate request naming title; prints the answer.
+void Activate(const QString& instance, const QString& title)
+{
+    RequestClient client(instance);
+    const std::optional<LRESULT> answer =
+        client.Exchange(3300, QByteArray(8, '\0') + Utf16z(title), kAnswerMs);
+    Print(answer ? "answer " + QByteArray::number(qint64(*answer)) : "answer none " + client.ErrorString().toUtf8());
+    std::fflush(stdout);
+}
+
+// A window of the title, shown until "quit" (or the end of the input) comes.
+int RunWindow(int argc, char** argv, const QString& instance, const QString& title)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(title);
+    window.resize(320, 200);
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    Print("window " + QByteArray::number(qulonglong(window.winId())));
+    std::fflush(stdout);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            QApplication::quit();
+            return;
+        }
+        pending.append(buffer, int(n));
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0;) {
+            const QByteArray line = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            if (line == "activate")
+                Activate(instance, title);
+            else if (line == "quit")
+                QApplication::quit();
+        }
+    });
+    return app.exec();
 }
 
 } // namespace
@@ -63,6 +118,8 @@ int main(int argc, char** argv)
         return Usage();
     const QString instance = QString::fromLocal8Bit(argv[1]);
     const QByteArray verb = argv[2];
+    if (verb == "window" && argc == 4)
+        return RunWindow(argc, argv, instance, QString::fromLocal8Bit(argv[3]));
     DWORD code = 0;
     QByteArray bytes;
     if (verb == "activate" && argc == 4) {
