@@ -80,6 +80,23 @@ void ShowIdlePrompt()
         pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
+// A new document's follow-up command: its dialog shows over the main window with the document
+// in it. While the start screen runs, the main window is still hidden behind its backdrop, so it
+// is shown first.
+void SendFollowUp(CDtpDocument* pDoc, UINT nID)
+{
+    CWnd* pMain = MainWnd();
+    if (pMain && !pMain->IsWindowVisible()) {
+        if (pDoc)
+            pDoc->UpdateAllViews(nullptr, VIEWHINT_LAYOUT);
+        ShowIdlePrompt();
+        pMain->ShowWindow(SW_SHOWMAXIMIZED);
+        FollowPartsBar(g_nDocType);
+        pMain->UpdateWindow();
+    }
+    SendCommand(nID);
+}
+
 CDtpPage* PageAt(CDtpDocument* pDoc, int index)
 {
     POSITION pos = pDoc->m_pages.FindIndex(index);
@@ -300,9 +317,9 @@ BOOL CDtpApp::RunTemplateBrowser(CDtpDocument* pDoc)
     ApplyTemplate(pDoc, &browser);
     if (browser.m_strTemplateFile.isEmpty()) {
         if (g_nDocType == CDtpDocument::kindSticker)
-            SendCommand(ID_SET_PAPER_STYLE);
+            SendFollowUp(pDoc, ID_SET_PAPER_STYLE);
         else if (g_nDocType == CDtpDocument::kindTimetable)
-            SendCommand(ID_INSERT_TIMETABLE);
+            SendFollowUp(pDoc, ID_INSERT_TIMETABLE);
         if (pDoc)
             pDoc->UpdateAllViews(nullptr, VIEWHINT_LAYOUT);
     }
@@ -412,7 +429,7 @@ void CDtpApp::ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser)
         case CDtpDocument::kindCalendar:
             pDoc->UpdateAllViews(nullptr, VIEWHINT_LAYOUT);
             pDoc->m_bCalendarTemplateApplied = TRUE;
-            SendCommand(ID_CHANGE_YEAR_MONTH_TEMPLATE);
+            SendFollowUp(pDoc, ID_CHANGE_YEAR_MONTH_TEMPLATE);
             break;
         case CDtpDocument::kindBusinessCard: {
             const int cx = MmToPageUnits(pDoc->m_paperStyle.m_fCellWidth);
@@ -433,22 +450,22 @@ void CDtpApp::ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser)
         }
         case CDtpDocument::kindSticker:
             if (pDoc->m_nKindOption == 1)
-                SendCommand(ID_INSERT_PICTURE_FILE);
+                SendFollowUp(pDoc, ID_INSERT_PICTURE_FILE);
             break;
         case CDtpDocument::kindBanner:
             // The pages were built on the printable size and then took the template's own:
             // the size dialog starts from the template's size and its sheets.
             pDoc->UpdatePrinterMetrics(FALSE);
             pDoc->UpdateAllViews(nullptr, VIEWHINT_LAYOUT);
-            SendCommand(ID_SET_DOCUMENT_SIZE);
+            SendFollowUp(pDoc, ID_SET_DOCUMENT_SIZE);
             break;
         case CDtpDocument::kindCartoonFigure:
         case CDtpDocument::kindPhotoRetouch:
             if ((pDoc->m_nKindOption == 1 && !HoldsPicture(pFirst)) || !pFirst)
-                SendCommand(ID_INSERT_PICTURE_FILE);
+                SendFollowUp(pDoc, ID_INSERT_PICTURE_FILE);
             break;
         case 19:
-            SendCommand(ID_LOAD_PHOTOS);
+            SendFollowUp(pDoc, ID_LOAD_PHOTOS);
             break;
         case CDtpDocument::kindCard3D:
             SendCommand(ID_CARD3D_PRINT_OPTION);
@@ -458,7 +475,7 @@ void CDtpApp::ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser)
             if (CMainFrame* pFrame = MainFrame())
                 pFrame->RecalcLayout();
             if (!bBannerPicture)
-                SendCommand(ID_SET_DOCUMENT_SIZE);
+                SendFollowUp(pDoc, ID_SET_DOCUMENT_SIZE);
             SendToMain(WM_GIFFRAMES_REBUILD);
             break;
         }
@@ -474,7 +491,7 @@ void CDtpApp::ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser)
             pFirst->SetDiaryEntryStart(TRUE);
         RebuildPageIndex(pDoc);
         pDoc->MarkNewFromTemplate();
-        SendCommand(ID_DIARY_PROPERTIES);
+        SendFollowUp(pDoc, ID_DIARY_PROPERTIES);
     } else if (nKind == CDtpDocument::kindGifBanner) {
         SendToMain(WM_GIFFRAMES_REBUILD);
     } else {
