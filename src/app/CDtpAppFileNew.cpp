@@ -23,8 +23,12 @@
 #include "document/ViewHints.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -40,6 +44,8 @@ constexpr UINT ID_SET_DOCUMENT_SIZE = 33261;
 constexpr UINT ID_LOAD_PHOTOS = 33264;
 constexpr UINT ID_CARD3D_PRINT_OPTION = 33936;
 constexpr UINT ID_DIARY_PROPERTIES = 32929;
+// How long a follow-up dialog waits at most for the main window to come on the screen.
+constexpr int kShowMainWaitMs = 2000;
 
 // The sub-kind code of the user's own templates: they get no per-kind follow-up.
 const QString kOwnTemplatesCode = QStringLiteral("rdmz_001");
@@ -92,6 +98,13 @@ void SendFollowUp(CDtpDocument* pDoc, UINT nID)
         ShowIdlePrompt();
         pMain->ShowWindow(SW_SHOWMAXIMIZED);
         FollowPartsBar(g_nDocType);
+        // The window system shows the window and has it painted before the dialog comes over
+        // it (a short wait at most).
+        const QWindow* pWindow = pMain->GetWidget() ? pMain->GetWidget()->windowHandle() : nullptr;
+        const QDeadlineTimer deadline(kShowMainWaitMs);
+        while (pWindow && !pWindow->isExposed() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         pMain->UpdateWindow();
     }
     SendCommand(nID);
