@@ -4,7 +4,6 @@
 // every selected picture; an edited picture's change is one undo step.
 #include "pictures/CDrawImage.h"
 
-#include "adapters/imaging/ImageKitError.h"
 #include "app/AppGlobals.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CImageDlg.h"
@@ -24,7 +23,6 @@
 
 #include <QFileInfo>
 
-#include <utility>
 #include <vector>
 
 namespace {
@@ -235,17 +233,6 @@ BOOL CDrawImage::OpenPictureFile(CDtpView* pView, BOOL bNew, const CString& kept
 
     // Decoding a photo (for several selected pictures, once each) can take a moment.
     CWaitCursor wait;
-    const auto makeSource = [&] {
-        return CreatePictureSource(probed, info, 0, 1, m_nColourMode, m_crTint, m_nFade, m_nHue, m_nSaturation,
-                                   m_nBrightness, m_nContrast, 0, 0, 0, 0);
-    };
-    // A file that is classified but whose picture does not decode (damaged) is refused with the
-    // kit's message, before anything changes.
-    CImage* pFirstSource = makeSource();
-    if (!pFirstSource) {
-        AfxMessageBox(GetImageErrorText(ImageKitError::kFileFormat), MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
     const std::vector<CDrawImage*> targets = TargetPictures(this, pView);
     CString name;
     CCommandProcessor* pRecord = bNew ? nullptr : BeginRecording(m_pDocument, IDS_UNDO_PICTURE_FILE, targets.size(), name);
@@ -255,7 +242,8 @@ BOOL CDrawImage::OpenPictureFile(CDtpView* pView, BOOL bNew, const CString& kept
         Record(pRecord, p, targets.size(), name);
         p->m_nCalendarRole = m_nCalendarRole;
         p->m_bWashedOut = 0;
-        CImage* pSource = pFirstSource ? std::exchange(pFirstSource, nullptr) : makeSource();
+        CImage* pSource = CreatePictureSource(probed, info, 0, 1, m_nColourMode, m_crTint, m_nFade, m_nHue,
+                                              m_nSaturation, m_nBrightness, m_nContrast, 0, 0, 0, 0);
         if (pSource) {
             p->UpdateAllViews();
             p->SetSource(pSource);

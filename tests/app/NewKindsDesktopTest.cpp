@@ -161,9 +161,9 @@ protected:
             return std::nullopt;
         }
         // Clicks that follow each other on one spot make a double click, which the arrow does
-        // not take as a second step: they go 6 pixels apart.
+        // not take as a second step: they go 16 pixels apart.
         for (int i = 4; i < k.tab; ++i) {
-            if (!ClickOnChooser(kTabsRight + QPoint(i % 2 ? 3 : -3, 0))) {
+            if (!ClickOnChooser(kTabsRight + QPoint(i % 2 ? 8 : -8, 0))) {
                 ADD_FAILURE() << "the tab strip did not move on";
                 return std::nullopt;
             }
