@@ -309,40 +309,6 @@ CDtpObj* CDtpPage::ObjectAt(CPoint point)
 
 // ---- e-diary ------------------------------------------------------------------------------------
 
-namespace {
-
-// Whether the date, laid out on pDC, takes one line inside its place.
-bool DateFits(CDrawText* pDate, CDC* pDC)
-{
-    pDate->Reformat(pDC);
-    CRect place = pDate->m_position;
-    place.NormalizeRect();
-    return pDate->m_lines.size() <= 1 && pDate->m_bKeepDrawing &&
-           pDate->GetContentBounds().Width() <= place.Width();
-}
-
-// Widens the date's place toward the left, a tenth of it at a time, until its text takes one
-// line inside it: the entry's font (the title's) may be larger than the one the place was made
-// for, and the date's last characters would otherwise fall under the weather icon after it.
-// True when the place was widened.
-bool WidenDateToFit(CDrawText* pDate, CDC* pDC)
-{
-    if (pDate->m_strText.IsEmpty() || pDate->m_strText.Find(u'\n') >= 0)
-        return false;
-    const int nStep = std::max(1, std::abs(pDate->m_position.Width()) / 10);
-    bool bWidened = false;
-    for (int i = 0; i < 30 && !DateFits(pDate, pDC); ++i) {
-        if (pDate->m_position.left <= pDate->m_position.right)
-            pDate->m_position.left -= nStep;
-        else
-            pDate->m_position.right -= nStep;
-        bWidened = true;
-    }
-    return bWidened;
-}
-
-} // namespace
-
 BOOL CDtpPage::SetDiaryEntryStart(BOOL bStart)
 {
     m_bEntryStart = bStart;
@@ -439,12 +405,6 @@ BOOL CDtpPage::ApplyDiaryHeader(DiaryNode* pNode)
     if (m_pHeaderPicture1)
         fillPicture(m_pHeaderPicture1, pNode->m_strMoodIcon);
 
-    // The date shows whole: a place too narrow for it grows, and the header is laid out again.
-    CDC measureDC;
-    measureDC.CreateCompatibleDC(nullptr);
-    if (m_pHeaderText1 && WidenDateToFit(m_pHeaderText1, &measureDC))
-        bLayout = TRUE;
-
     // Layout, horizontal only.
     if (bLayout && m_pHeaderText2 && m_pHeaderText1) {
         CRect& T = m_pHeaderText2->m_position;
@@ -486,6 +446,8 @@ BOOL CDtpPage::ApplyDiaryHeader(DiaryNode* pNode)
     }
 
     // The texts are laid out again and changed icons loaded.
+    CDC measureDC;
+    measureDC.CreateCompatibleDC(nullptr);
     ReformatTexts(&measureDC);
     if (bPicturesChanged)
         ReloadPictures();

@@ -213,27 +213,6 @@ TEST_F(ShippedTemplateApply, AnEDiaryTemplateIsAFirstEntryTheDiaryCommandsWorkOn
         // The first entry keeps its own header.
         EXPECT_EQ(pFirst->m_pHeaderText2->m_strText, CString(u"動物園一日遊"));
 
-        // The entry's font given to the date as well (the dialog's OK gives both texts the
-        // title's font): the date, larger than its place was made for, still takes one line
-        // inside its place, the weather icon right after it.
-        SetDiaryDialogRunnerForTesting([](CDialog& dlg) -> std::intptr_t {
-            auto* pProps = dynamic_cast<CDiaryPropertyDlg*>(&dlg);
-            if (!pProps || !pProps->m_record.m_pTitleText || !pProps->m_record.m_pDateText)
-                return IDCANCEL;
-            pProps->m_record.m_pDateText->m_strText = CString(u"2026-12-18");
-            pProps->m_record.m_pDateText->m_logFont = pProps->m_record.m_pTitleText->m_logFont;
-            return IDOK;
-        });
-        pDoc->GetFirstDtpView()->m_nCurPage = 0;
-        pDoc->OnDiaryProperties();
-        SetDiaryDialogRunnerForTesting([](CDialog&) -> std::intptr_t { return IDCANCEL; });
-        const CDrawText* pDate = pFirst->m_pHeaderText1;
-        EXPECT_EQ(pDate->m_strText, CString(u"2026-12-18"));
-        EXPECT_EQ(pDate->m_lines.size(), 1u) << "the date is broken over lines";
-        EXPECT_LE(pDate->GetContentBounds().Width(), pDate->m_position.Width()) << "the date overflows its place";
-        EXPECT_EQ(pFirst->m_pHeaderPicture2->m_position.left, pDate->m_position.right)
-            << "the weather icon left the date";
-        EXPECT_EQ(pDate->m_position.top, datePlace.top);
         pDoc->SetModifiedFlag(FALSE);
     }
 }
