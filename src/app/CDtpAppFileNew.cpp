@@ -23,8 +23,12 @@
 #include "document/ViewHints.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -40,6 +44,8 @@ constexpr UINT ID_SET_DOCUMENT_SIZE = 33261;
 constexpr UINT ID_LOAD_PHOTOS = 33264;
 constexpr UINT ID_CARD3D_PRINT_OPTION = 33936;
 constexpr UINT ID_DIARY_PROPERTIES = 32929;
+// How long a follow-up dialog waits at most for the main window to come on the screen.
+constexpr int kShowMainWaitMs = 2000;
 
 // The sub-kind code of the user's own templates: they get no per-kind follow-up.
 const QString kOwnTemplatesCode = QStringLiteral("rdmz_001");
@@ -78,6 +84,30 @@ void ShowIdlePrompt()
 {
     if (CMainFrame* pFrame = MainFrame())
         pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+}
+
+// A new document's follow-up command: its dialog shows over the main window with the document
+// in it. While the start screen runs, the main window is still hidden behind its backdrop, so it
+// is shown first.
+void SendFollowUp(CDtpDocument* pDoc, UINT nID)
+{
+    CWnd* pMain = MainWnd();
+    if (pMain && !pMain->IsWindowVisible()) {
+        if (pDoc)
+            pDoc->UpdateAllViews(nullptr, VIEWHINT_LAYOUT);
+        ShowIdlePrompt();
+        pMain->ShowWindow(SW_SHOWMAXIMIZED);
+        FollowPartsBar(g_nDocType);
+        // The window system shows the window and has it painted before the dialog comes over
+        // it (a short wait at most).
+        const QWindow* pWindow = pMain->GetWidget() ? pMain->GetWidget()->windowHandle() : nullptr;
+        const QDeadlineTimer deadline(kShowMainWaitMs);
+        while (pWindow && !pWindow->isExposed() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        pMain->UpdateWindow();
+    }
+    SendCommand(nID);
 }
 
 CDtpPage* PageAt(CDtpDocument* pDoc, int index)
@@ -300,9 +330,9 @@ BOOL CDtpApp::RunTemplateBrowser(CDtpDocument* pDoc)
     ApplyTemplate(pDoc, &browser);
     if (browser.m_strTemplateFile.isEmpty()) {
         if (g_nDocType == CDtpDocument::kindSticker)
-            SendCommand(ID_SET_PAPER_STYLE);
+            SendFollowUp(pDoc, ID_SET_PAPER_STYLE);
         else if (g_nDocType == CDtpDocument::kindTimetable)
-            SendCommand(ID_INSERT_TIMETABLE);
+            SendFollowUp(pDoc, ID_INSERT_TIMETABLE);
         if (pDoc)
             pDoc->UpdateAllViews(nullptr, VIEWHINT_LAYOUT);
     }
@@ -412,7 +442,7 @@ void CDtpApp::ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser)
         case CDtpDocument::kindCalendar:
             pDoc->UpdateAllViews(nullptr, VIEWHINT_LAYOUT);
             pDoc->m_bCalendarTemplateApplied = TRUE;
-            SendCommand(ID_CHANGE_YEAR_MONTH_TEMPLATE);
+            SendFollowUp(pDoc, ID_CHANGE_YEAR_MONTH_TEMPLATE);
             break;
         case CDtpDocument::kindBusinessCard: {
             const int cx = MmToPageUnits(pDoc->m_paperStyle.m_fCellWidth);
@@ -433,22 +463,22 @@ void CDtpApp::ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser)
         }
         case CDtpDocument::kindSticker:
             if (pDoc->m_nKindOption == 1)
-                SendCommand(ID_INSERT_PICTURE_FILE);
+                SendFollowUp(pDoc, ID_INSERT_PICTURE_FILE);
             break;
         case CDtpDocument::kindBanner:
             // The pages were built on the printable size and then took the template's own:
             // the size dialog starts from the template's size and its sheets.
             pDoc->UpdatePrinterMetrics(FALSE);
             pDoc->UpdateAllViews(nullptr, VIEWHINT_LAYOUT);
-            SendCommand(ID_SET_DOCUMENT_SIZE);
+            SendFollowUp(pDoc, ID_SET_DOCUMENT_SIZE);
             break;
         case CDtpDocument::kindCartoonFigure:
         case CDtpDocument::kindPhotoRetouch:
             if ((pDoc->m_nKindOption == 1 && !HoldsPicture(pFirst)) || !pFirst)
-                SendCommand(ID_INSERT_PICTURE_FILE);
+                SendFollowUp(pDoc, ID_INSERT_PICTURE_FILE);
             break;
         case 19:
-            SendCommand(ID_LOAD_PHOTOS);
+            SendFollowUp(pDoc, ID_LOAD_PHOTOS);
             break;
         case CDtpDocument::kindCard3D:
             SendCommand(ID_CARD3D_PRINT_OPTION);
@@ -458,7 +488,7 @@ void CDtpApp::ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser)
             if (CMainFrame* pFrame = MainFrame())
                 pFrame->RecalcLayout();
             if (!bBannerPicture)
-                SendCommand(ID_SET_DOCUMENT_SIZE);
+                SendFollowUp(pDoc, ID_SET_DOCUMENT_SIZE);
             SendToMain(WM_GIFFRAMES_REBUILD);
             break;
         }
@@ -474,7 +504,7 @@ void CDtpApp::ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser)
             pFirst->SetDiaryEntryStart(TRUE);
         RebuildPageIndex(pDoc);
         pDoc->MarkNewFromTemplate();
-        SendCommand(ID_DIARY_PROPERTIES);
+        SendFollowUp(pDoc, ID_DIARY_PROPERTIES);
     } else if (nKind == CDtpDocument::kindGifBanner) {
         SendToMain(WM_GIFFRAMES_REBUILD);
     } else {

@@ -17,13 +17,13 @@
 #include "framework/docview/CFrameWnd.h"
 #include "framework/paths/DataPath.h"
 #include "framework/profile/ProfileFile.h"
-#include "framework/shell/ShellOpen.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/VirtualKeys.h"
 #include "framework/wnd/WinMessages.h"
+#include "publishing/BrowserOpen.h"
 #include "resources/FileDialogs.h"
 #include "resources/ProgramCursors.h"
 #include "view/CDtpView.h"
@@ -568,9 +568,7 @@ void CDocTypeDlg::OnSite()
             return;
         }
     // Without a view the same address is opened the same way.
-    const QString link = ShellOpen::CheckedLink(CDtpView::WebSiteAddress());
-    if (!link.isEmpty())
-        ShellOpen::OpenLink(link);
+    BrowserOpen::OpenAddress(CDtpView::WebSiteAddress());
 }
 
 void CDocTypeDlg::OnHelpButton()

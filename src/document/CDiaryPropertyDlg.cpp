@@ -222,7 +222,14 @@ void CDiaryPropertyDlg::OnOK()
         for (CDrawText* pText : {m_record.m_pDateText, m_record.m_pTitleText}) {
             pText->m_crText = m_pFontHolder->m_crText;
             pText->m_nVAlign = m_pFontHolder->m_nVAlign;
+            // The date keeps its own size: its place beside the weather icon is made for it, and
+            // in the title's larger size its last characters would fall under the icon.
+            const LONG nHeight = pText->m_logFont.lfHeight, nWidth = pText->m_logFont.lfWidth;
             pText->m_logFont = m_pFontHolder->m_logFont;
+            if (pText == m_record.m_pDateText && nHeight != 0) {
+                pText->m_logFont.lfHeight = nHeight;
+                pText->m_logFont.lfWidth = nWidth;
+            }
         }
     }
     m_record.m_strWeatherIcon = m_btnWeather.m_strIcon;

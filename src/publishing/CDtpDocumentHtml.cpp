@@ -15,7 +15,7 @@
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/paths/DataPath.h"
-#include "framework/shell/ShellOpen.h"
+#include "publishing/BrowserOpen.h"
 #include "publishing/CHtmlTempDlg.h"
 #include "text/CDrawText.h"
 #include "view/CDtpView.h"
@@ -542,14 +542,8 @@ BOOL CDtpDocument::WriteHtmlPages(CHtmlTempDlg* pDlg, int nMode)
     if (!mail) {
         const QString index = ef + QStringLiteral("index.htm");
         const QString first = m_nDocKind == kindEDiary && QFileInfo::exists(index) ? index : ef + QStringLiteral("page1.htm");
-        // The pages are written either way; without a browser the user is told where they are,
-        // also when the desktop's opener starts and then finds none.
-        const auto noBrowser = [first] {
-            AfxMessageBox(CString(QStringLiteral("找不到可開啟網頁的瀏覽器，網頁已存放在：\n%1").arg(QDir::toNativeSeparators(first))),
-                          MB_OK | MB_ICONEXCLAMATION);
-        };
-        if (!ShellOpen::OpenPath(first, noBrowser))
-            noBrowser();
+        // The pages are written either way; without a browser the user is told where they are.
+        BrowserOpen::OpenPage(first);
     }
     return TRUE;
 }

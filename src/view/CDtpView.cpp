@@ -265,6 +265,8 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_COMMAND(33264, &CDtpView::OnLoadPhotos)
     ON_UPDATE_COMMAND_UI(33264, &CDtpView::OnUpdateLoadPhotos)
     ON_COMMAND(33994, &CDtpView::OnImportBannerFrames)
+    // Importing picture files as frames: offered in the banner kind only, as its other commands.
+    ON_UPDATE_COMMAND_UI(33994, &CDtpView::OnUpdateBannerFrameCommand)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()

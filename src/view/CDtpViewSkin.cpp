@@ -11,9 +11,9 @@
 #include "framework/docview/CWinApp.h"
 #include "framework/paths/DataPath.h"
 #include "framework/profile/ProfileFile.h"
-#include "framework/shell/ShellOpen.h"
 #include "framework/wnd/CCmdUI.h"
 #include "mainframe/CMainFrame.h"
+#include "publishing/BrowserOpen.h"
 #include "publishing/CPagePreview.h"
 #include "view/CCommandProcessor.h"
 #include "view/CObjControlDlg.h"
@@ -283,5 +283,5 @@ void CDtpView::OnWebSite()
     // Only a web address is handed to the browser.
     if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
         return;
-    ShellOpen::OpenLink(url.toString());
+    BrowserOpen::OpenAddress(url.toString());
 }

@@ -629,9 +629,12 @@ TEST(ImageFileReader, DamagedFilesGiveTheKitsCodes)
     const QImage image = Pattern(40, 30);
     for (const FormatCase& c : EveryFormat(dir, image)) {
         SCOPED_TRACE(c.name);
-        // Cut in the middle of the pixels, and just past the header.
+        // Cut in the middle of the pixels, and just past the header. (A JPEG file cut in its
+        // pixels shows what decodes: AJpegCutShortShowsWhatDecodes.)
         for (const qsizetype keep : {c.bytes.size() / 2, qsizetype(30)}) {
             SCOPED_TRACE(keep);
+            if (c.nFormat == ImageFileWriter::kFormatJpg && keep != 30)
+                continue;
             KitBitmap bitmap;
             bitmap.image = Pattern(2, 2);
             const int code = ImageFileReader::LoadMemory(c.bytes.left(keep), &bitmap);
@@ -641,6 +644,47 @@ TEST(ImageFileReader, DamagedFilesGiveTheKitsCodes)
             // A failed load leaves the record as it was.
             EXPECT_EQ(bitmap.image.size(), QSize(2, 2));
         }
+    }
+}
+
+TEST(ImageFileReader, AJpegCutShortShowsWhatDecodes)
+{
+    // A photo partly downloaded: red above, blue below, cut off in its blue half.
+    QImage photo(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, y < 150 ? qRgb(220, 40 + x / 4, 30) : qRgb(30, 40 + x / 4, 220));
+    const QByteArray whole = Encode(photo, "JPEG");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("partial.jpg"));
+    WriteAll(path, whole.left(whole.size() * 3 / 4));
+    struct Case {
+        const char* name;
+        QSize hint;
+    };
+    for (const Case& c : {Case{"whole size", QSize()}, Case{"reduced for the screen", QSize(200, 150)}}) {
+        SCOPED_TRACE(c.name);
+        KitBitmap part;
+        ASSERT_EQ(ImageFileReader::LoadFile(path, &part, 0, ImageFileReader::kToEnd, c.hint), ImageKitError::kSuccess);
+        ASSERT_FALSE(part.image.isNull());
+        const int w = part.image.width(), h = part.image.height();
+        EXPECT_EQ(QSize(w, h).scaled(400, 300, Qt::KeepAspectRatio), QSize(400, 300));
+        // The red half decoded; the last rows, cut off, are not the photo's blue.
+        const QRgb top = part.image.pixel(w / 2, h / 10);
+        EXPECT_GT(qRed(top), 180);
+        EXPECT_LT(qBlue(top), 80);
+        const QRgb bottom = part.image.pixel(w / 2, h - 2);
+        EXPECT_LT(qBlue(bottom), 180) << "the part cut off shows the photo";
+    }
+    // Cut in its header: nothing decodes, and the record stays as it was.
+    for (const qsizetype keep : {qsizetype(100), qsizetype(200)}) {
+        SCOPED_TRACE(keep);
+        KitBitmap none;
+        none.image = Pattern(2, 2);
+        const int code = ImageFileReader::LoadMemory(whole.left(keep), &none);
+        EXPECT_TRUE(code == ImageKitError::kPrematureEndOfFile || code == ImageKitError::kFileFormat) << code;
+        EXPECT_EQ(none.image.size(), QSize(2, 2));
     }
 }
 

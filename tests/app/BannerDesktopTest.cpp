@@ -1,7 +1,8 @@
 // The animated banner in the real program on an X server of its own: a banner of three frames,
 // each filled with its own colour, opened from the command line. The frame panel under the view
 // shows the three thumbnails; 動態橫幅 > 轉到下一影格 shows the second frame in the view, and
-// 動態橫幅 > 影格長度設定 opens the frame-length dialog. Screenshots go to
+// 動態橫幅 > 影格長度設定 opens the frame-length dialog; 動態橫幅 > 匯入影格 is offered in the
+// banner only, not in a photo book. Screenshots go to
 // build/test-output/banner/.
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
@@ -9,6 +10,7 @@
 #include "support/BlankPage.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
+#include "WindowPing.h"
 
 #include <QImage>
 #include <QThread>
@@ -88,4 +90,47 @@ TEST_F(BannerDesktop, FramePanelShowsTheFramesAndTheBannerMenuTurnsThem)
     SettledShot(QStringLiteral("3-frame-length"));
     Key(*length, "Escape");
     EXPECT_TRUE(WaitWindowGone(QStringLiteral("^影格長度設定$")));
+}
+
+TEST_F(BannerDesktop, ImportFramesIsOfferedInTheBannerOnly)
+{
+    // 動態橫幅 > 匯入影格, the menu's last item: Alt+G opens the menu, Up goes round to the last
+    // item that is enabled, Return takes it. In a banner it asks for the picture files; in a
+    // photo book no item of the menu is enabled, and the keys choose nothing.
+    constexpr int kPhotoBook = 19;
+    struct Case {
+        const char* file;
+        int kind;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"banner.kvsx", CDtpDocument::kindGifBanner, true},
+        {"album.kvhx", kPhotoBook, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = m_root.filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(SaveBoxPages(file, c.kind, 400, 300, {0x3050C0}));
+        const std::optional<QString> main = StartOnPictured(file, QStringLiteral("4-%1").arg(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(KeyAndWaitChange(*main, "alt+g")) << "Alt+G opened no menu";
+        Settle();
+        Shot(QStringLiteral("5-banner-menu-%1").arg(QString::fromLatin1(c.file)));
+        SendKeys(QStringLiteral("Up"));
+        SendKeys(QStringLiteral("Return"));
+        if (c.offered) {
+            const std::optional<QString> files = WaitWindow(QStringLiteral("^開啟舊檔$"));
+            ASSERT_TRUE(files) << "匯入影格 asked for no picture files in a banner";
+            Key(*files, "Escape");
+            EXPECT_TRUE(WaitWindowGone(QStringLiteral("^開啟舊檔$")));
+        } else {
+            // The program has read the keys once it has answered two pings after them.
+            WindowPing ping(m_display);
+            EXPECT_TRUE(ping.Answered(*main, Scaled(30000)) && ping.Answered(*main, Scaled(30000)));
+            EXPECT_TRUE(SearchWindows({QStringLiteral("--name"), QStringLiteral("^開啟舊檔$")}).isEmpty())
+                << "匯入影格 was offered in a photo book";
+            SendKeys(QStringLiteral("Escape"));
+        }
+        Stop(m_program);
+    }
 }

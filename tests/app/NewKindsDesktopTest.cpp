@@ -9,6 +9,7 @@
 // to the PDF file printer in the sheets its tiling gives.
 // Screenshots go to build/test-output/new-kinds/.
 #include "AppTestSupport.h"
+#include "document/CDtpDocument.h"
 #include "DesktopEditor.h"
 #include "support/GmTool.h"
 #include "support/TestPaths.h"
@@ -52,7 +53,7 @@ constexpr QPoint kHeightField(65, 46);
 constexpr QPoint kPreviewTopLeft(154, 20);
 constexpr QPoint kPreviewBottomRight(303, 150);
 
-enum class FollowUp { none, sizeDialog, photoChoice };
+enum class FollowUp { none, sizeDialog, photoChoice, diaryProperties };
 
 struct NewKind {
     const char* name;
@@ -119,6 +120,18 @@ protected:
         return WaitScreenChange(before, QRect(kChooser, QSize(800, 600)));
     }
 
+    // A new document's set-up dialog shows over the main window, with the document in it: the
+    // main window is on the screen and the screen around the dialog is drawn, not black. The
+    // screen is kept as shot.
+    void ExpectOverMainWindow(const QString& shot)
+    {
+        EXPECT_TRUE(WaitFor([&] {
+            return !SearchWindows({QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("彩箋坊 Vellumetry")})
+                        .isEmpty() &&
+                   Drawn(SettledShot(shot));
+        })) << "the set-up dialog shows over a black screen, not over the new document";
+    }
+
     // The size dialog's sheet count and preview on the screen.
     QRect SizePreview(const QString& dialog) const
     {
@@ -143,8 +156,10 @@ protected:
             ADD_FAILURE() << "the search button showed no all-kinds chooser";
             return std::nullopt;
         }
+        // Clicks that follow each other on one spot make a double click, which the arrow does
+        // not take as a second step: they go 16 pixels apart.
         for (int i = 4; i < k.tab; ++i) {
-            if (!ClickOnChooser(kTabsRight)) {
+            if (!ClickOnChooser(kTabsRight + QPoint(i % 2 ? 8 : -8, 0))) {
                 ADD_FAILURE() << "the tab strip did not move on";
                 return std::nullopt;
             }
@@ -180,6 +195,7 @@ protected:
                 return std::nullopt;
             }
             Settle();
+            ExpectOverMainWindow(name + QStringLiteral("-3-size-dialog-over-document"));
             if (answer)
                 answer(*size);
             SettledShot(name + QStringLiteral("-3-size-dialog"));
@@ -188,13 +204,27 @@ protected:
                 ADD_FAILURE() << "the size dialog stayed open";
                 return std::nullopt;
             }
+        } else if (k.follow == FollowUp::diaryProperties) {
+            const std::optional<QString> properties = WaitWindow(QStringLiteral("^日誌屬性$"));
+            if (!properties) {
+                ADD_FAILURE() << "the diary's template showed no entry properties";
+                return std::nullopt;
+            }
+            ExpectOverMainWindow(name + QStringLiteral("-3-diary-properties"));
+            if (answer)
+                answer(*properties);
+            Key(*properties, "Return");
+            if (!WaitWindowGone(QStringLiteral("^日誌屬性$"))) {
+                ADD_FAILURE() << "the entry properties stayed open";
+                return std::nullopt;
+            }
         } else if (k.follow == FollowUp::photoChoice) {
             const std::optional<QString> photos = WaitWindow(QStringLiteral("載入相片"));
             if (!photos) {
                 ADD_FAILURE() << "the photo book's template asked for no photos";
                 return std::nullopt;
             }
-            SettledShot(name + QStringLiteral("-3-photo-choice"));
+            ExpectOverMainWindow(name + QStringLiteral("-3-photo-choice"));
             Key(*photos, "Escape");
             if (!WaitWindowGone(QStringLiteral("載入相片")))
                 return std::nullopt;
@@ -283,4 +313,15 @@ TEST_F(NewKindsDesktop, ABanner600By400PrintsInTheSheetsItsTilingGives)
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(*info);
     ASSERT_TRUE(pages.hasMatch()) << info->toStdString();
     EXPECT_EQ(pages.captured(1).toInt(), 6) << info->toStdString();
+}
+
+TEST_F(NewKindsDesktop, ADiaryFromItsTemplateAsksItsEntryOverTheDocumentAndShowsTheWholeDate)
+{
+    // 生活日誌, its first template: the entry's properties come over the new diary; OK takes
+    // today's date in the title's font, which the page then shows whole beside the weather icon
+    // (pictured).
+    const NewKind diary{"Diary", 6, 0, CDtpDocument::kindEDiary, "X101.KVXX", FollowUp::diaryProperties, "diary.kvxx"};
+    const std::optional<QString> main = StartFromTemplate(diary);
+    ASSERT_TRUE(main) << "no main window on the diary";
+    SettledShot(QStringLiteral("Diary-5-entry"));
 }

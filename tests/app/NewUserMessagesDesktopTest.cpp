@@ -5,8 +5,11 @@
 //   open the pages each end in a message; an animated GIF and the page pictures exported into a
 //   folder no one may write say so, once, and write nothing;
 // - a message box takes its buttons' letters without Alt: N answers 否 when a changed document
-//   is closed, and nothing is saved; Enter in the title dialog's open font list closes the list
-//   and leaves the dialog open;
+//   is closed, and nothing is saved; Enter in the title dialog's open font list (opened from the
+//   keyboard or with a click on its arrow) closes the list and leaves the dialog open;
+// - 輔助說明 > 澄岳網頁 without a browser says so, as 匯出 Html does;
+// - a JPEG photo cut short shows the part that decodes; one cut in its header is refused with
+//   the damaged-picture message;
 // - the border picker is titled 花邊; the messages about pictures show their warning icon;
 // - the texts a user sees are Chinese: the open dialog's file list, an EPUB book's title (the
 //   document's name) and language (zh-TW), the picture-file dialog on the screen with its list of
@@ -16,6 +19,7 @@
 #include "DesktopEditor.h"
 #include "ScreenGrab.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -27,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -168,6 +173,34 @@ protected:
             return QImage();
         Settle();
         return Shot(name);
+    }
+
+    // The title dialog's font list opened by openList (the keys or the click that open it) and
+    // the next font taken with Down and Enter: the list closes and the dialog stays, its font box
+    // showing the font taken; Enter once more is OK. The screens are kept as shot-N.
+    void TakeFontFromOpenList(const QString& title, const std::function<void()>& openList, const QString& shot)
+    {
+        const QImage closed = Shot(shot + QStringLiteral("-0-title-dialog"));
+        const QImage dialogBefore = BoxPicture(title, shot + QStringLiteral("-0-title-dialog-alone"));
+        openList();
+        const QImage open = ShotMovedFrom(closed, shot + QStringLiteral("-1-font-list-open"), kScreen);
+        ASSERT_FALSE(open.isNull()) << "opening the font list changed nothing";
+        const QRect list = Changed(closed, open, kScreen);
+        ASSERT_GT(list.height(), 60) << "no font list opened";
+        Xdo({QStringLiteral("key"), QStringLiteral("Down")});
+        Settle();
+        Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+        EXPECT_FALSE(ShotMovedFrom(open, shot + QStringLiteral("-2-font-taken"), list).isNull())
+            << "Enter left the font list open";
+        ASSERT_FALSE(SearchWindows({QStringLiteral("--name"), QStringLiteral("^標題$")}).isEmpty())
+            << "Enter in the open font list closed the title dialog";
+        const QImage dialogAfter = BoxPicture(title, shot + QStringLiteral("-2-title-dialog-alone"));
+        const QPoint boxTopLeft = InDialog(title, kTitleFontBox.topLeft(), kTitleUnits);
+        const QPoint boxBottomRight = InDialog(title, kTitleFontBox.bottomRight(), kTitleUnits);
+        EXPECT_TRUE(Moved(dialogBefore, dialogAfter, QRect(boxTopLeft, boxBottomRight)))
+            << "the font box does not show the font taken";
+        Key(title, "Return");
+        ASSERT_TRUE(WaitWindowGone(QStringLiteral("^標題$"))) << "Enter with the list closed did not close the dialog";
     }
 
     QImage m_boxPicture;
@@ -348,26 +381,10 @@ TEST_F(NewUserMessagesDesktop, PickerTitleIconsOnPictureErrorsTheOpenFontListAnd
     // (The font box's edit has the keyboard and its caret blinks: pictures are compared apart
     // from it.)
     Settle();
-    const QImage closed = Shot(QStringLiteral("b4-title-dialog"));
-    const QImage dialogBefore = BoxPicture(*title, QStringLiteral("b4-title-dialog-alone"));
-    Xdo({QStringLiteral("key"), QStringLiteral("alt+Down")});
-    const QImage open = ShotMovedFrom(closed, QStringLiteral("b5-font-list-open"), kScreen);
-    ASSERT_FALSE(open.isNull()) << "Alt+Down changed nothing";
-    const QRect list = Changed(closed, open, kScreen);
-    ASSERT_GT(list.height(), 60) << "Alt+Down opened no font list";
-    Xdo({QStringLiteral("key"), QStringLiteral("Down")});
-    Settle();
-    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_FALSE(ShotMovedFrom(open, QStringLiteral("b6-font-taken"), list).isNull()) << "Enter left the font list open";
-    EXPECT_FALSE(SearchWindows({QStringLiteral("--name"), QStringLiteral("^標題$")}).isEmpty())
-        << "Enter in the open font list closed the title dialog";
-    const QImage dialogAfter = BoxPicture(*title, QStringLiteral("b6-title-dialog-alone"));
-    const QPoint boxTopLeft = InDialog(*title, kTitleFontBox.topLeft(), kTitleUnits);
-    const QPoint boxBottomRight = InDialog(*title, kTitleFontBox.bottomRight(), kTitleUnits);
-    EXPECT_TRUE(Moved(dialogBefore, dialogAfter, QRect(boxTopLeft, boxBottomRight)))
-        << "the font box does not show the font taken";
-    Key(*title, "Return");
-    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^標題$"))) << "Enter with the list closed did not close the dialog";
+    TakeFontFromOpenList(*title, [this] { Xdo({QStringLiteral("key"), QStringLiteral("alt+Down")}); },
+                         QStringLiteral("b4-alt-down"));
+    if (HasFatalFailure())
+        return;
     RestPointer();
     QImage titled;
     EXPECT_TRUE(WaitFor([&] { return !Changed(blank, titled = SettledShot(QStringLiteral("b7-title")), kView).isEmpty(); }))
@@ -488,4 +505,112 @@ TEST_F(NewUserMessagesDesktop, TheFileDialogsAndTheBookSpeakChinese)
     Settle();
     Key(*files, "Escape");
     EXPECT_TRUE(WaitWindowGone(QStringLiteral("^開啟舊檔$"))) << "Esc did not close the picture-file dialog";
+}
+
+TEST_F(NewUserMessagesDesktop, TheMakersSiteSaysWhenNoBrowserCanStart)
+{
+    // 輔助說明 > 澄岳網頁(&W) with no browser: no opener on the PATH and none named in BROWSER,
+    // then the desktop's opener there finding none. Each time a message says so.
+    const QString bin = PrivatePath();
+    m_childEnv.remove(QStringLiteral("BROWSER"));
+    const QString card = m_root.filePath(QStringLiteral("card.kvsx"));
+    const std::optional<QString> main =
+        StartOnOnePage(card, CDtpDocument::kindGreetingCard, 827, 1169, QStringLiteral("site-0-card"));
+    ASSERT_TRUE(main);
+    struct Case {
+        const char* opener; // the stand-in put on the PATH first, or none
+        const char* shot;
+    };
+    const Case cases[] = {{nullptr, "site-1-no-opener"}, {"xdg-open", "site-2-opener-finds-no-browser"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        if (c.opener)
+            ASSERT_TRUE(PutOpenerThatFindsNone(bin, QString::fromLatin1(c.opener)));
+        ASSERT_TRUE(MenuDialog(*main, "alt+h", {"w"}, kMessageBox)) << "澄岳網頁 without a browser said nothing";
+        const std::optional<QString> box = WaitMessage(QString::fromLatin1(c.shot));
+        ASSERT_TRUE(box);
+        if (c.opener)
+            EXPECT_TRUE(QFileInfo::exists(bin + QStringLiteral("/xdg-open.ran"))) << "the site was not handed to xdg-open";
+        EXPECT_TRUE(ShowsWarningIcon()) << "the message shows no warning icon";
+        ASSERT_TRUE(Dismiss(*box)) << "OK did not close the message";
+    }
+}
+
+TEST_F(NewUserMessagesDesktop, AJpegCutShortShowsWhatDecodesOrIsRefused)
+{
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    RestPointer();
+    const QImage blank = SettledShot(QStringLiteral("j0-blank"));
+
+    // A photo partly downloaded: red above, blue below. Cut in its blue half it shows its red
+    // half; cut in its header nothing of it decodes: the damaged-picture message, and the page
+    // stays as it was.
+    QImage photo(600, 400, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, y < 200 ? qRgb(230, 20 + x / 16, 20) : qRgb(20, 20 + x / 16, 230));
+    QByteArray whole;
+    {
+        QBuffer buffer(&whole);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(photo.save(&buffer, "JPEG", 90));
+    }
+    struct Case {
+        const char* file;
+        qsizetype keep;
+        bool shown;
+    };
+    const Case cases[] = {{"cut-in-header.jpg", 200, false}, {"cut-in-pixels.jpg", whole.size() * 3 / 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = m_root.filePath(QString::fromLatin1(c.file));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(whole.left(c.keep)), c.keep);
+        }
+        ASSERT_TRUE(InsertPictureFile(*main, file)) << "Insert > 影像檔 took no picture file";
+        const QString shot = QStringLiteral("j1-") + QString::fromLatin1(c.file);
+        if (c.shown) {
+            QImage page;
+            EXPECT_TRUE(WaitFor([&] {
+                RestPointer();
+                page = SettledShot(shot);
+                return MatchingPixels(page, kView, Red) > 2000;
+            })) << "the part of the photo that decodes is not shown";
+            EXPECT_TRUE(SearchWindows({QStringLiteral("--name"), kMessageBox}).isEmpty()) << "a message came too";
+        } else {
+            const std::optional<QString> box = WaitMessage(shot);
+            ASSERT_TRUE(box) << "the photo cut in its header gave no message";
+            EXPECT_TRUE(ShowsWarningIcon());
+            ASSERT_TRUE(Dismiss(*box));
+            RestPointer();
+            EXPECT_TRUE(Changed(blank, SettledShot(shot + QStringLiteral("-after")), kView).isEmpty())
+                << "the photo that does not decode left something on the page";
+        }
+    }
+}
+
+TEST_F(NewUserMessagesDesktop, TheTitleDialogsFontListOpenedWithTheMouseTakesEnter)
+{
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    // The title dialog from the toolbar's title button (the 13th), a title written (the title
+    // field has the keys), the font list opened with a click on the font box's arrow, the next
+    // font taken with Down and Enter: the list closes and the dialog stays, showing the font
+    // taken; Enter once more is OK.
+    ClickIn(*main, ToolbarButton(12));
+    const std::optional<QString> title = WaitWindow(QStringLiteral("^標題$"));
+    ASSERT_TRUE(title) << "the toolbar's title button showed no title dialog";
+    ActivateWindow(*title);
+    Settle();
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(QStringLiteral("Hello"));
+    Settle();
+    const QPoint arrow = InDialog(*title, QPoint(kTitleFontBox.right() - 4, kTitleFontBox.center().y()), kTitleUnits);
+    TakeFontFromOpenList(*title, [&] {
+        Xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), *title, QString::number(arrow.x()),
+             QString::number(arrow.y()), QStringLiteral("click"), QStringLiteral("1")});
+    }, QStringLiteral("m0-click-on-arrow"));
 }

@@ -212,6 +212,7 @@ TEST_F(ShippedTemplateApply, AnEDiaryTemplateIsAFirstEntryTheDiaryCommandsWorkOn
         EXPECT_EQ(pSecond->m_objects.GetCount(), nKept);
         // The first entry keeps its own header.
         EXPECT_EQ(pFirst->m_pHeaderText2->m_strText, CString(u"動物園一日遊"));
+
         pDoc->SetModifiedFlag(FALSE);
     }
 }

@@ -4,11 +4,13 @@
 // into the size field and centred alignment; a double click on the second text opens its dialog
 // again and Cancel changes nothing; Ctrl+Z takes the second box away; the document saved,
 // the program left and started again on the file shows the text, and the file read back holds
-// it with its size and alignment. Screenshots go to build/test-output/text-box/.
+// it with its size and alignment. A click on a check box that comes right after typing in the
+// dialog is taken. Screenshots go to build/test-output/text-box/.
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "text/CDrawText.h"
 #include "DesktopEditor.h"
+#include "ScreenGrab.h"
 
 #include <QFile>
 #include <QImage>
@@ -114,4 +116,44 @@ TEST_F(TextBoxDesktop, AddFromMenuAndToolbarUndoSaveQuitAndReopen)
     EXPECT_EQ(pText->m_strText, CString(u"Hello 2026"));
     EXPECT_EQ(pText->m_logFont.lfHeight, -36);
     EXPECT_EQ(pText->m_nAlign, int(TEXT_HALIGN_CENTER));
+}
+
+TEST_F(TextBoxDesktop, AClickRightAfterTypingIsTaken)
+{
+    // In the text dialog (300 x 256 dialog units): a word typed into the text field and, 50 ms
+    // after its last key, a click on the 粗體 check box (188, 119, 48 x 10). The check box
+    // changes each time: checked, then cleared again.
+    constexpr QSize kUnits(300, 256);
+    constexpr QPoint kTextField(150, 40);
+    constexpr QRect kBold(188, 119, 48, 10);
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    const std::optional<QString> dialog = OpenTextDialog(*main);
+    ASSERT_TRUE(dialog) << "Insert > 文字 showed no text dialog";
+    ActivateWindow(*dialog);
+    Settle();
+    // The check box within the dialog's own picture.
+    const QRect bold(InDialog(*dialog, kBold.topLeft(), kUnits), InDialog(*dialog, kBold.bottomRight(), kUnits));
+    const auto dialogPicture = [&] { return ScreenGrab(m_display, dialog->toUInt()).Picture(); };
+    const QPoint box = InDialog(*dialog, QPoint(kBold.left() + 5, kBold.center().y()), kUnits);
+    for (const char* word : {"one", "two"}) {
+        SCOPED_TRACE(word);
+        ClickIn(*dialog, InDialog(*dialog, kTextField, kUnits));
+        SettledShot(QStringLiteral("click-after-typing-%1-0").arg(QString::fromLatin1(word)));
+        const QImage before = dialogPicture();
+        ASSERT_FALSE(before.isNull());
+        // (xdotool's type takes every word after it as text: the click is a second xdotool.)
+        const ToolRun typed = Tool(QStringLiteral("sh"),
+                                   {QStringLiteral("-c"), QStringLiteral("xdotool type --delay 30 %1 && sleep 0.05 && "
+                                                                         "xdotool mousemove --window %2 %3 %4 click 1")
+                                                              .arg(QString::fromLatin1(word), *dialog)
+                                                              .arg(box.x())
+                                                              .arg(box.y())});
+        ASSERT_TRUE(typed.ok()) << typed.out.toStdString();
+        EXPECT_TRUE(WaitFor([&] { return Moved(before, dialogPicture(), bold); }))
+            << "the click 50 ms after the last key did not change the check box";
+        SettledShot(QStringLiteral("click-after-typing-%1-1").arg(QString::fromLatin1(word)));
+    }
+    Key(*dialog, "Escape");
+    EXPECT_TRUE(WaitWindowGone(QStringLiteral("^文字$")));
 }

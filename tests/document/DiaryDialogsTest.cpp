@@ -483,13 +483,17 @@ TEST_F(DiaryDialogs, TitleFontDialogGivesBothTextsItsColourVerticalAlignmentAndF
     ASSERT_EQ(nRuns, 1);
     EXPECT_EQ(dlg.m_pFontHolder->m_crText, RGB(200, 0, 0));
     EXPECT_EQ(dlg.m_pFontHolder->m_nAlign, TEXT_HALIGN_RIGHT);
+    const LONG nDateHeight = dlg.m_record.m_pDateText->m_logFont.lfHeight;
     dlg.SendMessage(WM_COMMAND, IDOK);
     for (CDrawText* pText : {dlg.m_record.m_pDateText, dlg.m_record.m_pTitleText}) {
         EXPECT_EQ(pText->m_crText, RGB(200, 0, 0));
         EXPECT_EQ(pText->m_nVAlign, TEXT_VALIGN_MIDDLE);
-        EXPECT_EQ(pText->m_logFont.lfHeight, -30);
         EXPECT_EQ(pText->m_logFont.lfWeight, 700);
     }
+    EXPECT_EQ(dlg.m_record.m_pTitleText->m_logFont.lfHeight, -30);
+    // The date keeps its own size (its place beside the weather icon is made for it), when it
+    // has one.
+    EXPECT_EQ(dlg.m_record.m_pDateText->m_logFont.lfHeight, nDateHeight != 0 ? nDateHeight : -30);
     // The layout comes from the layout box, not from the font dialog.
     EXPECT_EQ(dlg.m_record.m_pTitleText->m_nAlign, TEXT_HALIGN_CENTER);
     dlg.DestroyWindow();

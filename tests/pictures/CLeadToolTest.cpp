@@ -2,6 +2,7 @@
 #include "adapters/imaging/ImageKitError.h"
 #include "framework/dc/CDC.h"
 #include "framework/gdiplus/Bitmap.h"
+#include "framework/gdiplus/Graphics.h"
 #include "pictures/CLeadQObj.h"
 #include "pictures/CLeadTool.h"
 #include "pictures/PEffectGlow.h"
@@ -491,6 +492,46 @@ TEST(LeadToolDraw, RenderForAnimationKeepsTheDrawnPictureAndTheAngle)
     // A second rendering replaces the first.
     source->RenderForAnimation(&screen, CRect(0, 0, 8, 8));
     EXPECT_EQ(source->GetAnimationBitmap()->GetWidth(), 8u);
+}
+
+TEST(LeadToolDraw, RenderForAnimationLeavesWhatTheMaskRemovesTransparent)
+{
+    // A photo whose background was removed: its mask keeps the left half (the red) only. The
+    // animation bitmap, which the page pictures and the played animations are drawn from, lets
+    // the page show through the rest, as the page itself does.
+    std::unique_ptr<CLeadTool> source(CreateRasterSourceFromBitmap(TwoColours(20, 10)));
+    ASSERT_TRUE(source);
+    KitBitmap mask;
+    mask.image = QImage(20, 10, QImage::Format_ARGB32);
+    mask.image.fill(Qt::transparent);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            mask.image.setPixel(x, y, qRgba(255, 255, 255, 255));
+    mask.nBitsPerPixel = 32;
+    mask.bAlpha = true;
+    source->SetMask(&mask);
+    QImage window(100, 100, QImage::Format_RGB32);
+    CDC screen(&window);
+    source->RenderForAnimation(&screen, CRect(0, 0, 40, 20));
+    Gdiplus::Bitmap* pBitmap = source->GetAnimationBitmap();
+    ASSERT_NE(pBitmap, nullptr);
+    Gdiplus::Color kept, removed;
+    pBitmap->GetPixel(5, 10, &kept);
+    pBitmap->GetPixel(35, 10, &removed);
+    EXPECT_EQ(kept.GetValue(), 0xffff0000u);
+    EXPECT_EQ(removed.GetAlpha(), 0) << std::hex << removed.GetValue();
+
+    // Drawn on a white page, the removed part is the page's white, not black.
+    QImage page(40, 20, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        CDC dc(&page);
+        Gdiplus::Graphics graphics(&dc);
+        graphics.DrawImage(pBitmap, Gdiplus::Rect(0, 0, 40, 20));
+    }
+    page.save(velmet::test::outputDir(QStringLiteral("pictures")) + QStringLiteral("/leadtool-animation-mask.png"));
+    EXPECT_EQ(page.pixel(35, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(5, 10), qRgb(255, 0, 0));
 }
 
 } // namespace

@@ -491,6 +491,12 @@ ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOn
     ImageList list(bPing ? PingBlob(info.get(), data.constData(), size_t(data.size()), exception.get())
                          : BlobToImage(info.get(), data.constData(), size_t(data.size()), exception.get()));
     int code = CodeOf(exception);
+    // A JPEG file that ends early (a photo partly downloaded) decodes as far as its data goes,
+    // the rest grey, with a warning only: what decoded is the picture. One that ends before any
+    // of its picture data stops the decoder with an error.
+    if (code == ImageKitError::kPrematureEndOfFile && list && !bPing && nFormat == ImageFileWriter::kFormatJpg &&
+        exception.Severity() < ErrorException)
+        code = 0;
     if (code == 0 && deadline.Expired())
         code = ImageKitError::kFileFormat;
     if (code == 0 && !list)

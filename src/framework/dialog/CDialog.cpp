@@ -375,6 +375,9 @@ BOOL CDialog::IsDialogMessage(MSG* pMsg)
     CWnd* pTarget = CWnd::FromHandle(pMsg->hwnd);
     if (pTarget != this && !IsChild(pTarget))
         return FALSE;
+    // A key for a control's pop-up window (a combo box's dropped list) is that window's own.
+    if (pTarget != this && (pTarget->GetStyle() & WS_POPUP))
+        return FALSE;
     const UINT vk = UINT(pMsg->wParam);
     CWnd* pFocus = FocusedControl();
     const UINT code = pFocus ? dlgCode(pFocus, vk) : 0;

@@ -693,7 +693,9 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (!m_c->edit && !m_c->hasFocus)
+        // A click anywhere on the box gives it the keyboard (its edit field, when it has one), so
+        // that the keys that follow go to its list, not to the control that had them before.
+        if (!m_c->hasFocus)
             SetFocus();
         if (kind() == CBS_DROPDOWNLIST || buttonRect().PtInRect(pt)) {
             if (m_c->dropped)

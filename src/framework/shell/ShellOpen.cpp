@@ -101,12 +101,12 @@ QString ShellOpen::CheckedLink(const QString& link)
     return QString::fromLatin1(url.toEncoded());
 }
 
-bool ShellOpen::OpenLink(const QString& link)
+bool ShellOpen::OpenLink(const QString& link, FailureHandler onFailure)
 {
     const QString checked = CheckedLink(link);
     if (checked.isEmpty())
         return false;
-    return launch(QStringLiteral("xdg-open"), {checked});
+    return launch(QStringLiteral("xdg-open"), {checked}, {}, std::move(onFailure));
 }
 
 bool ShellOpen::OpenPath(const QString& absolutePath, FailureHandler onFailure)

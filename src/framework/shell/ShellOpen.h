@@ -26,7 +26,7 @@ public:
 
     // Opens an http, https or mailto link in the user's browser or mail program; false for any
     // other link, a malformed one, or when nothing could be started.
-    static bool OpenLink(const QString& link);
+    static bool OpenLink(const QString& link, FailureHandler onFailure = {});
     // The link as it would be handed on, fully encoded; empty when it is refused.
     static QString CheckedLink(const QString& link);
 
