@@ -1,0 +1,347 @@
+// The dialogs of an object on the page in the real program on an X server of its own, driven
+// with xdotool as a user would: a picture's 圖像效果 (turned grey on the page), 動畫設定 and
+// 超連結 (both kept in the saved file); a rectangle's 物件屬性 given a pattern from its list
+// and the pattern's colour from the colour button's palette (the page shows both); and
+// 頁面 > 刪除目前頁面 answered 是, which leaves the second page alone in the document; a month
+// grid's 月曆屬性, opened again by a double click, turning its lunar dates over; a sticker's
+// 貼紙格線對齊 from its own menu putting its picture at the top of its cell.
+// Screenshots go to build/test-output/object-dialogs/.
+#include "document/CDtpDocument.h"
+#include "document/CDtpPage.h"
+#include "pictures/CDrawImage.h"
+#include "resources/AnimationDialogs.h"
+#include "resources/CalendarDialogs.h"
+#include "resources/ColourEffectDialogs.h"
+#include "resources/DocumentDialogs.h"
+#include "resources/LabelDialogs.h"
+#include "resources/PreviewDialogs.h"
+#include "framework/dialog/DialogTemplate.h"
+#include "support/BlankPage.h"
+#include "AppTestSupport.h"
+#include "DesktopEditor.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+bool Picture(QRgb c) { return DesktopEditor::Navy(c) || DesktopEditor::Red(c); }
+
+// Grey or black: the three channels within a few steps of one another, darker than the page.
+bool Grey(QRgb c)
+{
+    const int hi = std::max({qRed(c), qGreen(c), qBlue(c)});
+    const int lo = std::min({qRed(c), qGreen(c), qBlue(c)});
+    return hi - lo < 12 && hi < 235;
+}
+
+bool PureBlue(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) > 215; }
+
+class ObjectDialogsDesktop : public ::testing::Test, protected DesktopEditor {
+protected:
+    void SetUp() override { SetUpDesktop(QStringLiteral("object-dialogs")); }
+
+    // Object > 圖像 (third item from the end, reached upwards) > the item of letter; the dialog
+    // whose name matches pattern, once it has settled.
+    std::optional<QString> PictureDialog(const QString& main, const char* letter, const QString& pattern)
+    {
+        std::optional<QString> dialog = MenuDialog(main, "alt+o", {"Up", "Up", "Up", "Right", letter}, pattern);
+        if (dialog) {
+            ActivateWindow(*dialog);
+            Settle();
+        }
+        return dialog;
+    }
+
+    const QRect m_view{100, 100, 1080, 850};
+};
+
+} // namespace
+
+TEST_F(ObjectDialogsDesktop, APicturesEffectsAnimationAndLinkTakeHoldAndAreSaved)
+{
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    RestPointer();
+    const QImage inserted = InsertHalves(*main, m_view);
+    ASSERT_FALSE(inserted.isNull());
+    const QRect placed = MatchingBox(inserted, m_view, Picture);
+    const QRect inner = placed.adjusted(8, 8, -8, -8);
+
+    // (a) 圖像效果: 轉成單色 and 確定 turn the picture grey on the page.
+    std::optional<QString> dialog = PictureDialog(*main, "n", QStringLiteral("^圖像效果$"));
+    ASSERT_TRUE(dialog) << "Object > 圖像 > 圖像效果 showed no dialog";
+    const DialogTemplate& effects = ImageEffectsDialogTemplate();
+    const QImage opened = SettledShot(QStringLiteral("2-effects"));
+    ClickIn(*dialog, ControlMiddle(effects, QRect(149, 8, 20, 10)));
+    const QImage ticked = ShotChangedFrom(opened, QStringLiteral("3-effects-monochrome"), WindowArea(*dialog));
+    EXPECT_TRUE(Moved(opened, ticked, WindowArea(*dialog))) << "轉成單色 changed nothing in the dialog";
+    ClickIn(*dialog, SkinnedButtonMiddle(effects, QRect(208, 174, 50, 14)));
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^圖像效果$"))) << "確定 did not close 圖像效果";
+    RestPointer();
+    QImage grey;
+    EXPECT_TRUE(WaitFor([&] {
+        grey = SettledShot(QStringLiteral("4-grey-picture"));
+        return MatchingPixels(grey, inner, Picture) < 50 && MatchingPixels(grey, inner, Grey) > inner.width() * inner.height() / 2;
+    })) << "the picture on the page did not turn grey";
+
+    // (b) 動畫設定: the kind list's next item, 上下位移, and 確定; the preview plays it.
+    dialog = PictureDialog(*main, "a", QStringLiteral("^動畫設定$"));
+    ASSERT_TRUE(dialog) << "Object > 圖像 > 動畫設定 showed no dialog";
+    const DialogTemplate& animation = ImageEffectDialogTemplate();
+    const QImage still = SettledShot(QStringLiteral("5-animation"));
+    ClickIn(*dialog, ControlMiddle(animation, QRect(140, 20, 110, 12)));
+    Settle();
+    Xdo({QStringLiteral("key"), QStringLiteral("Down")});
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    const QRect preview = ControlOnScreen(*dialog, animation, QRect(7, 7, 124, 128));
+    // The preview moves the picture up and down: two pictures of it differ.
+    QImage before = Shot(QStringLiteral("6-animation-chosen"));
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage now = ScreenPicture();
+        const bool moved = Moved(before, now, preview);
+        before = now;
+        return moved;
+    })) << "the preview does not play the chosen animation";
+    EXPECT_TRUE(Moved(still, before, preview));
+    ClickIn(*dialog, SkinnedButtonMiddle(animation, QRect(140, 120, 50, 14)));
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^動畫設定$"))) << "確定 did not close 動畫設定";
+
+    // (c) 超連結 (Object > 超連結(&W)): an address typed over "http://" and 確定.
+    dialog = MenuDialog(*main, "alt+o", {"w"}, QStringLiteral("^設定超連結$"));
+    ASSERT_TRUE(dialog) << "Object > 超連結 showed no dialog";
+    ActivateWindow(*dialog);
+    Settle();
+    const QString address = QStringLiteral("http://example.org/velmet/card.html");
+    ClickIn(*dialog, ControlMiddle(HyperlinkDialogTemplate(), QRect(38, 10, 180, 12)));
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(address);
+    SettledShot(QStringLiteral("7-hyperlink"));
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^設定超連結$"))) << "確定 did not close 設定超連結";
+
+    // The saved file keeps the animation and the link with the picture.
+    const QString saved = m_root.filePath(QStringLiteral("effects.kvsx"));
+    const QString failed = SaveThroughDialog(*main, saved);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    ASSERT_TRUE(WaitWindow(TitleOf(saved))) << "the title does not name the saved file";
+    Stop(m_program);
+    CDtpDocument doc;
+    CDtpPage* page = ReadOnePage(doc, saved);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->m_objects.GetCount(), 1);
+    auto* picture = dynamic_cast<CDrawImage*>(static_cast<CDtpObj*>(page->m_objects.GetHead()));
+    ASSERT_NE(picture, nullptr) << "the page holds no picture";
+    EXPECT_EQ(picture->m_effect.m_nKind, 1) << "the animation kind was not kept";
+    EXPECT_EQ(picture->m_effect.m_fSeconds, 1.f);
+    EXPECT_EQ(picture->m_effect.m_nRepeat, -1);
+    EXPECT_EQ(QString(picture->m_strHyperlink), address);
+}
+
+TEST_F(ObjectDialogsDesktop, AShapeTakesAPatternAndItsColourFromThePickers)
+{
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    const std::optional<QString> box = WaitWindow(QStringLiteral("^工具盒$"));
+    ASSERT_TRUE(box) << "the tool box did not show";
+    RestPointer();
+    const std::optional<QString> shapes = OpenShapeBox(*box);
+    ASSERT_TRUE(shapes) << "the shape tool box did not show";
+    const QImage blank = SettledShot(QStringLiteral("1-blank"));
+    ClickIn(*shapes, BoxButton(0));
+    RestPointer();
+    const QImage drawn = SettledShot(QStringLiteral("2-rectangle"));
+    const QRect made = Changed(blank, drawn, m_view);
+    ASSERT_FALSE(made.isEmpty()) << "the rectangle button put nothing on the page";
+    const QRect inside = made.adjusted(12, 12, -12, -12);
+    ASSERT_EQ(MatchingPixels(drawn, inside, PureBlue), 0);
+
+    // Object > 網底/邊線(&P) on the selected rectangle: 物件屬性.
+    std::optional<QString> dialog = MenuDialog(*main, "alt+o", {"p"}, QStringLiteral("^物件屬性$"));
+    ASSERT_TRUE(dialog) << "Object > 網底/邊線 showed no 物件屬性";
+    ActivateWindow(*dialog);
+    const QRect area = WindowArea(*dialog);
+    const QImage opened = SettledShot(QStringLiteral("3-properties"));
+    const DialogTemplate& t = GraphPropertyDialogTemplate();
+
+    // The pattern list (44-pixel columns of 30-pixel rows, filled down the columns): the
+    // second cell, the first pattern.
+    const CRect list = t.MapRect(CRect(14, 18, 150, 102));
+    ClickIn(*dialog, QPoint(list.left + 22, list.top + 30 + 15));
+    const QImage patterned = ShotChangedFrom(opened, QStringLiteral("4-pattern-chosen"), area);
+    EXPECT_TRUE(Moved(opened, patterned, area)) << "the pattern list took no click";
+
+    // 網色: the colour button opens its palette right below it; its pure blue cell.
+    const QRect button = ControlOnScreen(*dialog, t, QRect(42, 107, 36, 14));
+    ClickIn(*dialog, button.center() - area.topLeft());
+    const QImage palette = ShotChangedFrom(patterned, QStringLiteral("5-palette"));
+    const QRect below(button.left() - 20, button.bottom(), 300, 200);
+    int cells = 0;
+    const QRect blue = ColourBox(palette, 0x0000FF, below, &cells);
+    ASSERT_GT(cells, 20) << "no palette with a blue cell below the colour button";
+    MoveTo(blue.center());
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    const QImage chosen = ShotChangedFrom(palette, QStringLiteral("6-blue-chosen"));
+    const QRect sampleOnScreen = ControlOnScreen(*dialog, t, QRect(174, 76, 115, 82));
+    EXPECT_GT(MatchingPixels(chosen, sampleOnScreen, PureBlue), 100) << "the sample does not show the blue pattern";
+
+    // 確定: the rectangle on the page shows the blue pattern.
+    ClickIn(*dialog, SkinnedButtonMiddle(t, QRect(108, 174, 40, 14)));
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^物件屬性$"))) << "確定 did not close 物件屬性";
+    RestPointer();
+    EXPECT_TRUE(WaitFor([&] {
+        return MatchingPixels(SettledShot(QStringLiteral("7-blue-pattern")), inside, PureBlue) > inside.width() * inside.height() / 50;
+    })) << "the rectangle did not take the blue pattern";
+}
+
+TEST_F(ObjectDialogsDesktop, DeletingThePresentationsFirstPageLeavesTheSecond)
+{
+    const QRgb colours[] = {0x3050C0, 0x40B040};
+    const QString file = m_root.filePath(QStringLiteral("show.kvsx"));
+    ASSERT_TRUE(SaveBoxPages(file, 24, 1024, 768, {colours[0], colours[1]}));
+    const std::optional<QString> main = StartOnPictured(file, QStringLiteral("8-presentation"));
+    ASSERT_TRUE(main);
+    const QImage first = SettledShot(QStringLiteral("8-first-page"));
+    ASSERT_GT(ColourBox(first, colours[0], m_view).width(), 100) << "the first page's box does not show";
+
+    // 頁面 > 刪除目前頁面(&D) asks first; 是 deletes the page shown.
+    KeyAndWaitChange(*main, "alt+p");
+    SendKeys(QStringLiteral("d"));
+    const std::optional<QString> ask = WaitWindow(QStringLiteral("^彩箋坊 Vellumetry$"));
+    ASSERT_TRUE(ask) << "頁面 > 刪除目前頁面 asked nothing";
+    ActivateWindow(*ask);
+    SettledShot(QStringLiteral("9-delete-asked"));
+    SendKeys(QStringLiteral("y"));
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^彩箋坊 Vellumetry$"))) << "是 did not close the question";
+    RestPointer();
+    QImage after;
+    EXPECT_TRUE(WaitFor([&] {
+        after = SettledShot(QStringLiteral("10-page-deleted"));
+        return ColourBox(after, colours[0], m_view).isEmpty() && ColourBox(after, colours[1], m_view).width() > 100;
+    })) << "the second page does not show in the first one's place";
+
+    // Saved, the document holds the second page alone.
+    Key(*main, "ctrl+s");
+    EXPECT_TRUE(WaitFor([&] {
+        CDtpDocument doc;
+        doc.m_bAutoDelete = FALSE;
+        return doc.OnOpenDocument(CString(file)) && doc.GetPageCount() == 1;
+    })) << "the saved document does not hold one page";
+}
+
+TEST_F(ObjectDialogsDesktop, AMonthGridsPropertiesTurnItsLunarDatesOver)
+{
+    const std::optional<QString> main = NewBlankDocument();
+    ASSERT_TRUE(main) << "no main window with a blank document";
+    RestPointer();
+    const QImage blank = SettledShot(QStringLiteral("11-blank"));
+
+    // 加入 > 一般月曆(&C), the fourth item marked C: the year and month as offered, then the
+    // new grid's 月曆屬性 as it stands.
+    const std::optional<QString> offered = MenuDialog(*main, "alt+i", {"c", "c", "c", "c", "Return"}, QStringLiteral("^月曆$"));
+    ASSERT_TRUE(offered) << "Insert > 一般月曆 asked for no year and month";
+    ActivateWindow(*offered);
+    Settle();
+    ClickIn(*offered, SkinnedButtonMiddle(CalendarYearMonthDialogTemplate(), QRect(75, 148, 50, 14)));
+    const DialogTemplate& t = CalendarStyleDialogTemplate();
+    std::optional<QString> style = WaitWindow(QStringLiteral("^月曆屬性$"));
+    ASSERT_TRUE(style) << "the new month grid opened no 月曆屬性";
+    ActivateWindow(*style);
+    SettledShot(QStringLiteral("12-calendar-properties"));
+    ClickIn(*style, SkinnedButtonMiddle(t, QRect(215, 192, 50, 14)));
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^月曆屬性$"))) << "確定 did not close 月曆屬性";
+    RestPointer();
+    const QImage first = SettledShot(QStringLiteral("13-month-grid"));
+    const QRect grid = Changed(blank, first, m_view);
+    ASSERT_GT(grid.width(), 100) << "no month grid on the page";
+
+    // A double click on the grid opens 月曆屬性 again; 農曆 turned over shows in its preview
+    // and, with 確定, on the page.
+    MoveTo(grid.center());
+    Xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    style = WaitWindow(QStringLiteral("^月曆屬性$"));
+    ASSERT_TRUE(style) << "a double click on the grid opened no 月曆屬性";
+    ActivateWindow(*style);
+    const QImage opened = SettledShot(QStringLiteral("14-calendar-properties-again"));
+    const QRect preview = ControlOnScreen(*style, t, QRect(7, 7, 180, 138));
+    ClickIn(*style, ControlMiddle(t, QRect(144, 160, 40, 10)));
+    const QImage turned = ShotChangedFrom(opened, QStringLiteral("15-lunar-turned"), preview);
+    EXPECT_TRUE(Moved(opened, turned, preview)) << "the preview did not change with 農曆";
+    ClickIn(*style, SkinnedButtonMiddle(t, QRect(215, 192, 50, 14)));
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^月曆屬性$"))) << "確定 did not close 月曆屬性";
+    RestPointer();
+    EXPECT_TRUE(WaitFor([&] { return Moved(first, SettledShot(QStringLiteral("16-lunar-on-page")), grid); }))
+        << "the grid on the page did not change with 農曆";
+}
+
+TEST_F(ObjectDialogsDesktop, AStickersAlignmentMovesItsPictureToTheTopOfItsCell)
+{
+    // A sticker sheet whose one cell, a square, holds the halves picture (twice as wide as it
+    // is high) fixed in place: fitted to the cell's width, centred between free room above and
+    // below it.
+    const QString halves = WriteHalves();
+    ASSERT_FALSE(halves.isEmpty());
+    const QString file = m_root.filePath(QStringLiteral("stickers.kvsx"));
+    {
+        CDtpDocument doc;
+        doc.m_bAutoDelete = FALSE;
+        doc.m_nDocKind = CDtpDocument::kindSticker;
+        doc.m_nPageWidth = 827;
+        doc.m_nPageHeight = 1169;
+        CDtpPage* page = velmet::test::AddBlankPage(doc, 827, 1169);
+        auto* sticker = new CDrawImage(CRect(200, 300, 600, 700), CString(halves), 0, TRUE, TRUE, 0, 0, 0, 0, 0, 0, 0, 0,
+                                       0, 0, 0, 0);
+        ASSERT_NE(sticker->GetSource(), nullptr) << "the halves picture gave no source";
+        page->AddObject(sticker);
+        doc.RebuildPageIndex();
+        ASSERT_TRUE(doc.OnSaveDocument(CString(file)));
+    }
+    const std::optional<QString> main = StartOnPictured(file, QStringLiteral("17-sticker-sheet"));
+    ASSERT_TRUE(main);
+    QImage sheet;
+    QRect before;
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = SettledShot(QStringLiteral("17-sticker-sheet"));
+        before = MatchingBox(sheet, m_view, Picture);
+        return before.width() > 100;
+    })) << "the sticker's picture does not show";
+
+    // The picture's own menu (a right click on it): 圖像 > 貼紙格線對齊(&K)..., 圖像 being the
+    // third item from its end.
+    std::optional<QString> dialog;
+    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+        MoveTo(before.center());
+        Xdo({QStringLiteral("click"), QStringLiteral("1")});
+        Settle();
+        const QImage selected = ScreenPicture();
+        Xdo({QStringLiteral("click"), QStringLiteral("3")});
+        if (!WaitScreenChange(selected))
+            continue;
+        for (const char* key : {"Up", "Up", "Up", "Right", "k"})
+            SendKeys(QString::fromLatin1(key));
+        dialog = WaitWindow(QStringLiteral("^貼紙格線對齊$"));
+        if (!dialog) {
+            SendKeys(QStringLiteral("Escape"));
+            SendKeys(QStringLiteral("Escape"));
+        }
+    }
+    ASSERT_TRUE(dialog) << "the sticker's menu showed no 貼紙格線對齊";
+    ActivateWindow(*dialog);
+    const QImage opened = SettledShot(QStringLiteral("18-sticker-align"));
+    const DialogTemplate& t = StickerAlignDialogTemplate();
+    ClickIn(*dialog, ControlMiddle(t, QRect(61, 20, 40, 10)));
+    const QImage top = ShotChangedFrom(opened, QStringLiteral("19-top-chosen"), WindowArea(*dialog));
+    ClickIn(*dialog, SkinnedButtonMiddle(t, QRect(50, 78, 50, 14)));
+    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^貼紙格線對齊$"))) << "確定 did not close 貼紙格線對齊";
+    RestPointer();
+    QRect after;
+    EXPECT_TRUE(WaitFor([&] {
+        after = MatchingBox(SettledShot(QStringLiteral("20-sticker-at-top")), m_view, Picture);
+        return after.top() < before.top() - 20;
+    })) << "the picture did not move up in its cell: " << before.top() << " -> " << after.top();
+    EXPECT_NEAR(after.width(), before.width(), 4);
+    EXPECT_NEAR(after.height(), before.height(), 4);
+}
