@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,13 @@ protected:
         return script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
 
-    // The lines of a text file written by a recorder.
+    // The lines of a text file (a recorder's, or the program's list in CR LF lines).
     static QStringList Lines(const QString& path)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     }
 
     // The program started on a poster of two pages (827 x 1169); its main window.
@@ -186,10 +187,12 @@ TEST_F(CompanionProgramsDesktop, ThePlayButtonPlaysAMidiTuneThroughTheSynthesise
     const QStringList arguments = Lines(noted);
     ASSERT_FALSE(arguments.isEmpty());
     EXPECT_EQ(arguments.last(), tune) << arguments.join(u' ').toStdString();
-    // The button now offers to stop.
-    const QRect area = WindowArea(*dialog);
-    const QImage playing = ShotChangedFrom(typed, QStringLiteral("10-playing"), area);
-    EXPECT_TRUE(Moved(typed, playing, area)) << "the play button did not change";
+    // The button now reads 停止.
+    const QPoint origin = WindowArea(*dialog).topLeft();
+    const QRect button(origin + InDialog(*dialog, kPlayButton, kHtmlUnits) + QPoint(8, 4),
+                       origin + InDialog(*dialog, kPlayButton + QPoint(48, 0), kHtmlUnits) + QPoint(-8, 18));
+    const QImage playing = ShotChangedFrom(typed, QStringLiteral("10-playing"), button);
+    EXPECT_TRUE(Moved(typed, playing, button)) << "the play button did not change";
     Key(*dialog, "Escape");
     EXPECT_TRUE(WaitWindowGone(QStringLiteral("^Html 設定$"))) << "Escape did not close the settings";
 }

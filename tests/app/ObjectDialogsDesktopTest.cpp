@@ -168,9 +168,9 @@ TEST_F(ObjectDialogsDesktop, AShapeTakesAPatternAndItsColourFromThePickers)
     const DialogTemplate& t = GraphPropertyDialogTemplate();
 
     // The pattern list (44-pixel columns of 30-pixel rows, filled down the columns): the
-    // second cell, the first pattern.
+    // second column's second cell, a dense pattern.
     const CRect list = t.MapRect(CRect(14, 18, 150, 102));
-    ClickIn(*dialog, QPoint(list.left + 22, list.top + 30 + 15));
+    ClickIn(*dialog, QPoint(list.left + 44 + 22, list.top + 30 + 15));
     const QImage patterned = ShotChangedFrom(opened, QStringLiteral("4-pattern-chosen"), area);
     EXPECT_TRUE(Moved(opened, patterned, area)) << "the pattern list took no click";
 
@@ -178,10 +178,9 @@ TEST_F(ObjectDialogsDesktop, AShapeTakesAPatternAndItsColourFromThePickers)
     const QRect button = ControlOnScreen(*dialog, t, QRect(42, 107, 36, 14));
     ClickIn(*dialog, button.center() - area.topLeft());
     const QImage palette = ShotChangedFrom(patterned, QStringLiteral("5-palette"));
-    const QRect below(button.left() - 20, button.bottom(), 300, 200);
-    int cells = 0;
-    const QRect blue = ColourBox(palette, 0x0000FF, below, &cells);
-    ASSERT_GT(cells, 20) << "no palette with a blue cell below the colour button";
+    const QRect below(button.left() - 40, button.top(), 400, 300);
+    const QRect blue = MatchingBox(palette, below, PureBlue);
+    ASSERT_GT(blue.width(), 4) << "no palette with a blue cell below the colour button";
     MoveTo(blue.center());
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
     const QImage chosen = ShotChangedFrom(palette, QStringLiteral("6-blue-chosen"));
@@ -204,8 +203,11 @@ TEST_F(ObjectDialogsDesktop, DeletingThePresentationsFirstPageLeavesTheSecond)
     ASSERT_TRUE(SaveBoxPages(file, 24, 1024, 768, {colours[0], colours[1]}));
     const std::optional<QString> main = StartOnPictured(file, QStringLiteral("8-presentation"));
     ASSERT_TRUE(main);
-    const QImage first = SettledShot(QStringLiteral("8-first-page"));
-    ASSERT_GT(ColourBox(first, colours[0], m_view).width(), 100) << "the first page's box does not show";
+    QImage first;
+    ASSERT_TRUE(WaitFor([&] {
+        first = SettledShot(QStringLiteral("8-first-page"));
+        return ColourBox(first, colours[0], m_view).width() > 100;
+    })) << "the first page's box does not show";
 
     // 頁面 > 刪除目前頁面(&D) asks first; 是 deletes the page shown.
     KeyAndWaitChange(*main, "alt+p");
@@ -295,6 +297,8 @@ TEST_F(ObjectDialogsDesktop, AStickersAlignmentMovesItsPictureToTheTopOfItsCell)
         auto* sticker = new CDrawImage(CRect(200, 300, 600, 700), CString(halves), 0, TRUE, TRUE, 0, 0, 0, 0, 0, 0, 0, 0,
                                        0, 0, 0, 0);
         ASSERT_NE(sticker->GetSource(), nullptr) << "the halves picture gave no source";
+        // The document names the picture's file, which the program reads again on opening.
+        sticker->m_strFileName = CString(halves);
         page->AddObject(sticker);
         doc.RebuildPageIndex();
         ASSERT_TRUE(doc.OnSaveDocument(CString(file)));

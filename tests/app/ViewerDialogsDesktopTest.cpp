@@ -66,7 +66,8 @@ TEST_F(ViewerDialogsDesktop, TheAboutBoxAndThePagePreview)
     dialog = MenuDialog(*main, "alt+v", {"v"}, QStringLiteral("^預覽頁面$"));
     ASSERT_TRUE(dialog) << "View > 預覽頁面 showed no preview";
     ActivateWindow(*dialog);
-    const QRect previewArea = WindowArea(*dialog);
+    // The page area, less a margin: nothing of the main window's page behind the dialog.
+    const QRect previewArea = ControlOnScreen(*dialog, PagePreviewDialogTemplate(), QRect(7, 7, 306, 226)).adjusted(10, 10, -10, -10);
     QImage preview;
     EXPECT_TRUE(WaitFor([&] {
         preview = SettledShot(QStringLiteral("3-page-preview"));
@@ -149,8 +150,8 @@ TEST_F(ViewerDialogsDesktop, AnOleObjectShowsItsPlaceholderAndCannotBeOpened)
     })) << "no placeholder was drawn";
     const QRect placeholder = ColourBox(page, kPlaceholder, m_view);
 
-    // A double click on it: the program says it cannot open the object.
-    MoveTo(placeholder.center() + QPoint(placeholder.width() / 4, 0));
+    // A double click on the first: the program says it cannot open the object.
+    MoveTo(QPoint(placeholder.left() + 30, placeholder.center().y()));
     Xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
     const std::optional<QString> box = WaitWindow(kMessageBox);
     ASSERT_TRUE(box) << "a double click on the object said nothing";
