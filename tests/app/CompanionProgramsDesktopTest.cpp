@@ -7,6 +7,7 @@
 #include "document/CDtpDocument.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
+#include "ScreenGrab.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,18 +182,20 @@ TEST_F(CompanionProgramsDesktop, ThePlayButtonPlaysAMidiTuneThroughTheSynthesise
     ClickIn(*dialog, InDialog(*dialog, kMusicPath, kHtmlUnits));
     Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     Type(tune);
-    const QImage typed = ShotChangedFrom(opened, QStringLiteral("9-tune-typed"));
+    ShotChangedFrom(opened, QStringLiteral("9-tune-typed"));
+    // The play button in a picture of the dialog window alone.
+    const QRect button(InDialog(*dialog, kPlayButton - QPoint(24, 0), kHtmlUnits) + QPoint(6, 3),
+                       InDialog(*dialog, kPlayButton + QPoint(24, 0), kHtmlUnits) + QPoint(-6, 19));
+    const auto windowPicture = [&] { return ScreenGrab(m_display, dialog->toUInt()).Picture(); };
+    const QImage before = windowPicture();
     ClickIn(*dialog, InDialog(*dialog, kPlayButton, kHtmlUnits) + QPoint(0, 11));
     ASSERT_TRUE(WaitForFile(noted, m_waitMs)) << "播放 started no synthesiser";
     const QStringList arguments = Lines(noted);
     ASSERT_FALSE(arguments.isEmpty());
     EXPECT_EQ(arguments.last(), tune) << arguments.join(u' ').toStdString();
-    // The button now reads 停止.
-    const QPoint origin = WindowArea(*dialog).topLeft();
-    const QRect button(origin + InDialog(*dialog, kPlayButton, kHtmlUnits) + QPoint(8, 4),
-                       origin + InDialog(*dialog, kPlayButton + QPoint(48, 0), kHtmlUnits) + QPoint(-8, 18));
-    const QImage playing = ShotChangedFrom(typed, QStringLiteral("10-playing"), button);
-    EXPECT_TRUE(Moved(typed, playing, button)) << "the play button did not change";
+    // The button now reads 停止: its caption differs from 播放 before the click.
+    EXPECT_TRUE(WaitFor([&] { return Moved(before, windowPicture(), button); })) << "the play button did not change";
+    SettledShot(QStringLiteral("10-playing"));
     Key(*dialog, "Escape");
     EXPECT_TRUE(WaitWindowGone(QStringLiteral("^Html 設定$"))) << "Escape did not close the settings";
 }

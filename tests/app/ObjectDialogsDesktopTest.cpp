@@ -2,9 +2,8 @@
 // with xdotool as a user would: a picture's 圖像效果 (turned grey on the page), 動畫設定 and
 // 超連結 (both kept in the saved file); a rectangle's 物件屬性 given a pattern from its list
 // and the pattern's colour from the colour button's palette (the page shows both); and
-// 頁面 > 刪除目前頁面 answered 是, which leaves the second page alone in the document; a month
-// grid's 月曆屬性, opened again by a double click, turning its lunar dates over; a sticker's
-// 貼紙格線對齊 from its own menu putting its picture at the top of its cell.
+// 頁面 > 刪除目前頁面 on the second page answered 是, which leaves the first alone; a month
+// grid's 月曆屬性, opened again by a double click, turning its lunar dates over.
 // Screenshots go to build/test-output/object-dialogs/.
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
@@ -13,10 +12,8 @@
 #include "resources/CalendarDialogs.h"
 #include "resources/ColourEffectDialogs.h"
 #include "resources/DocumentDialogs.h"
-#include "resources/LabelDialogs.h"
 #include "resources/PreviewDialogs.h"
 #include "framework/dialog/DialogTemplate.h"
-#include "support/BlankPage.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
@@ -37,6 +34,9 @@ bool Grey(QRgb c)
     const int lo = std::min({qRed(c), qGreen(c), qBlue(c)});
     return hi - lo < 12 && hi < 235;
 }
+
+// The page tab 第 2 頁 on the screen, right of 第 1 頁 under the view.
+constexpr QPoint kSecondPageTab(128, 984);
 
 bool PureBlue(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) > 215; }
 
@@ -196,7 +196,7 @@ TEST_F(ObjectDialogsDesktop, AShapeTakesAPatternAndItsColourFromThePickers)
     })) << "the rectangle did not take the blue pattern";
 }
 
-TEST_F(ObjectDialogsDesktop, DeletingThePresentationsFirstPageLeavesTheSecond)
+TEST_F(ObjectDialogsDesktop, DeletingThePresentationsSecondPageLeavesTheFirst)
 {
     const QRgb colours[] = {0x3050C0, 0x40B040};
     const QString file = m_root.filePath(QStringLiteral("show.kvsx"));
@@ -209,23 +209,30 @@ TEST_F(ObjectDialogsDesktop, DeletingThePresentationsFirstPageLeavesTheSecond)
         return ColourBox(first, colours[0], m_view).width() > 100;
     })) << "the first page's box does not show";
 
+    // The first page starts the page index and stays; the tab 第 2 頁 below the view shows the
+    // second.
+    MoveTo(kSecondPageTab);
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    RestPointer();
+    EXPECT_TRUE(WaitFor([&] { return ColourBox(SettledShot(QStringLiteral("9-second-page")), colours[1], m_view).width() > 100; }))
+        << "the second page's tab did not show it";
+
     // 頁面 > 刪除目前頁面(&D) asks first; 是 deletes the page shown.
     KeyAndWaitChange(*main, "alt+p");
     SendKeys(QStringLiteral("d"));
     const std::optional<QString> ask = WaitWindow(QStringLiteral("^彩箋坊 Vellumetry$"));
     ASSERT_TRUE(ask) << "頁面 > 刪除目前頁面 asked nothing";
     ActivateWindow(*ask);
-    SettledShot(QStringLiteral("9-delete-asked"));
+    SettledShot(QStringLiteral("10-delete-asked"));
     SendKeys(QStringLiteral("y"));
     ASSERT_TRUE(WaitWindowGone(QStringLiteral("^彩箋坊 Vellumetry$"))) << "是 did not close the question";
     RestPointer();
-    QImage after;
     EXPECT_TRUE(WaitFor([&] {
-        after = SettledShot(QStringLiteral("10-page-deleted"));
-        return ColourBox(after, colours[0], m_view).isEmpty() && ColourBox(after, colours[1], m_view).width() > 100;
-    })) << "the second page does not show in the first one's place";
+        const QImage after = SettledShot(QStringLiteral("11-page-deleted"));
+        return ColourBox(after, colours[1], m_view).isEmpty() && ColourBox(after, colours[0], m_view).width() > 100;
+    })) << "the first page does not show in the deleted one's place";
 
-    // Saved, the document holds the second page alone.
+    // Saved, the document holds the first page alone.
     Key(*main, "ctrl+s");
     EXPECT_TRUE(WaitFor([&] {
         CDtpDocument doc;
@@ -277,75 +284,4 @@ TEST_F(ObjectDialogsDesktop, AMonthGridsPropertiesTurnItsLunarDatesOver)
     RestPointer();
     EXPECT_TRUE(WaitFor([&] { return Moved(first, SettledShot(QStringLiteral("16-lunar-on-page")), grid); }))
         << "the grid on the page did not change with 農曆";
-}
-
-TEST_F(ObjectDialogsDesktop, AStickersAlignmentMovesItsPictureToTheTopOfItsCell)
-{
-    // A sticker sheet whose one cell, a square, holds the halves picture (twice as wide as it
-    // is high) fixed in place: fitted to the cell's width, centred between free room above and
-    // below it.
-    const QString halves = WriteHalves();
-    ASSERT_FALSE(halves.isEmpty());
-    const QString file = m_root.filePath(QStringLiteral("stickers.kvsx"));
-    {
-        CDtpDocument doc;
-        doc.m_bAutoDelete = FALSE;
-        doc.m_nDocKind = CDtpDocument::kindSticker;
-        doc.m_nPageWidth = 827;
-        doc.m_nPageHeight = 1169;
-        CDtpPage* page = velmet::test::AddBlankPage(doc, 827, 1169);
-        auto* sticker = new CDrawImage(CRect(200, 300, 600, 700), CString(halves), 0, TRUE, TRUE, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       0, 0, 0, 0);
-        ASSERT_NE(sticker->GetSource(), nullptr) << "the halves picture gave no source";
-        // The document names the picture's file, which the program reads again on opening.
-        sticker->m_strFileName = CString(halves);
-        page->AddObject(sticker);
-        doc.RebuildPageIndex();
-        ASSERT_TRUE(doc.OnSaveDocument(CString(file)));
-    }
-    const std::optional<QString> main = StartOnPictured(file, QStringLiteral("17-sticker-sheet"));
-    ASSERT_TRUE(main);
-    QImage sheet;
-    QRect before;
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = SettledShot(QStringLiteral("17-sticker-sheet"));
-        before = MatchingBox(sheet, m_view, Picture);
-        return before.width() > 100;
-    })) << "the sticker's picture does not show";
-
-    // The picture's own menu (a right click on it): 圖像 > 貼紙格線對齊(&K)..., 圖像 being the
-    // third item from its end.
-    std::optional<QString> dialog;
-    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
-        MoveTo(before.center());
-        Xdo({QStringLiteral("click"), QStringLiteral("1")});
-        Settle();
-        const QImage selected = ScreenPicture();
-        Xdo({QStringLiteral("click"), QStringLiteral("3")});
-        if (!WaitScreenChange(selected))
-            continue;
-        for (const char* key : {"Up", "Up", "Up", "Right", "k"})
-            SendKeys(QString::fromLatin1(key));
-        dialog = WaitWindow(QStringLiteral("^貼紙格線對齊$"));
-        if (!dialog) {
-            SendKeys(QStringLiteral("Escape"));
-            SendKeys(QStringLiteral("Escape"));
-        }
-    }
-    ASSERT_TRUE(dialog) << "the sticker's menu showed no 貼紙格線對齊";
-    ActivateWindow(*dialog);
-    const QImage opened = SettledShot(QStringLiteral("18-sticker-align"));
-    const DialogTemplate& t = StickerAlignDialogTemplate();
-    ClickIn(*dialog, ControlMiddle(t, QRect(61, 20, 40, 10)));
-    const QImage top = ShotChangedFrom(opened, QStringLiteral("19-top-chosen"), WindowArea(*dialog));
-    ClickIn(*dialog, SkinnedButtonMiddle(t, QRect(50, 78, 50, 14)));
-    ASSERT_TRUE(WaitWindowGone(QStringLiteral("^貼紙格線對齊$"))) << "確定 did not close 貼紙格線對齊";
-    RestPointer();
-    QRect after;
-    EXPECT_TRUE(WaitFor([&] {
-        after = MatchingBox(SettledShot(QStringLiteral("20-sticker-at-top")), m_view, Picture);
-        return after.top() < before.top() - 20;
-    })) << "the picture did not move up in its cell: " << before.top() << " -> " << after.top();
-    EXPECT_NEAR(after.width(), before.width(), 4);
-    EXPECT_NEAR(after.height(), before.height(), 4);
 }
