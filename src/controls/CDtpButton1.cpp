@@ -111,10 +111,13 @@ void CDtpButton1::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CFont* pOldFont = pDC->SelectObject(&font);
     if (pressed)
         middleSlice.OffsetRect(1, 1);
+    // The window's text, which starts as the caption: a button whose text is changed later (a
+    // play button that comes to read 停止) shows the new text.
+    const CString caption = m_hWnd ? GetWindowText() : m_strCaption;
     if (state & ODS_DISABLED)
-        KitDraw3DText(pDC, m_strCaption, middleSlice, kCaptionStyle, kGrey, kWhite, kBlack);
+        KitDraw3DText(pDC, caption, middleSlice, kCaptionStyle, kGrey, kWhite, kBlack);
     else
-        KitDraw3DText(pDC, m_strCaption, middleSlice, kCaptionStyle, kBlack, kGrey, kWhite);
+        KitDraw3DText(pDC, caption, middleSlice, kCaptionStyle, kBlack, kGrey, kWhite);
     pDC->SelectObject(pOldFont);
     font.DeleteObject();
 }

@@ -1,9 +1,11 @@
 #include "DesktopEditor.h"
 #include "WindowPing.h"
 
+#include "framework/dialog/DialogTemplate.h"
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -351,6 +353,43 @@ QPoint DesktopEditor::InDialog(const QString& dialog, QPoint point, QSize units)
     return QPoint(point.x() * w / units.width(), point.y() * h / units.height());
 }
 
+QPoint DesktopEditor::ControlMiddle(const DialogTemplate& t, const QRect& units)
+{
+    const CRect r = t.MapRect(CRect(units.left(), units.top(), units.left() + units.width(), units.top() + units.height()));
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+QPoint DesktopEditor::SkinnedButtonMiddle(const DialogTemplate& t, const QRect& units)
+{
+    const CRect r = t.MapRect(CRect(units.left(), units.top(), units.left() + units.width(), units.top() + units.height()));
+    return QPoint((r.left + r.right) / 2, r.top + 11);
+}
+
+QRect DesktopEditor::ControlOnScreen(const QString& window, const DialogTemplate& t, const QRect& units) const
+{
+    const CRect r = t.MapRect(CRect(units.left(), units.top(), units.left() + units.width(), units.top() + units.height()));
+    return QRect(r.left, r.top, r.Width(), r.Height()).translated(WindowArea(window).topLeft());
+}
+
+QRect DesktopEditor::WindowArea(const QString& window) const
+{
+    auto g = WindowGeometry(window);
+    if (!g.count(QStringLiteral("WIDTH")))
+        return QRect();
+    return QRect(g[QStringLiteral("X")], g[QStringLiteral("Y")], g[QStringLiteral("WIDTH")], g[QStringLiteral("HEIGHT")]);
+}
+
+QString DesktopEditor::FindWrittenFile(const QString& name) const
+{
+    QDirIterator it(m_root.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName() == name && !path.startsWith(m_prog + u'/'))
+            return path;
+    }
+    return QString();
+}
+
 std::optional<QString> DesktopEditor::OpenTemplateBrowser(std::optional<QPoint> kind)
 {
     EXPECT_TRUE(StartProgram(m_program, {}, m_childEnv));
@@ -509,14 +548,20 @@ bool DesktopEditor::InsertPictureFile(const QString& main, const QString& file)
     return WaitWindowGone(QStringLiteral("^開啟舊檔$"));
 }
 
-QImage DesktopEditor::InsertHalves(const QString& main, const QRect& view)
+QString DesktopEditor::WriteHalves() const
 {
     const QString picture = m_root.filePath(QStringLiteral("halves.png"));
     QImage halves(240, 120, QImage::Format_RGB32);
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 240; ++x)
             halves.setPixel(x, y, x < 120 ? qRgb(0, 0, 128) : qRgb(220, 20, 20));
-    if (!halves.save(picture, "PNG")) {
+    return halves.save(picture, "PNG") ? picture : QString();
+}
+
+QImage DesktopEditor::InsertHalves(const QString& main, const QRect& view)
+{
+    const QString picture = WriteHalves();
+    if (picture.isEmpty()) {
         ADD_FAILURE() << "the halves picture could not be written";
         return QImage();
     }

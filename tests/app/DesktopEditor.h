@@ -21,6 +21,8 @@
 #include <initializer_list>
 #include <optional>
 
+class DialogTemplate;
+
 class DesktopEditor : public DesktopHarness {
 public:
     // The start screen's kind chooser, 800 x 600 in the middle of the 1280 x 1024 screen, and
@@ -147,6 +149,19 @@ protected:
     // A point of a dialog given in dialog units, in the dialog window's pixels; units is the
     // dialog's size in dialog units.
     QPoint InDialog(const QString& dialog, QPoint point, QSize units) const;
+    // The middle of the control at units (dialog units) of dialog template t, in the dialog's
+    // client pixels as the program maps them.
+    static QPoint ControlMiddle(const DialogTemplate& t, const QRect& units);
+    // The middle of the skinned button the program makes over a hidden placeholder at units: the
+    // placeholder's left and right, 22 pixels high from its top.
+    static QPoint SkinnedButtonMiddle(const DialogTemplate& t, const QRect& units);
+    // The control at units of template t on the screen, in dialog window.
+    QRect ControlOnScreen(const QString& window, const DialogTemplate& t, const QRect& units) const;
+    // Where window lies on the screen (empty when xdotool cannot say).
+    QRect WindowArea(const QString& window) const;
+    // The first file called name below the test's folder, outside the program folder: what the
+    // program wrote into its private home and data folders; empty when there is none.
+    QString FindWrittenFile(const QString& name) const;
 
     // Starts the program without a document and picks a kind on the start screen (pictured as
     // 0-start-screen), again until the template browser shows: the kind at the point kind of
@@ -180,6 +195,9 @@ protected:
     // Insert > 影像檔 on window main and file typed into the picture-file dialog; true once the
     // dialog has closed.
     bool InsertPictureFile(const QString& main, const QString& file);
+    // The halves picture (240 x 120 pixels, the left half navy, the right half red) written as
+    // halves.png in the test's folder; its path, empty when it could not be written.
+    QString WriteHalves() const;
     // The halves picture (240 x 120 pixels, the left half navy, the right half red) inserted
     // through Insert > 影像檔 on window main: the settled screen once both halves show within
     // view (pictured as 1-inserted), else a null picture and a test failure saying why.
