@@ -144,7 +144,7 @@ inline std::vector<Word> Words(const QString& file, int dpi)
 inline std::vector<QPointF> DigitsIn(const std::vector<Word>& words, const QRect& area)
 {
     std::vector<QPointF> at;
-    for (const QString digit : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")})
+    for (const char* digit : {"1", "2", "3", "4"})
         for (const auto& [text, box] : words)
             if (text == digit && area.contains(box.center().toPoint())) {
                 at.push_back(box.center());

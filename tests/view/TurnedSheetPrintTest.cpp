@@ -34,14 +34,15 @@ TEST_F(TurnedSheetPrint, TurnedPagesPrintTurnedAsAWholeWithTheirTextAsText)
     struct Case {
         const char* name;
         int kind, variant, pages;
+        CSize paper;    // the document's paper, which fits the printable area of the A4 model
         bool bothFaces; // the 3-D card: its back face over its front
     };
     const Case cases[] = {
-        {"card-portrait-fold", CDtpDocument::kindGreetingCard, 1, 3, false},
-        {"card-landscape-fold", CDtpDocument::kindGreetingCard, 3, 3, false},
-        {"invitation-portrait-fold", CDtpDocument::kindInvitation, 1, 3, false},
-        {"invitation-landscape-fold", CDtpDocument::kindInvitation, 3, 3, false},
-        {"card-3d", CDtpDocument::kindCard3D, 0, 2, true},
+        {"card-portrait-fold", CDtpDocument::kindGreetingCard, 1, 3, {760, 1060}, false},
+        {"card-landscape-fold", CDtpDocument::kindGreetingCard, 3, 3, {760, 1060}, false},
+        {"invitation-portrait-fold", CDtpDocument::kindInvitation, 1, 3, {760, 1060}, false},
+        {"invitation-landscape-fold", CDtpDocument::kindInvitation, 3, 3, {760, 1060}, false},
+        {"card-3d", CDtpDocument::kindCard3D, 0, 2, {600, 330}, true},
     };
     const COLORREF grounds[] = {RGB(255, 236, 200), RGB(214, 236, 255), RGB(236, 214, 255)};
     for (const Case& c : cases) {
@@ -49,9 +50,8 @@ TEST_F(TurnedSheetPrint, TurnedPagesPrintTurnedAsAWholeWithTheirTextAsText)
         CDtpDocument doc;
         doc.m_bAutoDelete = FALSE;
         ASSERT_TRUE(doc.OnNewDocument());
-        // A card that fits the printable area of the A4 model printer.
-        doc.m_nPageWidth = 760;
-        doc.m_nPageHeight = 1060;
+        doc.m_nPageWidth = c.paper.cx;
+        doc.m_nPageHeight = c.paper.cy;
         doc.m_nMarginX = doc.m_nMarginY = 0;
         g_nDocType = c.kind;
         g_nLayoutVariant = c.variant;
