@@ -377,8 +377,6 @@ bool SaveFoldedCard(const QString& path, bool bTurned)
 {
     CDtpDocument doc;
     doc.m_bAutoDelete = FALSE;
-    if (!doc.OnNewDocument())
-        return false;
     doc.m_nPageWidth = 760;
     doc.m_nPageHeight = 1060;
     doc.m_nMarginX = doc.m_nMarginY = 0;

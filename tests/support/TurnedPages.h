@@ -80,6 +80,7 @@ inline void FillPage(CDtpDocument& doc, CDtpPage* page, COLORREF ground)
     title->m_crFill = RGB(30, 90, 200);
     title->m_nPreset = 3;
     title->m_effect = kTitleEffectPresets[3];
+    title->BuildOutline();
     const CRect tableBox(w / 10, h - h / 4, w / 2, h - 20);
     auto* table = Add(doc, page, new CDrawTable(&tableBox, 2, 2));
     table->SetTableKind(TABLE_KIND_TABLE);

@@ -45,11 +45,15 @@ TEST_F(TurnedSheetPrint, TurnedPagesPrintTurnedAsAWholeWithTheirTextAsText)
         {"card-3d", CDtpDocument::kindCard3D, 0, 2, {600, 330}, true},
     };
     const COLORREF grounds[] = {RGB(255, 236, 200), RGB(214, 236, 255), RGB(236, 214, 255)};
+    // The kind and layout the documents are built with are the program's; they are put back.
+    struct KeepKind {
+        int kind = g_nDocType, variant = g_nLayoutVariant;
+        ~KeepKind() { g_nDocType = kind, g_nLayoutVariant = variant; }
+    } keep;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CDtpDocument doc;
         doc.m_bAutoDelete = FALSE;
-        ASSERT_TRUE(doc.OnNewDocument());
         doc.m_nPageWidth = c.paper.cx;
         doc.m_nPageHeight = c.paper.cy;
         doc.m_nMarginX = doc.m_nMarginY = 0;
@@ -141,6 +145,5 @@ TEST_F(TurnedSheetPrint, TurnedPagesPrintTurnedAsAWholeWithTheirTextAsText)
                 EXPECT_EQ(text.count(QStringLiteral("母親節快樂")), c.pages);
             }
         }
-        doc.DeleteContents();
     }
 }
