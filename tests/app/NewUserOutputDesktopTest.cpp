@@ -722,7 +722,7 @@ TEST_F(NewUserOutputDesktop, AFoldedCardsBackAndCoverPrintTurnedAsAWhole)
     const std::vector<turned::Word> words = turned::Words(m_shots + QStringLiteral("/fold-1-printed.pdf"), kDpi);
     for (int page : {0, 2}) {
         SCOPED_TRACE(page);
-        const QRect area = turned::ColourBox(sheets[0], QColor(kFoldGrounds[page]).rgb());
+        const QRect area = turned::ColourBox(sheets[0], turned::Pixel(kFoldGrounds[page]));
         ASSERT_FALSE(area.isEmpty()) << "the page is not on the printed sheet";
         EXPECT_LT(area.bottom(), sheets[0].height() / 2) << "a turned page lies on the sheet's top half";
         const velmet::test::pdf::Agreement a = turned::TurnedAgreement(sheets[0], sheets[1], area);

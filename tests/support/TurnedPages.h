@@ -94,6 +94,12 @@ inline void FillPage(CDtpDocument& doc, CDtpPage* page, COLORREF ground)
     }
 }
 
+// A colour of the document as a picture's pixel.
+inline QRgb Pixel(COLORREF colour)
+{
+    return qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
 // The box of a picture's pixels within 6 of colour in every channel; empty when there are none.
 inline QRect ColourBox(const QImage& image, QRgb colour)
 {

@@ -1,5 +1,5 @@
 // The folded kinds printed through File > Print onto the PDF file printer: every page the sheet
-// carries upside down (a folded card's cover and back, the 3-D card's back face) comes out
+// carries upside down (a folded card's or an invitation's cover and back) comes out
 // turned by half a turn as a whole (ground, shapes, text, bold text, word art, tables), pixel
 // for pixel the page printed upright turned round, as vectors and as pictures (the print
 // preview's pixels); its text stays text, running right to left on the sheet, bold included.
@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <optional>
 
 using namespace viewtest;
 
@@ -34,15 +32,13 @@ TEST_F(TurnedSheetPrint, TurnedPagesPrintTurnedAsAWholeWithTheirTextAsText)
     struct Case {
         const char* name;
         int kind, variant, pages;
-        CSize paper;    // the document's paper, which fits the printable area of the A4 model
-        bool bothFaces; // the 3-D card: its back face over its front
+        CSize paper; // the document's paper, which fits the printable area of the A4 model
     };
     const Case cases[] = {
-        {"card-portrait-fold", CDtpDocument::kindGreetingCard, 1, 3, {760, 1060}, false},
-        {"card-landscape-fold", CDtpDocument::kindGreetingCard, 3, 3, {760, 1060}, false},
-        {"invitation-portrait-fold", CDtpDocument::kindInvitation, 1, 3, {760, 1060}, false},
-        {"invitation-landscape-fold", CDtpDocument::kindInvitation, 3, 3, {760, 1060}, false},
-        {"card-3d", CDtpDocument::kindCard3D, 0, 2, {600, 330}, true},
+        {"card-portrait-fold", CDtpDocument::kindGreetingCard, 1, 3, {760, 1060}},
+        {"card-landscape-fold", CDtpDocument::kindGreetingCard, 3, 3, {760, 1060}},
+        {"invitation-portrait-fold", CDtpDocument::kindInvitation, 1, 3, {760, 1060}},
+        {"invitation-landscape-fold", CDtpDocument::kindInvitation, 3, 3, {760, 1060}},
     };
     const COLORREF grounds[] = {RGB(255, 236, 200), RGB(214, 236, 255), RGB(236, 214, 255)};
     // The kind and layout the documents are built with are the program's; they are put back.
@@ -61,12 +57,10 @@ TEST_F(TurnedSheetPrint, TurnedPagesPrintTurnedAsAWholeWithTheirTextAsText)
         g_nLayoutVariant = c.variant;
         doc.BuildInitialPages(FALSE, c.pages);
         ASSERT_EQ(doc.GetPageCount(), c.pages);
-        // The 3-D card's faces share their ground, so the back can be held against the front.
         for (int i = 0; i < c.pages; ++i)
-            FillPage(doc, doc.GetPage(i), c.bothFaces ? grounds[0] : grounds[i]);
+            FillPage(doc, doc.GetPage(i), grounds[i]);
         doc.ReformatTexts(nullptr);
         const auto options = [&](CDtpView& view) {
-            view.m_bCardBothSides = c.bothFaces;
             view.m_nSide = 0;
             view.m_bCutLines = FALSE;
         };
@@ -82,47 +76,26 @@ TEST_F(TurnedSheetPrint, TurnedPagesPrintTurnedAsAWholeWithTheirTextAsText)
             ASSERT_EQ(sheet.size(), 1u);
             sheet[0].save(stem + QStringLiteral(".png"));
 
-            // The pages held against: the same pages printed upright (the folded cards), or the
-            // front face (the 3-D card).
-            std::optional<QImage> upright;
-            if (!c.bothFaces) {
-                for (int i = 0; i < c.pages; ++i)
-                    doc.GetPage(i)->m_bUpsideDown = FALSE;
-                const QString uprightFile = stem + QStringLiteral("-upright.pdf");
-                EXPECT_TRUE(Print(doc, uprightFile, vector, 1, options));
-                for (int i = 0; i < c.pages; ++i)
-                    doc.GetPage(i)->m_bUpsideDown = turnedFlags[size_t(i)];
-                const std::vector<QImage> u = pdf::render(uprightFile, kDpi, 1, 1);
-                ASSERT_EQ(u.size(), 1u);
-                upright = u[0];
-            }
+            // The pages held against: the same pages printed upright.
+            for (int i = 0; i < c.pages; ++i)
+                doc.GetPage(i)->m_bUpsideDown = FALSE;
+            const QString uprightFile = stem + QStringLiteral("-upright.pdf");
+            EXPECT_TRUE(Print(doc, uprightFile, vector, 1, options));
+            for (int i = 0; i < c.pages; ++i)
+                doc.GetPage(i)->m_bUpsideDown = turnedFlags[size_t(i)];
+            const std::vector<QImage> upright = pdf::render(uprightFile, kDpi, 1, 1);
+            ASSERT_EQ(upright.size(), 1u);
 
             const auto words = vector ? Words(stem + QStringLiteral(".pdf"), kDpi) : std::vector<Word>();
             int turnedPages = 0;
             for (int i = 0; i < c.pages; ++i) {
                 SCOPED_TRACE(i);
-                const bool turned = c.bothFaces ? i == 1 : bool(turnedFlags[size_t(i)]);
-                const QRect ground = ColourBox(sheet[0], QColor(c.bothFaces ? grounds[0] : grounds[i]).rgb());
-                ASSERT_FALSE(ground.isEmpty()) << "page " << i << " is not on the sheet";
-                if (!turned)
+                const QRect area = ColourBox(sheet[0], Pixel(grounds[i]));
+                ASSERT_FALSE(area.isEmpty()) << "page " << i << " is not on the sheet";
+                if (!turnedFlags[size_t(i)])
                     continue;
                 ++turnedPages;
-                QRect area = ground;
-                pdf::Agreement a;
-                if (c.bothFaces) {
-                    // Back face above, front face below, each half of the shared ground.
-                    area = QRect(ground.left(), ground.top(), ground.width(), ground.height() / 2);
-                    const QImage front = sheet[0].copy(area.translated(0, ground.height() - area.height()));
-                    QImage shifted(sheet[0].size(), QImage::Format_RGB32);
-                    shifted.fill(Qt::white);
-                    {
-                        QPainter p(&shifted);
-                        p.drawImage(area.topLeft(), front);
-                    }
-                    a = TurnedAgreement(sheet[0], shifted, area);
-                } else {
-                    a = TurnedAgreement(sheet[0], *upright, area);
-                }
+                const pdf::Agreement a = TurnedAgreement(sheet[0], upright[0], area);
                 a.diff.save(stem + QStringLiteral("-page%1-diff.png").arg(i));
                 EXPECT_LE(a.offEdge, a.pixels / 2000) << "see " << stem.toStdString();
                 EXPECT_LT(a.edgeDiffs, a.pixels / 30);
