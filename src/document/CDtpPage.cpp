@@ -728,6 +728,8 @@ void CDtpPage::TurnMappingAboutCentre(CDC* pDC) const
     const CSize ext = pDC->GetWindowExt();
     pDC->SetWindowOrg(2 * m_nCenterX - org.x, 2 * m_nCenterY - org.y);
     pDC->SetWindowExt(-ext.cx, -ext.cy);
+    // Text turns with the page, as pictures and shapes do.
+    pDC->SetTextTurnsWithMapping(true);
 }
 
 void CDtpPage::Draw(CDC* pDC, CDtpView* pView)

@@ -507,9 +507,17 @@ void CDrawTitle::Draw(CDC* pDC, CDtpView* pView, int nFlag)
         m_sizeWorking = m_sizeOutline;
         const CRect inset(m_position.left + 4, m_position.top + 4, m_position.right - 2, m_position.bottom - 2);
         const CRect viewport = TurnedDeviceBounds(pDC, inset, m_nAngle);
+        // On a page drawn turned by half a turn the title turns with it within its box.
+        const bool bHalfTurned = pDC->IsMappingHalfTurned();
+        const LONG w = std::max<LONG>(1, viewport.Width()), h = std::max<LONG>(1, viewport.Height());
         pDC->SetMapMode(MM_ANISOTROPIC);
-        pDC->SetViewportOrg(viewport.left, viewport.top);
-        pDC->SetViewportExt(std::max<LONG>(1, viewport.Width()), std::max<LONG>(1, viewport.Height()));
+        if (bHalfTurned) {
+            pDC->SetViewportOrg(viewport.left + w, viewport.top + h);
+            pDC->SetViewportExt(-w, -h);
+        } else {
+            pDC->SetViewportOrg(viewport.left, viewport.top);
+            pDC->SetViewportExt(w, h);
+        }
         FitOutlineToFrame(pWork.get(), m_nAngle, inset);
         RenderEffects(pDC, pWork.get());
         FreePolygonSet(pWork.get());

@@ -9,11 +9,13 @@
 //   screen and on the printed sheet;
 // - a word-art title's outline takes the same share of the title on the screen, in a saved
 //   picture and on the printed page; a full-width comma never starts a line of a text box, on
-//   the screen and on paper; bold 新細明體 is the Ming face thickened, on the screen and on paper.
+//   the screen and on paper; bold 新細明體 is the Ming face thickened, on the screen and on paper;
+// - a folded greeting card's back and cover print turned round as a whole, their text as text.
 // Screenshots, printed pages and saved pictures go to build/test-output/new-user-output/.
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "app/AppGlobals.h"
 #include "framework/dc/CFont.h"
 #include "framework/profile/ProfileFile.h"
 #include "text/CDrawText.h"
@@ -23,6 +25,7 @@
 #include "support/CakePhoto.h"
 #include "support/ColourDifference.h"
 #include "support/InkBands.h"
+#include "support/TurnedPages.h"
 #include "DesktopEditor.h"
 #include "PointerCursor.h"
 #include "ScreenGrab.h"
@@ -364,6 +367,33 @@ bool SaveTitleCommaMingPoster(const QString& path)
     return doc.OnSaveDocument(CString(path));
 }
 
+// The grounds of a folded card's three pages: its back, its inside and its cover.
+constexpr COLORREF kFoldGrounds[3] = {RGB(255, 236, 200), RGB(214, 236, 255), RGB(236, 214, 255)};
+
+// A greeting card folded from a portrait sheet (its back and cover side by side upside down on
+// the sheet's top half, its inside on the bottom half) saved at path, each page filled as a
+// card's page; with bTurned off the same card with every page upright.
+bool SaveFoldedCard(const QString& path, bool bTurned)
+{
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.m_nPageWidth = 760;
+    doc.m_nPageHeight = 1060;
+    doc.m_nMarginX = doc.m_nMarginY = 0;
+    g_nDocType = CDtpDocument::kindGreetingCard;
+    g_nLayoutVariant = 1;
+    doc.BuildInitialPages(FALSE, 3);
+    if (doc.GetPageCount() != 3)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        velmet::test::turned::FillPage(doc, doc.GetPage(i), kFoldGrounds[i]);
+        if (!bTurned)
+            doc.GetPage(i)->m_bUpsideDown = FALSE;
+    }
+    doc.ReformatTexts(nullptr);
+    return doc.OnSaveDocument(CString(path));
+}
+
 class NewUserOutputDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override
@@ -666,4 +696,46 @@ TEST_F(NewUserOutputDesktop, TitleOutlineCommaAndBoldMingAgreeOnScreenPaperAndPi
         ExpectBoldMingIsMingThickened(v.image, inside(kRegularMingFrame), inside(kBoldMingFrame),
                                       kMingPoints * 100.0 / 72.0 * v.map.scale, v.where);
     }
+}
+
+// A greeting card folded from a portrait sheet, printed through File > 列印 to the PDF file
+// printer: its back and cover, upside down on the sheet, are each the page printed upright
+// turned round (ground, marker, bold title, lines, word art, table); their digits are text
+// running right to left, and every page's bold 標楷體 title comes back as text.
+TEST_F(NewUserOutputDesktop, AFoldedCardsBackAndCoverPrintTurnedAsAWhole)
+{
+    namespace turned = velmet::test::turned;
+    constexpr int kDpi = 150;
+    const QString files[2] = {m_root.filePath(QStringLiteral("card.kvgx")), m_root.filePath(QStringLiteral("upright.kvgx"))};
+    ASSERT_TRUE(SaveFoldedCard(files[0], true)) << "the test card could not be made";
+    ASSERT_TRUE(SaveFoldedCard(files[1], false));
+    const QString names[2] = {QStringLiteral("fold-1-printed"), QStringLiteral("fold-2-upright")};
+    QImage sheets[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const std::optional<QString> main = StartOn(files[i]);
+        ASSERT_TRUE(main) << "the program did not open the card";
+        sheets[i] = PrintThroughDialog(*main, kDpi, names[i]);
+        ASSERT_FALSE(sheets[i].isNull());
+        ASSERT_TRUE(ExitFromMenu(*main));
+    }
+    const std::vector<turned::Word> words = turned::Words(m_shots + QStringLiteral("/fold-1-printed.pdf"), kDpi);
+    for (int page : {0, 2}) {
+        SCOPED_TRACE(page);
+        const QRect area = turned::ColourBox(sheets[0], turned::Pixel(kFoldGrounds[page]));
+        ASSERT_FALSE(area.isEmpty()) << "the page is not on the printed sheet";
+        EXPECT_LT(area.bottom(), sheets[0].height() / 2) << "a turned page lies on the sheet's top half";
+        const velmet::test::pdf::Agreement a = turned::TurnedAgreement(sheets[0], sheets[1], area);
+        a.diff.save(m_shots + QStringLiteral("/fold-3-page%1-diff.png").arg(page));
+        EXPECT_LE(a.offEdge, a.pixels / 2000);
+        EXPECT_LT(a.edgeDiffs, a.pixels / 30);
+        const std::vector<QPointF> digits = turned::DigitsIn(words, area);
+        ASSERT_EQ(digits.size(), 4u) << "the turned page's digits are not text";
+        for (size_t k = 1; k < digits.size(); ++k)
+            EXPECT_LT(digits[k].x(), digits[k - 1].x()) << "digit " << k + 1 << " does not run right to left";
+    }
+    const std::optional<QString> text =
+        RunTool(QStringLiteral("pdftotext"), {m_shots + QStringLiteral("/fold-1-printed.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(text);
+    EXPECT_EQ(QString(*text).remove(QLatin1Char(' ')).count(QStringLiteral("生日快樂")), 3) << "the bold titles are not text";
 }

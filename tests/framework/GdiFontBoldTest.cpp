@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -36,13 +37,14 @@ struct Ink {
     QRect box;
 };
 
-Ink inkOf(const GdiFont& f, const QString& text, QImage* keep = nullptr)
+Ink inkOf(const GdiFont& f, const QString& text, QImage* keep = nullptr,
+          GdiFont::BoldGlyphs form = GdiFont::BoldGlyphs::Filled)
 {
     QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter p(&image);
-        f.drawText(p, QPointF(20, 140), text, Qt::black);
+        f.drawText(p, QPointF(20, 140), text, Qt::black, 0, nullptr, false, form);
     }
     Ink ink;
     for (int y = 0; y < image.height(); ++y)
@@ -180,6 +182,34 @@ TEST(GdiFont, SimulatedBoldDrawsWhatTheOutlineShows)
     const Ink latinRegular = inkOf(*font(QStringLiteral("新細明體"), -40, FW_NORMAL), QStringLiteral("Bold"));
     const Ink latinBold = inkOf(*font(QStringLiteral("新細明體"), -40, FW_BOLD), QStringLiteral("Bold"));
     EXPECT_GT(latinBold.pixels, latinRegular.pixels * 12 / 10);
+}
+
+// Kept as text (a printed page), an emboldened glyph is the face's glyph with its outline
+// stroked as wide as the emboldening: the same ink as the emboldened outline filled.
+TEST(GdiFont, SimulatedBoldKeptAsTextLooksAsFilled)
+{
+    for (const QString& face : {QStringLiteral("新細明體"), QStringLiteral("標楷體")}) {
+        for (LONG height : {-24, -64}) {
+            SCOPED_TRACE(face.toStdString() + " " + std::to_string(height));
+            const auto bold = font(face, height, FW_BOLD);
+            QImage filledImage, textImage;
+            const Ink filled = inkOf(*bold, QStringLiteral("中國快樂"), &filledImage);
+            const Ink text = inkOf(*bold, QStringLiteral("中國快樂"), &textImage, GdiFont::BoldGlyphs::Text);
+            EXPECT_NEAR(text.pixels, filled.pixels, filled.pixels * 0.06);
+            EXPECT_LE(std::abs(text.box.left() - filled.box.left()), 1);
+            EXPECT_LE(std::abs(text.box.right() - filled.box.right()), 1);
+            EXPECT_LE(std::abs(text.box.top() - filled.box.top()), 1);
+            EXPECT_LE(std::abs(text.box.bottom() - filled.box.bottom()), 1);
+            // Pixel for pixel alike but along the strokes' edges.
+            int apart = 0;
+            for (int y = 0; y < filledImage.height(); ++y)
+                for (int x = 0; x < filledImage.width(); ++x)
+                    apart += std::abs(qGray(filledImage.pixel(x, y)) - qGray(textImage.pixel(x, y))) > 160 ? 1 : 0;
+            EXPECT_LE(apart, filled.pixels / 50);
+            if (HasFailure())
+                textImage.save(velmet::test::outputDir(QStringLiteral("drawing")) + QStringLiteral("/font-bold-as-text-failed.png"));
+        }
+    }
 }
 
 TEST(GdiFont, SimulatedBoldPicture)

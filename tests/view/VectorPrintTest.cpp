@@ -4,7 +4,7 @@
 // both rasterised at 300 dpi, agree except along anti-aliased edges: the first sheet of one
 // shipped template of every kind, a page of word-art effects, calendar grids and label sheets.
 // The difference pictures of the worst sheets are kept in test-output/print-vector.
-#include "ViewTestSupport.h"
+#include "VectorPrintFixture.h"
 
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
@@ -42,146 +42,8 @@ using namespace viewtest;
 namespace {
 
 namespace pdf = velmet::test::pdf;
-
-QString outDir()
-{
-    return velmet::test::outputDir(QStringLiteral("print-vector"));
-}
-
-class VectorPrint : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { InstallStrings(); }
-    void SetUp() override
-    {
-        if (!pdf::toolsPresent())
-            GTEST_SKIP() << "poppler-utils missing (scripts/install-deps installs it)";
-        for (CString* g : Globals())
-            m_savedDirs.push_back(*g);
-        const QString data = velmet::test::sourceDir() + QStringLiteral("/data/");
-        g_strProgDir = data;
-        g_strLibsDir = data + QStringLiteral("Libs/");
-        g_strReadyDir = data + QStringLiteral("Ready/");
-        g_strFrameDir = data + QStringLiteral("FRAME/");
-        m_saved = PrinterModel::Current();
-        m_hook = std::make_unique<AfxMessageBoxHook>(IDOK);
-        g_nNameListRow = 0;
-    }
-    void TearDown() override
-    {
-        CPrintDialog::SetModalHook(nullptr);
-        CPrinterDC::SetDefaultVectorOutput(true);
-        if (!m_savedDirs.empty()) {
-            PrinterModel::SetCurrent(m_saved);
-            for (size_t i = 0; i < Globals().size(); ++i)
-                *Globals()[i] = m_savedDirs[i];
-        }
-        m_hook.reset();
-        g_nNameListRow = 0;
-    }
-    static std::vector<CString*> Globals()
-    {
-        return {&g_strProgDir, &g_strLibsDir, &g_strReadyDir, &g_strFrameDir};
-    }
-
-    // Prints doc through File > Print into file, as vectors or as raster pictures; nLastSheet
-    // (> 0) prints sheets 1 to nLastSheet only. False when nothing was written.
-    bool Print(CDtpDocument& doc, const QString& file, bool bVector, int nLastSheet = 0)
-    {
-        QFile::remove(file);
-        PrinterModel printer = PrinterModel::ModelA4();
-        printer.SetOutputFile(file);
-        return PrintOn(printer, doc, bVector, nLastSheet) && QFileInfo(file).size() > 0;
-    }
-
-    // Prints doc through File > Print on printer (the print dialog taken as offered, or sheets
-    // 1 to nLastSheet when nLastSheet > 0); false when the view could not be made.
-    bool PrintOn(const PrinterModel& printer, CDtpDocument& doc, bool bVector, int nLastSheet = 0)
-    {
-        PrinterModel::SetCurrent(printer);
-        CPrintDialog::SetModalHook([nLastSheet](CPrintDialog& dlg) {
-            if (nLastSheet > 0) {
-                dlg.m_pd.Flags |= PD_PAGENUMS;
-                dlg.m_pd.nFromPage = 1;
-                dlg.m_pd.nToPage = WORD(std::min<int>(nLastSheet, dlg.m_pd.nMaxPage));
-            }
-            return INT_PTR(IDOK);
-        });
-        CPrinterDC::SetDefaultVectorOutput(bVector);
-        g_nDocType = doc.m_nDocKind;
-        auto* pFrame = new CFrameWnd;
-        CDtpView* view = LoadViewFrame(pFrame, doc);
-        if (!view) {
-            pFrame->DestroyWindow();
-            return false;
-        }
-        pFrame->MoveWindow(0, 0, 600, 400);
-        pFrame->ShowWindow(SW_SHOW);
-        velmet::test::win::settle();
-        view->ResetPrintLayoutOptions();
-        view->OnFilePrint();
-        pFrame->DestroyWindow();
-        CPrinterDC::SetDefaultVectorOutput(true);
-        CPrintDialog::SetModalHook(nullptr);
-        g_nNameListRow = 0;
-        return true;
-    }
-
-    // Prints doc's first sheet both ways; the two files are rasterised and compared on another
-    // thread while the next sheets print, and the difference picture is written beside them.
-    // The result has no picture (pixels 0 when the sheets did not rasterise alike).
-    std::future<pdf::Agreement> Agree(CDtpDocument& doc, const QString& name)
-    {
-        const QString vectorFile = outDir() + QLatin1Char('/') + name + QStringLiteral("-vector.pdf");
-        const QString rasterFile = outDir() + QLatin1Char('/') + name + QStringLiteral("-raster.pdf");
-        const bool printed = Print(doc, vectorFile, true, 1) && Print(doc, rasterFile, false, 1);
-        const CPoint offset = PrinterModel::ModelA4().GetPrintingOffset();
-        return std::async(std::launch::async, [printed, vectorFile, rasterFile, name, offset]() {
-            pdf::Agreement a;
-            if (!printed)
-                return a;
-            const std::vector<QImage> v = pdf::render(vectorFile, 300, 1, 1);
-            if (v.size() != 1)
-                return a;
-            // The raster print's page as it was sent: its bands, top to bottom from the printing
-            // offset, pixel for pixel. (A renderer redraws a picture whose far edge falls on a
-            // pixel boundary one pixel larger, which would stretch the reference.)
-            const std::vector<QImage> bands = pdf::pagePictures(rasterFile, 1);
-            if (bands.empty())
-                return a;
-            QImage r(v[0].size(), QImage::Format_RGB32);
-            r.fill(Qt::white);
-            {
-                QPainter painter(&r);
-                QPoint at(offset.x, offset.y);
-                for (const QImage& band : bands) {
-                    painter.drawImage(at, band);
-                    at.ry() += band.height();
-                }
-            }
-            a = pdf::compare(r, v[0]);
-            a.diff.save(outDir() + QLatin1Char('/') + name + QStringLiteral("-diff.png"));
-            a.diff = QImage();
-            return a;
-        });
-    }
-
-    std::unique_ptr<CDtpDocument> OpenTemplate(const QString& file)
-    {
-        auto doc = std::make_unique<CDtpDocument>();
-        doc->m_bAutoDelete = FALSE;
-        if (!doc->OnOpenDocument(CString(g_strReadyDir + file)))
-            return nullptr;
-        return doc;
-    }
-
-    // A name list file in the test's own folder.
-    QString ListFile() const { return m_listDir.filePath(QStringLiteral("list.csv")); }
-
-    QTemporaryDir m_listDir;
-    PrinterModel m_saved;
-    std::vector<CString> m_savedDirs;
-    std::unique_ptr<AfxMessageBoxHook> m_hook;
-};
+using viewtest::outDir;
+using viewtest::VectorPrint;
 
 CDrawText* AddText(CDtpDocument& doc, CDtpPage* page, const CRect& rect, const char16_t* text)
 {
@@ -259,6 +121,37 @@ TEST_F(VectorPrint, MergedSheetsHoldEveryRowsNameAsTextInEmbeddedFonts)
     EXPECT_EQ(pdf::pictureCount(file), 0) << "plain text cards need no picture";
     // Only the glyphs used are embedded (the Ming face alone is megabytes whole).
     EXPECT_LT(QFileInfo(file).size(), 200 * 1024);
+}
+
+// The merge fields in bold 標楷體 (a face the font layer emboldens) print as text too, in
+// fonts embedded as subsets and named so: every row's name and class comes back from the file.
+TEST_F(VectorPrint, MergedBoldKaiFieldsComeBackAsTextInSubsetFonts)
+{
+    constexpr int kRows = 12;
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    const QStringList names = MakeMergeSheet(doc, ListFile(), kRows);
+    ASSERT_EQ(names.size(), kRows);
+    for (POSITION pos = doc.GetPage(0)->m_objects.GetHeadPosition(); pos;) {
+        auto* pText = dynamic_cast<CDrawText*>(static_cast<CDtpObj*>(doc.GetPage(0)->m_objects.GetNext(pos)));
+        ASSERT_NE(pText, nullptr);
+        CFont::SetFaceName(pText->m_logFont, QStringLiteral("標楷體"));
+        pText->m_logFont.lfWeight = FW_BOLD;
+    }
+
+    const QString file = outDir() + QStringLiteral("/merge-bold-kai.pdf");
+    ASSERT_TRUE(Print(doc, file, true));
+    const QString text = pdf::text(file);
+    for (const QString& name : names)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString() << " is not text";
+    for (int i = 1; i <= kRows; ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("Class %1").arg(i % 12 + 1))) << i;
+    const std::vector<pdf::Font> fonts = pdf::fonts(file);
+    ASSERT_FALSE(fonts.empty());
+    for (const pdf::Font& f : fonts)
+        EXPECT_TRUE(f.embedded && f.subset && f.unicode) << f.name.toStdString();
+    EXPECT_EQ(pdf::pictureCount(file), 0) << "the bold fields went out as pictures";
+    EXPECT_LT(QFileInfo(file).size(), 300 * 1024);
 }
 
 TEST_F(VectorPrint, CardsChineseTextComesBackFromTheFile)

@@ -1120,8 +1120,7 @@ void EmfPlayer::drawText(LONG x, LONG y, UINT options, const RECTL* rcl, const Q
                          const std::vector<LONG>& advances)
 {
     // Text by glyph number (as office programs write it) is drawn with the selected font's glyphs.
-    constexpr UINT kGlyphIndex = 0x0010;
-    const UINT glyphIndex = options & kGlyphIndex;
+    const UINT glyphIndex = options & ETO_GLYPH_INDEX;
     std::vector<int> dx;
     if (!advances.empty()) {
         // Advances along the baseline, scaled there; rounding is carried so the ends stay put.

@@ -51,6 +51,7 @@ struct PixelBrush;
 // ---- text output options --------------------------------------------------------------------------
 constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr UINT ETO_CLIPPED = 0x0004;
+constexpr UINT ETO_GLYPH_INDEX = 0x0010; // the text's units are glyph numbers of the selected face
 
 // DrawText formats.
 constexpr UINT DT_TOP = 0x00000000;
@@ -196,6 +197,17 @@ public:
     int GetTextCharacterExtra() const { return m_s.charExtra; }
     virtual int SetGraphicsMode(int nMode); // GM_COMPATIBLE only
     int GetGraphicsMode() const { return GM_COMPATIBLE; }
+    // Text is drawn upright whatever the mapping, as GDI's compatible mode draws it. With this
+    // set, a mapping that reverses both axes (a half turn, such as an upside-down page is drawn
+    // through) turns text with the rest of the drawing: each string by 180 degrees about its
+    // reference point, and DrawText's lines run down the turned rectangle. A mapping that
+    // reverses one axis still draws upright text. Saved with the DC state.
+    void SetTextTurnsWithMapping(bool bTurns) { m_s.textTurns = bTurns; }
+    bool GetTextTurnsWithMapping() const { return m_s.textTurns; }
+    // Whether the mapping reverses both axes: drawing comes out turned by 180 degrees.
+    bool IsMappingHalfTurned() const;
+    // Whether text drawn now comes out turned by 180 degrees (see SetTextTurnsWithMapping).
+    bool IsTextHalfTurned() const { return m_s.textTurns && IsMappingHalfTurned(); }
 
     // ---- state stack ----------------------------------------------------------------------------
     // Saves everything listed above plus the clip region, current position and path.
@@ -412,6 +424,7 @@ protected:
         int arcDirection = AD_COUNTERCLOCKWISE;
         UINT textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
         int charExtra = 0;
+        bool textTurns = false; // SetTextTurnsWithMapping
         int breakExtra = 0; // SetTextJustification, logical units spread over breakCount breaks
         int breakCount = 0;
         CPoint brushOrg{0, 0};

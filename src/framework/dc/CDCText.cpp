@@ -33,8 +33,6 @@ namespace {
 
 using i64 = long long;
 
-// ExtTextOut's option: the string's units are glyph numbers.
-constexpr UINT kGlyphIndex = 0x0010;
 
 // Device lengths are kept within this, so sums of a few of them stay in range.
 constexpr i64 kLengthLimit = 1LL << 29;
@@ -195,6 +193,13 @@ std::shared_ptr<const GdiFont> CDC::GetDeviceFont() const
     return m_pDeviceFont;
 }
 
+bool CDC::IsMappingHalfTurned() const
+{
+    const bool flipX = (m_s.winExt.cx < 0) != (m_s.vpExt.cx < 0);
+    const bool flipY = (m_s.winExt.cy < 0) != (m_s.vpExt.cy < 0);
+    return flipX && flipY;
+}
+
 int CDC::toLogicalWidth(int deviceWidth) const
 {
     return clampLength(scaleRounded(deviceWidth, m_s.winExt.cx, m_s.vpExt.cx));
@@ -261,14 +266,22 @@ BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const WCHAR* l
 
 BOOL CDC::outputText(int x, int y, UINT nOptions, LPCRECT lpRect, const QString& str, const int* lpDx)
 {
-    const std::shared_ptr<const GdiFont> font = GetDeviceFont();
+    std::shared_ptr<const GdiFont> font = GetDeviceFont();
+    if (IsTextHalfTurned()) {
+        // The string turns about its reference point with the mapping: its baseline half a
+        // turn from the font's escapement.
+        LOGFONTW lf = font->logFont();
+        lf.lfEscapement = (lf.lfEscapement % 3600 + 1800) % 3600;
+        lf.lfOrientation = lf.lfEscapement;
+        font = GdiFont::create(lf);
+    }
     const TEXTMETRICW& tm = font->textMetrics();
     const bool updateCP = (m_s.textAlign & TA_UPDATECP) != 0;
     const CPoint ref = updateCP ? toDevice(m_s.curPos.x, m_s.curPos.y) : toDevice(x, y);
 
     // Glyph numbers of the font's face rather than characters: each advances by its glyph's
     // width and the character extra.
-    const bool glyphIndices = (nOptions & kGlyphIndex) != 0;
+    const bool glyphIndices = (nOptions & ETO_GLYPH_INDEX) != 0;
     std::vector<int> dx = glyphIndices && !lpDx ? font->glyphAdvances(str) : deviceAdvances(*font, str, lpDx);
     if (glyphIndices && !lpDx) {
         const i64 extra = scaleRounded(m_s.charExtra, m_s.vpExt.cx, m_s.winExt.cx);
@@ -418,7 +431,9 @@ BOOL CDC::outputText(int x, int y, UINT nOptions, LPCRECT lpRect, const QString&
                         p.drawPolygon(cell, 4);
                     }
                 }
-                font->drawText(p, origin, str, QColor::fromRgb(realColor(m_s.textColor)), 0, dx.data(), glyphIndices);
+                // Emboldened glyphs stay text on the page, so it can be searched and copied.
+                font->drawText(p, origin, str, QColor::fromRgb(realColor(m_s.textColor)), 0, dx.data(), glyphIndices,
+                               GdiFont::BoldGlyphs::Text);
             }
         }
     }
@@ -599,8 +614,10 @@ int CDC::DrawText(const QString& str, LPRECT lpRect, UINT nFormat)
     TEXTMETRICW tm{};
     GetTextMetrics(&tm);
     const int lineHeight = tm.tmHeight + ((nFormat & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
-    // Lines run down the device: against the logical y axis when the mapping turns it up.
-    const bool invertY = (m_s.winExt.cy > 0) != (m_s.vpExt.cy > 0);
+    // Lines run down the device: against the logical y axis when the mapping turns it up. Text
+    // that turns with a half-turned mapping runs down the turned rectangle instead.
+    const bool halfTurned = IsTextHalfTurned();
+    const bool invertY = ((m_s.winExt.cy > 0) != (m_s.vpExt.cy > 0)) != halfTurned;
     const int ySign = invertY ? -1 : 1;
     const int rectWidth = lpRect->right - lpRect->left;
     const bool expandTabs = (nFormat & DT_EXPANDTABS) != 0;
@@ -800,7 +817,7 @@ int CDC::DrawText(const QString& str, LPRECT lpRect, UINT nFormat)
                 SetROP2(R2_COPYPEN);
             const CPoint oldPos = m_s.curPos;
             const CPoint top = toDevice(x, y);
-            const int lineY = top.y + font->textMetrics().tmAscent + 1;
+            const int lineY = top.y + (halfTurned ? -1 : 1) * (font->textMetrics().tmAscent + 1);
             for (int m : d.marks) {
                 int start = 0;
                 for (int k = 0; k < m; ++k)

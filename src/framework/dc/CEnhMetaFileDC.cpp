@@ -975,8 +975,7 @@ BOOL CEnhMetaFileDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, con
     d->lng(y);
     d->dword(n);
     d->dword(offString);
-    constexpr UINT kGlyphIndex = 0x0010; // the units are glyph numbers
-    d->dword(nOptions & (ETO_OPAQUE | ETO_CLIPPED | kGlyphIndex));
+    d->dword(nOptions & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX));
     d->lng(rc.left);
     d->lng(rc.top);
     d->lng(rc.right);

@@ -336,9 +336,14 @@ QTransform GdiFont::designTransform(const FontFace& face, bool withEscapement) c
     return t;
 }
 
+QPainterPath GdiFont::plainGlyphPath(const Glyph& glyph) const
+{
+    return designTransform(*glyph.face, false).map(glyph.face->pathOutline(glyph.index));
+}
+
 QPainterPath GdiFont::glyphPath(const Glyph& glyph) const
 {
-    QPainterPath path = designTransform(*glyph.face, false).map(glyph.face->pathOutline(glyph.index));
+    QPainterPath path = plainGlyphPath(glyph);
     if (isSyntheticBold(*glyph.face) && !path.isEmpty()) {
         const double offset = boldOffset();
         path = GlyphEmboldener::embolden(path, offset);
@@ -505,7 +510,7 @@ std::vector<int> GdiFont::positions(QStringView text, int charExtra, const int* 
 }
 
 void GdiFont::drawText(QPainter& painter, const QPointF& origin, QStringView text, const QColor& color,
-                       int charExtra, const int* dx, bool glyphIndices) const
+                       int charExtra, const int* dx, bool glyphIndices, BoldGlyphs bold) const
 {
     if (text.isEmpty())
         return;
@@ -524,20 +529,33 @@ void GdiFont::drawText(QPainter& painter, const QPointF& origin, QStringView tex
     // the outlines and paths of the same font (y down, baseline at 0).
     QPainterPath emboldened;
     emboldened.setFillRule(Qt::WindingFill);
+    // Kept as text, those glyphs get their plain outlines stroked as wide as the emboldening
+    // (edges out by the offset each side), moved right by the offset as the emboldened ones are.
+    QPainterPath boldStrokes;
+    const double boldShift = boldOffset();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype at = i;
         const Glyph glyph = unitGlyph(text, i, glyphIndices);
+        double shift = 0;
         if (isSyntheticBold(*glyph.face)) {
-            const QPainterPath outline = glyphPath(glyph);
+            if (bold == BoldGlyphs::Filled) {
+                const QPainterPath outline = glyphPath(glyph);
+                if (!outline.isEmpty())
+                    emboldened.addPath(QTransform(1, 0, 0, -1, x[std::size_t(at)], 0).map(outline));
+                continue;
+            }
+            const QPainterPath outline = plainGlyphPath(glyph);
             if (!outline.isEmpty())
-                emboldened.addPath(QTransform(1, 0, 0, -1, x[std::size_t(at)], 0).map(outline));
-            continue;
+                boldStrokes.addPath(QTransform(1, 0, 0, -1, x[std::size_t(at)] + boldShift, 0).map(outline));
+            shift = boldShift;
         }
         auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& r) { return r.face == glyph.face; });
         if (run == runs.end()) {
             QFont font = glyph.face->exactFont(m_emHeight);
-            // Let Qt slant a face that lacks italic; a face with a bold style has it here.
-            font.setWeight(m_bold ? QFont::Bold : QFont::Weight(std::clamp(glyph.face->metrics().weightClass, 1, 1000)));
+            // Let Qt slant a face that lacks italic; a face with a bold style has it here, and
+            // one emboldened here keeps its own weight.
+            const bool boldFace = m_bold && !isSyntheticBold(*glyph.face);
+            font.setWeight(boldFace ? QFont::Bold : QFont::Weight(std::clamp(glyph.face->metrics().weightClass, 1, 1000)));
             font.setItalic(m_italic);
             if (m_logFont.lfQuality == NONANTIALIASED_QUALITY)
                 font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::NoAntialias));
@@ -545,7 +563,7 @@ void GdiFont::drawText(QPainter& painter, const QPointF& origin, QStringView tex
             run = runs.end() - 1;
         }
         run->glyphs.append(glyph.index);
-        run->points.append(QPointF(x[std::size_t(at)] / m_scaleX, 0));
+        run->points.append(QPointF((x[std::size_t(at)] + shift) / m_scaleX, 0));
     }
 
     painter.save();
@@ -561,6 +579,13 @@ void GdiFont::drawText(QPainter& painter, const QPointF& origin, QStringView tex
     if (!emboldened.isEmpty()) {
         painter.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::TextAntialiasing));
         painter.fillPath(emboldened, color);
+    }
+    if (!boldStrokes.isEmpty()) {
+        QPen pen(color, 2 * boldShift, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        // The emboldening moves a corner at most this many offsets (half pen widths).
+        pen.setMiterLimit(GlyphEmboldener::kMiterLimit);
+        painter.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::TextAntialiasing));
+        painter.strokePath(boldStrokes, pen);
     }
     painter.scale(m_scaleX, 1);
     for (Run& run : runs) {

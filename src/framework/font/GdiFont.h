@@ -105,13 +105,19 @@ public:
     Bar underlineBar() const { return m_underline; }
     Bar strikeOutBar() const { return m_strikeOut; }
 
+    // How drawText puts down glyphs of a face the font emboldens: as their emboldened
+    // outlines filled (pixels), or, for a page that keeps its text searchable (a printed
+    // PDF), as text in the face with each glyph's outline stroked around it as wide as the
+    // emboldening, which looks the same.
+    enum class BoldGlyphs { Filled, Text };
     // Draws text with its baseline origin at `origin` (device pixels), turned by the
     // escapement: each unit advances by its advance plus charExtra, or by dx[i] when dx
     // is given (one entry per UTF-16 unit). Underline and strike-out are drawn when the
     // font asks for them. The painter's transform is left as it was. With glyphIndices each
     // unit of text is a glyph number of the selected face rather than a character.
     void drawText(QPainter& painter, const QPointF& origin, QStringView text, const QColor& color,
-                  int charExtra = 0, const int* dx = nullptr, bool glyphIndices = false) const;
+                  int charExtra = 0, const int* dx = nullptr, bool glyphIndices = false,
+                  BoldGlyphs bold = BoldGlyphs::Filled) const;
     // The glyph outlines of the same text, placed the same way (device pixels, y down).
     QPainterPath textPath(const QPointF& origin, QStringView text, int charExtra = 0, const int* dx = nullptr,
                           bool glyphIndices = false) const;
@@ -140,6 +146,7 @@ private:
     std::vector<int> positions(QStringView text, int charExtra, const int* dx, int* total,
                                bool glyphIndices = false) const;
     QPainterPath glyphPath(const Glyph& glyph) const; // device pixels, y up, no escapement
+    QPainterPath plainGlyphPath(const Glyph& glyph) const; // the same before any emboldening
     QRectF glyphBounds(const Glyph& glyph) const;     // glyphPath's bounding box
     bool isSyntheticBold(const FontFace& face) const;
 

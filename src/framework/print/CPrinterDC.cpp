@@ -2,6 +2,7 @@
 
 #include "framework/dc/LazyShadow.h"
 #include "framework/dc/VectorTarget.h"
+#include "framework/print/PdfSubsetNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -434,6 +435,9 @@ void CPrinterDC::closeOutput(bool bAbort)
         QFile::remove(m_strOutputFile);
     if (!ended)
         m_bFailed = true;
+    // A PDF file names its font subsets as subsets; a file that cannot be rewritten stays whole.
+    if (!bAbort && ended && m_bToFile && m_pPainter)
+        PdfSubsetNames::TagFile(m_strOutputFile);
     m_surface.DiscardRows(0, m_surface.Height());
     m_pPainter.reset();
     m_pPrinter.reset();
