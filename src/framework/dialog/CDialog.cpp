@@ -15,8 +15,6 @@
 
 #include <limits>
 
-using namespace dlgctl;
-
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -64,8 +62,8 @@ bool isRadio(CWnd* p)
 {
     if (dlgCode(p) & DLGC_RADIOBUTTON)
         return true;
-    const DWORD type = p->GetStyle() & BS_TYPEMASK;
-    return isButtonClass(p) && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+    const DWORD type = p->GetStyle() & dlgctl::BS_TYPEMASK;
+    return isButtonClass(p) && (type == dlgctl::BS_RADIOBUTTON || type == dlgctl::BS_AUTORADIOBUTTON);
 }
 
 bool isPushButton(CWnd* p)
@@ -75,8 +73,8 @@ bool isPushButton(CWnd* p)
         return true;
     if (code & (DLGC_RADIOBUTTON | DLGC_WANTCHARS))
         return false;
-    const DWORD type = p->GetStyle() & BS_TYPEMASK;
-    return isButtonClass(p) && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+    const DWORD type = p->GetStyle() & dlgctl::BS_TYPEMASK;
+    return isButtonClass(p) && (type == dlgctl::BS_PUSHBUTTON || type == dlgctl::BS_DEFPUSHBUTTON);
 }
 
 bool canFocus(CWnd* p) { return p && p->IsWindowVisible() && p->IsWindowEnabled(); }
@@ -108,7 +106,7 @@ void focusControl(CWnd* p)
         return;
     p->SetFocus();
     if (dlgCode(p) & DLGC_HASSETSEL)
-        p->SendMessage(EM_SETSEL, 0, -1);
+        p->SendMessage(dlgctl::EM_SETSEL, 0, -1);
 }
 
 } // namespace
@@ -205,7 +203,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* pParentWnd, bool
     SetFont(DialogTemplate::GetDialogFont(t.GetFont()), FALSE);
     t.CreateControls(this);
     for (CWnd* p : childrenOf(this)) {
-        if (isButtonClass(p) && (p->GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        if (isButtonClass(p) && (p->GetStyle() & dlgctl::BS_TYPEMASK) == dlgctl::BS_DEFPUSHBUTTON) {
             m_nDefID = UINT(p->GetDlgCtrlID());
             break;
         }
@@ -495,10 +493,10 @@ void CDialog::SetDefID(UINT nID)
     m_nDefID = nID;
     // The push buttons show which one is the default.
     if (CWnd* p = old != nID ? GetDlgItem(int(old)) : nullptr; p && isButtonClass(p) &&
-                                                                 (p->GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-        p->SendMessage(BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    if (CWnd* p = GetDlgItem(int(nID)); p && isButtonClass(p) && (p->GetStyle() & BS_TYPEMASK) == BS_PUSHBUTTON)
-        p->SendMessage(BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+                                                                 (p->GetStyle() & dlgctl::BS_TYPEMASK) == dlgctl::BS_DEFPUSHBUTTON)
+        p->SendMessage(BM_SETSTYLE, dlgctl::BS_PUSHBUTTON, TRUE);
+    if (CWnd* p = GetDlgItem(int(nID)); p && isButtonClass(p) && (p->GetStyle() & dlgctl::BS_TYPEMASK) == dlgctl::BS_PUSHBUTTON)
+        p->SendMessage(BM_SETSTYLE, dlgctl::BS_DEFPUSHBUTTON, TRUE);
 }
 
 DWORD CDialog::GetDefID() const { return m_nDefID ? MAKELONG(WORD(m_nDefID), DC_HASDEFID) : 0; }

@@ -11,8 +11,6 @@
 #include <cmath>
 #include <limits>
 
-using namespace dlgctl;
-
 namespace {
 
 // The framework's validation texts.
@@ -99,9 +97,9 @@ bool isRadioButton(CWnd* p)
 {
     if (p->SendMessage(WM_GETDLGCODE) & DLGC_RADIOBUTTON)
         return true;
-    const DWORD type = p->GetStyle() & BS_TYPEMASK;
+    const DWORD type = p->GetStyle() & dlgctl::BS_TYPEMASK;
     return p->GetClassName().compare(QStringLiteral("Button"), Qt::CaseInsensitive) == 0 &&
-           (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+           (type == dlgctl::BS_RADIOBUTTON || type == dlgctl::BS_AUTORADIOBUTTON);
 }
 
 } // namespace
@@ -252,9 +250,9 @@ void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
     if (!p)
         return;
     if (pDX->m_bSaveAndValidate)
-        index = int(p->SendMessage(LB_GETCURSEL));
+        index = int(p->SendMessage(dlgctl::LB_GETCURSEL));
     else
-        p->SendMessage(LB_SETCURSEL, WPARAM(index));
+        p->SendMessage(dlgctl::LB_SETCURSEL, WPARAM(index));
 }
 
 void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value)
@@ -263,12 +261,12 @@ void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value)
     if (!p)
         return;
     if (pDX->m_bSaveAndValidate) {
-        const int sel = int(p->SendMessage(LB_GETCURSEL));
-        value = sel >= 0 ? itemText(p, LB_GETTEXTLEN, LB_GETTEXT, sel) : CString();
+        const int sel = int(p->SendMessage(dlgctl::LB_GETCURSEL));
+        value = sel >= 0 ? itemText(p, dlgctl::LB_GETTEXTLEN, dlgctl::LB_GETTEXT, sel) : CString();
     } else if (value.isEmpty()) {
-        p->SendMessage(LB_SETCURSEL, WPARAM(-1));
+        p->SendMessage(dlgctl::LB_SETCURSEL, WPARAM(-1));
     } else {
-        p->SendMessage(LB_SELECTSTRING, WPARAM(-1), LPARAM(value.utf16()));
+        p->SendMessage(dlgctl::LB_SELECTSTRING, WPARAM(-1), LPARAM(value.utf16()));
     }
 }
 
@@ -278,9 +276,9 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
     if (!p)
         return;
     if (pDX->m_bSaveAndValidate)
-        index = int(p->SendMessage(CB_GETCURSEL));
+        index = int(p->SendMessage(dlgctl::CB_GETCURSEL));
     else
-        p->SendMessage(CB_SETCURSEL, WPARAM(index));
+        p->SendMessage(dlgctl::CB_SETCURSEL, WPARAM(index));
 }
 
 namespace {
@@ -293,21 +291,21 @@ void exchangeComboString(CDataExchange* pDX, int nIDC, CString& value, bool exac
     if (pDX->m_bSaveAndValidate) {
         value = p->GetWindowText();
         if (value.isEmpty()) {
-            const int sel = int(p->SendMessage(CB_GETCURSEL));
+            const int sel = int(p->SendMessage(dlgctl::CB_GETCURSEL));
             if (sel >= 0)
-                value = itemText(p, CB_GETLBTEXTLEN, CB_GETLBTEXT, sel);
+                value = itemText(p, dlgctl::CB_GETLBTEXTLEN, dlgctl::CB_GETLBTEXT, sel);
         }
         return;
     }
-    LRESULT found = kErr;
+    LRESULT found = dlgctl::kErr;
     if (exact) {
-        found = p->SendMessage(CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(value.utf16()));
-        if (found != kErr)
-            p->SendMessage(CB_SETCURSEL, WPARAM(found));
+        found = p->SendMessage(dlgctl::CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(value.utf16()));
+        if (found != dlgctl::kErr)
+            p->SendMessage(dlgctl::CB_SETCURSEL, WPARAM(found));
     } else {
-        found = p->SendMessage(CB_SELECTSTRING, WPARAM(-1), LPARAM(value.utf16()));
+        found = p->SendMessage(dlgctl::CB_SELECTSTRING, WPARAM(-1), LPARAM(value.utf16()));
     }
-    if (found == kErr)
+    if (found == dlgctl::kErr)
         p->SetWindowText(value); // an editable combo takes the text itself
 }
 
@@ -325,9 +323,9 @@ void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value)
     if (!p)
         return;
     if (pDX->m_bSaveAndValidate)
-        value = int(p->SendMessage(SBM_GETPOS));
+        value = int(p->SendMessage(dlgctl::SBM_GETPOS));
     else
-        p->SendMessage(SBM_SETPOS, WPARAM(value), TRUE);
+        p->SendMessage(dlgctl::SBM_SETPOS, WPARAM(value), TRUE);
 }
 
 void DDX_Slider(CDataExchange* pDX, int nIDC, int& value)
@@ -336,9 +334,9 @@ void DDX_Slider(CDataExchange* pDX, int nIDC, int& value)
     if (!p)
         return;
     if (pDX->m_bSaveAndValidate)
-        value = int(p->SendMessage(TBM_GETPOS));
+        value = int(p->SendMessage(dlgctl::TBM_GETPOS));
     else
-        p->SendMessage(TBM_SETPOS, TRUE, LPARAM(value));
+        p->SendMessage(dlgctl::TBM_SETPOS, TRUE, LPARAM(value));
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
@@ -355,7 +353,7 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
 {
     if (!pDX->m_bSaveAndValidate) {
         if (CWnd* p = CWnd::FromHandle(pDX->m_hWndLastControl))
-            p->SendMessage(EM_LIMITTEXT, WPARAM(nChars));
+            p->SendMessage(dlgctl::EM_LIMITTEXT, WPARAM(nChars));
         return;
     }
     if (value.size() > nChars)
