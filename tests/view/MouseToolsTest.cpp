@@ -12,6 +12,7 @@
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/CGraphObj.h"
+#include "pictures/CDrawImage.h"
 #include "framework/archive/CArchive.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/file/CMemFile.h"
@@ -568,6 +569,49 @@ TEST_F(MouseToolsFixture, RightClickShowsTheObjectOrTheNoneMenu)
     Command(ID_CANCEL_EDIT);
     EXPECT_EQ(Records(), 0);
 
+    CMenu::SetTrackHook(previous);
+}
+
+TEST_F(MouseToolsFixture, AStickersFixedPictureStaysSelectedWhereItIs)
+{
+    constexpr UINT kLockId = 32856;
+    constexpr UINT kSelectAllId = 57642;
+    using M = MenuTemplate;
+    MenuTemplate::Register(138, {{
+        M::Popup(u"Object", {M::Command(u"物件上鎖(&L)\tCtrl+L", kLockId)}),
+        M::Popup(u"None", {M::Command(u"全選(&A)", kSelectAllId)}),
+    }});
+    std::vector<UINT> shown;
+    const CMenu::TrackHook previous = CMenu::SetTrackHook([&](CMenu* pPopup, POINT) {
+        shown.push_back(pPopup->GetMenuItemID(0));
+        return 0u;
+    });
+    doc.m_nDocKind = CDtpDocument::kindSticker;
+    auto* sticker = new CDrawImage(CRect(100, 100, 300, 300), TRUE, 0);
+    page->AddObject(sticker);
+    const QByteArray before = Bytes();
+
+    // A click selects the sticker, and a drag from it moves nothing.
+    win::click(view, At(200, 200));
+    EXPECT_TRUE(view->IsSelected(sticker));
+    win::press(view, At(200, 200));
+    win::move(view, At(230, 220), Qt::LeftButton);
+    win::move(view, At(260, 240), Qt::LeftButton);
+    win::release(view, At(260, 240));
+    EXPECT_TRUE(view->IsSelected(sticker));
+    EXPECT_EQ(sticker->m_position, CRect(100, 100, 300, 300));
+
+    // A right click on it, with nothing selected before, shows the object menu.
+    win::click(view, At(600, 600));
+    ASSERT_TRUE(view->m_selection.IsEmpty());
+    win::click(view, At(200, 200), Qt::RightButton);
+    EXPECT_TRUE(view->IsSelected(sticker));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.back(), kLockId);
+
+    EXPECT_EQ(Records(), 0);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
     CMenu::SetTrackHook(previous);
 }
 
