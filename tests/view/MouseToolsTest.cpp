@@ -46,6 +46,8 @@ constexpr UINT ID_TOOL_POLYLINE = 32914;
 constexpr UINT ID_TOOL_CURVE = 32915;
 constexpr UINT ID_STAMP = 62491;
 constexpr UINT ID_CANCEL_EDIT = 32768;
+constexpr UINT kLockId = 32856;
+constexpr UINT kSelectAllId = 57642;
 
 // Records what an update handler asks for.
 class RecordingCmdUI : public CCmdUI {
@@ -88,6 +90,25 @@ protected:
         }
         if (pFrame)
             pFrame->DestroyWindow();
+        if (m_bMenuHook)
+            CMenu::SetTrackHook(m_previousHook);
+    }
+    // Menu 138 with one item in each pop-up, 物件上鎖 (kLockId) in the object menu and 全選
+    // (kSelectAllId) in the other; the first item of every menu the view then tracks is noted,
+    // none is chosen.
+    const std::vector<UINT>& RecordContextMenus()
+    {
+        using M = MenuTemplate;
+        MenuTemplate::Register(138, {{
+            M::Popup(u"Object", {M::Command(u"物件上鎖(&L)\tCtrl+L", kLockId)}),
+            M::Popup(u"None", {M::Command(u"全選(&A)", kSelectAllId)}),
+        }});
+        m_previousHook = CMenu::SetTrackHook([this](CMenu* pPopup, POINT) {
+            m_shownMenus.push_back(pPopup->GetMenuItemID(0));
+            return 0u;
+        });
+        m_bMenuHook = true;
+        return m_shownMenus;
     }
     CGraphObj* AddBox(const CRect& rect)
     {
@@ -139,6 +160,9 @@ protected:
     CDtpPage* page = nullptr;
     CFrameWnd* pFrame = nullptr;
     CDtpView* view = nullptr;
+    std::vector<UINT> m_shownMenus;
+    CMenu::TrackHook m_previousHook;
+    bool m_bMenuHook = false;
 };
 
 } // namespace
@@ -524,18 +548,7 @@ TEST_F(MouseToolsFixture, ToolCommandsSetTheCurrentToolAndTheirMarks)
 
 TEST_F(MouseToolsFixture, RightClickShowsTheObjectOrTheNoneMenu)
 {
-    constexpr UINT kLockId = 32856;
-    constexpr UINT kSelectAllId = 57642;
-    using M = MenuTemplate;
-    MenuTemplate::Register(138, {{
-        M::Popup(u"Object", {M::Command(u"物件上鎖(&L)\tCtrl+L", kLockId)}),
-        M::Popup(u"None", {M::Command(u"全選(&A)", kSelectAllId)}),
-    }});
-    std::vector<UINT> shown;
-    const CMenu::TrackHook previous = CMenu::SetTrackHook([&](CMenu* pPopup, POINT) {
-        shown.push_back(pPopup->GetMenuItemID(0));
-        return 0u;
-    });
+    const std::vector<UINT>& shown = RecordContextMenus();
     CGraphObj* box = AddBox(CRect(100, 100, 200, 200));
 
     // On an object: pressed like the left button, so it is selected, and the object menu shows.
@@ -568,24 +581,11 @@ TEST_F(MouseToolsFixture, RightClickShowsTheObjectOrTheNoneMenu)
     EXPECT_EQ(shown.size(), 3u);
     Command(ID_CANCEL_EDIT);
     EXPECT_EQ(Records(), 0);
-
-    CMenu::SetTrackHook(previous);
 }
 
 TEST_F(MouseToolsFixture, AStickersFixedPictureStaysSelectedWhereItIs)
 {
-    constexpr UINT kLockId = 32856;
-    constexpr UINT kSelectAllId = 57642;
-    using M = MenuTemplate;
-    MenuTemplate::Register(138, {{
-        M::Popup(u"Object", {M::Command(u"物件上鎖(&L)\tCtrl+L", kLockId)}),
-        M::Popup(u"None", {M::Command(u"全選(&A)", kSelectAllId)}),
-    }});
-    std::vector<UINT> shown;
-    const CMenu::TrackHook previous = CMenu::SetTrackHook([&](CMenu* pPopup, POINT) {
-        shown.push_back(pPopup->GetMenuItemID(0));
-        return 0u;
-    });
+    const std::vector<UINT>& shown = RecordContextMenus();
     doc.m_nDocKind = CDtpDocument::kindSticker;
     auto* sticker = new CDrawImage(CRect(100, 100, 300, 300), TRUE, 0);
     page->AddObject(sticker);
@@ -611,9 +611,7 @@ TEST_F(MouseToolsFixture, AStickersFixedPictureStaysSelectedWhereItIs)
 
     EXPECT_EQ(Records(), 0);
     EXPECT_EQ(Bytes(), before);
-    EXPECT_EQ(CWnd::GetCapture(), nullptr);
-    CMenu::SetTrackHook(previous);
-}
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);}
 
 TEST_F(MouseToolsFixture, AMoveIsRecordedOnceBeforeItsFirstStep)
 {
