@@ -613,6 +613,23 @@ TEST_F(MouseToolsFixture, AStickersFixedPictureStaysSelectedWhereItIs)
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);}
 
+TEST_F(MouseToolsFixture, AViewClosedWhileItsMenuIsOpenIsNotTouchedAfterwards)
+{
+    RecordContextMenus();
+    AddBox(CRect(100, 100, 200, 200));
+    // The program ends while the menu is open: the frame and its view are destroyed before the
+    // menu returns.
+    const CMenu::TrackHook recording = CMenu::SetTrackHook([this](CMenu*, POINT) {
+        pFrame->DestroyWindow();
+        pFrame = nullptr;
+        return 0u;
+    });
+    const HWND hView = view->GetSafeHwnd();
+    win::click(view, At(150, 150), Qt::RightButton);
+    EXPECT_FALSE(::IsWindow(hView));
+    CMenu::SetTrackHook(recording);
+}
+
 TEST_F(MouseToolsFixture, AMoveIsRecordedOnceBeforeItsFirstStep)
 {
     CGraphObj* box = AddBox(CRect(100, 100, 200, 200));
