@@ -1320,8 +1320,14 @@ void CDtpView::OnRButtonUp(UINT nFlags, CPoint point)
             if (CDtpTool* pTool = CDtpTool::CurrentTool())
                 pTool->OnLButtonUp(this, nFlags, point);
             const UINT nTool = CDtpTool::s_nCurrentTool;
-            if (nTool == kToolSelect || nTool == kToolRotate || nTool == kToolStamp)
+            if (nTool == kToolSelect || nTool == kToolRotate || nTool == kToolStamp) {
+                // The program may be closed while the menu is open (the session ends): the view
+                // is then gone when the menu returns.
+                const HWND hSelf = GetSafeHwnd();
                 ShowContextMenu(point);
+                if (!::IsWindow(hSelf))
+                    return;
+            }
         }
     }
     CFolderView::OnRButtonUp(nFlags, point);

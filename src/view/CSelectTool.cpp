@@ -81,7 +81,8 @@ void CSelectTool::OnLButtonDown(CDtpView* pView, UINT nFlags, const CPoint& poin
     }
 
     CDtpPage* pPage = pView->GetCurrentPage();
-    if (CDtpObj* pObj = pPage ? pPage->ObjectAt(p) : nullptr) {
+    CDtpObj* pObj = pPage ? pPage->ObjectAt(p) : nullptr;
+    if (pObj) {
         c_selectState = kSelectPressed;
         if (!pView->IsSelected(pObj))
             pView->Select(pObj, bAdd);
@@ -97,7 +98,9 @@ void CSelectTool::OnLButtonDown(CDtpView* pView, UINT nFlags, const CPoint& poin
 
     if (c_selectState != kSelectIdle && !pView->CanMoveSelection())
         c_selectState = kSelectIdle;
-    if (c_selectState == kSelectIdle) {
+    // A press on an object that may not move (a sticker's fixed picture) keeps it selected, so
+    // that its own commands can reach it; only a press on empty paper empties the selection.
+    if (c_selectState == kSelectIdle && !(pObj && pView->IsSelected(pObj))) {
         if (!bAdd)
             pView->Select(nullptr, FALSE);
         c_selectState = kSelectNet;

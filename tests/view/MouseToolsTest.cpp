@@ -12,6 +12,7 @@
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/CGraphObj.h"
+#include "pictures/CDrawImage.h"
 #include "framework/archive/CArchive.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/file/CMemFile.h"
@@ -45,6 +46,8 @@ constexpr UINT ID_TOOL_POLYLINE = 32914;
 constexpr UINT ID_TOOL_CURVE = 32915;
 constexpr UINT ID_STAMP = 62491;
 constexpr UINT ID_CANCEL_EDIT = 32768;
+constexpr UINT kLockId = 32856;
+constexpr UINT kSelectAllId = 57642;
 
 // Records what an update handler asks for.
 class RecordingCmdUI : public CCmdUI {
@@ -87,6 +90,25 @@ protected:
         }
         if (pFrame)
             pFrame->DestroyWindow();
+        if (m_bMenuHook)
+            CMenu::SetTrackHook(m_previousHook);
+    }
+    // Menu 138 with one item in each pop-up, 物件上鎖 (kLockId) in the object menu and 全選
+    // (kSelectAllId) in the other; the first item of every menu the view then tracks is noted,
+    // none is chosen.
+    const std::vector<UINT>& RecordContextMenus()
+    {
+        using M = MenuTemplate;
+        MenuTemplate::Register(138, {{
+            M::Popup(u"Object", {M::Command(u"物件上鎖(&L)\tCtrl+L", kLockId)}),
+            M::Popup(u"None", {M::Command(u"全選(&A)", kSelectAllId)}),
+        }});
+        m_previousHook = CMenu::SetTrackHook([this](CMenu* pPopup, POINT) {
+            m_shownMenus.push_back(pPopup->GetMenuItemID(0));
+            return 0u;
+        });
+        m_bMenuHook = true;
+        return m_shownMenus;
     }
     CGraphObj* AddBox(const CRect& rect)
     {
@@ -138,6 +160,9 @@ protected:
     CDtpPage* page = nullptr;
     CFrameWnd* pFrame = nullptr;
     CDtpView* view = nullptr;
+    std::vector<UINT> m_shownMenus;
+    CMenu::TrackHook m_previousHook;
+    bool m_bMenuHook = false;
 };
 
 } // namespace
@@ -523,18 +548,7 @@ TEST_F(MouseToolsFixture, ToolCommandsSetTheCurrentToolAndTheirMarks)
 
 TEST_F(MouseToolsFixture, RightClickShowsTheObjectOrTheNoneMenu)
 {
-    constexpr UINT kLockId = 32856;
-    constexpr UINT kSelectAllId = 57642;
-    using M = MenuTemplate;
-    MenuTemplate::Register(138, {{
-        M::Popup(u"Object", {M::Command(u"物件上鎖(&L)\tCtrl+L", kLockId)}),
-        M::Popup(u"None", {M::Command(u"全選(&A)", kSelectAllId)}),
-    }});
-    std::vector<UINT> shown;
-    const CMenu::TrackHook previous = CMenu::SetTrackHook([&](CMenu* pPopup, POINT) {
-        shown.push_back(pPopup->GetMenuItemID(0));
-        return 0u;
-    });
+    const std::vector<UINT>& shown = RecordContextMenus();
     CGraphObj* box = AddBox(CRect(100, 100, 200, 200));
 
     // On an object: pressed like the left button, so it is selected, and the object menu shows.
@@ -567,8 +581,53 @@ TEST_F(MouseToolsFixture, RightClickShowsTheObjectOrTheNoneMenu)
     EXPECT_EQ(shown.size(), 3u);
     Command(ID_CANCEL_EDIT);
     EXPECT_EQ(Records(), 0);
+}
 
-    CMenu::SetTrackHook(previous);
+TEST_F(MouseToolsFixture, AStickersFixedPictureStaysSelectedWhereItIs)
+{
+    const std::vector<UINT>& shown = RecordContextMenus();
+    doc.m_nDocKind = CDtpDocument::kindSticker;
+    auto* sticker = new CDrawImage(CRect(100, 100, 300, 300), TRUE, 0);
+    page->AddObject(sticker);
+    const QByteArray before = Bytes();
+
+    // A click selects the sticker, and a drag from it moves nothing.
+    win::click(view, At(200, 200));
+    EXPECT_TRUE(view->IsSelected(sticker));
+    win::press(view, At(200, 200));
+    win::move(view, At(230, 220), Qt::LeftButton);
+    win::move(view, At(260, 240), Qt::LeftButton);
+    win::release(view, At(260, 240));
+    EXPECT_TRUE(view->IsSelected(sticker));
+    EXPECT_EQ(sticker->m_position, CRect(100, 100, 300, 300));
+
+    // A right click on it, with nothing selected before, shows the object menu.
+    win::click(view, At(600, 600));
+    ASSERT_TRUE(view->m_selection.IsEmpty());
+    win::click(view, At(200, 200), Qt::RightButton);
+    EXPECT_TRUE(view->IsSelected(sticker));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.back(), kLockId);
+
+    EXPECT_EQ(Records(), 0);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);}
+
+TEST_F(MouseToolsFixture, AViewClosedWhileItsMenuIsOpenIsNotTouchedAfterwards)
+{
+    RecordContextMenus();
+    AddBox(CRect(100, 100, 200, 200));
+    // The program ends while the menu is open: the frame and its view are destroyed before the
+    // menu returns.
+    const CMenu::TrackHook recording = CMenu::SetTrackHook([this](CMenu*, POINT) {
+        pFrame->DestroyWindow();
+        pFrame = nullptr;
+        return 0u;
+    });
+    const HWND hView = view->GetSafeHwnd();
+    win::click(view, At(150, 150), Qt::RightButton);
+    EXPECT_FALSE(::IsWindow(hView));
+    CMenu::SetTrackHook(recording);
 }
 
 TEST_F(MouseToolsFixture, AMoveIsRecordedOnceBeforeItsFirstStep)
