@@ -4,6 +4,7 @@
 // every selected picture; an edited picture's change is one undo step.
 #include "pictures/CDrawImage.h"
 
+#include "adapters/imaging/ImageKitError.h"
 #include "app/AppGlobals.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CImageDlg.h"
@@ -85,14 +86,35 @@ BOOL RefuseGif(CDtpDocument* pDoc)
     return FALSE;
 }
 
-// The probe of a picture; its error text in an OK box when it fails.
+// The kit's error text for a picture that cannot be taken, in an OK box.
+void RefusePicture(int nCode)
+{
+    AfxMessageBox(GetImageErrorText(nCode), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The probe of a picture; its error text shown when it fails.
 BOOL ProbePicture(CString& path, KitFileInfo& info)
 {
     const int nCode = GetPictureFileInfo(path, &info);
     if (nCode == 1)
         return TRUE;
-    AfxMessageBox(GetImageErrorText(nCode), MB_OK | MB_ICONEXCLAMATION);
+    RefusePicture(nCode);
     return FALSE;
+}
+
+// A chosen picture probed, then decoded into its source by make (called with the probed path
+// and information). When either step fails its message is shown once and there is no source:
+// a file whose header the probe classifies but whose picture does not decode (cut short after
+// its header, or garbage behind it) is a damaged picture.
+template <class Make>
+CImage* ProbeAndDecode(CString& path, KitFileInfo& info, Make make)
+{
+    if (!ProbePicture(path, info))
+        return nullptr;
+    CImage* pSource = make(path, info);
+    if (!pSource)
+        RefusePicture(ImageKitError::kFileFormat);
+    return pSource;
 }
 
 } // namespace
@@ -181,12 +203,12 @@ BOOL CDrawImage::OpenBackdrop(CDtpView* pView, BOOL bNew, const CString& keptFil
     }
     CString path = dlg.m_strPicture;
     KitFileInfo info;
-    if (!ProbePicture(path, info))
-        return FALSE;
-    CImage* pSource = CreatePictureSource(path, info, m_bWashedOut, 1, m_nColourMode, m_crTint, m_nFade, m_nHue,
-                                          m_nSaturation, m_nBrightness, m_nContrast, 0, 0, 0, 0);
+    CImage* pSource = ProbeAndDecode(path, info, [this](const CString& probed, const KitFileInfo& probedInfo) {
+        return CreatePictureSource(probed, probedInfo, m_bWashedOut, 1, m_nColourMode, m_crTint, m_nFade, m_nHue,
+                                   m_nSaturation, m_nBrightness, m_nContrast, 0, 0, 0, 0);
+    });
     if (!pSource)
-        return TRUE;
+        return FALSE;
     SetSource(pSource);
     m_strFileName = dlg.m_strPicture;
     m_strCategory = dlg.m_strCategory;
@@ -228,11 +250,16 @@ BOOL CDrawImage::OpenPictureFile(CDtpView* pView, BOOL bNew, const CString& kept
     }
     KitFileInfo info;
     CString probed = path;
-    if (!ProbePicture(probed, info))
-        return FALSE;
-
-    // Decoding a photo (for several selected pictures, once each) can take a moment.
+    const auto makeSource = [this](const CString& file, const KitFileInfo& fileInfo) {
+        return CreatePictureSource(file, fileInfo, 0, 1, m_nColourMode, m_crTint, m_nFade, m_nHue, m_nSaturation,
+                                   m_nBrightness, m_nContrast, 0, 0, 0, 0);
+    };
+    // Decoding a photo (for several selected pictures, once each) can take a moment. The first
+    // is decoded before anything changes, so that a damaged picture is refused as a whole.
     CWaitCursor wait;
+    CImage* pFirstSource = ProbeAndDecode(probed, info, makeSource);
+    if (!pFirstSource)
+        return FALSE;
     const std::vector<CDrawImage*> targets = TargetPictures(this, pView);
     CString name;
     CCommandProcessor* pRecord = bNew ? nullptr : BeginRecording(m_pDocument, IDS_UNDO_PICTURE_FILE, targets.size(), name);
@@ -242,8 +269,8 @@ BOOL CDrawImage::OpenPictureFile(CDtpView* pView, BOOL bNew, const CString& kept
         Record(pRecord, p, targets.size(), name);
         p->m_nCalendarRole = m_nCalendarRole;
         p->m_bWashedOut = 0;
-        CImage* pSource = CreatePictureSource(probed, info, 0, 1, m_nColourMode, m_crTint, m_nFade, m_nHue,
-                                              m_nSaturation, m_nBrightness, m_nContrast, 0, 0, 0, 0);
+        CImage* pSource = pFirstSource ? pFirstSource : makeSource(probed, info);
+        pFirstSource = nullptr;
         if (pSource) {
             p->UpdateAllViews();
             p->SetSource(pSource);

@@ -7,6 +7,7 @@
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/MagickRuntime.h"
 #include "support/AllocationPeak.h"
+#include "support/DamagedJpeg.h"
 #include "support/TimeoutFactor.h"
 
 #include <QBuffer>
@@ -677,12 +678,25 @@ TEST(ImageFileReader, AJpegCutShortShowsWhatDecodes)
         const QRgb bottom = part.image.pixel(w / 2, h - 2);
         EXPECT_LT(qBlue(bottom), 180) << "the part cut off shows the photo";
     }
-    // Cut in its header: nothing decodes, and the record stays as it was.
-    for (const qsizetype keep : {qsizetype(100), qsizetype(200)}) {
-        SCOPED_TRACE(keep);
+    // Cut in its header, cut right behind its headers (the scan header whole), or garbage
+    // between its headers and its end marker: nothing of the photo decodes, and the record
+    // stays as it was.
+    ASSERT_GT(velmet::test::JpegHeadersEnd(whole), 0);
+    struct Damaged {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Damaged damaged[] = {
+        {"cut at 100 bytes", whole.left(100)},
+        {"cut at 200 bytes", whole.left(200)},
+        {"cut behind its headers", velmet::test::JpegCutBehindItsHeaders(whole)},
+        {"garbage behind its headers", velmet::test::JpegWithGarbageBehindItsHeaders(whole)},
+    };
+    for (const Damaged& d : damaged) {
+        SCOPED_TRACE(d.name);
         KitBitmap none;
         none.image = Pattern(2, 2);
-        const int code = ImageFileReader::LoadMemory(whole.left(keep), &none);
+        const int code = ImageFileReader::LoadMemory(d.bytes, &none);
         EXPECT_TRUE(code == ImageKitError::kPrematureEndOfFile || code == ImageKitError::kFileFormat) << code;
         EXPECT_EQ(none.image.size(), QSize(2, 2));
     }

@@ -18,6 +18,7 @@
 #include "document/CDtpDocument.h"
 #include "DesktopEditor.h"
 #include "ScreenGrab.h"
+#include "support/DamagedJpeg.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -544,8 +545,9 @@ TEST_F(NewUserMessagesDesktop, AJpegCutShortShowsWhatDecodesOrIsRefused)
     const QImage blank = SettledShot(QStringLiteral("j0-blank"));
 
     // A photo partly downloaded: red above, blue below. Cut in its blue half it shows its red
-    // half; cut in its header nothing of it decodes: the damaged-picture message, and the page
-    // stays as it was.
+    // half; cut in its header, cut right behind its headers or with garbage behind them up to
+    // its end marker, nothing of it decodes: the damaged-picture message, and the page stays as
+    // it was.
     QImage photo(600, 400, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y)
         for (int x = 0; x < photo.width(); ++x)
@@ -558,17 +560,22 @@ TEST_F(NewUserMessagesDesktop, AJpegCutShortShowsWhatDecodesOrIsRefused)
     }
     struct Case {
         const char* file;
-        qsizetype keep;
+        QByteArray bytes;
         bool shown;
     };
-    const Case cases[] = {{"cut-in-header.jpg", 200, false}, {"cut-in-pixels.jpg", whole.size() * 3 / 4, true}};
+    const Case cases[] = {
+        {"cut-in-header.jpg", whole.left(200), false},
+        {"cut-behind-headers.jpg", velmet::test::JpegCutBehindItsHeaders(whole), false},
+        {"garbage-behind-headers.jpg", velmet::test::JpegWithGarbageBehindItsHeaders(whole), false},
+        {"cut-in-pixels.jpg", whole.left(whole.size() * 3 / 4), true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const QString file = m_root.filePath(QString::fromLatin1(c.file));
         {
             QFile out(file);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            ASSERT_EQ(out.write(whole.left(c.keep)), c.keep);
+            ASSERT_EQ(out.write(c.bytes), c.bytes.size());
         }
         ASSERT_TRUE(InsertPictureFile(*main, file)) << "Insert > 影像檔 took no picture file";
         const QString shot = QStringLiteral("j1-") + QString::fromLatin1(c.file);
@@ -588,6 +595,7 @@ TEST_F(NewUserMessagesDesktop, AJpegCutShortShowsWhatDecodesOrIsRefused)
             RestPointer();
             EXPECT_TRUE(Changed(blank, SettledShot(shot + QStringLiteral("-after")), kView).isEmpty())
                 << "the photo that does not decode left something on the page";
+            EXPECT_TRUE(SearchWindows({QStringLiteral("--name"), kMessageBox}).isEmpty()) << "the message came twice";
         }
     }
 }

@@ -113,11 +113,13 @@ inline QRect ColourBox(const QImage& image, QRgb colour)
     return box;
 }
 
-// The area of turned, against the same area of upright turned round: the best agreement over
-// shifts of up to two pixels (a page turns about its centre in whole page units).
-inline velmet::test::pdf::Agreement TurnedAgreement(const QImage& turned, const QImage& upright, const QRect& area)
+// The area of turned, against the same area of upright (moved by shift, where the upright page
+// lies elsewhere) turned round: the best agreement over shifts of up to two pixels (a page turns
+// about its centre in whole page units).
+inline velmet::test::pdf::Agreement TurnedAgreement(const QImage& turned, const QImage& upright, const QRect& area,
+                                                    const QPoint& shift = QPoint())
 {
-    const QImage reference = upright.copy(area).mirrored(true, true);
+    const QImage reference = upright.copy(area.translated(shift)).mirrored(true, true);
     velmet::test::pdf::Agreement best;
     best.offEdge = -1;
     for (int dy = -2; dy <= 2; ++dy)

@@ -12,6 +12,7 @@
 #include "document/CDrawRect.h"
 #include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
+#include "framework/dialog/MessageBoxConst.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CCmdUI.h"
@@ -19,6 +20,7 @@
 #include "pictures/CImage.h"
 #include "view/CCommand.h"
 #include "view/CCommandProcessor.h"
+#include "support/DamagedJpeg.h"
 #include "support/WinTestKit.h"
 
 #include "../pictures/MetaFileFixtures.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -259,6 +262,64 @@ TEST_F(PictureInsertTest, AFileThatDoesNotLoadIsTakenOutAgainAndTheOthersGoIn)
     EXPECT_EQ(Objects().size(), 1u);
 }
 
+// Damaged photos as users meet them: random bytes named .jpg (refused by the probe as no
+// picture it knows), a JPEG whose header is whole but whose data ends right after it, and one
+// with garbage between a valid header and its end marker (both pass the probe and decode
+// nothing: the damaged-picture message). Each is refused with its message once, alone or
+// beside a good picture, and leaves nothing on the page or to redo.
+TEST_F(PictureInsertTest, APictureThatDecodesNothingIsRefusedWithOneMessage)
+{
+    QImage photo(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x % 256, y, (x + y) % 256));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(photo.save(&buffer, "JPEG", 90));
+    }
+    ASSERT_GT(velmet::test::JpegHeadersEnd(jpeg), 0);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        UINT message;
+    };
+    const Case cases[] = {
+        {"random.jpg", QByteArray(500, '\x5A'), 33111},
+        {"cut-after-header.jpg", velmet::test::JpegCutBehindItsHeaders(jpeg), 33108},
+        {"garbage-after-header.jpg", velmet::test::JpegWithGarbageBehindItsHeaders(jpeg), 33108},
+    };
+    AfxMessageBoxHook box(IDOK);
+    const CString good = MakePicture(QStringLiteral("good.png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_tmp.filePath(QString::fromLatin1(c.name));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        const size_t nObjects = Objects().size();
+        for (const std::vector<CString>& chosen : {std::vector<CString>{CString(path)}, {CString(path), good}}) {
+            box.Clear();
+            ChooseFiles(chosen);
+            Send(ID_INSERT_PICTURE_FILES);
+            ASSERT_EQ(box.Calls().size(), 1u) << "chosen with " << chosen.size() - 1 << " other";
+            EXPECT_EQ(box.Calls()[0].text, Text(c.message));
+            EXPECT_EQ(box.Calls()[0].nType & MB_ICONEXCLAMATION, UINT(MB_ICONEXCLAMATION));
+            // Only the good picture went in, with its source.
+            EXPECT_EQ(Objects().size(), nObjects + chosen.size() - 1);
+            for (CDtpObj* pObj : Objects()) {
+                auto* p = dynamic_cast<CDrawImage*>(pObj);
+                ASSERT_NE(p, nullptr);
+                EXPECT_NE(p->GetSource(), nullptr) << "an empty frame was left on the page";
+            }
+            EXPECT_FALSE(doc.GetCommandProcessor()->CanRedo());
+        }
+    }
+}
+
 TEST_F(PictureInsertTest, InsertPictureFileGivesTrueOnlyForALoadedPicture)
 {
     AfxMessageBoxHook box(IDOK);
@@ -309,6 +370,7 @@ TEST_F(PictureInsertTest, WindowsMetafilesWithTextBitmapsOrNoRightPlaceableHeade
     struct Case {
         const char* name;
         QByteArray bytes;
+        UINT message;
     };
     const Case cases[] = {
         {"text-and-bitmap.wmf", textAndBitmap},

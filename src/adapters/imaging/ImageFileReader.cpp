@@ -120,13 +120,15 @@ bool LooksLikeGem(const QByteArray& d)
            && pattern >= 1 && pattern <= 8 && Big(d, 12, 2) > 0 && Big(d, 14, 2) > 0;
 }
 
-// The first JPEG frame header's size, when the file has one.
-std::optional<QSize> JpegSize(const QByteArray& d)
+// The position of the first marker segment of a JPEG file for which found(marker) is true,
+// walking its segments from the start; -1 when there is none or the segments break off.
+template <class Found>
+qsizetype FindJpegSegment(const QByteArray& d, Found found)
 {
     qsizetype at = 2;
     while (at + 4 <= d.size()) {
         if (uchar(d[at]) != 0xff)
-            return std::nullopt;
+            return -1;
         const int marker = uchar(d[at + 1]);
         if (marker == 0xff) {
             ++at;
@@ -136,18 +138,36 @@ std::optional<QSize> JpegSize(const QByteArray& d)
             at += 2;
             continue;
         }
+        if (found(marker))
+            return at;
         const qsizetype length = Big(d, at + 2, 2);
-        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-        if (frame) {
-            if (at + 9 > d.size())
-                return std::nullopt;
-            return QSize(int(Big(d, at + 7, 2)), int(Big(d, at + 5, 2)));
-        }
         if (length < 2)
-            return std::nullopt;
+            return -1;
         at += 2 + length;
     }
-    return std::nullopt;
+    return -1;
+}
+
+// The first JPEG frame header's size, when the file has one.
+std::optional<QSize> JpegSize(const QByteArray& d)
+{
+    const qsizetype at = FindJpegSegment(d, [](int marker) {
+        return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    });
+    if (at < 0 || at + 9 > d.size())
+        return std::nullopt;
+    return QSize(int(Big(d, at + 7, 2)), int(Big(d, at + 5, 2)));
+}
+
+// Whether a JPEG file ends within its picture data, as a photo partly downloaded does: some
+// data behind its first scan header and no end marker. One that ends within its headers has
+// nothing to show, and one whose data stops short before its end marker is damaged.
+bool JpegCutInItsData(const QByteArray& d)
+{
+    if (d.endsWith(QByteArray("\xff\xd9", 2)))
+        return false;
+    const qsizetype at = FindJpegSegment(d, [](int marker) { return marker == 0xda; });
+    return at >= 0 && d.size() > at + 2 + qsizetype(Big(d, at + 2, 2));
 }
 
 // CALS: the "rpelcnt:" line of the text header, "width,height".
@@ -493,9 +513,11 @@ ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOn
     int code = CodeOf(exception);
     // A JPEG file that ends early (a photo partly downloaded) decodes as far as its data goes,
     // the rest grey, with a warning only: what decoded is the picture. One that ends before any
-    // of its picture data stops the decoder with an error.
+    // of its picture data stops the decoder with an error; cut right behind its headers, or
+    // with garbage behind them up to its end marker, it gives the same warning with nothing of
+    // the picture decoded, and is refused.
     if (code == ImageKitError::kPrematureEndOfFile && list && !bPing && nFormat == ImageFileWriter::kFormatJpg &&
-        exception.Severity() < ErrorException)
+        exception.Severity() < ErrorException && JpegCutInItsData(data))
         code = 0;
     if (code == 0 && deadline.Expired())
         code = ImageKitError::kFileFormat;
