@@ -348,8 +348,8 @@ TEST_F(WebPrintExchangeDesktop, TheCompanionsWindowStaysAboveTheMainWindowWhileT
     EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == *main; }));
     EXPECT_TRUE(Above(companionId, mainId));
 
-    // The end of the exchange lets the companion's window go.
-    EXPECT_EQ(Companion({QStringLiteral("end")}).answer, std::optional<qint64>(0));
+    // The end of the exchange, taken (answered 1), lets the companion's window go.
+    EXPECT_EQ(Companion({QStringLiteral("end")}).answer, std::optional<qint64>(1));
     EXPECT_TRUE(WaitFor([&] { return TransientFor(companionId) == 0; }));
     ASSERT_TRUE(ActivateWindow(*main));
     EXPECT_TRUE(WaitFor([&] { return Above(mainId, companionId); }));
