@@ -4,9 +4,9 @@
 // drawing an 800-point line with a dashed pen 5,000 units wide), as a double click on the
 // document does: the later start reads the document and hands it over, the running program
 // opens it within the harness's deadline, the picture refused with its message or drawn (the
-// EPS picture's red where the picture is). Meanwhile no program is left running, the processes grow by at most
-// 300 MB and at most 200 MB are written into the temporary folder. Screenshots in
-// build/test-output/costly-picture/.
+// EPS picture's red where the picture is). Meanwhile no program is left running, the
+// processes grow by at most 300 MB and at most 200 MB are written into the temporary folder.
+// Screenshots in build/test-output/costly-picture/.
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "pictures/CDrawImage.h"
