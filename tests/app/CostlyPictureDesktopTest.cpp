@@ -1,16 +1,18 @@
 // The real program running on a poster, and a later start on a document carrying one tiny
 // picture made to cost its reader far more than its size (a WordPerfect picture whose
-// PostScript loops for ever, an EPS picture asking for a page 45000 points square), as a
-// double click on the document does: the later start reads the document and hands it over,
-// the running program opens it within the harness's deadline, the picture refused with its
-// message or drawn. Meanwhile no program is left running, the processes grow by at most
-// 300 MB and at most 200 MB are written into the temporary folder. Screenshots in
-// build/test-output/costly-picture/.
+// PostScript loops for ever, an EPS picture asking for a page 45000 points square, a metafile
+// drawing an 800-point line with a dashed pen 5,000 units wide), as a double click on the
+// document does: the later start reads the document and hands it over, the running program
+// opens it within the harness's deadline, the picture refused with its message or drawn (the
+// EPS picture's red where the picture is). Meanwhile no program is left running, the
+// processes grow by at most 300 MB and at most 200 MB are written into the temporary folder.
+// Screenshots in build/test-output/costly-picture/.
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "pictures/CDrawImage.h"
 #include "support/BlankPage.h"
 #include "support/CraftedPictures.h"
+#include "support/TestPaths.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
 
@@ -96,6 +98,25 @@ qint64 FolderBytes(const QString& folder)
     return total;
 }
 
+QByteArray ReadWhole(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where the poster's picture (100, 100 to 700, 500 on a page of 827 x 1169) is on a picture of
+// the screen: within the white page shown whole in the view.
+QRect PictureOnScreen(const QImage& shot)
+{
+    const QRect view(100, 100, shot.width() - 140, shot.height() - 160);
+    const QRect page = DesktopEditor::ColourBox(shot, 0xFFFFFF, view);
+    if (page.isEmpty())
+        return {};
+    const auto x = [&](int units) { return page.left() + page.width() * units / 827; };
+    const auto y = [&](int units) { return page.top() + page.height() * units / 1169; };
+    return QRect(QPoint(x(100), y(100)), QPoint(x(700), y(500)));
+}
+
 class CostlyPictureDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override
@@ -127,9 +148,12 @@ TEST_F(CostlyPictureDesktop, ALaterStartOnADocumentCarryingACostlyPictureOpensIt
         const char* name;
         QString picture;
         QByteArray bytes;
+        bool red;   // drawn: red where the picture is
     } cases[] = {
-        {"wpg", QStringLiteral("loop.wpg"), velmet::test::WpgCarryingPostScript()},
-        {"eps", QStringLiteral("page.eps"), velmet::test::EpsEnlargingItsPage()},
+        {"wpg", QStringLiteral("loop.wpg"), velmet::test::WpgCarryingPostScript(), false},
+        {"eps", QStringLiteral("page.eps"), velmet::test::EpsEnlargingItsPage(), true},
+        {"emf", QStringLiteral("wide.emf"),
+         ReadWhole(velmet::test::sourceDir() + QStringLiteral("/tests/fuzz/corpus/emf/dashed-wide-pen.emf")), false},
     };
     const std::optional<QString> main = StartOn(poster);
     ASSERT_TRUE(main) << "the program did not open the poster";
@@ -137,6 +161,7 @@ TEST_F(CostlyPictureDesktop, ALaterStartOnADocumentCarryingACostlyPictureOpensIt
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
         const QString document = m_root.filePath(QStringLiteral("docs/%1.kvsx").arg(QString::fromLatin1(c.name)));
         ASSERT_TRUE(SaveCarryingPoster(document, c.picture, c.bytes));
         const qint64 base = ResidentBytes(program);
@@ -184,8 +209,16 @@ TEST_F(CostlyPictureDesktop, ALaterStartOnADocumentCarryingACostlyPictureOpensIt
         });
         EXPECT_TRUE(opened) << "the program did not open the document";
         RestPointer();
-        SettledShot(QString::fromLatin1(c.name));
+        const QImage shot = SettledShot(QString::fromLatin1(c.name));
         measure();
+        if (c.red) {
+            // The picture drawn, not the placeholder of a picture that could not be read.
+            const QRect picture = PictureOnScreen(shot).adjusted(4, 4, -4, -4);
+            ASSERT_FALSE(picture.isEmpty()) << "no page shown";
+            EXPECT_GE(MatchingPixels(shot, picture, Red), picture.width() * picture.height() * 95 / 100)
+                << "the picture is not drawn at " << picture.x() << "," << picture.y() << " "
+                << picture.width() << "x" << picture.height();
+        }
 
         // Nothing the program or its later start began is still running.
         QList<qint64> left = ProcessesUsing(m_temp);
