@@ -500,8 +500,10 @@ TEST_F(NewUserMessagesDesktop, TheFileDialogsAndTheBookSpeakChinese)
         }
     }
     EXPECT_GT(list.height(), 100) << "F4 opened no list of picture types";
+    // A list narrower than the screen is moved in to fit it, up to its last column; a wider one
+    // would start at its first.
     EXPECT_GT(list.left(), 0) << "the list of picture types is wider than the screen";
-    EXPECT_LT(list.right(), kScreen.right()) << "the list of picture types is wider than the screen";
+    EXPECT_LE(list.right(), kScreen.right()) << "the list of picture types is wider than the screen";
     SendKeys(QStringLiteral("Escape"));
     Settle();
     Key(*files, "Escape");

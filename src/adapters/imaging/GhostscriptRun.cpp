@@ -38,6 +38,8 @@ int GhostscriptRun::Render(const QByteArray& eps, const QRectF& box, QByteArray*
     request.output = QStringLiteral("picture.ppm");
     // Its own scratch files (bands of a large page) go into the private folder, removed with it.
     request.folderVariables = {QStringLiteral("TMPDIR")};
-    request.nMaxOutput = MaxFileBytes();
+    // The child may write up to one byte past its allowance (so that a larger output is told
+    // from a full one): MaxFileBytes in all.
+    request.nMaxOutput = MaxFileBytes() - 1;
     return BoundedChild::Run(request, pPixmap);
 }
