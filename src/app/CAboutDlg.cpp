@@ -6,6 +6,29 @@
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/AppDialogs.h"
+#include "framework/cursor/CursorApi.h"
+#include "framework/cursor/CursorImage.h"
+
+#include <QApplication>
+#include <QIcon>
+
+namespace {
+
+// The program icon at the icon control's size, made once (the icon the windows carry); null
+// when the program has no icon.
+HICON programIcon()
+{
+    static HICON icon = nullptr;
+    if (!icon) {
+        const QImage image = QApplication::windowIcon().pixmap(32, 32).toImage();
+        if (!image.isNull())
+            icon = CreateCursorFromImage(
+                CursorImage::FromArgb(image.convertToFormat(QImage::Format_ARGB32), QPoint()));
+    }
+    return icon;
+}
+
+} // namespace
 
 IMPLEMENT_DYNAMIC(CAboutDlg, CDialog)
 
@@ -38,6 +61,8 @@ BOOL CAboutDlg::OnInitDialog()
     }
 
     m_wndIcon.SubclassDlgItem(IDC_ABOUT_ICON, this);
+    if (HICON hIcon = programIcon())
+        m_wndIcon.SetIcon(hIcon);
 
     CString label, name;
     label.LoadString(IDS_PRODUCT_LABEL);

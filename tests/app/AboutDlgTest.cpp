@@ -21,6 +21,7 @@ protected:
         m_savedProg = g_strProgDir;
         g_strProgDir = velmet::test::sourceDir() + QStringLiteral("/data/");
         app->LoadSkinPictures();
+        app->SetProgramIcon();
     }
     void TearDown() override
     {
@@ -58,6 +59,7 @@ TEST_F(AboutDlgTest, TheCommandShowsNameAndVersionAndOKCloses)
         EXPECT_TRUE(pDlg->m_btnOK.IsWindowVisible());
         EXPECT_TRUE(pDlg->m_wndIcon.GetSafeHwnd());
         EXPECT_EQ(CWnd::FromHandle(pDlg->GetDlgItem(IDC_ABOUT_ICON)->m_hWnd), &pDlg->m_wndIcon);
+        EXPECT_NE(pDlg->m_wndIcon.GetIcon(), nullptr) << "the icon control shows the program icon";
         // Product and version each on one line: the two controls do not overlap.
         CRect product, version;
         pDlg->GetDlgItem(IDC_ABOUT_PRODUCT)->GetWindowRect(&product);
