@@ -14,7 +14,6 @@
 #include "support/WinTestKit.h"
 #include "text/CDrawText.h"
 
-#include <QThread>
 #include "view/CCommandProcessor.h"
 #include "view/CPageControlDlg.h"
 
@@ -301,8 +300,6 @@ TEST_F(PagePanelTest, ADragWithTheMouseMovesThePageInAPhotoBookOnly)
         ASSERT_TRUE(tree.GetItemRect(hFifth, &to, TRUE));
         const QPoint a(from.CenterPoint().x, from.CenterPoint().y), b(to.CenterPoint().x, to.CenterPoint().y);
         win::press(&tree, a);
-        // A drag starts only once the button has been held a moment.
-        QThread::msleep(100);
         win::move(&tree, a + QPoint(0, 6), Qt::LeftButton);
         win::move(&tree, b, Qt::LeftButton);
         EXPECT_EQ(tree.GetDropHilightItem() != nullptr, nKind == CPageControlDlg::kDragKind);
@@ -345,7 +342,6 @@ TEST_F(PagePanelTest, APictureOfTheDraggedRowFollowsThePointer)
 
     const QPoint a(from.CenterPoint().x, from.CenterPoint().y), b(to.CenterPoint().x, to.CenterPoint().y);
     win::press(&tree, a);
-    QThread::msleep(100); // a drag starts only once the button has been held a moment
     win::move(&tree, a + QPoint(0, 6), Qt::LeftButton);
     ASSERT_TRUE(pPanel->m_bDragging);
     ASSERT_TRUE(DragImage::IsDragging());
