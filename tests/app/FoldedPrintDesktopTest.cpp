@@ -163,7 +163,7 @@ class FoldedPrintDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override
     {
-        SetUpDesktop(QStringLiteral("folded-print"), {"pdfinfo", "pdftoppm", "pdftotext"});
+        SetUpDesktop(QStringLiteral("folded-print"), {"pdfinfo", "pdftoppm", "pdftotext", "pdffonts"});
         if (IsSkipped() || HasFatalFailure())
             return;
         m_pdf = m_root.filePath(QStringLiteral("printed/sheet.pdf"));
