@@ -2,6 +2,7 @@
 #include "WindowPing.h"
 
 #include "framework/dialog/DialogTemplate.h"
+#include "framework/profile/ProfileFile.h"
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 
@@ -71,6 +72,42 @@ QRect DesktopEditor::MatchingBox(const QImage& image, const QRect& area, bool (*
             if (match(image.pixel(x, y)))
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+std::vector<QRect> DesktopEditor::AreasOf(const QImage& image, const std::function<bool(QRgb)>& match, int minPixels)
+{
+    const int w = image.width(), h = image.height();
+    std::vector<char> seen(size_t(w) * h, 0);
+    std::vector<QRect> areas;
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start) {
+        if (seen[size_t(start)] || !match(image.pixel(start % w, start / w)))
+            continue;
+        QRect box;
+        int pixels = 0;
+        seen[size_t(start)] = 1;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const int p = stack.back();
+            stack.pop_back();
+            const int x = p % w, y = p / w;
+            box |= QRect(x, y, 1, 1);
+            ++pixels;
+            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h)
+                    continue;
+                const int q = n[1] * w + n[0];
+                if (!seen[size_t(q)] && match(image.pixel(n[0], n[1]))) {
+                    seen[size_t(q)] = 1;
+                    stack.push_back(q);
+                }
+            }
+        }
+        if (pixels >= minPixels)
+            areas.push_back(box);
+    }
+    return areas;
 }
 
 QRect DesktopEditor::ColourBox(const QImage& image, QRgb colour, const QRect& area, int* pCount)
@@ -658,6 +695,76 @@ QString DesktopEditor::SaveThroughDialog(const QString& main, const QString& pat
     if (!WaitForFile(path, m_waitMs))
         return QStringLiteral("the document was not saved");
     return QString();
+}
+
+void DesktopEditor::SetPictureSettings(int dotsPerInch, int bitsPerPixel) const
+{
+    const QString ini = m_prog + QStringLiteral("/VELMET.INI");
+    EXPECT_TRUE(WritePrivateProfileStringW(QStringLiteral("SaveBitmap"), QStringLiteral("DotsPerInch"),
+                                           QString::number(dotsPerInch), ini));
+    EXPECT_TRUE(WritePrivateProfileStringW(QStringLiteral("SaveBitmap"), QStringLiteral("BitsPerPixel"),
+                                           QString::number(bitsPerPixel), ini));
+}
+
+QImage DesktopEditor::PrintThroughDialog(const QString& main, const QString& pdf, int dpi, const QString& name)
+{
+    QFile::remove(pdf);
+    const std::optional<QString> dialog = MenuDialog(main, "alt+f", {"p"}, QStringLiteral("^列印$"));
+    if (!dialog) {
+        ADD_FAILURE() << "File > 列印 showed no print dialog";
+        return QImage();
+    }
+    ActivateWindow(*dialog);
+    Settle();
+    Shot(name + QStringLiteral("-dialog"));
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    // The job has ended once the file is whole.
+    if (!WaitFor([&] { return PdfWritten(pdf); }, 240000)) {
+        ADD_FAILURE() << "nothing was printed to " << pdf.toStdString();
+        return QImage();
+    }
+    const QString prefix = m_shots + u'/' + name;
+    QFile::remove(prefix + QStringLiteral(".pdf"));
+    QFile::copy(pdf, prefix + QStringLiteral(".pdf"));
+    QFile::remove(prefix + QStringLiteral("-1.png"));
+    if (!RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                              QStringLiteral("1"), pdf, prefix})) {
+        ADD_FAILURE() << "pdftoppm did not render the printed page";
+        return QImage();
+    }
+    const QImage page = QImage(prefix + QStringLiteral("-1.png")).convertToFormat(QImage::Format_RGB32);
+    EXPECT_FALSE(page.isNull()) << "no rendered page";
+    return page;
+}
+
+bool DesktopEditor::SaveAsThroughDialog(const QString& main, const QString& path, const QString& shot)
+{
+    const std::optional<QString> dialog = MenuDialog(main, "alt+f", {"a", "Return"}, QStringLiteral("^另存新檔$"));
+    if (!dialog) {
+        ADD_FAILURE() << "File > 另存新檔 showed no save dialog";
+        return false;
+    }
+    ActivateWindow(*dialog);
+    Settle();
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(path);
+    Shot(shot);
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    return true;
+}
+
+QImage DesktopEditor::SavedPicture(const QString& path) const
+{
+    if (!WaitForFile(path, Scaled(120000))) {
+        ADD_FAILURE() << "no picture was written to " << path.toStdString();
+        return QImage();
+    }
+    const QImage picture = QImage(path).convertToFormat(QImage::Format_RGB32);
+    EXPECT_FALSE(picture.isNull()) << path.toStdString();
+    QFile::remove(m_shots + u'/' + QFileInfo(path).fileName());
+    QFile::copy(path, m_shots + u'/' + QFileInfo(path).fileName());
+    return picture;
 }
 
 bool DesktopEditor::ExitFromMenu(const QString& main)

@@ -20,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 class DialogTemplate;
 
@@ -49,6 +50,9 @@ public:
     static int MatchingPixels(const QImage& image, const QRect& area, bool (*match)(QRgb));
     // The box around the pixels within area for which match holds, empty when there are none.
     static QRect MatchingBox(const QImage& image, const QRect& area, bool (*match)(QRgb));
+    // The boxes around the connected areas of pixels for which match holds (four neighbours),
+    // those of at least minPixels pixels.
+    static std::vector<QRect> AreasOf(const QImage& image, const std::function<bool(QRgb)>& match, int minPixels);
     // The box around the pixels of one colour (0xRRGGBB) within area, empty when there are none;
     // their number in *pCount when asked.
     static QRect ColourBox(const QImage& image, QRgb colour, const QRect& area, int* pCount = nullptr);
@@ -213,6 +217,19 @@ protected:
     // The open HTML settings ("Html 設定") given folder as the export folder (pictured as shot),
     // then OK; true once the dialog has closed.
     bool FillHtmlSettings(const QString& dialog, const QString& folder, const QString& shot);
+
+    // The program INI's picture settings ("SaveBitmap"), read by the program on each export.
+    void SetPictureSettings(int dotsPerInch, int bitsPerPixel) const;
+    // File > 列印 on window main taken as offered, the PDF file printer writing to pdf: the first
+    // page rendered at dpi, kept with the file as name.png and name.pdf in the test-output folder,
+    // or a null picture with a failure.
+    QImage PrintThroughDialog(const QString& main, const QString& pdf, int dpi, const QString& name);
+
+    // File > 另存新檔 (the first item of letter A) with path typed into the save dialog, the
+    // dialog pictured as shot; true once the name is given, else false with a failure.
+    bool SaveAsThroughDialog(const QString& main, const QString& path, const QString& shot);
+    // The picture saved at path once it is written; kept in the test-output folder too.
+    QImage SavedPicture(const QString& path) const;
 
     // Ctrl+S on window main, path typed into the save dialog's name field and Return (the dialog
     // pictured as shot when one is named). Empty once the file is written, else what failed.

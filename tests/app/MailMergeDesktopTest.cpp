@@ -5,8 +5,9 @@
 // twelve names loaded from File > 載入欄位代換檔 (the path pasted into the file dialog), and
 // File > Print taken as offered into a PDF file. The card on the screen shows the first name;
 // the printed sheets carry twelve cards, each with its own name: twelve separate ink areas, no
-// two alike. Screenshots go to build/test-output/mail-merge-desktop/.
+// two alike, every name text in the file, in fonts embedded as subsets. Screenshots go to build/test-output/mail-merge-desktop/.
 #include "AppTestSupport.h"
+#include "support/PdfPages.h"
 #include "DesktopEditor.h"
 
 #include <QDir>
@@ -71,7 +72,7 @@ class MailMergeDesktop : public ::testing::Test, protected DesktopEditor {
 protected:
     void SetUp() override
     {
-        SetUpDesktop(QStringLiteral("mail-merge-desktop"), {"xclip", "pdfinfo", "pdftoppm"});
+        SetUpDesktop(QStringLiteral("mail-merge-desktop"), {"xclip", "pdfinfo", "pdftoppm", "pdftotext", "pdffonts"});
         if (IsSkipped() || HasFatalFailure())
             return;
         m_pdf = m_root.filePath(QStringLiteral("printed/cards.pdf"));
@@ -196,4 +197,12 @@ TEST_F(MailMergeDesktop, TwelveNamesFromACsvFilePrintOnTwelveCards)
     for (int a = 0; a < kNames; ++a)
         for (int b = a + 1; b < kNames; ++b)
             EXPECT_NE(cards[size_t(a)], cards[size_t(b)]) << "cards " << a + 1 << " and " << b + 1 << " print alike";
+    // The merged names are text, in fonts embedded as subsets.
+    const QString text = velmet::test::pdf::text(m_pdf);
+    for (const QString& name : names)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString() << " is not text";
+    const std::vector<velmet::test::pdf::Font> fonts = velmet::test::pdf::fonts(m_pdf);
+    EXPECT_FALSE(fonts.empty());
+    for (const velmet::test::pdf::Font& f : fonts)
+        EXPECT_TRUE(f.embedded && f.subset && f.unicode) << f.name.toStdString();
 }

@@ -17,7 +17,6 @@
 #include "document/CDtpPage.h"
 #include "app/AppGlobals.h"
 #include "framework/dc/CFont.h"
-#include "framework/profile/ProfileFile.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
 #include "text/TitleEffect.h"
@@ -43,7 +42,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -109,44 +107,6 @@ std::optional<PageMap> FindPage(const QImage& image, const QRect& area = QRect()
     map.scale = double(box.width()) / (kPageW - 2 * kMarkInset);
     map.origin = QPointF(box.left() - kMarkInset * map.scale, box.top() - kMarkInset * map.scale);
     return map;
-}
-
-// The boxes around the connected areas of pixels for which match holds (four neighbours),
-// those of at least minPixels pixels.
-std::vector<QRect> AreasOf(const QImage& image, const std::function<bool(QRgb)>& match, int minPixels)
-{
-    const int w = image.width(), h = image.height();
-    std::vector<char> seen(size_t(w) * h, 0);
-    std::vector<QRect> areas;
-    std::vector<int> stack;
-    for (int start = 0; start < w * h; ++start) {
-        if (seen[size_t(start)] || !match(image.pixel(start % w, start / w)))
-            continue;
-        QRect box;
-        int pixels = 0;
-        seen[size_t(start)] = 1;
-        stack.assign(1, start);
-        while (!stack.empty()) {
-            const int p = stack.back();
-            stack.pop_back();
-            const int x = p % w, y = p / w;
-            box |= QRect(x, y, 1, 1);
-            ++pixels;
-            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-            for (const auto& n : next) {
-                if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h)
-                    continue;
-                const int q = n[1] * w + n[0];
-                if (!seen[size_t(q)] && match(image.pixel(n[0], n[1]))) {
-                    seen[size_t(q)] = 1;
-                    stack.push_back(q);
-                }
-            }
-        }
-        if (pixels >= minPixels)
-            areas.push_back(box);
-    }
-    return areas;
 }
 
 // Grey or black text (not the card's coloured band, line and picture).
@@ -408,83 +368,6 @@ protected:
         QDir().mkpath(m_out);
     }
 
-    // The program INI's picture settings ("SaveBitmap"), read by the program on each export.
-    void SetPictureSettings(int dotsPerInch, int bitsPerPixel)
-    {
-        const QString ini = m_prog + QStringLiteral("/VELMET.INI");
-        ASSERT_TRUE(WritePrivateProfileStringW(QStringLiteral("SaveBitmap"), QStringLiteral("DotsPerInch"),
-                                               QString::number(dotsPerInch), ini));
-        ASSERT_TRUE(WritePrivateProfileStringW(QStringLiteral("SaveBitmap"), QStringLiteral("BitsPerPixel"),
-                                               QString::number(bitsPerPixel), ini));
-    }
-
-    // File > 另存新檔 (the first item of letter A) with path typed into the save dialog; the
-    // dialog pictured as shot. The dialog once it has closed, else nullopt with a failure.
-    bool SaveAsThroughDialog(const QString& main, const QString& path, const QString& shot)
-    {
-        const std::optional<QString> dialog = MenuDialog(main, "alt+f", {"a", "Return"}, QStringLiteral("^另存新檔$"));
-        if (!dialog) {
-            ADD_FAILURE() << "File > 另存新檔 showed no save dialog";
-            return false;
-        }
-        ActivateWindow(*dialog);
-        Settle();
-        Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        Type(path);
-        Shot(shot);
-        Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-        return true;
-    }
-
-    // File > 列印 taken as offered: the pages printed to the PDF file printer's file, rendered
-    // at dpi; the first page, kept as name.png, or a null picture with a failure.
-    QImage PrintThroughDialog(const QString& main, int dpi, const QString& name)
-    {
-        QFile::remove(m_pdf);
-        const std::optional<QString> dialog = MenuDialog(main, "alt+f", {"p"}, QStringLiteral("^列印$"));
-        if (!dialog) {
-            ADD_FAILURE() << "File > 列印 showed no print dialog";
-            return QImage();
-        }
-        ActivateWindow(*dialog);
-        Settle();
-        Shot(name + QStringLiteral("-dialog"));
-        Xdo({QStringLiteral("key"), QStringLiteral("Return")});
-        // The job has ended once the file is whole.
-        const auto ended = [&] { return PdfWritten(m_pdf); };
-        if (!WaitFor(ended, 240000)) {
-            ADD_FAILURE() << "nothing was printed to " << m_pdf.toStdString();
-            return QImage();
-        }
-        const QString prefix = m_shots + u'/' + name;
-        QFile::remove(prefix + QStringLiteral(".pdf"));
-        QFile::copy(m_pdf, prefix + QStringLiteral(".pdf"));
-        QFile::remove(prefix + QStringLiteral("-1.png"));
-        if (!RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                                                  QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                  QStringLiteral("1"), m_pdf, prefix})) {
-            ADD_FAILURE() << "pdftoppm did not render the printed page";
-            return QImage();
-        }
-        const QImage page = QImage(prefix + QStringLiteral("-1.png")).convertToFormat(QImage::Format_RGB32);
-        EXPECT_FALSE(page.isNull()) << "no rendered page";
-        return page;
-    }
-
-    // The picture saved at path once it is written; kept in the test-output folder too.
-    QImage SavedPicture(const QString& path)
-    {
-        if (!WaitForFile(path, Scaled(120000))) {
-            ADD_FAILURE() << "no picture was written to " << path.toStdString();
-            return QImage();
-        }
-        const QImage picture = QImage(path).convertToFormat(QImage::Format_RGB32);
-        EXPECT_FALSE(picture.isNull()) << path.toStdString();
-        QFile::remove(m_shots + u'/' + QFileInfo(path).fileName());
-        QFile::copy(path, m_shots + u'/' + QFileInfo(path).fileName());
-        return picture;
-    }
-
     QString m_pdf;
     QString m_out;
 };
@@ -623,7 +506,7 @@ TEST_F(NewUserOutputDesktop, BusinessCardContactLinesStandApartOnScreenAndOnPape
     std::vector<QRect> onScreen;
     WaitFor([&] {
         screen = SettledShot(QStringLiteral("card-1-screen"));
-        onScreen = AreasOf(screen, isBand, 2000);
+        onScreen = DesktopEditor::AreasOf(screen, isBand, 2000);
         onScreen.erase(std::remove_if(onScreen.begin(), onScreen.end(), [](const QRect& r) { return r.width() < 4 * r.height(); }),
                        onScreen.end());
         return onScreen.size() == 1;
@@ -631,9 +514,9 @@ TEST_F(NewUserOutputDesktop, BusinessCardContactLinesStandApartOnScreenAndOnPape
     ASSERT_EQ(onScreen.size(), 1u) << "the card's band is not on the screen";
     ExpectContactLinesApart(screen, onScreen.front(), "screen");
 
-    const QImage printed = PrintThroughDialog(*main, 300, QStringLiteral("card-2-printed"));
+    const QImage printed = PrintThroughDialog(*main, m_pdf, 300, QStringLiteral("card-2-printed"));
     ASSERT_FALSE(printed.isNull());
-    const std::vector<QRect> cards = AreasOf(printed, isBand, 20000);
+    const std::vector<QRect> cards = DesktopEditor::AreasOf(printed, isBand, 20000);
     ASSERT_FALSE(cards.empty()) << "no card on the printed sheet";
     for (size_t i = 0; i < cards.size(); ++i)
         ExpectContactLinesApart(printed, cards[i], "printed card " + std::to_string(i + 1));
@@ -659,7 +542,7 @@ TEST_F(NewUserOutputDesktop, TitleOutlineCommaAndBoldMingAgreeOnScreenPaperAndPi
     });
     ASSERT_TRUE(onScreen) << "the page's corner marks are not on the screen";
 
-    const QImage printed = PrintThroughDialog(*main, 150, QStringLiteral("page-2-printed"));
+    const QImage printed = PrintThroughDialog(*main, m_pdf, 150, QStringLiteral("page-2-printed"));
     ASSERT_FALSE(printed.isNull());
     const std::optional<PageMap> onPaper = FindPage(printed);
     ASSERT_TRUE(onPaper) << "the page's corner marks are not on the printed page";
@@ -715,7 +598,7 @@ TEST_F(NewUserOutputDesktop, AFoldedCardsBackAndCoverPrintTurnedAsAWhole)
         SCOPED_TRACE(names[i].toStdString());
         const std::optional<QString> main = StartOn(files[i]);
         ASSERT_TRUE(main) << "the program did not open the card";
-        sheets[i] = PrintThroughDialog(*main, kDpi, names[i]);
+        sheets[i] = PrintThroughDialog(*main, m_pdf, kDpi, names[i]);
         ASSERT_FALSE(sheets[i].isNull());
         ASSERT_TRUE(ExitFromMenu(*main));
     }

@@ -14,7 +14,7 @@ QString outputDir(const QString& area)
     return dir;
 }
 
-QString programExecutable() { return QStringLiteral(VELMET_PROGRAM_EXECUTABLE); }
+QString programExecutable() { return qEnvironmentVariable(kProgramVariable, QStringLiteral(VELMET_PROGRAM_EXECUTABLE)); }
 QString renderPageExecutable() { return QStringLiteral(VELMET_RENDER_PAGE_EXECUTABLE); }
 QString webPrintCompanionExecutable() { return QStringLiteral(VELMET_WEBPRINT_COMPANION_EXECUTABLE); }
 

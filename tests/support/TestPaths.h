@@ -7,6 +7,8 @@ namespace velmet::test {
 
 // Set for a run as another user, who may not write into the build folder.
 inline constexpr const char* kOutputRootVariable = "VELMET_TEST_OUTPUT_ROOT";
+// Set to run the end-to-end tests against another build of velmet (the optimised one).
+inline constexpr const char* kProgramVariable = "VELMET_TEST_PROGRAM";
 
 // The checkout the tests were built from. The folders and the programs' paths are compiled into
 // TestPaths.cpp alone, so every other test object is the same whichever tree builds it (and the
@@ -18,7 +20,7 @@ inline QString fixturePath(const QString& rel) { return sourceDir() + QStringLit
 QString outputDir(const QString& area);
 
 // The programs the end-to-end tests start, as the tree built them (test_app depends on them):
-// velmet itself, tests/bench/render_page and tests/app/companion/webprint_companion.
+// velmet itself (or <VELMET_TEST_PROGRAM>), tests/bench/render_page and tests/app/companion/webprint_companion.
 QString programExecutable();
 QString renderPageExecutable();
 QString webPrintCompanionExecutable();
