@@ -3,8 +3,6 @@
 // text; other formats and failing devices refused.
 #include "adapters/imaging/PngWriter.h"
 
-#include "adapters/imaging/PngRowDeflater.h"
-
 #include "support/GmTool.h"
 
 #include <QBuffer>
@@ -15,9 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <thread>
-
-#include <zlib.h>
 
 namespace {
 
@@ -125,34 +120,6 @@ TEST(PngWriter, TrueColourPicturesReadBackExactlyAsTheirOwnColourType)
         ASSERT_TRUE(image.save(&qt, "PNG"));
         EXPECT_EQ(Differences(QImage::fromData(qt.data(), "PNG"), back), 0);
     }
-}
-
-// A picture cut into bands compressed apart is one stream: whatever the number of bands, it
-// inflates (its checksum checked) to the same filtered rows, and a tall page reads back whole.
-TEST(PngWriter, BandsJoinIntoOneStream)
-{
-    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
-        const QImage image = Picture(format, 97, 61);
-        const uLong rows = uLong(image.height()) * (uLong(image.width()) * (format == QImage::Format_ARGB32 ? 4 : 3) + 1);
-        QByteArray reference;
-        for (int bands : {1, 2, 3, 7, 61, 500}) {
-            const QByteArray stream = PngRowDeflater::Deflate(image, bands);
-            QByteArray inflated(qsizetype(rows), '\0');
-            uLongf length = rows;
-            ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &length,
-                                 reinterpret_cast<const Bytef*>(stream.constData()), uLong(stream.size())),
-                      Z_OK)
-                << bands << " bands";
-            EXPECT_EQ(length, rows) << bands << " bands";
-            if (reference.isEmpty())
-                reference = inflated;
-            EXPECT_EQ(inflated, reference) << bands << " bands";
-        }
-    }
-    const QImage page = Picture(QImage::Format_RGB32, 900, 1400);
-    EXPECT_GT(PngRowDeflater::BandsFor(page.height(), qsizetype(page.width()) * 3 + 1),
-              std::thread::hardware_concurrency() > 1 ? 1 : 0);
-    EXPECT_EQ(Differences(page, QImage::fromData(Encode(page), "PNG")), 0);
 }
 
 TEST(PngWriter, ResolutionAndTextGoWithThePicture)

@@ -1,60 +1,76 @@
 #include "adapters/imaging/PngWriter.h"
 
-#include "adapters/imaging/PngRowDeflater.h"
-
 #include <QIODevice>
 #include <QStringList>
-#include <QtEndian>
 
-#include <zlib.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
 
 namespace {
 
-constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-constexpr int kColourRgb = 2;
-constexpr int kColourRgba = 6;
-// Image data goes out in chunks of at most this many bytes.
-constexpr qsizetype kDataChunk = qsizetype(1) << 20;
-constexpr int kMaxKeyword = 79;
+// zlib's fastest level that still searches for repeats; the Up filter turns the repeats of a
+// page's rows into runs of zeros, which it finds.
+constexpr int kCompressionLevel = 2;
 
-void PutU32(QByteArray& bytes, quint32 v)
-{
-    char b[4];
-    qToBigEndian(v, b);
-    bytes.append(b, 4);
-}
+struct Output {
+    QIODevice* device;
+    bool failed = false;
+};
 
-// One chunk: length, type, data and the checksum of type and data.
-bool WriteChunk(QIODevice* device, const char* type, const char* data, qsizetype size)
+void WriteBytes(png_structp png, png_bytep data, png_size_t length)
 {
-    QByteArray head;
-    PutU32(head, quint32(size));
-    head.append(type, 4);
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    if (size > 0)
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(size));
-    QByteArray tail;
-    PutU32(tail, quint32(crc));
-    return device->write(head) == head.size() && (size == 0 || device->write(data, size) == size) &&
-           device->write(tail) == tail.size();
-}
-
-bool WriteChunk(QIODevice* device, const char* type, const QByteArray& data)
-{
-    return WriteChunk(device, type, data.constData(), data.size());
-}
-
-// A text key as the format's keyword: printable Latin-1, no spaces at either end, at most
-// 79 bytes; empty when nothing of it is left.
-QByteArray Keyword(const QString& key)
-{
-    QByteArray keyword;
-    for (QChar c : key) {
-        const ushort u = c.unicode();
-        if ((u >= 32 && u <= 126) || (u >= 161 && u <= 255))
-            keyword.append(char(u));
+    auto* out = static_cast<Output*>(png_get_io_ptr(png));
+    if (out->failed || out->device->write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length)) {
+        out->failed = true;
+        png_error(png, "write failed");
     }
-    return keyword.trimmed().left(kMaxKeyword).trimmed();
+}
+
+void Flush(png_structp) {}
+
+// libpng's messages end in a jump back to Write; nothing is printed.
+void OnError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+// Runs the encoder; a frame of its own holding nothing that needs destroying, as libpng's
+// errors leave it by a long jump.
+bool Encode(png_structp png, png_infop info, const QImage& image, std::vector<png_text>& chunks)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    const bool alpha = image.format() == QImage::Format_ARGB32;
+    png_set_compression_level(png, kCompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0)
+        png_set_pHYs(png, info, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()),
+                     PNG_RESOLUTION_METER);
+    if (!chunks.empty())
+        png_set_text(png, info, chunks.data(), int(chunks.size()));
+    png_write_info(png, info);
+    // The picture's 32-bit pixels are B, G, R, A in memory (little-endian ARGB words): libpng
+    // swaps red and blue and, for an opaque picture, drops the fourth byte, row by row.
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        png_set_bgr(png);
+        if (!alpha)
+            png_set_filler(png, 0, PNG_FILLER_AFTER);
+    } else {
+        png_set_swap_alpha(png);
+        if (!alpha)
+            png_set_filler(png, 0, PNG_FILLER_BEFORE);
+    }
+    for (int y = 0; y < image.height(); ++y)
+        png_write_row(png, const_cast<png_bytep>(image.constScanLine(y)));
+    png_write_end(png, info);
+    return true;
 }
 
 } // namespace
@@ -68,42 +84,32 @@ bool PngWriter::Write(const QImage& image, QIODevice* device)
 {
     if (image.isNull() || !CanWrite(image.format()) || !device || !device->isWritable())
         return false;
-    const bool alpha = image.format() == QImage::Format_ARGB32;
-    const qsizetype rowBytes = qsizetype(image.width()) * (alpha ? 4 : 3) + 1;
-    const QByteArray data = PngRowDeflater::Deflate(image, PngRowDeflater::BandsFor(image.height(), rowBytes));
-    if (data.isEmpty())
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (!png)
         return false;
-
-    QByteArray header;
-    PutU32(header, quint32(image.width()));
-    PutU32(header, quint32(image.height()));
-    header.append(char(8));                                 // bits per channel
-    header.append(char(alpha ? kColourRgba : kColourRgb));
-    header.append(3, char(0));                              // deflate, adaptive filters, no interlace
-    if (device->write(kSignature, 8) != 8 || !WriteChunk(device, "IHDR", header))
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
         return false;
-    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
-        QByteArray phys;
-        PutU32(phys, quint32(image.dotsPerMeterX()));
-        PutU32(phys, quint32(image.dotsPerMeterY()));
-        phys.append(char(1)); // a metre
-        if (!WriteChunk(device, "pHYs", phys))
-            return false;
     }
-    // The text keys as international text chunks (UTF-8, not compressed).
+    // The text keys as international text chunks (UTF-8), keys cut to the format's 79 bytes.
+    std::vector<QByteArray> texts;
     for (const QString& key : image.textKeys()) {
-        const QByteArray keyword = Keyword(key);
-        if (keyword.isEmpty())
-            continue;
-        QByteArray text = keyword;
-        text.append(char(0)).append(char(0)).append(char(0)); // end of keyword, not compressed, method
-        text.append(char(0)).append(char(0));                 // no language tag, no translated keyword
-        text.append(image.text(key).toUtf8());
-        if (!WriteChunk(device, "iTXt", text))
-            return false;
+        texts.push_back(key.toLatin1().left(79));
+        texts.push_back(image.text(key).toUtf8());
     }
-    for (qsizetype at = 0; at < data.size(); at += kDataChunk)
-        if (!WriteChunk(device, "IDAT", data.constData() + at, std::min(kDataChunk, data.size() - at)))
-            return false;
-    return WriteChunk(device, "IEND", nullptr, 0);
+    std::vector<png_text> chunks;
+    for (std::size_t i = 0; i + 1 < texts.size(); i += 2) {
+        png_text t{};
+        t.compression = PNG_ITXT_COMPRESSION_NONE;
+        t.key = texts[i].data();
+        t.text = texts[i + 1].data();
+        t.itxt_length = std::size_t(texts[i + 1].size());
+        chunks.push_back(t);
+    }
+    Output out{device};
+    png_set_write_fn(png, &out, WriteBytes, Flush);
+    const bool written = Encode(png, info, image, chunks) && !out.failed;
+    png_destroy_write_struct(&png, &info);
+    return written;
 }
