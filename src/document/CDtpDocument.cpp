@@ -699,6 +699,10 @@ BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
         DeleteContents();
         ReleaseRootStorage();
         TakeContentsFrom(*scratch);
+        // What the file's "Contents" says is now in the document, and every save writes it
+        // anew from there: the file's copy is not kept in memory beside it.
+        if (CStorage* pRoot = GetRootStorage(); pRoot && pRoot->Stat(QString::fromUtf16(kContentsStream)))
+            pRoot->DestroyElement(QString::fromUtf16(kContentsStream));
         // The user opened it: the pictures it carried that the library lacks are filed there
         // now (never while a scratch copy reads it), and the profiles reloaded after.
         if (FileCarriedPictures(m_pages))

@@ -1,6 +1,6 @@
 // Open and save of a 50-page document holding 2,000 objects (40 a page), through the
 // compound file and its "Contents" stream, as File Open and File Save do; and open of one page
-// of 10,000, 40,000 and 80,000 plain objects, whose time must grow in step with the objects.
+// of 10,000 to 400,000 plain objects, whose time and memory must grow in step with the objects.
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <map>
 #include <memory>
 
@@ -139,7 +140,48 @@ void BM_OpenCrowdedPage(benchmark::State& state)
     state.counters["objects"] = n;
     state.counters["file_bytes"] = double(QFileInfo(page.path).size());
 }
-BENCHMARK(BM_OpenCrowdedPage)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_OpenCrowdedPage)
+    ->Arg(10000)
+    ->Arg(25000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// Bytes the allocator has handed out and not had back.
+double HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+// What an opened document of n plain objects holds on the heap, per object: the objects, their
+// lists and whatever the document keeps of the file it was read from.
+void BM_OpenedPageMemory(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const CrowdedPage& page = crowdedPage(n);
+    double perObject = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const double before = HeapInUse();
+        state.ResumeTiming();
+        auto doc = std::make_unique<CDtpDocument>();
+        if (!doc->OnOpenDocument(page.path))
+            state.SkipWithError("open failed");
+        state.PauseTiming();
+        perObject = (HeapInUse() - before) / n;
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = n;
+    state.counters["heap_bytes_per_object"] = perObject;
+}
+BENCHMARK(BM_OpenedPageMemory)->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -370,7 +370,9 @@ TEST_F(CDtpDocumentFixture, AnOpenedFileArrivesInTheDocumentItself)
     EXPECT_EQ(static_cast<CDtpPage*>(doc->m_pages.GetHead())->m_objects.GetCount(), 1);
     ASSERT_NE(doc->GetCdOuterCircle(), nullptr);
     EXPECT_EQ(doc->GetCdOuterCircle()->m_pDocument, doc.get());
-    EXPECT_NE(doc->GetRootStorage(), nullptr);
+    ASSERT_NE(doc->GetRootStorage(), nullptr);
+    // The file's record of what was read is not kept beside it: a save writes it anew.
+    EXPECT_FALSE(doc->GetRootStorage()->Stat(QStringLiteral("Contents")).has_value());
     // It saves into the file it came from (the template names it after the open).
     doc->SetPathName(CString(path(QStringLiteral("cd.KVDX"))), FALSE);
     doc->SetModifiedFlag(TRUE);
@@ -378,6 +380,12 @@ TEST_F(CDtpDocumentFixture, AnOpenedFileArrivesInTheDocumentItself)
     auto back = EmptyDoc();
     ASSERT_TRUE(back->OnOpenDocument(CString(path(QStringLiteral("cd.KVDX")))));
     EXPECT_EQ(back->GetPageCount(), 2);
+    // Saved under another name, unchanged, it is whole there too.
+    ASSERT_TRUE(back->OnSaveDocument(CString(path(QStringLiteral("copy.KVDX")))));
+    auto copy = EmptyDoc();
+    ASSERT_TRUE(copy->OnOpenDocument(CString(path(QStringLiteral("copy.KVDX")))));
+    EXPECT_EQ(copy->GetPageCount(), 2);
+    EXPECT_EQ(static_cast<CDtpPage*>(copy->m_pages.GetHead())->m_objects.GetCount(), 1);
 }
 
 TEST_F(CDtpDocumentFixture, ProposedNamesFollowTheRules)

@@ -89,7 +89,8 @@ void CompoundFileReader::readChildren(GsfInfile* dir, CStorage& storage, int nes
             const gsf_off_t size = gsf_input_size(input.get());
             if (size < 0 || size > CStorage::kMaxFileSize)
                 throw COleException(STG_E_DOCFILECORRUPT);
-            auto bytes = std::make_shared<QByteArray>(qsizetype(size), '\0');
+            // Left unfilled: the read below fills every byte or the stream is refused.
+            auto bytes = std::make_shared<QByteArray>(qsizetype(size), Qt::Uninitialized);
             if (size > 0 && !gsf_input_read(input.get(), size_t(size), reinterpret_cast<guint8*>(bytes->data())))
                 throw COleException(STG_E_DOCFILECORRUPT);
             child.stream = std::move(bytes);
