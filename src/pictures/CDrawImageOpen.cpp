@@ -24,6 +24,7 @@
 
 #include <QFileInfo>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -359,25 +360,33 @@ BOOL CDrawImage::OpenClipArt(CDtpView* pView, BOOL bNew, int nKind, const CStrin
     }
     KitFileInfo info;
     CString probed = chosen;
-    if (!ProbePicture(probed, info))
+    const auto makeSource = [this](const CString& file, const KitFileInfo& fileInfo) {
+        return CreatePictureSource(file, fileInfo, 0, 1, m_nColourMode, m_crTint, m_nFade, m_nHue, m_nSaturation,
+                                   m_nBrightness, m_nContrast, 0, 0, 0, 0);
+    };
+    // The chosen picture is decoded before anything changes, so that a library picture that
+    // does not decode is refused with its message and places nothing.
+    std::unique_ptr<CImage> pChosenSource(ProbeAndDecode(probed, info, makeSource));
+    if (!pChosenSource)
         return FALSE;
 
     const std::vector<CDrawImage*> targets = TargetPictures(this, pView);
+    // One picture, or pictures that change, take the chosen file; several selected pictures
+    // that keep it are made anew from their own names.
+    const bool bOwnNames = targets.size() > 1 && chosen.CompareNoCase(keptFile) == 0;
     CString name;
     CCommandProcessor* pRecord = bNew ? nullptr : BeginRecording(m_pDocument, IDS_UNDO_CLIP_ART, targets.size(), name);
     for (CDrawImage* p : targets) {
         Record(pRecord, p, targets.size(), name);
-        // One picture, or a picture that changes, takes the chosen file; the others of several
-        // selected pictures made anew from their own names.
-        CString file = probed;
-        KitFileInfo fileInfo = info;
-        if (targets.size() > 1 && chosen.CompareNoCase(keptFile) == 0) {
-            file = p->m_strFileName;
-            if (GetPictureFileInfo(file, &fileInfo) != 1)
-                continue;
+        CImage* pSource = nullptr;
+        if (!bOwnNames) {
+            pSource = pChosenSource ? pChosenSource.release() : makeSource(probed, info);
+        } else {
+            CString file = p->m_strFileName;
+            KitFileInfo fileInfo;
+            if (GetPictureFileInfo(file, &fileInfo) == 1)
+                pSource = makeSource(file, fileInfo);
         }
-        CImage* pSource = CreatePictureSource(file, fileInfo, 0, 1, m_nColourMode, m_crTint, m_nFade, m_nHue,
-                                              m_nSaturation, m_nBrightness, m_nContrast, 0, 0, 0, 0);
         if (!pSource)
             continue;
         p->UpdateAllViews();

@@ -177,7 +177,10 @@ void CDtpView::OnInsertClipArt()
     pPicture->m_strFileName = name;
     pPicture->m_strCategory = dlg.m_strCategory;
     pPicture->m_strDetailCategory = dlg.m_strDetail;
-    if (!pPicture->OnOpen(this, 1)) {
+    const BOOL bOpened = pPicture->OnOpen(this, 1);
+    pPicture->m_bAsk = 1;
+    // A refused picture leaves the page and the history (and is gone).
+    if (!bOpened) {
         CancelNewObject(pPicture);
     } else {
         m_bNotifyFramePanel = FALSE;
@@ -187,7 +190,6 @@ void CDtpView::OnInsertClipArt()
         Select(pPicture, FALSE);
         InvalidateObject(pPicture);
     }
-    pPicture->m_bAsk = 1;
 }
 
 void CDtpView::OnInsertPictureFiles()

@@ -4,8 +4,11 @@
 // drawing an 800-point line with a dashed pen 5,000 units wide), as a double click on the
 // document does: the later start reads the document and hands it over, the running program
 // opens it within the harness's deadline, the picture refused with its message or drawn (the
-// EPS picture's red where the picture is). Meanwhile no program is left running, the
-// processes grow by at most 300 MB and at most 200 MB are written into the temporary folder.
+// EPS picture's red where the picture is). The WordPerfect picture is refused: the document
+// opens without a word, as with any carried picture that does not decode, and the same picture
+// inserted through Insert > 影像檔 gets the damaged-picture message and leaves the page as it
+// was. Meanwhile no program is left running, the processes grow by at most 300 MB and at most
+// 200 MB are written into the temporary folder.
 // Screenshots in build/test-output/costly-picture/.
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
@@ -148,12 +151,14 @@ TEST_F(CostlyPictureDesktop, ALaterStartOnADocumentCarryingACostlyPictureOpensIt
         const char* name;
         QString picture;
         QByteArray bytes;
-        bool red;   // drawn: red where the picture is
+        bool red;       // drawn: red where the picture is
+        bool refused;   // refused: an empty frame in the document, no message; inserted, refused
     } cases[] = {
-        {"wpg", QStringLiteral("loop.wpg"), velmet::test::WpgCarryingPostScript(), false},
-        {"eps", QStringLiteral("page.eps"), velmet::test::EpsEnlargingItsPage(), true},
+        {"wpg", QStringLiteral("loop.wpg"), velmet::test::WpgCarryingPostScript(), false, true},
+        {"eps", QStringLiteral("page.eps"), velmet::test::EpsEnlargingItsPage(), true, false},
         {"emf", QStringLiteral("wide.emf"),
-         ReadWhole(velmet::test::sourceDir() + QStringLiteral("/tests/fuzz/corpus/emf/dashed-wide-pen.emf")), false},
+         ReadWhole(velmet::test::sourceDir() + QStringLiteral("/tests/fuzz/corpus/emf/dashed-wide-pen.emf")), false,
+         false},
     };
     const std::optional<QString> main = StartOn(poster);
     ASSERT_TRUE(main) << "the program did not open the poster";
@@ -181,7 +186,7 @@ TEST_F(CostlyPictureDesktop, ALaterStartOnADocumentCarryingACostlyPictureOpensIt
 
         // The later start hands the document over and ends.
         ASSERT_TRUE(StartProgram(m_later, {document}, m_childEnv));
-        std::optional<QString> box;
+        bool messaged = false;
         const bool handed = WaitFor([&] {
             measure();
             // (Its end is noticed by waiting on it: no event loop runs here.)
@@ -202,6 +207,7 @@ TEST_F(CostlyPictureDesktop, ALaterStartOnADocumentCarryingACostlyPictureOpensIt
             measure();
             const QStringList boxes = SearchWindows({QStringLiteral("--name"), QStringLiteral("^彩箋坊 Vellumetry$")});
             if (!boxes.isEmpty()) {
+                messaged = true;
                 KeepShot(ScreenPicture(), QStringLiteral("%1-message").arg(QString::fromLatin1(c.name)));
                 Key(boxes.first(), "Return");
             }
@@ -218,6 +224,37 @@ TEST_F(CostlyPictureDesktop, ALaterStartOnADocumentCarryingACostlyPictureOpensIt
             EXPECT_GE(MatchingPixels(shot, picture, Red), picture.width() * picture.height() * 95 / 100)
                 << "the picture is not drawn at " << picture.x() << "," << picture.y() << " "
                 << picture.width() << "x" << picture.height();
+        }
+
+        if (c.refused) {
+            // As any carried picture that does not decode: the document opens without a word.
+            EXPECT_FALSE(messaged) << "a message came with the document";
+            // Inserted through Insert > 影像檔 it is refused with the damaged-picture message,
+            // and the page stays as it was.
+            const QString file = m_root.filePath(QStringLiteral("insert/") + c.picture);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+            {
+                QFile out(file);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                ASSERT_EQ(out.write(c.bytes), c.bytes.size());
+            }
+            const QStringList windows = SearchWindows({QStringLiteral("--name"), TitleOf(document)});
+            ASSERT_FALSE(windows.isEmpty());
+            ASSERT_TRUE(InsertPictureFile(windows.first(), file)) << "Insert > 影像檔 took no picture file";
+            const QString kBox = QStringLiteral("^彩箋坊 Vellumetry$");
+            const std::optional<QString> box = WaitWindow(kBox);
+            measure();
+            ASSERT_TRUE(box) << "the picture inserted gave no message";
+            ActivateWindow(*box);
+            SettledShot(QString::fromLatin1(c.name) + QStringLiteral("-inserted-message"));
+            Key(*box, "Return");
+            ASSERT_TRUE(WaitFor([&] { return !SearchWindows({QStringLiteral("--name"), kBox}).contains(*box); }))
+                << "OK did not close the message";
+            RestPointer();
+            const QImage after = SettledShot(QString::fromLatin1(c.name) + QStringLiteral("-inserted"));
+            EXPECT_TRUE(SearchWindows({QStringLiteral("--name"), kBox}).isEmpty()) << "the message came twice";
+            const QRect view(100, 100, shot.width() - 140, shot.height() - 160);
+            EXPECT_TRUE(Changed(shot, after, view).isEmpty()) << "the refused picture left something on the page";
         }
 
         // Nothing the program or its later start began is still running.

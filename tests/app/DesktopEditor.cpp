@@ -669,6 +669,17 @@ QString DesktopEditor::ExportThroughMenu(const QString& main, int down, const QS
     return QStringLiteral("the save dialog stayed open");
 }
 
+std::optional<QString> DesktopEditor::OpenHtmlSettings(const QString& main)
+{
+    // From the menu's bottom 結束, 分享到, 設成螢幕保護程式, 匯出, 匯出 Html (the recent-files
+    // line passed over or counted).
+    std::optional<QString> dialog =
+        MenuDialog(main, "alt+f", {"Up", "Up", "Up", "Up", "Up", "Return"}, QStringLiteral("^Html 設定$"));
+    if (!dialog)
+        dialog = MenuDialog(main, "alt+f", {"Up", "Up", "Up", "Up", "Up", "Up", "Return"}, QStringLiteral("^Html 設定$"));
+    return dialog;
+}
+
 bool DesktopEditor::FillHtmlSettings(const QString& dialog, const QString& folder, const QString& shot)
 {
     ActivateWindow(dialog);

@@ -214,6 +214,8 @@ protected:
     // the menu's bottom). Empty once the dialog has closed, else what failed.
     QString ExportThroughMenu(const QString& main, int down, const QString& path, const QString& shot,
                               int recentFiles = 1);
+    // File > 匯出 Html: the HTML settings' window once it shows, else nullopt.
+    std::optional<QString> OpenHtmlSettings(const QString& main);
     // The open HTML settings ("Html 設定") given folder as the export folder (pictured as shot),
     // then OK; true once the dialog has closed.
     bool FillHtmlSettings(const QString& dialog, const QString& folder, const QString& shot);

@@ -132,10 +132,8 @@ TEST_F(ExportCommandsDesktop, APosterExportsAsAWebSiteThatABrowserShows)
     const QString site = m_root.filePath(QStringLiteral("site"));
     ASSERT_TRUE(QDir().mkpath(site));
 
-    // File > 匯出 Html: from the menu's bottom 結束, 分享到, 設成螢幕保護程式, 匯出, 匯出 Html.
-    std::optional<QString> dialog = MenuDialog(*main, "alt+f", {"Up", "Up", "Up", "Up", "Up", "Return"}, QStringLiteral("^Html 設定$"));
-    if (!dialog)
-        dialog = MenuDialog(*main, "alt+f", {"Up", "Up", "Up", "Up", "Up", "Up", "Return"}, QStringLiteral("^Html 設定$"));
+    // File > 匯出 Html.
+    const std::optional<QString> dialog = OpenHtmlSettings(*main);
     ASSERT_TRUE(dialog) << "File > 匯出 Html showed no settings";
     ASSERT_TRUE(FillHtmlSettings(*dialog, site, QStringLiteral("7-html-settings"))) << "OK did not close the settings";
 

@@ -15,6 +15,8 @@
 #include "framework/storage/CStorage.h"
 #include "pictures/ClipPackFixtures.h"
 #include "pictures/MetaFileFixtures.h"
+#include "framework/dialog/AfxMessageBoxHook.h"
+#include "support/CraftedPictures.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -447,6 +449,58 @@ TEST_F(CarriedFiling, OpeningFilesEachPictureWhereTheLibraryFindsIt)
     EXPECT_TRUE(std::any_of(reread.begin(), reread.end(), [](CDrawImage* picture) {
         return picture->m_pSource && picture->m_pSource->GetWidth() == 30;
     }));
+}
+
+// Carried pictures that do not decode (random bytes named .jpg, a WordPerfect picture whose
+// only record is PostScript, never run) do not stop the document: it opens without a message,
+// they stay empty frames beside a picture that shows, and their bytes travel on unchanged,
+// filed as any carried import and carried again by the next save.
+TEST_F(CarriedFiling, PicturesThatDoNotDecodeOpenAsEmptyFramesWithTheirBytesKept)
+{
+    const QByteArray random(500, '\x5A');
+    const QByteArray wpg = velmet::test::WpgCarryingPostScript();
+    WriteFile(path(QStringLiteral("from/random.jpg")), random);
+    WriteFile(path(QStringLiteral("from/loop.wpg")), wpg);
+    WritePng(path(QStringLiteral("from/photo.png")), 24, 16, qRgb(0, 128, 0));
+    const QString document = Save({{path(QStringLiteral("from/random.jpg")), 3, u"IMPORT"},
+                                   {path(QStringLiteral("from/loop.wpg")), 3, u"IMPORT"},
+                                   {path(QStringLiteral("from/photo.png")), 3, u"IMPORT"}});
+    Arrive();
+
+    AfxMessageBoxHook box(IDOK);
+    auto doc = Open(document);
+    EXPECT_TRUE(box.Calls().empty()) << QString(box.Calls().front().text).toStdString();
+    const std::vector<CDrawImage*> pictures = Pictures(*doc);
+    ASSERT_EQ(pictures.size(), 3u);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool shown;
+    } cases[] = {{"random.jpg", random, false}, {"loop.wpg", wpg, false}, {"photo.png", QByteArray(), true}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString filed = path(QStringLiteral("addin/Import/")) + QLatin1String(cases[i].name);
+        EXPECT_EQ(QString(pictures[i]->m_strFileName), filed);
+        EXPECT_EQ(pictures[i]->m_pSource != nullptr, cases[i].shown);
+        if (!cases[i].shown)
+            EXPECT_EQ(ReadAll(filed), cases[i].bytes);
+    }
+
+    // Saved again and read where the library lacks them, they are carried byte for byte.
+    const QString again = path(QStringLiteral("docs/again.vmt"));
+    ASSERT_TRUE(doc->OnSaveDocument(CString(again)));
+    doc.reset();
+    ASSERT_TRUE(QDir(path(QStringLiteral("addin/Import"))).removeRecursively());
+    std::unique_ptr<CDtpDocument> preview(CDtpPreview::OpenForPreview(CString(again)));
+    ASSERT_NE(preview, nullptr);
+    const std::vector<CDrawImage*> reread = Pictures(*preview);
+    ASSERT_EQ(reread.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(reread[i]->m_carriedData, cases[i].bytes);
+        EXPECT_EQ(reread[i]->m_pSource, nullptr);
+    }
+    EXPECT_TRUE(box.Calls().empty());
 }
 
 TEST_F(CarriedFiling, LinksInTheLibraryAreNotWrittenThrough)

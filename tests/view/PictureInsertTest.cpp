@@ -20,6 +20,7 @@
 #include "pictures/CImage.h"
 #include "view/CCommand.h"
 #include "view/CCommandProcessor.h"
+#include "support/CraftedPictures.h"
 #include "support/DamagedJpeg.h"
 #include "support/WinTestKit.h"
 
@@ -262,44 +263,64 @@ TEST_F(PictureInsertTest, AFileThatDoesNotLoadIsTakenOutAgainAndTheOthersGoIn)
     EXPECT_EQ(Objects().size(), 1u);
 }
 
-// Damaged photos as users meet them: random bytes named .jpg (refused by the probe as no
-// picture it knows), a JPEG whose header is whole but whose data ends right after it, and one
-// with garbage between a valid header and its end marker (both pass the probe and decode
-// nothing: the damaged-picture message). Each is refused with its message once, alone or
-// beside a good picture, and leaves nothing on the page or to redo.
-TEST_F(PictureInsertTest, APictureThatDecodesNothingIsRefusedWithOneMessage)
+// Damaged pictures as users meet them: random bytes named .jpg (refused by the probe as no
+// picture it knows), a JPEG whose header is whole but whose data ends right after it, one with
+// garbage between a valid header and its end marker (both pass the probe and decode nothing:
+// the damaged-picture message), and a WordPerfect picture whose only record is PostScript (its
+// PostScript is never run: the damaged-picture message). Each file is written into the test
+// folder under its name; the message is the one it gets.
+namespace {
+
+struct DamagedPicture {
+    const char* name;
+    UINT message;
+    QString path;
+};
+
+std::vector<DamagedPicture> WriteDamagedPictures(const QTemporaryDir& folder)
 {
     QImage photo(300, 200, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y)
         for (int x = 0; x < photo.width(); ++x)
             photo.setPixel(x, y, qRgb(x % 256, y, (x + y) % 256));
     QByteArray jpeg;
-    {
-        QBuffer buffer(&jpeg);
-        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(photo.save(&buffer, "JPEG", 90));
-    }
-    ASSERT_GT(velmet::test::JpegHeadersEnd(jpeg), 0);
-    struct Case {
+    QBuffer buffer(&jpeg);
+    if (!buffer.open(QIODevice::WriteOnly) || !photo.save(&buffer, "JPEG", 90) || velmet::test::JpegHeadersEnd(jpeg) <= 0)
+        return {};
+    const struct {
         const char* name;
         QByteArray bytes;
         UINT message;
-    };
-    const Case cases[] = {
+    } cases[] = {
         {"random.jpg", QByteArray(500, '\x5A'), 33111},
         {"cut-after-header.jpg", velmet::test::JpegCutBehindItsHeaders(jpeg), 33108},
         {"garbage-after-header.jpg", velmet::test::JpegWithGarbageBehindItsHeaders(jpeg), 33108},
+        {"postscript.wpg", velmet::test::WpgCarryingPostScript(), 33108},
     };
+    std::vector<DamagedPicture> out;
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(c.bytes) != c.bytes.size())
+            return {};
+        out.push_back({c.name, c.message, path});
+    }
+    return out;
+}
+
+} // namespace
+
+// Each damaged picture is refused with its message once, alone or beside a good picture, and
+// leaves nothing on the page or to redo.
+TEST_F(PictureInsertTest, APictureThatDecodesNothingIsRefusedWithOneMessage)
+{
+    const std::vector<DamagedPicture> cases = WriteDamagedPictures(m_tmp);
+    ASSERT_FALSE(cases.empty());
     AfxMessageBoxHook box(IDOK);
     const CString good = MakePicture(QStringLiteral("good.png"));
-    for (const Case& c : cases) {
+    for (const DamagedPicture& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = m_tmp.filePath(QString::fromLatin1(c.name));
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
-        }
+        const QString& path = c.path;
         const size_t nObjects = Objects().size();
         for (const std::vector<CString>& chosen : {std::vector<CString>{CString(path)}, {CString(path), good}}) {
             box.Clear();
@@ -705,6 +726,43 @@ TEST_F(PictureInsertTest, GifClipArtIsRefusedWhereTheKindTakesNoGif)
         EXPECT_EQ(box.Calls()[0].text, Text(59403));
         EXPECT_TRUE(Objects().empty()) << nKind;
         EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 0);
+    }
+}
+
+// A library picture that does not decode is refused as a picture file is: its message once,
+// nothing placed, and a selected picture keeps what it showed, with nothing to undo.
+TEST_F(PictureInsertTest, ClipArtThatDecodesNothingIsRefusedWithOneMessage)
+{
+    const std::vector<DamagedPicture> cases = WriteDamagedPictures(m_tmp);
+    ASSERT_FALSE(cases.empty());
+    const CString art = MakePicture(QStringLiteral("art.png"), 50, 50);
+    auto* pKept = Add(new CDrawImage(CRect(100, 100, 300, 250), FALSE, 0));
+    pKept->m_strFileName = art;
+    pKept->ReloadSource();
+    ASSERT_NE(pKept->GetSource(), nullptr);
+    const CImage* pKeptSource = pKept->GetSource();
+    for (const DamagedPicture& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+            auto* pick = dynamic_cast<CImageDlg*>(&d);
+            if (!pick)
+                return IDCANCEL;
+            pick->m_strPicture = CString(c.path);
+            return IDOK;
+        });
+        for (const bool bSelected : {false, true}) {
+            SCOPED_TRACE(bSelected ? "over the selected picture" : "a new picture");
+            view->Select(bSelected ? pKept : nullptr, FALSE);
+            AfxMessageBoxHook box(IDOK);
+            Send(ID_INSERT_CLIP_ART);
+            ASSERT_EQ(box.Calls().size(), 1u);
+            EXPECT_EQ(box.Calls()[0].text, Text(c.message));
+            ASSERT_EQ(Objects().size(), 1u) << "a picture was placed";
+            EXPECT_EQ(pKept->GetSource(), pKeptSource);
+            EXPECT_EQ(pKept->m_strFileName, art);
+            EXPECT_EQ(doc.GetCommandProcessor()->GetCount(), 0);
+            EXPECT_FALSE(doc.GetCommandProcessor()->CanRedo());
+        }
     }
 }
 
