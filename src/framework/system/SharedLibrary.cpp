@@ -8,9 +8,9 @@ SharedLibrary::SharedLibrary(std::string name) : m_name(std::move(name)) {}
 
 bool SharedLibrary::IsLoaded()
 {
-    // RTLD_LOCAL: the library's symbols stay out of the global scope, so they never stand in
-    // for another library's of the same name.
-    std::call_once(m_once, [this] { m_handle = dlopen(m_name.c_str(), RTLD_NOW | RTLD_LOCAL); });
+    // RTLD_GLOBAL: the library's symbols are seen as when it was linked to the program, so the
+    // modules it opens itself (scanner backends) bind to it as before.
+    std::call_once(m_once, [this] { m_handle = dlopen(m_name.c_str(), RTLD_NOW | RTLD_GLOBAL); });
     return m_handle != nullptr;
 }
 
