@@ -36,7 +36,8 @@ QStringList AllFiles(const QString& folder)
     return list;
 }
 
-bool AddMember(const ZipLibrary& lib, zip_t* z, const QString& folder, const QString& name, std::vector<QByteArray>& keep)
+bool AddMember(const ZipLibrary& lib, zip_t* z, const QString& folder, const QString& name,
+               std::vector<QByteArray>& keep)
 {
     QFile file(QDir(folder).filePath(name));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxMemberBytes)
@@ -74,7 +75,8 @@ bool PackFolder(const QString& folder, const QString& zipPath, const QStringList
     if (!lib)
         return false;
     int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> z(lib->open(QFile::encodeName(scratch).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+    std::unique_ptr<zip_t, ZipCloser> z(
+        lib->open(QFile::encodeName(scratch).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
     if (!z)
         return false;
     std::vector<QByteArray> keep;

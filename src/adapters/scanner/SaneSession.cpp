@@ -32,7 +32,8 @@ QStringList SaneSession::Devices(QStringList* labels, bool bLocalOnly) const
     if (!m_bOpen)
         return names;
     const SANE_Device** devices = nullptr;
-    if (SaneLibrary::Get()->getDevices(&devices, bLocalOnly ? SANE_TRUE : SANE_FALSE) != SANE_STATUS_GOOD || !devices)
+    const SANE_Bool local = bLocalOnly ? SANE_TRUE : SANE_FALSE;
+    if (SaneLibrary::Get()->getDevices(&devices, local) != SANE_STATUS_GOOD || !devices)
         return names;
     for (int i = 0; devices[i]; ++i) {
         const SANE_Device* d = devices[i];
