@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <zip.h>
+#include "adapters/pack/ZipLibrary.h"
 
 #include <cstdio>
 #include <memory>
@@ -19,7 +19,7 @@ namespace {
 constexpr qint64 kMaxMemberBytes = qint64(512) * 1024 * 1024;
 
 struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
+    void operator()(zip_t* z) const { ZipLibrary::Get()->discard(z); }
 };
 
 QStringList AllFiles(const QString& folder)
@@ -36,24 +36,25 @@ QStringList AllFiles(const QString& folder)
     return list;
 }
 
-bool AddMember(zip_t* z, const QString& folder, const QString& name, std::vector<QByteArray>& keep)
+bool AddMember(const ZipLibrary& lib, zip_t* z, const QString& folder, const QString& name,
+               std::vector<QByteArray>& keep)
 {
     QFile file(QDir(folder).filePath(name));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxMemberBytes)
         return false;
     keep.push_back(file.readAll());
     const QByteArray& data = keep.back();
-    zip_source_t* source = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+    zip_source_t* source = lib.sourceBuffer(z, data.constData(), zip_uint64_t(data.size()), 0);
     if (!source)
         return false;
     const QByteArray utf8 = name.toUtf8();
-    const zip_int64_t index = zip_file_add(z, utf8.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index = lib.fileAdd(z, utf8.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-        zip_source_free(source);
+        lib.sourceFree(source);
         return false;
     }
     const bool stored = name == QStringLiteral("mimetype");
-    return zip_set_file_compression(z, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) == 0;
+    return lib.setFileCompression(z, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) == 0;
 }
 
 } // namespace
@@ -70,19 +71,23 @@ bool PackFolder(const QString& folder, const QString& zipPath, const QStringList
     // Written to a scratch name beside the target, then renamed over it.
     const QString scratch = zipPath + QStringLiteral(".part");
     QFile::remove(scratch);
+    const ZipLibrary* lib = ZipLibrary::Get();
+    if (!lib)
+        return false;
     int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> z(zip_open(QFile::encodeName(scratch).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+    std::unique_ptr<zip_t, ZipCloser> z(
+        lib->open(QFile::encodeName(scratch).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
     if (!z)
         return false;
     std::vector<QByteArray> keep;
     keep.reserve(std::size_t(names.size()));
     for (const QString& name : names) {
-        if (!AddMember(z.get(), folder, name, keep)) {
+        if (!AddMember(*lib, z.get(), folder, name, keep)) {
             QFile::remove(scratch);
             return false;
         }
     }
-    if (zip_close(z.get()) != 0) {
+    if (lib->close(z.get()) != 0) {
         QFile::remove(scratch);
         return false;
     }

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QImageWriter>
 
-#include <qrencode.h>
+#include "adapters/qr/QrLibrary.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,18 +12,18 @@ namespace QrMaker {
 
 QImage EncodeModules(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
+    const QrLibrary* qr = QrLibrary::Get();
+    if (bytes.isEmpty() || !qr)
         return QImage();
     QRcode* pCode = nullptr;
     for (QRecLevel level : {QR_ECLEVEL_M, QR_ECLEVEL_L}) {
-        pCode = QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                                  level);
+        pCode = qr->encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0, level);
         if (pCode)
             break;
     }
     if (!pCode)
         return QImage();
-    const std::unique_ptr<QRcode, void (*)(QRcode*)> code(pCode, QRcode_free);
+    const std::unique_ptr<QRcode, void (*)(QRcode*)> code(pCode, qr->free);
     const int n = code->width;
     QImage image(n, n, QImage::Format_Grayscale8);
     for (int y = 0; y < n; ++y) {

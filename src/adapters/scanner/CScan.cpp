@@ -1,6 +1,7 @@
 #include "adapters/scanner/CScan.h"
 
 #include "adapters/scanner/CScanSourceDlg.h"
+#include "adapters/scanner/SaneLibrary.h"
 #include "adapters/scanner/SaneSession.h"
 #include "adapters/scanner/ScanDeviceSearch.h"
 #include "adapters/scanner/ScanParam.h"
@@ -48,7 +49,7 @@ INT errorCodeFor(SANE_Status status)
 int findOption(SANE_Handle h, const char* name, const SANE_Option_Descriptor** pDesc)
 {
     for (SANE_Int i = 1;; ++i) {
-        const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
+        const SANE_Option_Descriptor* d = SaneLibrary::Get()->getOptionDescriptor(h, i);
         if (!d)
             return -1;
         if (d->name && std::strcmp(d->name, name) == 0) {
@@ -84,7 +85,7 @@ public:
     {
         const std::vector<pid_t> before = threadIds();
         m_left = -1;
-        const SANE_Status st = sane_start(h);
+        const SANE_Status st = SaneLibrary::Get()->start(h);
         m_readers.clear();
         if (st == SANE_STATUS_GOOD) {
             for (pid_t id : threadIds()) {
@@ -132,7 +133,7 @@ public:
         unsigned char buffer[64 * 1024];
         while (m_left > 0 && std::chrono::steady_clock::now() < until) {
             SANE_Int got = 0;
-            if (sane_read(h, buffer, readLimit(SANE_Int(sizeof buffer)), &got) != SANE_STATUS_GOOD)
+            if (SaneLibrary::Get()->read(h, buffer, readLimit(SANE_Int(sizeof buffer)), &got) != SANE_STATUS_GOOD)
                 break;
             read(got);
         }
@@ -350,7 +351,7 @@ SANE_Status CScan::Impl::configure(SANE_Handle h, INT* pCode)
             return SANE_STATUS_INVAL;
         }
         SANE_Word value = want;
-        const SANE_Status st = sane_control_option(h, opt, SANE_ACTION_SET_VALUE, &value, nullptr);
+        const SANE_Status st = SaneLibrary::Get()->controlOption(h, opt, SANE_ACTION_SET_VALUE, &value, nullptr);
         if (st != SANE_STATUS_GOOD) {
             *pCode = st == SANE_STATUS_INVAL ? kErrResolution : errorCodeFor(st);
             return st;
@@ -367,7 +368,7 @@ SANE_Status CScan::Impl::configure(SANE_Handle h, INT* pCode)
             if (std::strcmp(*s, wanted) == 0 && d->size > 0) {
                 QByteArray value(d->size, '\0');
                 std::memcpy(value.data(), wanted, std::min<std::size_t>(std::strlen(wanted), std::size_t(d->size - 1)));
-                sane_control_option(h, opt, SANE_ACTION_SET_VALUE, value.data(), nullptr);
+                SaneLibrary::Get()->controlOption(h, opt, SANE_ACTION_SET_VALUE, value.data(), nullptr);
                 break;
             }
         }
@@ -382,7 +383,7 @@ bool CScan::Impl::hasFeeder(SANE_Handle h)
     if (opt <= 0 || d->type != SANE_TYPE_STRING || d->size <= 0)
         return false;
     QByteArray value(d->size, '\0');
-    if (sane_control_option(h, opt, SANE_ACTION_GET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD)
+    if (SaneLibrary::Get()->controlOption(h, opt, SANE_ACTION_GET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD)
         return false;
     const QString name = QString::fromUtf8(value.constData());
     return name.contains(QLatin1String("ADF"), Qt::CaseInsensitive)
@@ -392,7 +393,7 @@ bool CScan::Impl::hasFeeder(SANE_Handle h)
 void CScan::Impl::endPass(SANE_Handle h, Pass& pass)
 {
     pass.drain(h);
-    sane_cancel(h);
+    SaneLibrary::Get()->cancel(h);
 }
 
 SANE_Status CScan::Impl::readPage(SANE_Handle h, PageBuffer& page, Pass& pass)
@@ -404,7 +405,7 @@ SANE_Status CScan::Impl::readPage(SANE_Handle h, PageBuffer& page, Pass& pass)
                 return st;
         }
         SANE_Parameters p{};
-        SANE_Status st = sane_get_parameters(h, &p);
+        SANE_Status st = SaneLibrary::Get()->getParameters(h, &p);
         if (st != SANE_STATUS_GOOD)
             return st;
         pass.setFrame(p);
@@ -427,7 +428,7 @@ SANE_Status CScan::Impl::readPage(SANE_Handle h, PageBuffer& page, Pass& pass)
             if (cancel.load())
                 return SANE_STATUS_CANCELLED;
             SANE_Int got = 0;
-            st = sane_read(h, buffer, pass.readLimit(SANE_Int(sizeof buffer)), &got);
+            st = SaneLibrary::Get()->read(h, buffer, pass.readLimit(SANE_Int(sizeof buffer)), &got);
             if (st == SANE_STATUS_EOF)
                 break;
             if (st != SANE_STATUS_GOOD)
@@ -479,7 +480,7 @@ bool CScan::Impl::scan(const SaneSession& session, QString name)
         return false;
     }
     SANE_Handle h = nullptr;
-    SANE_Status st = sane_open(name.toUtf8().constData(), &h);
+    SANE_Status st = SaneLibrary::Get()->open(name.toUtf8().constData(), &h);
     if (st != SANE_STATUS_GOOD) {
         const bool bNoDevice = st == SANE_STATUS_INVAL || st == SANE_STATUS_UNSUPPORTED;
         postError(bNoDevice ? kErrNoDevice : errorCodeFor(st), st);
@@ -488,7 +489,7 @@ bool CScan::Impl::scan(const SaneSession& session, QString name)
     INT code = kErrOther;
     st = configure(h, &code);
     if (st != SANE_STATUS_GOOD) {
-        sane_close(h);
+        SaneLibrary::Get()->close(h);
         postError(code, st);
         return true;
     }
@@ -515,7 +516,7 @@ bool CScan::Impl::scan(const SaneSession& session, QString name)
         }
         if (st != SANE_STATUS_GOOD) {
             endPass(h, pass);
-            sane_close(h);
+            SaneLibrary::Get()->close(h);
             h = nullptr;
             failed = true;
             postError(errorCodeFor(st), st);
@@ -526,7 +527,7 @@ bool CScan::Impl::scan(const SaneSession& session, QString name)
         const int opt = findOption(h, SANE_NAME_SCAN_RESOLUTION, &d);
         SANE_Word value = 0;
         if (opt > 0 && d->size == SANE_Int(sizeof(SANE_Word))
-            && sane_control_option(h, opt, SANE_ACTION_GET_VALUE, &value, nullptr) == SANE_STATUS_GOOD)
+            && SaneLibrary::Get()->controlOption(h, opt, SANE_ACTION_GET_VALUE, &value, nullptr) == SANE_STATUS_GOOD)
             dpi = d->type == SANE_TYPE_FIXED ? SANE_Int(SANE_UNFIX(value) + 0.5) : value;
         if (dpi > 0) {
             img.setDotsPerMeterX(qRound(dpi / 0.0254));
@@ -546,7 +547,7 @@ bool CScan::Impl::scan(const SaneSession& session, QString name)
     }
     if (h) {
         endPass(h, pass);
-        sane_close(h);
+        SaneLibrary::Get()->close(h);
     }
     if (cancel.load())
         return true;

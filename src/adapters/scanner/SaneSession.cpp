@@ -1,6 +1,6 @@
 #include "adapters/scanner/SaneSession.h"
 
-#include <sane/sane.h>
+#include "adapters/scanner/SaneLibrary.h"
 
 #include <mutex>
 
@@ -15,13 +15,14 @@ SaneSession::SaneSession()
 {
     g_sessionMutex.lock();
     SANE_Int version = 0;
-    m_bOpen = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+    const SaneLibrary* sane = SaneLibrary::Get();
+    m_bOpen = sane && sane->init(&version, nullptr) == SANE_STATUS_GOOD;
 }
 
 SaneSession::~SaneSession()
 {
     if (m_bOpen)
-        sane_exit();
+        SaneLibrary::Get()->exit();
     g_sessionMutex.unlock();
 }
 
@@ -31,7 +32,8 @@ QStringList SaneSession::Devices(QStringList* labels, bool bLocalOnly) const
     if (!m_bOpen)
         return names;
     const SANE_Device** devices = nullptr;
-    if (sane_get_devices(&devices, bLocalOnly ? SANE_TRUE : SANE_FALSE) != SANE_STATUS_GOOD || !devices)
+    const SANE_Bool local = bLocalOnly ? SANE_TRUE : SANE_FALSE;
+    if (SaneLibrary::Get()->getDevices(&devices, local) != SANE_STATUS_GOOD || !devices)
         return names;
     for (int i = 0; devices[i]; ++i) {
         const SANE_Device* d = devices[i];

@@ -1,12 +1,11 @@
 #include "adapters/sound/MusicPlayer.h"
 
-#include <QAudioOutput>
+#include "adapters/sound/WavePlayback.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 
@@ -43,8 +42,7 @@ bool SynthesiserCommand(const QString& file, QString& program, QStringList& argu
 } // namespace
 
 struct MusicPlayer::Impl {
-    std::unique_ptr<QMediaPlayer> player;
-    std::unique_ptr<QAudioOutput> output;
+    std::unique_ptr<WavePlayback> player;
     std::unique_ptr<QProcess> synth;
     Kind kind = kNone;
 };
@@ -78,14 +76,11 @@ bool MusicPlayer::Play(const QString& path, bool bLoop)
         return false;
     const Kind kind = KindOfPath(path);
     if (kind == kWave) {
-        if (!m_impl->player) {
-            m_impl->player = std::make_unique<QMediaPlayer>();
-            m_impl->output = std::make_unique<QAudioOutput>();
-            m_impl->player->setAudioOutput(m_impl->output.get());
-        }
-        m_impl->player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-        m_impl->player->setLoops(bLoop ? QMediaPlayer::Infinite : 1);
-        m_impl->player->play();
+        if (!m_impl->player)
+            m_impl->player = WavePlayback::Create();
+        if (!m_impl->player)
+            return false;
+        m_impl->player->Play(info.absoluteFilePath(), bLoop);
         m_impl->kind = kWave;
         return true;
     }
@@ -111,7 +106,7 @@ bool MusicPlayer::Play(const QString& path, bool bLoop)
 void MusicPlayer::Stop()
 {
     if (m_impl->player)
-        m_impl->player->stop();
+        m_impl->player->Stop();
     if (m_impl->synth) {
         if (m_impl->synth->state() != QProcess::NotRunning) {
             m_impl->synth->terminate();
@@ -128,7 +123,7 @@ void MusicPlayer::Stop()
 bool MusicPlayer::IsPlaying() const
 {
     if (m_impl->kind == kWave)
-        return m_impl->player && m_impl->player->playbackState() == QMediaPlayer::PlayingState;
+        return m_impl->player && m_impl->player->IsPlaying();
     if (m_impl->kind == kMidi)
         return m_impl->synth && m_impl->synth->state() != QProcess::NotRunning;
     return false;
@@ -138,7 +133,7 @@ MusicPlayer::Kind MusicPlayer::PlayingKind() const { return IsPlaying() ? m_impl
 
 qint64 MusicPlayer::PositionMs() const
 {
-    return m_impl->kind == kWave && m_impl->player ? m_impl->player->position() : 0;
+    return m_impl->kind == kWave && m_impl->player ? m_impl->player->PositionMs() : 0;
 }
 
-bool MusicPlayer::HasFailed() const { return m_impl->player && m_impl->player->error() != QMediaPlayer::NoError; }
+bool MusicPlayer::HasFailed() const { return m_impl->player && m_impl->player->HasFailed(); }

@@ -3,6 +3,7 @@
 #include "framework/except/COleException.h"
 #include "framework/storage/CStorage.h"
 #include "framework/storage/CompoundFileCheck.h"
+#include "framework/storage/GsfLibrary.h"
 #include "framework/storage/GsfRuntime.h"
 #include "framework/storage/GsfSaveFileSink.h"
 
@@ -10,10 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output.h>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -34,7 +31,7 @@ struct Unref {
     void operator()(GsfOutput* output) const
     {
         if (output)
-            g_object_unref(output);
+            GsfRuntime::Ensure().objectUnref(output);
     }
 };
 using OutputPtr = std::unique_ptr<GsfOutput, Unref>;
@@ -87,6 +84,7 @@ void checkLimits(const CStorage& root)
 
 void CompoundFileWriter::writeChildren(GsfOutfile* dir, const CStorage& storage, GsfOutput* sink)
 {
+    const GsfLibrary& gsf = GsfRuntime::Ensure();
     // In the format's name order (shorter first, then by upper case), so that a tree gives the
     // same bytes however its children were added, and a file we wrote rewrites identically.
     std::vector<const CStorage::Child*> children;
@@ -107,19 +105,19 @@ void CompoundFileWriter::writeChildren(GsfOutfile* dir, const CStorage& storage,
     for (const CStorage::Child* entry : children) {
         const CStorage::Child& c = *entry;
         const QByteArray name = c.name.toUtf8();
-        OutputPtr child(gsf_outfile_new_child(dir, name.constData(), c.storage ? TRUE : FALSE));
+        OutputPtr child(gsf.outfileNewChild(dir, name.constData(), c.storage ? TRUE : FALSE));
         if (!child)
             throw COleException(STG_E_WRITEFAULT);
         if (c.storage) {
-            gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(child.get()), c.storage->m_clsid.data());
-            writeChildren(GSF_OUTFILE(child.get()), *c.storage, sink);
+            gsf.outfileMsoleSetClassId(reinterpret_cast<GsfOutfileMSOle*>(child.get()), c.storage->m_clsid.data());
+            writeChildren(reinterpret_cast<GsfOutfile*>(child.get()), *c.storage, sink);
         } else {
             const QByteArray& data = *c.stream;
             const auto* p = reinterpret_cast<const guint8*>(data.constData());
             for (qint64 off = 0; off < data.size() && GsfSaveFileSink::Status(sink) == 0; off += kChunk)
-                gsf_output_write(child.get(), size_t(std::min(kChunk, data.size() - off)), p + off);
+                gsf.outputWrite(child.get(), size_t(std::min(kChunk, data.size() - off)), p + off);
         }
-        gsf_output_close(child.get());
+        gsf.outputClose(child.get());
         if (const SCODE status = GsfSaveFileSink::Status(sink))
             throw COleException(status);
     }
@@ -127,26 +125,26 @@ void CompoundFileWriter::writeChildren(GsfOutfile* dir, const CStorage& storage,
 
 void CompoundFileWriter::writeTree(const CStorage& tree, QIODevice* device, qint64 failAfter)
 {
-    GsfRuntime::Ensure();
+    const GsfLibrary& gsf = GsfRuntime::Ensure();
     const std::lock_guard<std::mutex> lock(GsfRuntime::Mutex());
     OutputPtr sink(GsfSaveFileSink::Create(device, failAfter));
-    OutputPtr root(GSF_OUTPUT(gsf_outfile_msole_new(sink.get())));
+    OutputPtr root(reinterpret_cast<GsfOutput*>(gsf.outfileMsoleNew(sink.get())));
     if (!root)
         throw COleException(STG_E_WRITEFAULT);
     try {
         if (GsfSaveFileSink::Status(sink.get()) != 0)
             throw COleException(GsfSaveFileSink::Status(sink.get()));
-        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(root.get()), tree.m_clsid.data());
-        writeChildren(GSF_OUTFILE(root.get()), tree, sink.get());
+        gsf.outfileMsoleSetClassId(reinterpret_cast<GsfOutfileMSOle*>(root.get()), tree.m_clsid.data());
+        writeChildren(reinterpret_cast<GsfOutfile*>(root.get()), tree, sink.get());
     } catch (...) {
         GsfSaveFileSink::Abort(sink.get(), STG_E_WRITEFAULT);
-        gsf_output_close(root.get());
+        gsf.outputClose(root.get());
         throw;
     }
-    const bool closed = gsf_output_close(root.get());
+    const bool closed = gsf.outputClose(root.get());
     if (const SCODE status = GsfSaveFileSink::Status(sink.get()))
         throw COleException(status);
-    if (!closed || gsf_output_error(root.get()) || gsf_output_error(sink.get()))
+    if (!closed || gsf.outputError(root.get()) || gsf.outputError(sink.get()))
         throw COleException(STG_E_WRITEFAULT);
 }
 

@@ -1,10 +1,10 @@
 #include "framework/storage/GsfRuntime.h"
 
+#include "framework/except/COleException.h"
+#include "framework/storage/GsfLibrary.h"
+#include "framework/storage/StorageErrors.h"
+
 #include <QLoggingCategory>
-
-#include <gsf/gsf-utils.h>
-#include <glib.h>
-
 
 namespace {
 
@@ -22,15 +22,21 @@ void forwardLog(const gchar* domain, GLogLevelFlags level, const gchar* message,
 
 } // namespace
 
-void GsfRuntime::Ensure()
+const GsfLibrary& GsfRuntime::Ensure()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const auto levels = GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION);
-        for (const char* domain : {"libgsf", "libgsf:msole"})
-            g_log_set_handler(domain, levels, forwardLog, nullptr);
-        gsf_init();
-    });
+    static const GsfLibrary* const gsf = [] {
+        const GsfLibrary* library = GsfLibrary::Get();
+        if (library) {
+            const auto levels = GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION);
+            for (const char* domain : {"libgsf", "libgsf:msole"})
+                library->logSetHandler(domain, levels, forwardLog, nullptr);
+            library->init();
+        }
+        return library;
+    }();
+    if (!gsf)
+        throw COleException(STG_E_UNKNOWN);
+    return *gsf;
 }
 
 std::mutex& GsfRuntime::Mutex()

@@ -7,10 +7,13 @@
 // with libgsf objects runs under one lock: opens and saves in different threads take turns.
 #include <mutex>
 
+struct GsfLibrary;
+
 class GsfRuntime {
 public:
-    // Safe to call from any thread, any number of times.
-    static void Ensure();
+    // The library's functions, the library opened and set up on the first call. Safe to call
+    // from any thread, any number of times. Throws COleException when libgsf cannot be opened.
+    static const GsfLibrary& Ensure();
     // Hold while creating, using and releasing libgsf objects (after Ensure()).
     static std::mutex& Mutex();
 };

@@ -1,12 +1,10 @@
 #include "framework/storage/GsfSaveFileSink.h"
 
+#include "framework/storage/GsfLibrary.h"
 #include "framework/storage/GsfRuntime.h"
 
 #include <QFileDevice>
 #include <QIODevice>
-
-#include <gsf/gsf-output.h>
-#include <glib-object.h>
 
 #include <algorithm>
 
@@ -48,7 +46,7 @@ gboolean fail(SinkObject* sink, SCODE status, const QString& what)
 {
     if (sink->status == 0)
         sink->status = status;
-    gsf_output_set_error(&sink->base, 0, "%s", qPrintable(what));
+    GsfRuntime::Ensure().outputSetError(&sink->base, 0, "%s", qPrintable(what));
     return FALSE;
 }
 
@@ -95,7 +93,7 @@ gboolean sinkSeek(GsfOutput* output, gsf_off_t offset, GSeekType whence)
 gboolean sinkClose(GsfOutput* output)
 {
     // Committing is the caller's, once it has seen the whole write succeed.
-    return sinkOf(output)->status == 0 && gsf_output_error(output) == nullptr;
+    return sinkOf(output)->status == 0 && GsfRuntime::Ensure().outputError(output) == nullptr;
 }
 
 void classInit(gpointer klass, gpointer)
@@ -113,7 +111,8 @@ GType sinkType()
         info.class_size = sizeof(SinkClass);
         info.class_init = classInit;
         info.instance_size = sizeof(SinkObject);
-        return g_type_register_static(GSF_OUTPUT_TYPE, "VelmetSaveFileSink", &info, GTypeFlags(0));
+        const GsfLibrary& gsf = GsfRuntime::Ensure();
+        return gsf.typeRegisterStatic(gsf.outputGetType(), "VelmetSaveFileSink", &info, GTypeFlags(0));
     }();
     return type;
 }
@@ -122,8 +121,8 @@ GType sinkType()
 
 _GsfOutput* GsfSaveFileSink::Create(QIODevice* device, qint64 failAfter)
 {
-    GsfRuntime::Ensure();
-    auto* output = static_cast<GsfOutput*>(g_object_new(sinkType(), nullptr));
+    const GsfLibrary& gsf = GsfRuntime::Ensure();
+    auto* output = static_cast<GsfOutput*>(gsf.objectNew(sinkType(), nullptr));
     SinkObject* sink = sinkOf(output);
     sink->device = device;
     sink->failAfter = failAfter;
