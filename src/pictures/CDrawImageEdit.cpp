@@ -152,6 +152,17 @@ BOOL CDrawImage::ReloadSource()
     }
     if (!m_bSubstitute) {
         // A plain picture loads its file name (previews, inserted files, pictures read back).
+        // A source holding that file as a new one would is kept as it is: a merged print reloads
+        // the card's pictures for every card, and the file need not be decoded again.
+        CString path = m_strFileName;
+        KitFileInfo info;
+        if (m_pSource && !path.IsEmpty() && GetPictureFileInfo(path, &info) == 1 &&
+            CLeadTool::HoldsPlainFile(m_pSource, path)) {
+            m_pSource->m_strMaskName = m_strMaskName;
+            m_pSource->SetCropFractions(m_fCropLeft, m_fCropTop, m_fCropWidth, m_fCropHeight);
+            m_pSource->SetSize(m_position);
+            return TRUE;
+        }
         CImage* pSource = makeSource(m_strFileName, false);
         if (!pSource)
             return FALSE;

@@ -203,6 +203,7 @@ void CLeadTool::Load(const CString& path, int bLimitSize)
     if (m_nLoadError != ImageKitError::kSuccess)
         return;
     m_bReduced = !bLimitSize && (picture.Width() < info.nWidth || picture.Height() < info.nHeight);
+    noteFileRead();
     // A picture with an alpha channel is visible (and clickable) only where it is not fully
     // transparent.
     const bool bAlphaRegion = (picture.nBitsPerPixel == 16 || picture.nBitsPerPixel == 32) &&
@@ -411,10 +412,31 @@ void CLeadTool::SetBitmap(const KitBitmap& bitmap)
     }
     m_bShare = 0;
     m_bReduced = 0;
+    m_bFromFile = false;
     m_own = bitmap;
     m_prepared = bitmap;
     m_bPreparedOwned = 1;
     m_pLoaded = &m_own;
+}
+
+void CLeadTool::noteFileRead()
+{
+    const QFileInfo file(m_strLoadPath);
+    m_bFromFile = true;
+    m_fileTime = file.lastModified();
+    m_nFileSize = file.size();
+}
+
+bool CLeadTool::HoldsPlainFile(const CImage* pSource, const CString& path)
+{
+    const auto* p = dynamic_cast<const CLeadTool*>(pSource);
+    if (!p || !p->m_bLoaded || !p->m_pLoaded || !p->m_bFromFile || p->m_bAnimated || p->m_strLoadPath != path)
+        return false;
+    if (p->m_bLighten || p->m_bFlip || p->m_nSoftening || p->m_nFade || p->m_nHue || p->m_nSaturation ||
+        p->m_nBrightness || p->m_nContrast || p->HasFilter() || p->HasMask())
+        return false;
+    const QFileInfo file(path);
+    return file.exists() && file.lastModified() == p->m_fileTime && file.size() == p->m_nFileSize;
 }
 
 bool CLeadTool::ReloadFull()
@@ -432,6 +454,7 @@ bool CLeadTool::ReloadFull()
         ReleaseLoadedLocked();
     }
     m_bReduced = 0;
+    noteFileRead();
     // Taken like a first load, keeping the size the object set.
     const int nTargetWidth = m_nTargetWidth, nTargetHeight = m_nTargetHeight;
     Adopt(m_strLoadPath, std::move(picture), 0, false);
@@ -724,8 +747,15 @@ void CLeadTool::SetRotation(int nDegrees)
     if (nDegrees != m_nPreparedAngle || bRedo) {
         // Each step works on whatever the step before left, failed or not.
         m_prepared = KitBitmap();
-        KitTransform::Copy(&m_prepared, *m_pLoaded);
-        if (nDegrees % 360 == 0 && !m_bFlip && !HasColourEffects() && !HasFilter()) {
+        const bool bPlain = nDegrees % 360 == 0 && !m_bFlip && !HasColourEffects() && !HasFilter();
+        // A picture drawn as loaded shares the loaded pixels (a change to either copies them
+        // first): no copy of the photo for each draw, and a printer is handed the same picture
+        // for every card it prints.
+        if (bPlain && !HasMask())
+            m_prepared = *m_pLoaded;
+        else
+            KitTransform::Copy(&m_prepared, *m_pLoaded);
+        if (bPlain) {
             if (HasMask())
                 ApplyMask(&m_mask);
         } else {

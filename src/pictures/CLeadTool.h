@@ -10,6 +10,8 @@
 
 #include <QSize>
 
+#include <QDateTime>
+
 #include <functional>
 
 class CLeadQObj;
@@ -106,6 +108,11 @@ public:
     // The same for a source that is a raster picture; nothing for any other.
     static void LoadFullPictureOf(CImage* pSource);
 
+    // Whether pSource is a raster source holding the file at path just as a new plain source
+    // of it would (decoded from the file as it stands now, no colour values, mask, filter,
+    // mirroring or picture of its own put in): reading the file again would change nothing.
+    static bool HoldsPlainFile(const CImage* pSource, const CString& path);
+
     // The kit's code of the failed load step; ImageKitError::kSuccess when loaded.
     int GetLoadError() const { return m_nLoadError; }
     const KitBitmap* GetLoadedPicture() const { return m_pLoaded; }
@@ -140,6 +147,8 @@ private:
     // The full decoding of a reduced picture in its place, not yet prepared; false (the reduced
     // picture kept) when the file can no longer be read.
     bool ReloadFull();
+    // Notes that the loaded picture is the file's as it stands now.
+    void noteFileRead();
     // Moves the own picture into a new cache entry and shares it.
     void ShareOwnPicture(const CString& name);
     // Drops this source's hold on its loaded picture; the cache lock is held.
@@ -164,6 +173,9 @@ private:
     int m_bShare = 0;
     int m_bReduced = 0;
     int m_nLoadError = 0;
+    bool m_bFromFile = false;    // the loaded picture is the file's (no picture set since)
+    QDateTime m_fileTime;        // the file's modification time and size when it was read
+    qint64 m_nFileSize = -1;
     AnimationWait m_fnAnimationWait;
 };
 

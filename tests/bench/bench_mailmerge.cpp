@@ -2,7 +2,9 @@
 // a business card (the name and a second column in two text boxes) laid out 30 to an A4 sheet
 // (3 columns of 10), printed by the view's File > Print (the print dialog taken as offered) on
 // the model A4 printer into a PDF file: 34 sheets, every card with its own row. Argument 1 prints
-// as vector drawing (the printer's default), 0 as pictures of the sheets.
+// as vector drawing (the printer's default), 0 as pictures of the sheets. The second benchmark
+// prints the same merge with a photo (a 1,200 x 900 JPEG) on the card, as vector drawing; its
+// label gives the PDF's size beside the photo file's.
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
@@ -12,9 +14,14 @@
 #include "framework/print/CPrinterDC.h"
 #include "framework/print/PrinterModel.h"
 #include "framework/printloop/CPrintDialog.h"
+#include "pictures/CDrawImage.h"
+#include "pictures/CImage.h"
+#include "pictures/CreatePictureSource.h"
+#include "pictures/PictureFileInfo.h"
 #include "text/CDrawText.h"
 #include "view/CDtpView.h"
 #include "BenchMain.h"
+#include "support/CakePhoto.h"
 
 #include <QApplication>
 #include <QFile>
@@ -48,13 +55,39 @@ CDrawText* AddText(CDtpDocument& doc, CDtpPage* page, const CRect& rect, const c
     return pText;
 }
 
-void BM_ThousandRowsOnThirtyLabelSheetsToPdf(benchmark::State& state)
+// A photo on the card's right, shown whole in a frame of rect; false when it cannot be read.
+bool AddPhoto(CDtpDocument& doc, CDtpPage* page, const CRect& rect, const QString& file)
+{
+    CString path(file);
+    KitFileInfo info;
+    if (GetPictureFileInfo(path, &info) != 1)
+        return false;
+    CImage* pSource = CreatePictureSource(path, info, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (!pSource)
+        return false;
+    auto* pImage = new CDrawImage(rect, FALSE, 0);
+    pImage->m_pDocument = &doc;
+    pImage->m_strFileName = path;
+    pImage->m_nSourceKind = 3;
+    pImage->SetSource(pSource);
+    pSource->SetSize(rect);
+    page->AddObject(pImage);
+    return true;
+}
+
+// The merge printed once per iteration; with a photo on the card when withPhoto.
+void PrintMerge(benchmark::State& state, bool vector, bool withPhoto)
 {
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("list.csv"));
     const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
     if (!dir.isValid() || !WriteList(csv)) {
         state.SkipWithError("no list file");
+        return;
+    }
+    if (withPhoto && !velmet::test::CakePhoto(QSize(1200, 900)).save(photo, "JPEG", 90)) {
+        state.SkipWithError("no photo file");
         return;
     }
     AfxMessageBoxHook quiet(IDOK);
@@ -80,8 +113,13 @@ void BM_ThousandRowsOnThirtyLabelSheetsToPdf(benchmark::State& state)
         doc.m_pages.AddTail(page);
     }
     CDtpPage* front = doc.GetPage(0);
-    AddText(doc, front, CRect(10, 10, 250, 60), u"<姓名>");
-    AddText(doc, front, CRect(10, 64, 250, 100), u"<班級>");
+    const int textRight = withPhoto ? 160 : 250;
+    AddText(doc, front, CRect(10, 10, textRight, 60), u"<姓名>");
+    AddText(doc, front, CRect(10, 64, textRight, 100), u"<班級>");
+    if (withPhoto && !AddPhoto(doc, front, CRect(170, 10, 250, 100), photo)) {
+        state.SkipWithError("the photo was not read");
+        return;
+    }
 
     auto* pFrame = new CFrameWnd;
     CCreateContext context;
@@ -108,7 +146,6 @@ void BM_ThousandRowsOnThirtyLabelSheetsToPdf(benchmark::State& state)
     printer.SetOutputFile(pdf);
     PrinterModel::SetCurrent(printer);
     CPrintDialog::SetModalHook([](CPrintDialog&) { return INT_PTR(IDOK); });
-    const bool vector = state.range(0) != 0;
     CPrinterDC::SetDefaultVectorOutput(vector);
     for (auto _ : state) {
         QFile::remove(pdf);
@@ -123,15 +160,28 @@ void BM_ThousandRowsOnThirtyLabelSheetsToPdf(benchmark::State& state)
     PrinterModel::SetCurrent(saved);
     state.counters["sheets"] = double(sheets);
     state.counters["labels"] = double(kRows);
-    state.SetLabel(QStringLiteral("%1: %2 rows, %3 a sheet, %4 sheets, %5 KB PDF")
-                       .arg(vector ? QStringLiteral("vector") : QStringLiteral("raster"))
-                       .arg(kRows)
-                       .arg(kLabelsPerSheet)
-                       .arg(sheets)
-                       .arg(QFileInfo(pdf).size() / 1024)
-                       .toStdString());
+    state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
+    QString label = QStringLiteral("%1: %2 rows, %3 a sheet, %4 sheets, %5 KB PDF")
+                        .arg(vector ? QStringLiteral("vector") : QStringLiteral("raster"))
+                        .arg(kRows)
+                        .arg(kLabelsPerSheet)
+                        .arg(sheets)
+                        .arg(QFileInfo(pdf).size() / 1024);
+    if (withPhoto)
+        label += QStringLiteral(", photo %1 KB").arg(QFileInfo(photo).size() / 1024);
+    state.SetLabel(label.toStdString());
     pFrame->DestroyWindow();
     g_nNameListRow = 0;
+}
+
+void BM_ThousandRowsOnThirtyLabelSheetsToPdf(benchmark::State& state)
+{
+    PrintMerge(state, state.range(0) != 0, false);
+}
+
+void BM_ThousandRowsWithAPhotoToPdf(benchmark::State& state)
+{
+    PrintMerge(state, true, true);
 }
 BENCHMARK(BM_ThousandRowsOnThirtyLabelSheetsToPdf)
     ->Arg(1)
@@ -139,6 +189,7 @@ BENCHMARK(BM_ThousandRowsOnThirtyLabelSheetsToPdf)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+BENCHMARK(BM_ThousandRowsWithAPhotoToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

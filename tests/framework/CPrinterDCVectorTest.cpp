@@ -4,6 +4,7 @@
 // page rasterised at 300 dpi agrees with the same page printed as a raster picture except along
 // anti-aliased edges, also where raster work is drawn over text the page had not yet needed as
 // pixels.
+#include "framework/dc/CBitmap.h"
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
@@ -211,6 +212,52 @@ void drawRasterWorkOverText(CDC& dc, int)
     dc.SelectObject(oldPen);
 }
 
+// A picture with alpha (the program's photos come in many formats; the blit converts each).
+QImage photoPicture(int w, int h)
+{
+    QImage picture(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * y) % 256));
+    return picture;
+}
+
+// The same pictures on both pages of a job, as a merged sheet draws its card's photo on every
+// card: the whole photo four times at two sizes, a cropped part twice, the photo mirrored, a
+// changed copy of it, and a memory DC's bitmap before and after it is drawn on.
+struct RepeatedPictures {
+    QImage photo = photoPicture(60, 40);
+    QImage changed = [this] {
+        QImage c = photo.copy();
+        c.setPixel(5, 5, qRgb(255, 0, 255));
+        return c;
+    }();
+    QImage bitmapPicture = photoPicture(24, 24).convertToFormat(QImage::Format_RGB32).mirrored(true, false);
+    QRect crop{15, 10, 30, 20};
+
+    void draw(CDC& dc)
+    {
+        dc.SetMapMode(MM_TEXT);
+        for (int i = 0; i < 4; ++i)
+            dc.StretchImage(100 + i * 700, 100, i < 2 ? 600 : 300, i < 2 ? 400 : 200, photo, 0, 0, 60, 40, SRCCOPY);
+        for (int i = 0; i < 2; ++i)
+            dc.StretchImage(100 + i * 700, 700, 600, 400, photo, crop.x(), crop.y(), crop.width(), crop.height(),
+                            SRCCOPY);
+        dc.StretchImage(1500 + 600, 700, -600, 400, photo, 0, 0, 60, 40, SRCCOPY);
+        dc.StretchImage(100, 1300, 600, 400, changed, 0, 0, 60, 40, SRCCOPY);
+        CBitmap bitmap;
+        bitmap.CreateFromImage(bitmapPicture);
+        CDC memDC;
+        memDC.CreateCompatibleDC(&dc);
+        CBitmap* old = memDC.SelectObject(&bitmap);
+        dc.StretchBlt(800, 1300, 240, 240, &memDC, 0, 0, 24, 24, SRCCOPY);
+        dc.StretchBlt(1100, 1300, 240, 240, &memDC, 0, 0, 24, 24, SRCCOPY);
+        memDC.FillSolidRect(0, 0, 12, 12, RGB(0, 128, 0));
+        dc.StretchBlt(1400, 1300, 240, 240, &memDC, 0, 0, 24, 24, SRCCOPY);
+        memDC.SelectObject(old);
+    }
+};
+
 // The one page of each file, rendered at 300 dpi, agrees except along anti-aliased edges; the
 // difference picture is kept under diffName (differing pixels away from an edge in red).
 void expectOnePageAgrees(const QString& vectorFile, const QString& rasterFile, const QString& diffName)
@@ -333,6 +380,37 @@ TEST_F(PrinterVector, RasterWorkOverEarlierTextPrintsAsOnTheRasterPage)
     const QString text = pdf::text(vectorFile).remove(QLatin1Char(' '));
     EXPECT_TRUE(text.contains(QStringLiteral("Nothingtouchesthisline"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("班級通訊錄"))) << text.toStdString();
+}
+
+// A picture drawn again, on the same page or a later one, is stored once and referred to: the
+// photo, its cropped part, its mirror image and the changed copy are one object each, and a
+// memory DC's bitmap is a new one once drawn on; each shows its own pixels.
+TEST_F(PrinterVector, PicturesDrawnAgainAreStoredOnceWithTheirOwnPixels)
+{
+    const QString file = outPath(QStringLiteral("repeated-pictures.pdf"));
+    RepeatedPictures pictures;
+    ASSERT_EQ(printPages(file, true, 2, [&](CDC& dc, int) { pictures.draw(dc); }), 1);
+    EXPECT_EQ(pdf::pictureCount(file), 22) << "eleven pictures drawn on each of two pages";
+    // The memory DC's bitmap is made on each page from the same picture, which it shares until
+    // it is drawn on: the bitmap is one object, and drawn on one more on each page.
+    EXPECT_EQ(pdf::pictureObjectCount(file), 4 + 1 + 2);
+
+    const QImage photo = pictures.photo.convertToFormat(QImage::Format_RGB32);
+    QImage drawnOver = pictures.bitmapPicture;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            drawnOver.setPixel(x, y, qRgb(0, 128, 0));
+    const std::vector<QImage> expected = {photo, photo, photo, photo,
+                                          photo.copy(pictures.crop), photo.copy(pictures.crop),
+                                          photo.mirrored(true, false),
+                                          pictures.changed.convertToFormat(QImage::Format_RGB32),
+                                          pictures.bitmapPicture, pictures.bitmapPicture, drawnOver};
+    for (int page = 1; page <= 2; ++page) {
+        const std::vector<QImage> shown = pdf::pagePictures(file, page);
+        ASSERT_EQ(shown.size(), expected.size()) << "page " << page;
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(shown[i] == expected[i]) << "page " << page << ", picture " << i + 1;
+    }
 }
 
 TEST_F(PrinterVector, StartPageAndEndPageSendTheSameVectorPage)

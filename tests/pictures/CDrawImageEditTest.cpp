@@ -338,6 +338,37 @@ TEST_F(PictureEdit, DiaryHeaderPictureReloadsItsFile)
     EXPECT_NE(plain->GetSource(), nullptr);
 }
 
+// A plain picture whose source holds its file as read keeps that source when reloaded (a merged
+// print reloads every card's pictures); a mirrored source, one given a picture of its own, or a
+// file changed since is read again.
+TEST_F(PictureEdit, ReloadingAnUnchangedFileKeepsItsSource)
+{
+    auto picture = Picture(CRect(0, 0, 80, 40), m_wide);
+    CImage* pKept = picture->GetSource();
+    ASSERT_NE(pKept, nullptr);
+    EXPECT_TRUE(picture->ReloadSource());
+    EXPECT_EQ(picture->GetSource(), pKept) << "the same file read again";
+
+    picture->GetSource()->Mirror();
+    EXPECT_TRUE(picture->ReloadSource());
+    EXPECT_NE(picture->GetSource(), pKept) << "a mirrored source is read again (unmirrored)";
+    EXPECT_EQ(picture->GetSource()->m_bFlip, 0);
+
+    pKept = picture->GetSource();
+    KitBitmap own;
+    own.image = QImage(10, 10, QImage::Format_RGB32);
+    own.image.fill(Qt::green);
+    pKept->SetBitmap(own);
+    EXPECT_TRUE(picture->ReloadSource());
+    EXPECT_NE(picture->GetSource(), pKept) << "a picture put in is replaced by the file's";
+
+    pKept = picture->GetSource();
+    ASSERT_TRUE(WriteAll(m_wide, ReadAll(m_tall)));
+    EXPECT_TRUE(picture->ReloadSource());
+    EXPECT_NE(picture->GetSource(), pKept) << "the file changed";
+    EXPECT_EQ(picture->GetSource()->GetHeight(), 60);
+}
+
 TEST_F(PictureEdit, ColourFadeTakesTheDialogsPictureAsOneUndoStep)
 {
     auto picture = Picture(CRect(20, 20, 180, 100), m_wide);

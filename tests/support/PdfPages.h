@@ -84,6 +84,21 @@ inline int pictureCount(const QString& pdf)
     return n;
 }
 
+// How many picture objects the file stores (a picture drawn again refers to its one object):
+// the distinct object numbers of pdfimages -list's pictures (soft masks left out).
+inline int pictureObjectCount(const QString& pdf)
+{
+    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList objects;
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList w = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (w.size() > 11 && w[2] == QLatin1String("image") && !objects.contains(w[10]))
+            objects << w[10];
+    }
+    return int(objects.size());
+}
+
 // Pages first..last (from 1) at dpi, as 32-bit pictures; empty when the tool failed.
 inline std::vector<QImage> render(const QString& pdf, int dpi, int first = 1, int last = 0)
 {

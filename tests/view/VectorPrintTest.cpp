@@ -14,10 +14,15 @@
 #include "framework/print/CPrinterDC.h"
 #include "framework/print/PrinterModel.h"
 #include "framework/printloop/CPrintDialog.h"
+#include "pictures/CDrawImage.h"
+#include "pictures/CImage.h"
+#include "pictures/CreatePictureSource.h"
+#include "pictures/PictureFileInfo.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
 #include "text/TitleEffect.h"
 
+#include "support/CakePhoto.h"
 #include "support/PdfPages.h"
 #include "support/PrivateCups.h"
 #include "support/TestPaths.h"
@@ -152,6 +157,55 @@ TEST_F(VectorPrint, MergedBoldKaiFieldsComeBackAsTextInSubsetFonts)
         EXPECT_TRUE(f.embedded && f.subset && f.unicode) << f.name.toStdString();
     EXPECT_EQ(pdf::pictureCount(file), 0) << "the bold fields went out as pictures";
     EXPECT_LT(QFileInfo(file).size(), 300 * 1024);
+}
+
+// The merged card with a photo beside its fields: the photo is one picture object in the file,
+// drawn on every card at its own resolution, and the file stays near the size of that one
+// picture (not one copy of it for each of the 45 cards).
+TEST_F(VectorPrint, MergedCardsPhotoIsStoredOnceInTheFile)
+{
+    constexpr int kRows = 45;
+    CDtpDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    const QStringList names = MakeMergeSheet(doc, ListFile(), kRows);
+    ASSERT_EQ(names.size(), kRows);
+    const QImage photo = velmet::test::CakePhoto(QSize(480, 360));
+    const QString photoFile = m_listDir.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(photo.save(photoFile, "JPEG", 90));
+    CString path(photoFile);
+    KitFileInfo info;
+    ASSERT_EQ(GetPictureFileInfo(path, &info), 1);
+    CImage* pSource = CreatePictureSource(path, info, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    ASSERT_NE(pSource, nullptr);
+    CDtpPage* front = doc.GetPage(0);
+    for (POSITION pos = front->m_objects.GetHeadPosition(); pos;)
+        static_cast<CDtpObj*>(front->m_objects.GetNext(pos))->m_position.right = 160;
+    const CRect frame(170, 10, 250, 100);
+    auto* pImage = new CDrawImage(frame, FALSE, 0);
+    pImage->m_pDocument = &doc;
+    pImage->m_strFileName = path;
+    pImage->m_nSourceKind = 3;
+    pImage->SetSource(pSource);
+    pSource->SetSize(frame);
+    front->AddObject(pImage);
+
+    const QString file = outDir() + QStringLiteral("/merge-photo.pdf");
+    ASSERT_TRUE(Print(doc, file, true));
+    const QString text = pdf::text(file);
+    for (const QString& name : names)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString();
+    EXPECT_EQ(pdf::pictureCount(file), kRows) << "the photo on every card";
+    EXPECT_EQ(pdf::pictureObjectCount(file), 1) << "one stored photo for all the cards";
+    const std::vector<QImage> last = pdf::pagePictures(file, 2);
+    ASSERT_EQ(last.size(), size_t(kRows - 30));
+    EXPECT_GE(last.back().width(), photo.width()) << "the photo at its own resolution or more";
+    // The file: one picture stored without loss and the text of 45 cards beside it, less than
+    // the picture's pixels uncompressed.
+    const qint64 onePicture = qint64(last.back().width()) * last.back().height() * 3;
+    EXPECT_LT(QFileInfo(file).size(), onePicture) << QFileInfo(file).size();
+    const std::vector<QImage> sheets = pdf::render(file, 100, 1, 1);
+    ASSERT_EQ(sheets.size(), 1u);
+    sheets[0].save(outDir() + QStringLiteral("/merge-photo-sheet1.png"));
 }
 
 TEST_F(VectorPrint, CardsChineseTextComesBackFromTheFile)

@@ -491,6 +491,7 @@ private:
     // source image are not drawn. transparentKey (0x00RRGGBB) drops source pixels of that colour.
     struct BltSource {
         const QImage* image = nullptr;
+        qint64 key = 0; // the picture as its caller holds it (its cacheKey), when image is a converted copy
         bool mono = false;
         COLORREF bkColor = 0xFFFFFF;
     };

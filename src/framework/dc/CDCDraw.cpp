@@ -1459,14 +1459,9 @@ BOOL CDC::stretchDevice(int dx, int dy, int dw, int dh, const BltSource& src, in
         m_pVector->Patch(vis);
         return TRUE;
     }
-    QImage part = src.image->copy(int(lsx), int(lsy), int(lsw), int(lsh));
-    // The blit copies the colour bytes and ignores alpha.
-    if (part.depth() == 32)
-        part.reinterpretAsFormat(QImage::Format_RGB32);
-    else
-        part.convertTo(QImage::Format_RGB32);
-    if (flipX || flipY)
-        part.mirror(flipX, flipY);
+    // The same part of the same picture goes out as the same image (stored once in the file).
+    const QImage part = m_pVector->PicturePart(*src.image, src.key ? src.key : src.image->cacheKey(),
+                                               QRect(int(lsx), int(lsy), int(lsw), int(lsh)), flipX, flipY);
     QPainter& p = m_pVector->Begin(GetDeviceClipRegion());
     const bool scaled = lsw != ldw || lsh != ldh;
     p.setRenderHint(QPainter::SmoothPixmapTransform, scaled && m_s.stretchMode == HALFTONE);
@@ -1525,6 +1520,7 @@ BOOL CDC::StretchImage(int x, int y, int nWidth, int nHeight, const QImage& imag
     const CPoint d0 = toDevice(x, y), d1 = toDevice(x + nWidth, y + nHeight);
     BltSource src;
     src.image = &rgb;
+    src.key = image.cacheKey();
     src.mono = false;
     if (surfaceMono()) {
         // Colours reach a monochrome target by brightness: white above the middle grey.

@@ -2,6 +2,7 @@
 
 #include "framework/dc/CDC.h"
 #include "framework/dc/LazyShadow.h"
+#include "framework/dc/PicturePartCache.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -65,6 +66,11 @@ QPainter& VectorTarget::Begin(const QRegion& clip, const QPainterPath* extraClip
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     m_painter.setRenderHint(QPainter::LosslessImageRendering, true);
     return m_painter;
+}
+
+QImage VectorTarget::PicturePart(const QImage& picture, qint64 key, const QRect& rect, bool flipX, bool flipY)
+{
+    return m_pParts ? m_pParts->Part(picture, key, rect, flipX, flipY) : PicturePartCache::Cut(picture, rect, flipX, flipY);
 }
 
 void VectorTarget::Patch(const QRect& area)

@@ -25,6 +25,7 @@
 
 class CDC;
 class LazyShadow;
+class PicturePartCache;
 class QPainter;
 
 class VectorTarget {
@@ -40,6 +41,10 @@ public:
     // given, also to extraClip (a path in device pixels). The painter's pen, brush, transform
     // and hints are the caller's to set; they are put back by the next Begin.
     QPainter& Begin(const QRegion& clip, const QPainterPath* extraClip = nullptr);
+    // The part of a picture drawn as a vector picture: with a job's cache (SetPictureParts) the
+    // same QImage for the same part of the same picture, so the output stores it once.
+    QImage PicturePart(const QImage& picture, qint64 key, const QRect& rect, bool flipX, bool flipY);
+    void SetPictureParts(PicturePartCache* parts) { m_pParts = parts; }
     // Sends the shadow's pixels of area (device pixels, cut to the page) as a picture.
     void Patch(const QRect& area);
 
@@ -62,6 +67,7 @@ private:
     QPainter& m_painter;
     const QImage* m_pShadow;
     std::unique_ptr<LazyShadow> m_pLazy;
+    PicturePartCache* m_pParts = nullptr;
     QPoint m_origin;
     QRegion m_lastClip;
     bool m_bClipSet = false;

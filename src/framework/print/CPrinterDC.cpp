@@ -1,6 +1,7 @@
 #include "framework/print/CPrinterDC.h"
 
 #include "framework/dc/LazyShadow.h"
+#include "framework/dc/PicturePartCache.h"
 #include "framework/dc/VectorTarget.h"
 #include "framework/print/PdfSubsetNames.h"
 
@@ -257,6 +258,10 @@ bool CPrinterDC::beginVectorPage()
     m_pVectorTarget = std::make_unique<VectorTarget>(*m_pPainter, m_surface.Image(), QPoint(offset.x, offset.y));
     // The page's pixels start white and are cleared and drawn only where a call needs them.
     m_pVectorTarget->KeepShadowLazily(m_surface.Image(), kWhite);
+    // A picture drawn again on any page of the job is sent as the same image.
+    if (!m_pPictureParts)
+        m_pPictureParts = std::make_unique<PicturePartCache>();
+    m_pVectorTarget->SetPictureParts(m_pPictureParts.get());
     SetVectorTarget(m_pVectorTarget.get());
     return true;
 }
@@ -439,6 +444,7 @@ void CPrinterDC::closeOutput(bool bAbort)
     if (!bAbort && ended && m_bToFile && m_pPainter)
         PdfSubsetNames::TagFile(m_strOutputFile);
     m_surface.DiscardRows(0, m_surface.Height());
+    m_pPictureParts.reset();
     m_pPainter.reset();
     m_pPrinter.reset();
     m_bInDoc = false;

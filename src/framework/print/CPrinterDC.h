@@ -43,6 +43,7 @@
 
 class QImage;
 class QPainter;
+class PicturePartCache;
 class VectorTarget;
 class QPoint;
 class QPrinter;
@@ -129,6 +130,7 @@ private:
     std::unique_ptr<QPrinter> m_pPrinter;
     std::unique_ptr<QPainter> m_pPainter;
     std::unique_ptr<VectorTarget> m_pVectorTarget; // while a vector page is open
+    std::unique_ptr<PicturePartCache> m_pPictureParts; // pictures sent by the job's vector pages
     QString m_strOutputFile;
     bool m_bToFile = false;
     bool m_bInDoc = false;
