@@ -19,6 +19,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 
+#include <optional>
 #include <vector>
 
 class CDC;
@@ -132,6 +133,8 @@ private:
         int height = 0; // variable owner draw
     };
 
+    // Item texts compare with case ignored.
+    static int compareText(const QString& a, const QString& b);
     int insertAt(int nIndex, LPCTSTR lpszItem, bool bSort);
     int sortedPos(const QString& text, DWORD_PTR data) const;
     void sendDeleteItem(int nIndex);
@@ -161,6 +164,14 @@ private:
     UINT ctlId() const;
     HWND ctlHwnd() const;
     LRESULT sendToOwner(UINT message, WPARAM wParam, LPARAM lParam);
+    // The groups of messages DefWindowProc hands on; nullopt for a message not in the group.
+    std::optional<LRESULT> windowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> itemMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> selectionMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> layoutMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT findString(UINT message, WPARAM wParam, LPARAM lParam);
+    void onCreate();
+    void onSize(WPARAM wParam, LPARAM lParam);
     void onPaint();
     void onLButtonDown(UINT nFlags, CPoint point);
     void onLButtonUp();
