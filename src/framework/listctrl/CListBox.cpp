@@ -1,6 +1,8 @@
 #include "framework/listctrl/CListBox.h"
 
 #include "framework/ctrl/ControlFactory.h"
+#include "framework/ctrl/ControlNotify.h"
+#include "framework/dialog/AutoDeleteWnd.h"
 #include "framework/cursor/CursorApi.h"
 #include "framework/cursor/CursorIds.h"
 #include "framework/dc/CBrush.h"
@@ -19,7 +21,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 
@@ -27,33 +28,11 @@ namespace {
 
 constexpr int kDefaultColumnWidth = 150;
 
-// The scroll area of a list: the bars only report their moves; the list draws itself.
-class ListScrollArea : public QAbstractScrollArea {
-public:
-    using QAbstractScrollArea::QAbstractScrollArea;
-    std::function<void()> onScrolled;
-
-protected:
-    void scrollContentsBy(int, int) override
-    {
-        if (onScrolled)
-            onScrolled();
-    }
-};
-
 } // namespace
 
 namespace {
 // A list box made by class name (dialog templates) goes with its window.
-class SelfDeletingListBox : public CListBox {
-protected:
-    void PostNcDestroy() override
-    {
-        CListBox::PostNcDestroy();
-        delete this;
-    }
-};
-CWnd* makeListBox() { return new SelfDeletingListBox; }
+CWnd* makeListBox() { return new AutoDeleteWnd<CListBox>; }
 const bool g_registered = (CListBox::RegisterClass(), true);
 } // namespace
 
@@ -74,11 +53,7 @@ void CListBox::RegisterClass()
     (void)once;
 }
 
-CListBox::CListBox()
-{
-    RegisterClass();
-    SetPaintMode(PaintMode::Surface);
-}
+CListBox::CListBox() : CItemListWnd(false) { RegisterClass(); }
 
 CListBox::~CListBox() = default;
 
@@ -99,21 +74,11 @@ BOOL CListBox::PreCreateWindow(CREATESTRUCT& cs)
     return TRUE;
 }
 
-QWidget* CListBox::CreateWidget(QWidget* pParent)
+void CListBox::barScrolled()
 {
-    auto* area = new ListScrollArea(pParent);
-    area->onScrolled = [this, area] {
-        if (m_syncingBars)
-            return;
-        const bool multi = (GetStyle() & LBS_MULTICOLUMN) != 0;
-        scrollBarMoved(multi ? area->horizontalScrollBar()->value() : area->verticalScrollBar()->value());
-    };
-    area->setFrameStyle(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setFocusPolicy(Qt::StrongFocus);
-    area->viewport()->setAutoFillBackground(false);
-    return area;
+    auto* area = static_cast<QAbstractScrollArea*>(GetWidget());
+    const bool multi = (GetStyle() & LBS_MULTICOLUMN) != 0;
+    scrollBarMoved(multi ? area->horizontalScrollBar()->value() : area->verticalScrollBar()->value());
 }
 
 QWidget* CListBox::GetClientWidget() const
@@ -188,8 +153,7 @@ void CListBox::Notify(UINT nCode, bool bAlways)
     }
     if (!bAlways && !(GetStyle() & LBS_NOTIFY))
         return;
-    if (CWnd* pOwner = GetParent())
-        pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), LPARAM(m_hWnd.toParam()));
+    ctrl::NotifyParent(this, nCode);
 }
 
 // ---- reflection -----------------------------------------------------------------------------------------
@@ -308,6 +272,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return *r;
     if (auto r = layoutMessage(message, wParam, lParam))
         return *r;
+    // The list box answers the window messages the other lists share itself (windowMessage).
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
@@ -316,7 +281,7 @@ std::optional<LRESULT> CListBox::windowMessage(UINT message, WPARAM wParam, LPAR
 {
     switch (message) {
     case WM_CREATE: onCreate(); return 0;
-    case WM_PAINT: onPaint(); return 0;
+    case WM_PAINT: paint(); return 0;
     case WM_ERASEBKGND: return 1; // the paint fills what the items leave
     case WM_SIZE: onSize(wParam, lParam); return 0;
     case WM_SETFONT: {
@@ -374,17 +339,8 @@ void CListBox::onCreate()
         m_itemHeight = std::max(1, int(mis.itemHeight));
         m_itemHeightSet = true;
     }
-    if (auto* area = static_cast<QAbstractScrollArea*>(GetWidget())) {
-        const DWORD ex = GetExStyle();
-        if (ex & WS_EX_CLIENTEDGE) {
-            area->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            area->setLineWidth(2);
-        } else if (style & WS_BORDER) {
-            area->setFrameStyle(QFrame::Box | QFrame::Plain);
-            area->setLineWidth(1);
-        }
-    }
-    updateScrollBars();
+    applyBorder();
+    updateScrollBar();
 }
 
 void CListBox::onSize(WPARAM wParam, LPARAM lParam)
@@ -405,6 +361,6 @@ void CListBox::onSize(WPARAM wParam, LPARAM lParam)
             m_resizing = false;
         }
     }
-    m_top = std::clamp(m_top, 0, maxTopIndex());
-    updateScrollBars();
+    m_top = std::clamp(m_top, 0, maxTop());
+    updateScrollBar();
 }

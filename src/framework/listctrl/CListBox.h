@@ -14,9 +14,8 @@
 //   LBN_KILLFOCUS always. Selections made by the program send nothing.
 // - Every LB_* message is answered through SendMessage as well as the members.
 #include "framework/listctrl/ListCtrlConst.h"
-#include "framework/wnd/CWndT.h"
+#include "framework/listctrl/CItemListWnd.h"
 
-#include <QAbstractScrollArea>
 #include <QElapsedTimer>
 
 #include <optional>
@@ -25,7 +24,7 @@
 class CDC;
 class CComboBox;
 
-class CListBox : public CWndT<QAbstractScrollArea> {
+class CListBox : public CItemListWnd {
     DECLARE_DYNAMIC(CListBox)
 public:
     CListBox();
@@ -102,13 +101,17 @@ public:
 protected:
     friend class CComboBox;
 
-    QWidget* CreateWidget(QWidget* pParent) override;
     QWidget* GetClientWidget() const override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     // The control's own behaviour: LB_* messages, painting, mouse, keys, focus, size, font.
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void paint() override;
+    int maxTop() const override;
+    // The vertical bar, or the horizontal one of a multicolumn list or a horizontal extent.
+    void updateScrollBar() override;
+    void barScrolled() override;
 
     // ---- for derived lists (drag list box, the combo box's list) ---------------------------------
     bool IsOwnerDraw() const;
@@ -142,14 +145,11 @@ private:
     int itemHeightAt(int nIndex) const;
     int rowsPerColumn() const;
     int pageSize() const;
-    int maxTopIndex() const;
     bool itemRect(int nIndex, CRect& rc) const;
     int itemAtPoint(CPoint pt, bool* pOutside) const;
     void drawItem(CDC* pDC, int nIndex, const CRect& rc, UINT nAction);
     void paintBackground(CDC* pDC, const CRect& rc);
     HBRUSH backgroundBrush(CDC* pDC);
-    void selectFont(CDC* pDC) const;
-    void updateScrollBars();
     void scrollBarMoved(int value);
     void ensureVisible(int nIndex);
     void moveCaret(int nIndex);
@@ -172,7 +172,6 @@ private:
     LRESULT findString(UINT message, WPARAM wParam, LPARAM lParam);
     void onCreate();
     void onSize(WPARAM wParam, LPARAM lParam);
-    void onPaint();
     void onLButtonDown(UINT nFlags, CPoint point);
     void onLButtonUp();
     void onMouseMove(UINT nFlags, CPoint point);
@@ -185,15 +184,12 @@ private:
     int m_curSel = -1;     // single selection
     int m_caret = 0;       // focus item
     int m_anchor = -1;
-    int m_top = 0;
     int m_itemHeight = 0;
     bool m_itemHeightSet = false;
     int m_columnWidth = 0;
     int m_horzExtent = 0;
     int m_horzOffset = 0;
-    bool m_hasFocus = false;
     bool m_captured = false;
-    bool m_syncingBars = false;
     bool m_resizing = false;
     QString m_typed;
     QElapsedTimer m_typedTimer;

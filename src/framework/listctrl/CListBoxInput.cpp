@@ -105,7 +105,7 @@ void CListBox::onWheel(short zDelta)
     if (lines == 0 || m_items.empty())
         return;
     const int step = (GetStyle() & LBS_MULTICOLUMN) ? rowsPerColumn() * (lines > 0 ? 1 : -1) : lines;
-    SetTopIndex(std::clamp(m_top + step, 0, maxTopIndex()));
+    SetTopIndex(std::clamp(m_top + step, 0, maxTop()));
 }
 
 void CListBox::onKeyDown(UINT nChar)
@@ -125,26 +125,7 @@ void CListBox::onKeyDown(UINT nChar)
     }
     if (caret < 0 && count > 0) {
         const bool multi = (style & LBS_MULTICOLUMN) != 0;
-        const int rows = rowsPerColumn();
         switch (nChar) {
-        case VK_LEFT:
-            if (multi)
-                caret = std::max(0, m_caret - rows);
-            else
-                caret = std::max(0, m_caret - 1);
-            break;
-        case VK_UP: caret = std::max(0, m_caret - 1); break;
-        case VK_RIGHT:
-            if (multi)
-                caret = std::min(count - 1, m_caret + rows);
-            else
-                caret = std::min(count - 1, m_caret + 1);
-            break;
-        case VK_DOWN: caret = std::min(count - 1, m_caret + 1); break;
-        case VK_PRIOR: caret = std::max(0, m_caret - pageSize() + 1); break;
-        case VK_NEXT: caret = std::min(count - 1, m_caret + pageSize() - 1); break;
-        case VK_HOME: caret = 0; break;
-        case VK_END: caret = count - 1; break;
         case VK_SPACE:
             if (style & LBS_MULTIPLESEL) {
                 m_items[size_t(m_caret)].selected = !m_items[size_t(m_caret)].selected;
@@ -161,7 +142,12 @@ void CListBox::onKeyDown(UINT nChar)
             }
             forceSel = true;
             break;
-        default: return;
+        default:
+            // Left and right step a column in a multicolumn list.
+            caret = KeyRow(nChar, m_caret, count, 1, multi ? rowsPerColumn() : 1, pageSize());
+            if (caret < 0)
+                return;
+            break;
         }
     }
     if (forceSel)

@@ -122,8 +122,8 @@ void CListBox::MoveItem(int nFrom, int nTo)
 
 void CListBox::afterItemsChanged()
 {
-    m_top = std::clamp(m_top, 0, maxTopIndex());
-    updateScrollBars();
+    m_top = std::clamp(m_top, 0, maxTop());
+    updateScrollBar();
     if (!(GetStyle() & LBS_NOREDRAW))
         Invalidate();
 }

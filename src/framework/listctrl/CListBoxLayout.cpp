@@ -44,7 +44,7 @@ int CListBox::pageSize() const
     return std::max(1, rc.Height() / std::max(1, m_itemHeight));
 }
 
-int CListBox::maxTopIndex() const
+int CListBox::maxTop() const
 {
     const int count = int(m_items.size());
     if (count == 0)
@@ -144,18 +144,17 @@ int CListBox::itemAtPoint(CPoint pt, bool* pOutside) const
     return index;
 }
 
-
 // ---- scrolling -------------------------------------------------------------------------------------------
 
-void CListBox::updateScrollBars()
+void CListBox::updateScrollBar()
 {
     auto* area = static_cast<QAbstractScrollArea*>(GetWidget());
     if (!area)
         return;
-    m_syncingBars = true;
+    m_syncing = true;
     const DWORD style = GetStyle();
     const bool multi = (style & LBS_MULTICOLUMN) != 0;
-    const int maxTop = maxTopIndex();
+    const int lastTop = maxTop();
     const Qt::ScrollBarPolicy asNeeded =
         (style & LBS_DISABLENOSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
     if (multi) {
@@ -163,13 +162,13 @@ void CListBox::updateScrollBars()
         area->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? asNeeded : Qt::ScrollBarAlwaysOff);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QScrollBar* bar = area->horizontalScrollBar();
-        bar->setRange(0, maxTop / rows);
+        bar->setRange(0, lastTop / rows);
         bar->setPageStep(std::max(1, pageSize() / rows));
         bar->setValue(m_top / rows);
     } else {
         area->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? asNeeded : Qt::ScrollBarAlwaysOff);
         QScrollBar* bar = area->verticalScrollBar();
-        bar->setRange(0, maxTop);
+        bar->setRange(0, lastTop);
         bar->setPageStep(pageSize());
         bar->setSingleStep(1);
         bar->setValue(m_top);
@@ -182,7 +181,7 @@ void CListBox::updateScrollBars()
         hbar->setPageStep(std::max(1, rc.Width()));
         hbar->setValue(m_horzOffset);
     }
-    m_syncingBars = false;
+    m_syncing = false;
 }
 
 void CListBox::scrollBarMoved(int value)

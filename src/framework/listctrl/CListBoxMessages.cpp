@@ -230,12 +230,12 @@ std::optional<LRESULT> CListBox::layoutMessage(UINT message, WPARAM wParam, LPAR
         const int i = int(wParam);
         if (i < 0 || (count > 0 && i >= count) || (count == 0 && i > 0))
             return LB_ERR;
-        int top = std::min(i, maxTopIndex());
+        int top = std::min(i, maxTop());
         if (style & LBS_MULTICOLUMN)
             top -= top % rowsPerColumn();
         if (top != m_top) {
             m_top = top;
-            updateScrollBars();
+            updateScrollBar();
             Invalidate();
         }
         return LB_OKAY;

@@ -20,12 +20,6 @@ constexpr COLORREF kGrayText = RGB(109, 109, 109);
 
 // ---- drawing ---------------------------------------------------------------------------------------------
 
-void CListBox::selectFont(CDC* pDC) const
-{
-    HFONT h = reinterpret_cast<HFONT>(const_cast<CListBox*>(this)->SendMessage(WM_GETFONT));
-    pDC->SelectObject(h ? h : GetStockObject(DEFAULT_GUI_FONT));
-}
-
 HBRUSH CListBox::backgroundBrush(CDC* pDC)
 {
     CWnd* pOwner = owner();
@@ -115,7 +109,7 @@ void CListBox::RedrawItemNow(int nIndex, UINT nAction)
     drawItem(&dc, nIndex, rc, nAction);
 }
 
-void CListBox::onPaint()
+void CListBox::paint()
 {
     CPaintDC dc(this);
     CRect client;
