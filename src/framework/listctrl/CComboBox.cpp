@@ -1,12 +1,12 @@
 #include "framework/listctrl/CComboBox.h"
 
-#include "framework/ctrl/ControlFactory.h"
-#include "framework/cursor/CursorApi.h"
-#include "framework/cursor/CursorIds.h"
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/listctrl/CListBox.h"
+#include "framework/listctrl/ControlClass.h"
+#include "framework/listctrl/ControlColors.h"
+#include "framework/listctrl/ControlFont.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/KeyState.h"
@@ -24,15 +24,15 @@ IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
 namespace {
 
-constexpr COLORREF kWindow = RGB(255, 255, 255);
-constexpr COLORREF kWindowText = RGB(0, 0, 0);
-constexpr COLORREF kHighlight = RGB(0, 120, 215);
-constexpr COLORREF kHighlightText = RGB(255, 255, 255);
-constexpr COLORREF kGrayText = RGB(109, 109, 109);
-constexpr COLORREF kFace = RGB(240, 240, 240);
-constexpr COLORREF kShadow = RGB(160, 160, 160);
-constexpr COLORREF kDarkShadow = RGB(105, 105, 105);
-constexpr COLORREF kLight = RGB(227, 227, 227);
+using ControlColors::kDarkShadow;
+using ControlColors::kFace;
+using ControlColors::kGrayText;
+using ControlColors::kHighlight;
+using ControlColors::kHighlightText;
+using ControlColors::kLight;
+using ControlColors::kShadow;
+using ControlColors::kWindow;
+using ControlColors::kWindowText;
 constexpr int kButtonWidth = 17; // a vertical scroll bar's width
 constexpr int kEdge = 2;
 
@@ -76,28 +76,13 @@ struct CComboBox::Data {
 };
 
 namespace {
-class SelfDeletingComboBox : public CComboBox {
-protected:
-    void PostNcDestroy() override
-    {
-        CComboBox::PostNcDestroy();
-        delete this;
-    }
-};
-CWnd* makeComboBox() { return new SelfDeletingComboBox; }
 const bool g_registered = (CComboBox::RegisterClass(), true);
 } // namespace
 
 void CComboBox::RegisterClass()
 {
-    static const bool once = [] {
-        WNDCLASS wc;
-        wc.style = CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = u"ComboBox";
-        ControlFactory::Register(wc, &makeComboBox);
-        return true;
-    }();
+    static const bool once =
+        (ControlClass::Register<CComboBox>(u"ComboBox", CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW), true);
     (void)once;
     CListBox::RegisterClass();
 }
@@ -233,8 +218,7 @@ void CComboBox::drawField(CDC* pDC)
         if (CWnd* p = GetParent())
             p->SendMessage(WM_DRAWITEM, dis.CtlID, LPARAM(&dis));
     } else {
-        HFONT hf = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-        pDC->SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
+        ControlFont::Select(pDC, this);
         if (focused)
             pDC->FillSolidRect(&f, kHighlight);
         pDC->SetBkMode(TRANSPARENT);
@@ -516,14 +500,7 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<LPCREATESTRUCT>(lParam);
-        {
-            CClientDC dc(this);
-            HFONT hf = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-            dc.SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
-            TEXTMETRICW tm{};
-            dc.GetTextMetrics(&tm);
-            m_c->fieldItemHeight = std::max<int>(1, tm.tmHeight);
-        }
+        m_c->fieldItemHeight = std::max<int>(1, ControlFont::TextHeight(this));
         int listItemHeight = m_c->fieldItemHeight;
         if (ownerDraw()) {
             MEASUREITEMSTRUCT mis;

@@ -1,14 +1,11 @@
 #include "framework/listctrl/CListBox.h"
 
-#include "framework/ctrl/ControlFactory.h"
 #include "framework/ctrl/ControlNotify.h"
-#include "framework/dialog/AutoDeleteWnd.h"
-#include "framework/cursor/CursorApi.h"
-#include "framework/cursor/CursorIds.h"
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/listctrl/CComboBox.h"
+#include "framework/listctrl/ControlClass.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/KeyState.h"
@@ -27,26 +24,17 @@ IMPLEMENT_DYNAMIC(CListBox, CWnd)
 namespace {
 
 constexpr int kDefaultColumnWidth = 150;
-
-} // namespace
-
-namespace {
-// A list box made by class name (dialog templates) goes with its window.
-CWnd* makeListBox() { return new AutoDeleteWnd<CListBox>; }
 const bool g_registered = (CListBox::RegisterClass(), true);
+
 } // namespace
 
 void CListBox::RegisterClass()
 {
     static const bool once = [] {
-        WNDCLASS wc;
-        wc.style = CS_DBLCLKS | CS_PARENTDC;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = u"ListBox";
-        ControlFactory::Register(wc, &makeListBox);
+        // A list box made by class name (dialog templates) goes with its window.
+        ControlClass::Register<CListBox>(u"ListBox", CS_DBLCLKS | CS_PARENTDC);
         // The list of a combo box: made by the combo box only.
-        wc.lpszClassName = u"ComboLBox";
-        wc.style = CS_DBLCLKS | CS_SAVEBITS;
+        const WNDCLASS wc = ControlClass::Describe(u"ComboLBox", CS_DBLCLKS | CS_SAVEBITS);
         ::RegisterClass(&wc);
         return true;
     }();

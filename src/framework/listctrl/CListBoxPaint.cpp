@@ -4,17 +4,18 @@
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/listctrl/CComboBox.h"
+#include "framework/listctrl/ControlColors.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/WinApi.h"
 
 namespace {
 
-constexpr COLORREF kWindow = RGB(255, 255, 255);
-constexpr COLORREF kWindowText = RGB(0, 0, 0);
-constexpr COLORREF kHighlight = RGB(0, 120, 215);
-constexpr COLORREF kHighlightText = RGB(255, 255, 255);
-constexpr COLORREF kGrayText = RGB(109, 109, 109);
+using ControlColors::kGrayText;
+using ControlColors::kHighlight;
+using ControlColors::kHighlightText;
+using ControlColors::kWindow;
+using ControlColors::kWindowText;
 
 } // namespace
 

@@ -1,13 +1,11 @@
 #include "framework/listctrl/CListCtrl.h"
 
-#include "framework/ctrl/ControlFactory.h"
 #include "framework/ctrl/ControlNotify.h"
-#include "framework/dialog/AutoDeleteWnd.h"
-#include "framework/cursor/CursorApi.h"
-#include "framework/cursor/CursorIds.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/listctrl/CImageList.h"
+#include "framework/listctrl/ControlClass.h"
+#include "framework/listctrl/ControlColors.h"
 #include "framework/listctrl/ControlFont.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CPaintDC.h"
@@ -21,30 +19,22 @@ IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
 namespace {
 
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kHighlight = RGB(0, 120, 215);
-constexpr COLORREF kHighlightText = RGB(255, 255, 255);
-constexpr COLORREF kInactiveHighlight = RGB(204, 204, 204);
-constexpr COLORREF kFace = RGB(240, 240, 240);
-constexpr COLORREF kShadow = RGB(160, 160, 160);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using ControlColors::kButtonHighlight;
+using ControlColors::kFace;
+using ControlColors::kHighlight;
+using ControlColors::kHighlightText;
+using ControlColors::kInactiveHighlight;
+using ControlColors::kShadow;
+using ControlColors::kWindowText;
 constexpr int kIconCellWidth = 76;
 
-CWnd* makeListCtrl() { return new AutoDeleteWnd<CListCtrl>; }
 const bool g_registered = (CListCtrl::RegisterClass(), true);
 
 } // namespace
 
 void CListCtrl::RegisterClass()
 {
-    static const bool once = [] {
-        WNDCLASS wc;
-        wc.style = CS_DBLCLKS;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = u"SysListView32";
-        ControlFactory::Register(wc, &makeListCtrl);
-        return true;
-    }();
+    static const bool once = (ControlClass::Register<CListCtrl>(u"SysListView32", CS_DBLCLKS), true);
     (void)once;
 }
 
@@ -311,7 +301,7 @@ void CListCtrl::drawItem(CDC* pDC, int nItem)
     const bool sel = item.state & LVIS_SELECTED;
     const bool showSel = sel && (m_hasFocus || (GetStyle() & LVS_SHOWSELALWAYS));
     const COLORREF selBk = m_hasFocus ? kHighlight : kInactiveHighlight;
-    const COLORREF selText = m_hasFocus ? kHighlightText : kText;
+    const COLORREF selText = m_hasFocus ? kHighlightText : kWindowText;
     CRect bounds, icon, label;
     itemRect(nItem, bounds, LVIR_BOUNDS);
     itemRect(nItem, icon, LVIR_ICON);
@@ -330,7 +320,7 @@ void CListCtrl::drawItem(CDC* pDC, int nItem)
             CRect cell(c == 0 ? label.left : x, bounds.top, x + w, bounds.bottom);
             cell.DeflateRect(c == 0 ? 2 : 6, 0, 6, 0);
             const QString text = size_t(c) < item.texts.size() ? item.texts[size_t(c)] : QString();
-            pDC->SetTextColor(showSel ? selText : kText);
+            pDC->SetTextColor(showSel ? selText : kWindowText);
             UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
             if (m_columns[size_t(c)].fmt & LVCFMT_RIGHT)
                 fmt |= DT_RIGHT;
@@ -356,7 +346,7 @@ void CListCtrl::drawItem(CDC* pDC, int nItem)
     back.right = back.left + calc.Width() + 2;
     if (showSel)
         pDC->FillSolidRect(&back, selBk);
-    pDC->SetTextColor(showSel ? selText : kText);
+    pDC->SetTextColor(showSel ? selText : kWindowText);
     pDC->DrawText(text, &textRect, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
     if (m_hasFocus && (item.state & LVIS_FOCUSED))
         pDC->DrawFocusRect(&back);
@@ -394,10 +384,10 @@ void CListCtrl::paint()
     if (report() && headerHeight() > 0) {
         const int h = headerHeight();
         CRect header(0, 0, client.right, h);
-        dc.FillSolidRect(&header, kWhite);
+        dc.FillSolidRect(&header, kButtonHighlight);
         int x = 0;
         dc.SetBkMode(TRANSPARENT);
-        dc.SetTextColor(kText);
+        dc.SetTextColor(kWindowText);
         for (const Column& c : m_columns) {
             CRect cell(x, 0, x + c.width, h);
             dc.FillSolidRect(cell.right - 1, 0, 1, h, kShadow);
@@ -427,7 +417,7 @@ LRESULT CListCtrl::customDraw(CDC* pDC, DWORD dwStage, int nItem, const CRect& r
         cd.nmcd.uItemState = ((item.state & LVIS_SELECTED) ? CDIS_SELECTED : 0) |
                              ((m_hasFocus && (item.state & LVIS_FOCUSED)) ? CDIS_FOCUS : 0);
     }
-    cd.clrText = kText;
+    cd.clrText = kWindowText;
     cd.clrTextBk = m_bkColor;
     return notify(&cd.nmcd.hdr);
 }

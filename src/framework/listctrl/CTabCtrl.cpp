@@ -1,11 +1,11 @@
 #include "framework/listctrl/CTabCtrl.h"
 
-#include "framework/ctrl/ControlFactory.h"
-#include "framework/cursor/CursorApi.h"
-#include "framework/cursor/CursorIds.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/listctrl/CImageList.h"
+#include "framework/listctrl/ControlClass.h"
+#include "framework/listctrl/ControlColors.h"
+#include "framework/listctrl/ControlFont.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/WinApi.h"
@@ -17,31 +17,21 @@ IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
 namespace {
 
-constexpr COLORREF kFace = RGB(240, 240, 240);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kShadow = RGB(160, 160, 160);
-constexpr COLORREF kDarkShadow = RGB(105, 105, 105);
-constexpr COLORREF kText = RGB(0, 0, 0);
+using ControlColors::kButtonHighlight;
+using ControlColors::kDarkShadow;
+using ControlColors::kFace;
+using ControlColors::kShadow;
+using ControlColors::kWindowText;
 constexpr int kPadX = 6;   // text inset of a tab
 constexpr int kRowTop = 2; // the unselected tabs start this far down
 constexpr int kEdge = 2;   // the display frame's width
 
-class SelfDeletingTabCtrl : public CTabCtrl {
-protected:
-    void PostNcDestroy() override
-    {
-        CTabCtrl::PostNcDestroy();
-        delete this;
-    }
-};
-CWnd* makeTabCtrl() { return new SelfDeletingTabCtrl; }
 const bool g_registered = (CTabCtrl::RegisterClass(), true);
 
 int textWidth(CWnd* pWnd, const QString& text, int* pHeight)
 {
     CClientDC dc(pWnd);
-    HFONT hf = reinterpret_cast<HFONT>(pWnd->SendMessage(WM_GETFONT));
-    dc.SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
+    ControlFont::Select(&dc, pWnd);
     TEXTMETRICW tm{};
     dc.GetTextMetrics(&tm);
     if (pHeight)
@@ -53,14 +43,7 @@ int textWidth(CWnd* pWnd, const QString& text, int* pHeight)
 
 void CTabCtrl::RegisterClass()
 {
-    static const bool once = [] {
-        WNDCLASS wc;
-        wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = u"SysTabControl32";
-        ControlFactory::Register(wc, &makeTabCtrl);
-        return true;
-    }();
+    static const bool once = (ControlClass::Register<CTabCtrl>(u"SysTabControl32", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW), true);
     (void)once;
 }
 
@@ -163,23 +146,22 @@ void CTabCtrl::paint()
     const int rowBottom = kRowTop + tabHeight();
     // The display frame.
     CRect frame(client.left, rowBottom, client.right, client.bottom);
-    dc.Draw3dRect(&frame, kWhite, kDarkShadow);
+    dc.Draw3dRect(&frame, kButtonHighlight, kDarkShadow);
     frame.DeflateRect(1, 1);
     dc.Draw3dRect(&frame, kFace, kShadow);
 
-    HFONT hf = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-    dc.SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
+    ControlFont::Select(&dc, this);
     dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(kText);
+    dc.SetTextColor(kWindowText);
     auto drawTab = [&](int i) {
         CRect r = rects[size_t(i)];
         const bool sel = i == m_cur;
         if (sel)
             r.InflateRect(2, 2, 2, 1); // stands out and covers the frame line under it
         dc.FillSolidRect(&r, kFace);
-        dc.FillSolidRect(r.left, r.top + 2, 1, r.Height() - 2, kWhite);
-        dc.FillSolidRect(r.left + 2, r.top, r.Width() - 4, 1, kWhite);
-        dc.SetPixel(r.left + 1, r.top + 1, kWhite);
+        dc.FillSolidRect(r.left, r.top + 2, 1, r.Height() - 2, kButtonHighlight);
+        dc.FillSolidRect(r.left + 2, r.top, r.Width() - 4, 1, kButtonHighlight);
+        dc.SetPixel(r.left + 1, r.top + 1, kButtonHighlight);
         dc.FillSolidRect(r.right - 1, r.top + 2, 1, r.Height() - 2, kDarkShadow);
         dc.FillSolidRect(r.right - 2, r.top + 1, 1, r.Height() - 1, kShadow);
         int x = r.left + kPadX;

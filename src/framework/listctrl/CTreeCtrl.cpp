@@ -1,14 +1,12 @@
 #include "framework/listctrl/CTreeCtrl.h"
 
-#include "framework/ctrl/ControlFactory.h"
 #include "framework/ctrl/ControlNotify.h"
-#include "framework/dialog/AutoDeleteWnd.h"
-#include "framework/cursor/CursorApi.h"
-#include "framework/cursor/CursorIds.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/dc/CPen.h"
 #include "framework/listctrl/CImageList.h"
+#include "framework/listctrl/ControlClass.h"
+#include "framework/listctrl/ControlColors.h"
 #include "framework/listctrl/ControlFont.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CPaintDC.h"
@@ -23,12 +21,12 @@ IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
 namespace {
 
-constexpr COLORREF kWindow = RGB(255, 255, 255);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kHighlight = RGB(0, 120, 215);
-constexpr COLORREF kHighlightText = RGB(255, 255, 255);
-constexpr COLORREF kInactiveHighlight = RGB(204, 204, 204);
-constexpr COLORREF kLine = RGB(160, 160, 160);
+using ControlColors::kHighlight;
+using ControlColors::kHighlightText;
+using ControlColors::kInactiveHighlight;
+using ControlColors::kWindow;
+using ControlColors::kWindowText;
+constexpr COLORREF kLine = ControlColors::kShadow;
 // How far the pressed button must move before an item is dragged (the system drag distance).
 constexpr int kDragDistance = 4;
 constexpr UINT TVHT_NOWHERE = 0x0001;
@@ -38,7 +36,6 @@ constexpr UINT TVHT_ONITEMINDENT = 0x0008;
 constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
 constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
 
-CWnd* makeTreeCtrl() { return new AutoDeleteWnd<CTreeCtrl>; }
 const bool g_registered = (CTreeCtrl::RegisterClass(), true);
 
 } // namespace
@@ -49,14 +46,7 @@ bool CTreeCtrl::isSpecial(HTREEITEM h) { return idOf(h) >= 0xFFFF0000u; }
 
 void CTreeCtrl::RegisterClass()
 {
-    static const bool once = [] {
-        WNDCLASS wc;
-        wc.style = CS_DBLCLKS;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = u"SysTreeView32";
-        ControlFactory::Register(wc, &makeTreeCtrl);
-        return true;
-    }();
+    static const bool once = (ControlClass::Register<CTreeCtrl>(u"SysTreeView32", CS_DBLCLKS), true);
     (void)once;
 }
 
@@ -346,7 +336,7 @@ CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem)
         dc.SetBkMode(TRANSPARENT);
         if (m_pImages)
             m_pImages->Draw(&dc, n->image, CPoint(0, (rh - cy) / 2), ILD_TRANSPARENT);
-        dc.SetTextColor(kText);
+        dc.SetTextColor(kWindowText);
         TEXTMETRICW tm{};
         dc.GetTextMetrics(&tm);
         dc.TextOut(textLeft + 2, (rh - int(tm.tmHeight)) / 2, n->text);
@@ -407,9 +397,9 @@ void CTreeCtrl::paint()
             CRect box(bx - 4, midY - 4, bx + 5, midY + 5);
             dc.FillSolidRect(&box, kWindow);
             dc.Draw3dRect(&box, kLine, kLine);
-            dc.FillSolidRect(bx - 2, midY, 5, 1, kText);
+            dc.FillSolidRect(bx - 2, midY, 5, 1, kWindowText);
             if (!n->expanded)
-                dc.FillSolidRect(bx, midY - 2, 1, 5, kText);
+                dc.FillSolidRect(bx, midY - 2, 1, 5, kWindowText);
         }
         int x = level * indent();
         const bool sel = h == m_selected;
@@ -427,7 +417,7 @@ void CTreeCtrl::paint()
         const bool bright = showSel && (m_hasFocus || dropMark);
         if (showSel)
             dc.FillSolidRect(&text, bright ? kHighlight : kInactiveHighlight);
-        dc.SetTextColor(bright ? kHighlightText : kText);
+        dc.SetTextColor(bright ? kHighlightText : kWindowText);
         TEXTMETRICW tm{};
         dc.GetTextMetrics(&tm);
         dc.TextOut(text.left + 2, y + (rh - int(tm.tmHeight)) / 2, n->text);
