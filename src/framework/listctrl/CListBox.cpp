@@ -17,7 +17,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cstring>
 
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 

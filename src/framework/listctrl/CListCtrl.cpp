@@ -13,7 +13,6 @@
 #include "framework/wnd/WinApi.h"
 
 #include <algorithm>
-#include <cstring>
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 

@@ -1,8 +1,10 @@
 #include "framework/listctrl/CTabCtrl.h"
 
+#include "framework/ctrl/ControlNotify.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/listctrl/CImageList.h"
+#include "framework/listctrl/CItemListWnd.h"
 #include "framework/listctrl/ControlClass.h"
 #include "framework/listctrl/ControlColors.h"
 #include "framework/listctrl/ControlFont.h"
@@ -11,7 +13,6 @@
 #include "framework/wnd/WinApi.h"
 
 #include <algorithm>
-#include <cstring>
 
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
@@ -191,11 +192,7 @@ void CTabCtrl::paint()
 LRESULT CTabCtrl::notify(int code)
 {
     NMHDR nm;
-    nm.hwndFrom = m_hWnd;
-    nm.idFrom = UINT_PTR(GetDlgCtrlID());
-    nm.code = UINT(code);
-    CWnd* p = GetParent();
-    return p ? p->SendMessage(WM_NOTIFY, WPARAM(nm.idFrom), LPARAM(&nm)) : 0;
+    return ctrl::NotifyParent(this, code, &nm);
 }
 
 void CTabCtrl::userSelect(int nItem)
@@ -244,72 +241,15 @@ LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Invalidate();
         return 0;
 
-    case TCM_INSERTITEMW: {
-        auto* p = reinterpret_cast<TCITEM*>(lParam);
-        int i = int(wParam);
-        if (!p || i < 0)
-            return -1;
-        i = std::min(i, count);
-        Tab t;
-        if ((p->mask & TCIF_TEXT) && p->pszText)
-            t.text = QString::fromUtf16(p->pszText);
-        if (p->mask & TCIF_IMAGE)
-            t.image = p->iImage;
-        if (p->mask & TCIF_PARAM)
-            t.data = p->lParam;
-        m_tabs.insert(m_tabs.begin() + i, t);
-        if (m_cur >= i)
-            ++m_cur;
-        if (m_cur < 0)
-            m_cur = 0; // the first tab is selected
-        Invalidate();
-        return i;
-    }
-    case TCM_DELETEITEM: {
-        const int i = int(wParam);
-        if (i < 0 || i >= count)
-            return FALSE;
-        m_tabs.erase(m_tabs.begin() + i);
-        if (m_cur == i)
-            m_cur = -1;
-        else if (m_cur > i)
-            --m_cur;
-        Invalidate();
-        return TRUE;
-    }
+    case TCM_INSERTITEMW: return insertItem(int(wParam), reinterpret_cast<const TCITEM*>(lParam));
+    case TCM_DELETEITEM: return deleteItem(int(wParam));
     case TCM_DELETEALLITEMS:
         m_tabs.clear();
         m_cur = -1;
         Invalidate();
         return TRUE;
     case TCM_GETITEMW:
-    case TCM_SETITEMW: {
-        auto* p = reinterpret_cast<TCITEM*>(lParam);
-        const int i = int(wParam);
-        if (!p || i < 0 || i >= count)
-            return FALSE;
-        Tab& t = m_tabs[size_t(i)];
-        if (message == TCM_SETITEMW) {
-            if ((p->mask & TCIF_TEXT) && p->pszText)
-                t.text = QString::fromUtf16(p->pszText);
-            if (p->mask & TCIF_IMAGE)
-                t.image = p->iImage;
-            if (p->mask & TCIF_PARAM)
-                t.data = p->lParam;
-            Invalidate();
-            return TRUE;
-        }
-        if ((p->mask & TCIF_TEXT) && p->pszText && p->cchTextMax > 0) {
-            const int n = std::min<int>(int(t.text.size()), p->cchTextMax - 1);
-            std::memcpy(p->pszText, t.text.utf16(), size_t(n) * sizeof(char16_t));
-            p->pszText[n] = 0;
-        }
-        if (p->mask & TCIF_IMAGE)
-            p->iImage = t.image;
-        if (p->mask & TCIF_PARAM)
-            p->lParam = t.data;
-        return TRUE;
-    }
+    case TCM_SETITEMW: return itemRecord(message, int(wParam), reinterpret_cast<TCITEM*>(lParam));
     case TCM_GETITEMCOUNT: return count;
     case TCM_GETCURSEL: return m_cur;
     case TCM_SETCURSEL: {
@@ -331,24 +271,7 @@ LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         *reinterpret_cast<RECT*>(lParam) = rects[size_t(i)];
         return TRUE;
     }
-    case TCM_ADJUSTRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r)
-            return 0;
-        const int top = kRowTop + tabHeight() + kEdge;
-        if (wParam) {
-            r->left -= kEdge + 2;
-            r->right += kEdge + 2;
-            r->top -= top + 2;
-            r->bottom += kEdge + 2;
-        } else {
-            r->left += kEdge + 2;
-            r->right -= kEdge + 2;
-            r->top += top + 2;
-            r->bottom -= kEdge + 2;
-        }
-        return 0;
-    }
+    case TCM_ADJUSTRECT: adjustRect(wParam != 0, reinterpret_cast<RECT*>(lParam)); return 0;
     case TCM_SETIMAGELIST: {
         CImageList* old = m_pImages;
         m_pImages = CImageList::FromHandle(lParam);
@@ -359,4 +282,85 @@ LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default: break;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CTabCtrl::insertItem(int i, const TCITEM* p)
+{
+    const int count = int(m_tabs.size());
+    if (!p || i < 0)
+        return -1;
+    i = std::min(i, count);
+    Tab t;
+    if ((p->mask & TCIF_TEXT) && p->pszText)
+        t.text = QString::fromUtf16(p->pszText);
+    if (p->mask & TCIF_IMAGE)
+        t.image = p->iImage;
+    if (p->mask & TCIF_PARAM)
+        t.data = p->lParam;
+    m_tabs.insert(m_tabs.begin() + i, t);
+    if (m_cur >= i)
+        ++m_cur;
+    if (m_cur < 0)
+        m_cur = 0; // the first tab is selected
+    Invalidate();
+    return i;
+}
+
+BOOL CTabCtrl::deleteItem(int i)
+{
+    const int count = int(m_tabs.size());
+    if (i < 0 || i >= count)
+        return FALSE;
+    m_tabs.erase(m_tabs.begin() + i);
+    if (m_cur == i)
+        m_cur = -1;
+    else if (m_cur > i)
+        --m_cur;
+    Invalidate();
+    return TRUE;
+}
+
+// TCM_GETITEMW and TCM_SETITEMW.
+BOOL CTabCtrl::itemRecord(UINT message, int i, TCITEM* p)
+{
+    const int count = int(m_tabs.size());
+    if (!p || i < 0 || i >= count)
+        return FALSE;
+    Tab& t = m_tabs[size_t(i)];
+    if (message == TCM_SETITEMW) {
+        if ((p->mask & TCIF_TEXT) && p->pszText)
+            t.text = QString::fromUtf16(p->pszText);
+        if (p->mask & TCIF_IMAGE)
+            t.image = p->iImage;
+        if (p->mask & TCIF_PARAM)
+            t.data = p->lParam;
+        Invalidate();
+        return TRUE;
+    }
+    if (p->mask & TCIF_TEXT)
+        CItemListWnd::CopyItemText(t.text, p->pszText, p->cchTextMax);
+    if (p->mask & TCIF_IMAGE)
+        p->iImage = t.image;
+    if (p->mask & TCIF_PARAM)
+        p->lParam = t.data;
+    return TRUE;
+}
+
+// bLarger: the display area grows to the window rectangle; else the reverse.
+void CTabCtrl::adjustRect(bool bLarger, RECT* r)
+{
+    if (!r)
+        return;
+    const int top = kRowTop + tabHeight() + kEdge;
+    if (bLarger) {
+        r->left -= kEdge + 2;
+        r->right += kEdge + 2;
+        r->top -= top + 2;
+        r->bottom += kEdge + 2;
+    } else {
+        r->left += kEdge + 2;
+        r->right -= kEdge + 2;
+        r->top += top + 2;
+        r->bottom -= kEdge + 2;
+    }
 }

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
