@@ -769,6 +769,15 @@ void CComboBox::createEdit()
     };
 }
 
+void CComboBox::fitHeightToField()
+{
+    if (kind() == CBS_SIMPLE)
+        return;
+    CRect wr;
+    GetWindowRect(&wr);
+    SetWindowPos(nullptr, 0, 0, wr.Width(), fieldHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CComboBox::onSetFont(WPARAM wParam, LPARAM lParam)
 {
     CListBox* list = m_c->list.get();
@@ -785,11 +794,7 @@ void CComboBox::onSetFont(WPARAM wParam, LPARAM lParam)
         m_c->fieldItemHeight = std::max<int>(1, tm.tmHeight);
         if (list)
             list->SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(m_c->fieldItemHeight, 0));
-        if (kind() != CBS_SIMPLE) {
-            CRect wr;
-            GetWindowRect(&wr);
-            SetWindowPos(nullptr, 0, 0, wr.Width(), fieldHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
+        fitHeightToField();
     }
     layout();
     Invalidate();
@@ -882,11 +887,7 @@ std::optional<LRESULT> CComboBox::dropMessage(UINT message, WPARAM wParam, LPARA
             return CB_ERR;
         if (int(wParam) == -1) {
             m_c->fieldItemHeight = h;
-            if (kind() != CBS_SIMPLE) {
-                CRect wr;
-                GetWindowRect(&wr);
-                SetWindowPos(nullptr, 0, 0, wr.Width(), fieldHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            }
+            fitHeightToField();
             layout();
             Invalidate();
             return CB_OKAY;

@@ -125,6 +125,8 @@ private:
     bool createList(const CREATESTRUCT* cs, int field, int listItemHeight);
     void createEdit();
     void onSetFont(WPARAM wParam, LPARAM lParam);
+    // A drop-down combo box is as tall as its field (the list height is kept for dropping).
+    void fitHeightToField();
 
     std::unique_ptr<Data> m_c;
 };

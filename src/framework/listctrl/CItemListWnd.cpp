@@ -1,6 +1,7 @@
 #include "framework/listctrl/CItemListWnd.h"
 
 #include "framework/ctrl/ControlNotify.h"
+#include "framework/listctrl/ControlColors.h"
 #include "framework/listctrl/ControlFont.h"
 #include "framework/listctrl/ControlScrollArea.h"
 #include "framework/listctrl/ListCtrlConst.h"
@@ -53,6 +54,13 @@ void CItemListWnd::updateScrollBar()
 }
 
 void CItemListWnd::adjustBars(QAbstractScrollArea*) {}
+
+CItemListWnd::RowColors CItemListWnd::rowColors(bool bShownSelected, bool bActive)
+{
+    const bool bright = bShownSelected && bActive;
+    return {bActive ? ControlColors::kHighlight : ControlColors::kInactiveHighlight,
+            bright ? ControlColors::kHighlightText : ControlColors::kWindowText};
+}
 
 void CItemListWnd::applyBorder()
 {

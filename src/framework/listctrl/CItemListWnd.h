@@ -1,9 +1,10 @@
 #pragma once
 // The window code the list box, the list view and the tree view share: a scroll area whose bars
 // only report their moves, its frame from the styles, a first visible row (m_top) kept in step
-// with the vertical bar, wheel and keyboard steps through the rows, and the focus state. The list
-// view and the tree view also take their common window messages (create, paint, size, focus with
-// NM_SETFOCUS / NM_KILLFOCUS, the wheel) from DefWindowProc here.
+// with the vertical bar, wheel and keyboard steps through the rows, the focus state and the
+// colours of a selected row. The list view and the tree view also take their common window
+// messages (create, paint, size, focus with NM_SETFOCUS / NM_KILLFOCUS, the wheel) from
+// DefWindowProc here.
 #include "framework/wnd/CWndT.h"
 
 #include <QAbstractScrollArea>
@@ -39,6 +40,14 @@ protected:
     virtual void barScrolled();
     // Settings of the bars made while updateScrollBar keeps them from reporting.
     virtual void adjustBars(QAbstractScrollArea* pArea);
+
+    // The colours of a row: its fill when shown selected, and its text. The selection is bright
+    // while the control is active (focused, or marking a drop target), grey otherwise.
+    struct RowColors {
+        COLORREF fill;
+        COLORREF text;
+    };
+    static RowColors rowColors(bool bShownSelected, bool bActive);
 
     // The frame WS_EX_CLIENTEDGE or WS_BORDER asks for.
     void applyBorder();

@@ -20,9 +20,6 @@ namespace {
 
 using ControlColors::kButtonHighlight;
 using ControlColors::kFace;
-using ControlColors::kHighlight;
-using ControlColors::kHighlightText;
-using ControlColors::kInactiveHighlight;
 using ControlColors::kShadow;
 using ControlColors::kWindowText;
 constexpr int kIconCellWidth = 76;
@@ -299,8 +296,7 @@ void CListCtrl::drawItem(CDC* pDC, int nItem)
     const Item& item = m_items[size_t(nItem)];
     const bool sel = item.state & LVIS_SELECTED;
     const bool showSel = sel && (m_hasFocus || (GetStyle() & LVS_SHOWSELALWAYS));
-    const COLORREF selBk = m_hasFocus ? kHighlight : kInactiveHighlight;
-    const COLORREF selText = m_hasFocus ? kHighlightText : kWindowText;
+    const RowColors colors = rowColors(showSel, m_hasFocus);
     CRect bounds, icon, label;
     itemRect(nItem, bounds, LVIR_BOUNDS);
     itemRect(nItem, icon, LVIR_ICON);
@@ -309,7 +305,7 @@ void CListCtrl::drawItem(CDC* pDC, int nItem)
     if (report()) {
         if (showSel) {
             CRect r(label.left, bounds.top, bounds.right, bounds.bottom);
-            pDC->FillSolidRect(&r, selBk);
+            pDC->FillSolidRect(&r, colors.fill);
         }
         if (m_pSmall && item.image >= 0)
             m_pSmall->Draw(pDC, item.image, icon.TopLeft(), showSel ? ILD_SELECTED : ILD_TRANSPARENT);
@@ -319,7 +315,7 @@ void CListCtrl::drawItem(CDC* pDC, int nItem)
             CRect cell(c == 0 ? label.left : x, bounds.top, x + w, bounds.bottom);
             cell.DeflateRect(c == 0 ? 2 : 6, 0, 6, 0);
             const QString text = size_t(c) < item.texts.size() ? item.texts[size_t(c)] : QString();
-            pDC->SetTextColor(showSel ? selText : kWindowText);
+            pDC->SetTextColor(colors.text);
             UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
             if (m_columns[size_t(c)].fmt & LVCFMT_RIGHT)
                 fmt |= DT_RIGHT;
@@ -344,8 +340,8 @@ void CListCtrl::drawItem(CDC* pDC, int nItem)
     CRect back(label.left + (label.Width() - calc.Width()) / 2 - 1, label.top, 0, label.top + calc.Height());
     back.right = back.left + calc.Width() + 2;
     if (showSel)
-        pDC->FillSolidRect(&back, selBk);
-    pDC->SetTextColor(showSel ? selText : kWindowText);
+        pDC->FillSolidRect(&back, colors.fill);
+    pDC->SetTextColor(colors.text);
     pDC->DrawText(text, &textRect, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
     if (m_hasFocus && (item.state & LVIS_FOCUSED))
         pDC->DrawFocusRect(&back);

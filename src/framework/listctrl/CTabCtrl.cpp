@@ -291,12 +291,7 @@ LRESULT CTabCtrl::insertItem(int i, const TCITEM* p)
         return -1;
     i = std::min(i, count);
     Tab t;
-    if ((p->mask & TCIF_TEXT) && p->pszText)
-        t.text = QString::fromUtf16(p->pszText);
-    if (p->mask & TCIF_IMAGE)
-        t.image = p->iImage;
-    if (p->mask & TCIF_PARAM)
-        t.data = p->lParam;
+    takeFields(t, p);
     m_tabs.insert(m_tabs.begin() + i, t);
     if (m_cur >= i)
         ++m_cur;
@@ -304,6 +299,16 @@ LRESULT CTabCtrl::insertItem(int i, const TCITEM* p)
         m_cur = 0; // the first tab is selected
     Invalidate();
     return i;
+}
+
+void CTabCtrl::takeFields(Tab& t, const TCITEM* p)
+{
+    if ((p->mask & TCIF_TEXT) && p->pszText)
+        t.text = QString::fromUtf16(p->pszText);
+    if (p->mask & TCIF_IMAGE)
+        t.image = p->iImage;
+    if (p->mask & TCIF_PARAM)
+        t.data = p->lParam;
 }
 
 BOOL CTabCtrl::deleteItem(int i)
@@ -328,12 +333,7 @@ BOOL CTabCtrl::itemRecord(UINT message, int i, TCITEM* p)
         return FALSE;
     Tab& t = m_tabs[size_t(i)];
     if (message == TCM_SETITEMW) {
-        if ((p->mask & TCIF_TEXT) && p->pszText)
-            t.text = QString::fromUtf16(p->pszText);
-        if (p->mask & TCIF_IMAGE)
-            t.image = p->iImage;
-        if (p->mask & TCIF_PARAM)
-            t.data = p->lParam;
+        takeFields(t, p);
         Invalidate();
         return TRUE;
     }

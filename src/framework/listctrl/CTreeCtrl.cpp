@@ -20,9 +20,6 @@ IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
 namespace {
 
-using ControlColors::kHighlight;
-using ControlColors::kHighlightText;
-using ControlColors::kInactiveHighlight;
 using ControlColors::kWindow;
 using ControlColors::kWindowText;
 constexpr COLORREF kLine = ControlColors::kShadow;
@@ -413,10 +410,10 @@ void CTreeCtrl::paint()
         // The drop target shows as the focused selection does, and hides the selection meanwhile.
         const bool dropMark = m_dropTarget != nullptr;
         const bool showSel = dropMark ? h == m_dropTarget : sel && (m_hasFocus || (style & TVS_SHOWSELALWAYS));
-        const bool bright = showSel && (m_hasFocus || dropMark);
+        const RowColors colors = rowColors(showSel, m_hasFocus || dropMark);
         if (showSel)
-            dc.FillSolidRect(&text, bright ? kHighlight : kInactiveHighlight);
-        dc.SetTextColor(bright ? kHighlightText : kWindowText);
+            dc.FillSolidRect(&text, colors.fill);
+        dc.SetTextColor(colors.text);
         TEXTMETRICW tm{};
         dc.GetTextMetrics(&tm);
         dc.TextOut(text.left + 2, y + (rh - int(tm.tmHeight)) / 2, n->text);
