@@ -3,6 +3,7 @@
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
+#include "framework/listctrl/CItemListWnd.h"
 #include "framework/listctrl/CListBox.h"
 #include "framework/listctrl/ControlClass.h"
 #include "framework/listctrl/ControlColors.h"
@@ -558,10 +559,8 @@ std::optional<LRESULT> CComboBox::windowMessage(UINT message, WPARAM wParam, LPA
         const int cap = int(wParam);
         if (!buf || cap <= 0)
             return 0;
-        const int n = std::min<int>(int(text.size()), cap - 1);
-        std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), n, buf);
-        buf[n] = 0;
-        return n;
+        CItemListWnd::CopyItemText(text, buf, cap);
+        return std::min<int>(int(text.size()), cap - 1);
     }
     default: break;
     }
