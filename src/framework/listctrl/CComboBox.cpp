@@ -1,12 +1,13 @@
 #include "framework/listctrl/CComboBox.h"
 
-#include "framework/ctrl/ControlFactory.h"
-#include "framework/cursor/CursorApi.h"
-#include "framework/cursor/CursorIds.h"
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
+#include "framework/listctrl/CItemListWnd.h"
 #include "framework/listctrl/CListBox.h"
+#include "framework/listctrl/ControlClass.h"
+#include "framework/listctrl/ControlColors.h"
+#include "framework/listctrl/ControlFont.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/KeyState.h"
@@ -24,15 +25,15 @@ IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
 namespace {
 
-constexpr COLORREF kWindow = RGB(255, 255, 255);
-constexpr COLORREF kWindowText = RGB(0, 0, 0);
-constexpr COLORREF kHighlight = RGB(0, 120, 215);
-constexpr COLORREF kHighlightText = RGB(255, 255, 255);
-constexpr COLORREF kGrayText = RGB(109, 109, 109);
-constexpr COLORREF kFace = RGB(240, 240, 240);
-constexpr COLORREF kShadow = RGB(160, 160, 160);
-constexpr COLORREF kDarkShadow = RGB(105, 105, 105);
-constexpr COLORREF kLight = RGB(227, 227, 227);
+using ControlColors::kDarkShadow;
+using ControlColors::kFace;
+using ControlColors::kGrayText;
+using ControlColors::kHighlight;
+using ControlColors::kHighlightText;
+using ControlColors::kLight;
+using ControlColors::kShadow;
+using ControlColors::kWindow;
+using ControlColors::kWindowText;
 constexpr int kButtonWidth = 17; // a vertical scroll bar's width
 constexpr int kEdge = 2;
 
@@ -76,28 +77,13 @@ struct CComboBox::Data {
 };
 
 namespace {
-class SelfDeletingComboBox : public CComboBox {
-protected:
-    void PostNcDestroy() override
-    {
-        CComboBox::PostNcDestroy();
-        delete this;
-    }
-};
-CWnd* makeComboBox() { return new SelfDeletingComboBox; }
 const bool g_registered = (CComboBox::RegisterClass(), true);
 } // namespace
 
 void CComboBox::RegisterClass()
 {
-    static const bool once = [] {
-        WNDCLASS wc;
-        wc.style = CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = u"ComboBox";
-        ControlFactory::Register(wc, &makeComboBox);
-        return true;
-    }();
+    static const bool once =
+        (ControlClass::Register<CComboBox>(u"ComboBox", CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW), true);
     (void)once;
     CListBox::RegisterClass();
 }
@@ -233,8 +219,7 @@ void CComboBox::drawField(CDC* pDC)
         if (CWnd* p = GetParent())
             p->SendMessage(WM_DRAWITEM, dis.CtlID, LPARAM(&dis));
     } else {
-        HFONT hf = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-        pDC->SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
+        ControlFont::Select(pDC, this);
         if (focused)
             pDC->FillSolidRect(&f, kHighlight);
         pDC->SetBkMode(TRANSPARENT);
@@ -508,127 +493,31 @@ BOOL CComboBox::SetEditSel(int a, int b) { return BOOL(SendMessage(CB_SETEDITSEL
 
 LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (auto r = windowMessage(message, wParam, lParam))
+        return *r;
+    if (auto r = inputMessage(message, wParam, lParam))
+        return *r;
+    if (auto r = itemMessage(message, wParam, lParam))
+        return *r;
+    if (auto r = dropMessage(message, wParam, lParam))
+        return *r;
+    if (auto r = editMessage(message, wParam, lParam))
+        return *r;
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CComboBox::toList(UINT lbMessage, WPARAM wParam, LPARAM lParam)
+{
     CListBox* list = m_c->list.get();
-    const DWORD style = GetStyle();
-    auto toList = [&](UINT lbMessage, WPARAM w, LPARAM l) -> LRESULT {
-        return list && list->m_hWnd ? list->SendMessage(lbMessage, w, l) : CB_ERR;
-    };
+    return list && list->m_hWnd ? list->SendMessage(lbMessage, wParam, lParam) : CB_ERR;
+}
+
+// Creation, painting, size, font and the window text.
+std::optional<LRESULT> CComboBox::windowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CListBox* list = m_c->list.get();
     switch (message) {
-    case WM_CREATE: {
-        auto* cs = reinterpret_cast<LPCREATESTRUCT>(lParam);
-        {
-            CClientDC dc(this);
-            HFONT hf = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-            dc.SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
-            TEXTMETRICW tm{};
-            dc.GetTextMetrics(&tm);
-            m_c->fieldItemHeight = std::max<int>(1, tm.tmHeight);
-        }
-        int listItemHeight = m_c->fieldItemHeight;
-        if (ownerDraw()) {
-            MEASUREITEMSTRUCT mis;
-            mis.CtlType = ODT_COMBOBOX;
-            mis.CtlID = UINT(GetDlgCtrlID());
-            mis.itemID = UINT(-1);
-            mis.itemHeight = UINT(m_c->fieldItemHeight);
-            if (CWnd* p = GetParent())
-                p->SendMessage(WM_MEASUREITEM, mis.CtlID, LPARAM(&mis));
-            m_c->fieldItemHeight = std::max(1, int(mis.itemHeight));
-            if (style & CBS_OWNERDRAWFIXED) {
-                MEASUREITEMSTRUCT li;
-                li.CtlType = ODT_COMBOBOX;
-                li.CtlID = UINT(GetDlgCtrlID());
-                li.itemID = 0;
-                li.itemHeight = UINT(listItemHeight);
-                if (CWnd* p = GetParent())
-                    p->SendMessage(WM_MEASUREITEM, li.CtlID, LPARAM(&li));
-                listItemHeight = std::max(1, int(li.itemHeight));
-            }
-        }
-        // The list.
-        DWORD lbStyle = WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
-        if (style & CBS_OWNERDRAWFIXED)
-            lbStyle |= LBS_OWNERDRAWFIXED;
-        if (style & CBS_OWNERDRAWVARIABLE)
-            lbStyle |= LBS_OWNERDRAWVARIABLE;
-        if (style & CBS_HASSTRINGS)
-            lbStyle |= LBS_HASSTRINGS;
-        if (style & CBS_SORT)
-            lbStyle |= LBS_SORT;
-        if (style & CBS_DISABLENOSCROLL)
-            lbStyle |= LBS_DISABLENOSCROLL;
-        m_c->list = std::make_unique<CListBox>();
-        m_c->list->m_pCombo = this;
-        m_c->fullHeight = cs ? cs->cy : 0;
-        const int field = fieldHeight();
-        BOOL ok;
-        if (kind() == CBS_SIMPLE) {
-            CRect rc;
-            GetClientRect(&rc);
-            ok = m_c->list->CreateEx(0, u"ComboLBox", nullptr, lbStyle | WS_CHILD | WS_VISIBLE, 0, field, rc.Width(),
-                                     std::max(0, rc.Height() - field), m_hWnd, 1000);
-        } else {
-            ok = m_c->list->CreateEx(WS_EX_TOOLWINDOW, u"ComboLBox", nullptr, lbStyle | WS_POPUP, 0, 0, 10, 10,
-                                     m_hWnd, 0);
-            if (ok) {
-                QWidget* lw = m_c->list->GetWidget();
-                lw->setWindowFlags(Qt::Popup);
-                // A click on the combo box that closes the list must not open it again.
-                lw->setAttribute(Qt::WA_NoMouseReplay);
-                lw->installEventFilter(&m_c->watcher);
-            }
-        }
-        if (!ok)
-            return -1;
-        m_c->list->SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(listItemHeight, 0));
-        m_c->dropHeight = std::max(0, m_c->fullHeight - field);
-        // The edit field. The watcher compares the object itself: while the field is being
-        // destroyed its events must not be taken through a QLineEdit pointer.
-        QObject* editObject = nullptr;
-        if (kind() != CBS_DROPDOWNLIST) {
-            auto* edit = new QLineEdit(GetWidget());
-            editObject = edit;
-            edit->setFrame(false);
-            edit->show();
-            GetWidget()->setFocusProxy(edit);
-            edit->installEventFilter(&m_c->watcher);
-            QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString&) { onEditEdited(); });
-            m_c->edit = edit;
-        } else {
-            GetWidget()->setFocusPolicy(Qt::StrongFocus);
-        }
-        m_c->watcher.fn = [this, editObject](QObject* o, QEvent* e) -> bool {
-            if (m_c->list && o == m_c->list->GetWidget()) {
-                if (e->type() == QEvent::Hide && m_c->dropped && !m_c->hiding)
-                    rollUp(false); // closed by a click elsewhere
-                return false;
-            }
-            if (editObject && o == editObject) {
-                if (e->type() == QEvent::KeyPress) {
-                    const UINT vk = vkOf(static_cast<QKeyEvent*>(e)->key());
-                    return vk && ListKey(vk);
-                }
-                if (e->type() == QEvent::FocusIn) {
-                    m_c->hasFocus = true;
-                    notify(CBN_SETFOCUS);
-                } else if (e->type() == QEvent::FocusOut) {
-                    auto* fe = static_cast<QFocusEvent*>(e);
-                    if (fe->reason() == Qt::PopupFocusReason)
-                        return false;
-                    m_c->hasFocus = false;
-                    if (m_c->dropped)
-                        rollUp(false);
-                    notify(CBN_KILLFOCUS);
-                }
-            }
-            return false;
-        };
-        // A drop-down combo box is as tall as its field; the list height is kept for dropping.
-        if (kind() != CBS_SIMPLE)
-            SetWindowPos(nullptr, 0, 0, cs ? cs->cx : 0, field, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        layout();
-        return 0;
-    }
+    case WM_CREATE: return onCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));
     case WM_DESTROY:
         if (m_c->list && m_c->list->m_hWnd)
             m_c->list->DestroyWindow();
@@ -639,30 +528,50 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CWnd::DefWindowProc(message, wParam, lParam);
         layout();
         return 0;
-    case WM_SETFONT: {
-        CWnd::DefWindowProc(message, wParam, lParam);
+    case WM_SETFONT: onSetFont(wParam, lParam); return 0;
+    case WM_ENABLE:
         if (m_c->edit)
-            m_c->edit->setFont(GetWidget()->font());
-        if (list)
-            list->SendMessage(WM_SETFONT, wParam, lParam);
-        if (!ownerDraw()) {
-            CClientDC dc(this);
-            dc.SelectObject(wParam ? reinterpret_cast<HFONT>(wParam) : GetStockObject(DEFAULT_GUI_FONT));
-            TEXTMETRICW tm{};
-            dc.GetTextMetrics(&tm);
-            m_c->fieldItemHeight = std::max<int>(1, tm.tmHeight);
-            if (list)
-                list->SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(m_c->fieldItemHeight, 0));
-            if (kind() != CBS_SIMPLE) {
-                CRect wr;
-                GetWindowRect(&wr);
-                SetWindowPos(nullptr, 0, 0, wr.Width(), fieldHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            }
-        }
-        layout();
+            m_c->edit->setEnabled(wParam != 0);
         Invalidate();
         return 0;
+    case WM_SETTEXT: {
+        if (m_c->edit) {
+            m_c->edit->setText(lParam ? QString::fromUtf16(reinterpret_cast<const char16_t*>(lParam)) : QString());
+            return TRUE;
+        }
+        const int i = int(toList(LB_FINDSTRINGEXACT, WPARAM(-1), lParam));
+        if (i < 0)
+            return CB_ERR;
+        toList(LB_SETCURSEL, WPARAM(i), 0);
+        redrawField();
+        return TRUE;
     }
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
+        QString text;
+        if (m_c->edit)
+            text = m_c->edit->text();
+        else if (list && list->GetCurSel() >= 0)
+            text = list->GetText(list->GetCurSel());
+        if (message == WM_GETTEXTLENGTH)
+            return text.size();
+        auto* buf = reinterpret_cast<char16_t*>(lParam);
+        const int cap = int(wParam);
+        if (!buf || cap <= 0)
+            return 0;
+        CItemListWnd::CopyItemText(text, buf, cap);
+        return std::min<int>(int(text.size()), cap - 1);
+    }
+    default: break;
+    }
+    return std::nullopt;
+}
+
+// Focus, mouse and keys.
+std::optional<LRESULT> CComboBox::inputMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CListBox* list = m_c->list.get();
+    switch (message) {
     case WM_SETFOCUS:
         if (m_c->edit) {
             m_c->edit->setFocus();
@@ -685,11 +594,6 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         notify(CBN_KILLFOCUS);
         return 0;
     }
-    case WM_ENABLE:
-        if (m_c->edit)
-            m_c->edit->setEnabled(wParam != 0);
-        Invalidate();
-        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -729,37 +633,179 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_c->dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE))
             return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTMESSAGE;
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETTEXT: {
-        if (m_c->edit) {
-            m_c->edit->setText(lParam ? QString::fromUtf16(reinterpret_cast<const char16_t*>(lParam)) : QString());
-            return TRUE;
-        }
-        const int i = int(toList(LB_FINDSTRINGEXACT, WPARAM(-1), lParam));
-        if (i < 0)
-            return CB_ERR;
-        toList(LB_SETCURSEL, WPARAM(i), 0);
-        redrawField();
-        return TRUE;
+    default: break;
     }
-    case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: {
-        QString text;
-        if (m_c->edit)
-            text = m_c->edit->text();
-        else if (list && list->GetCurSel() >= 0)
-            text = list->GetText(list->GetCurSel());
-        if (message == WM_GETTEXTLENGTH)
-            return text.size();
-        auto* buf = reinterpret_cast<char16_t*>(lParam);
-        const int cap = int(wParam);
-        if (!buf || cap <= 0)
-            return 0;
-        const int n = std::min<int>(int(text.size()), cap - 1);
-        std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), n, buf);
-        buf[n] = 0;
-        return n;
-    }
+    return std::nullopt;
+}
 
+LRESULT CComboBox::onCreate(const CREATESTRUCT* cs)
+{
+    const int listItemHeight = measureHeights();
+    const int field = fieldHeight();
+    if (!createList(cs, field, listItemHeight))
+        return -1;
+    createEdit();
+    // A drop-down combo box is as tall as its field; the list height is kept for dropping.
+    if (kind() != CBS_SIMPLE)
+        SetWindowPos(nullptr, 0, 0, cs ? cs->cx : 0, field, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    layout();
+    return 0;
+}
+
+// The field's item height and (returned) the list's: the text's, or what the owner measures.
+int CComboBox::measureHeights()
+{
+    const DWORD style = GetStyle();
+    m_c->fieldItemHeight = std::max<int>(1, ControlFont::TextHeight(this));
+    int listItemHeight = m_c->fieldItemHeight;
+    if (ownerDraw()) {
+        MEASUREITEMSTRUCT mis;
+        mis.CtlType = ODT_COMBOBOX;
+        mis.CtlID = UINT(GetDlgCtrlID());
+        mis.itemID = UINT(-1);
+        mis.itemHeight = UINT(m_c->fieldItemHeight);
+        if (CWnd* p = GetParent())
+            p->SendMessage(WM_MEASUREITEM, mis.CtlID, LPARAM(&mis));
+        m_c->fieldItemHeight = std::max(1, int(mis.itemHeight));
+        if (style & CBS_OWNERDRAWFIXED) {
+            MEASUREITEMSTRUCT li;
+            li.CtlType = ODT_COMBOBOX;
+            li.CtlID = UINT(GetDlgCtrlID());
+            li.itemID = 0;
+            li.itemHeight = UINT(listItemHeight);
+            if (CWnd* p = GetParent())
+                p->SendMessage(WM_MEASUREITEM, li.CtlID, LPARAM(&li));
+            listItemHeight = std::max(1, int(li.itemHeight));
+        }
+    }
+    return listItemHeight;
+}
+
+// The list box: a child below the field (CBS_SIMPLE) or a popup that drops down.
+bool CComboBox::createList(const CREATESTRUCT* cs, int field, int listItemHeight)
+{
+    const DWORD style = GetStyle();
+    DWORD lbStyle = WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+    if (style & CBS_OWNERDRAWFIXED)
+        lbStyle |= LBS_OWNERDRAWFIXED;
+    if (style & CBS_OWNERDRAWVARIABLE)
+        lbStyle |= LBS_OWNERDRAWVARIABLE;
+    if (style & CBS_HASSTRINGS)
+        lbStyle |= LBS_HASSTRINGS;
+    if (style & CBS_SORT)
+        lbStyle |= LBS_SORT;
+    if (style & CBS_DISABLENOSCROLL)
+        lbStyle |= LBS_DISABLENOSCROLL;
+    m_c->list = std::make_unique<CListBox>();
+    m_c->list->m_pCombo = this;
+    m_c->fullHeight = cs ? cs->cy : 0;
+    BOOL ok;
+    if (kind() == CBS_SIMPLE) {
+        CRect rc;
+        GetClientRect(&rc);
+        ok = m_c->list->CreateEx(0, u"ComboLBox", nullptr, lbStyle | WS_CHILD | WS_VISIBLE, 0, field, rc.Width(),
+                                 std::max(0, rc.Height() - field), m_hWnd, 1000);
+    } else {
+        ok = m_c->list->CreateEx(WS_EX_TOOLWINDOW, u"ComboLBox", nullptr, lbStyle | WS_POPUP, 0, 0, 10, 10,
+                                 m_hWnd, 0);
+        if (ok) {
+            QWidget* lw = m_c->list->GetWidget();
+            lw->setWindowFlags(Qt::Popup);
+            // A click on the combo box that closes the list must not open it again.
+            lw->setAttribute(Qt::WA_NoMouseReplay);
+            lw->installEventFilter(&m_c->watcher);
+        }
+    }
+    if (!ok)
+        return false;
+    m_c->list->SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(listItemHeight, 0));
+    m_c->dropHeight = std::max(0, m_c->fullHeight - field);
+    return true;
+}
+
+void CComboBox::createEdit()
+{
+    // The edit field. The watcher compares the object itself: while the field is being
+    // destroyed its events must not be taken through a QLineEdit pointer.
+    QObject* editObject = nullptr;
+    if (kind() != CBS_DROPDOWNLIST) {
+        auto* edit = new QLineEdit(GetWidget());
+        editObject = edit;
+        edit->setFrame(false);
+        edit->show();
+        GetWidget()->setFocusProxy(edit);
+        edit->installEventFilter(&m_c->watcher);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString&) { onEditEdited(); });
+        m_c->edit = edit;
+    } else {
+        GetWidget()->setFocusPolicy(Qt::StrongFocus);
+    }
+    m_c->watcher.fn = [this, editObject](QObject* o, QEvent* e) -> bool {
+        if (m_c->list && o == m_c->list->GetWidget()) {
+            if (e->type() == QEvent::Hide && m_c->dropped && !m_c->hiding)
+                rollUp(false); // closed by a click elsewhere
+            return false;
+        }
+        if (editObject && o == editObject) {
+            if (e->type() == QEvent::KeyPress) {
+                const UINT vk = vkOf(static_cast<QKeyEvent*>(e)->key());
+                return vk && ListKey(vk);
+            }
+            if (e->type() == QEvent::FocusIn) {
+                m_c->hasFocus = true;
+                notify(CBN_SETFOCUS);
+            } else if (e->type() == QEvent::FocusOut) {
+                auto* fe = static_cast<QFocusEvent*>(e);
+                if (fe->reason() == Qt::PopupFocusReason)
+                    return false;
+                m_c->hasFocus = false;
+                if (m_c->dropped)
+                    rollUp(false);
+                notify(CBN_KILLFOCUS);
+            }
+        }
+        return false;
+    };
+}
+
+void CComboBox::fitHeightToField()
+{
+    if (kind() == CBS_SIMPLE)
+        return;
+    CRect wr;
+    GetWindowRect(&wr);
+    SetWindowPos(nullptr, 0, 0, wr.Width(), fieldHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CComboBox::onSetFont(WPARAM wParam, LPARAM lParam)
+{
+    CListBox* list = m_c->list.get();
+    CWnd::DefWindowProc(WM_SETFONT, wParam, lParam);
+    if (m_c->edit)
+        m_c->edit->setFont(GetWidget()->font());
+    if (list)
+        list->SendMessage(WM_SETFONT, wParam, lParam);
+    if (!ownerDraw()) {
+        CClientDC dc(this);
+        dc.SelectObject(wParam ? reinterpret_cast<HFONT>(wParam) : GetStockObject(DEFAULT_GUI_FONT));
+        TEXTMETRICW tm{};
+        dc.GetTextMetrics(&tm);
+        m_c->fieldItemHeight = std::max<int>(1, tm.tmHeight);
+        if (list)
+            list->SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(m_c->fieldItemHeight, 0));
+        fitHeightToField();
+    }
+    layout();
+    Invalidate();
+}
+
+// ---- the CB_* messages -----------------------------------------------------------------------------------
+
+// The items, handed to the list; the field follows the selection.
+std::optional<LRESULT> CComboBox::itemMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CListBox* list = m_c->list.get();
+    switch (message) {
     case CB_ADDSTRING: return toList(LB_ADDSTRING, 0, lParam);
     case CB_INSERTSTRING: return toList(LB_INSERTSTRING, wParam, lParam);
     case CB_DELETESTRING: {
@@ -796,6 +842,20 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             list->ensureVisible(i);
         return r;
     }
+    case CB_INITSTORAGE: return toList(LB_INITSTORAGE, wParam, lParam);
+    case CB_SETEXTENDEDUI:
+    case CB_GETEXTENDEDUI:
+    case CB_SETLOCALE:
+    case CB_GETLOCALE: return 0;
+    default: break;
+    }
+    return std::nullopt;
+}
+
+// The dropped list, its size and the item heights.
+std::optional<LRESULT> CComboBox::dropMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case CB_SHOWDROPDOWN:
         if (wParam)
             dropDown();
@@ -826,11 +886,7 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return CB_ERR;
         if (int(wParam) == -1) {
             m_c->fieldItemHeight = h;
-            if (kind() != CBS_SIMPLE) {
-                CRect wr;
-                GetWindowRect(&wr);
-                SetWindowPos(nullptr, 0, 0, wr.Width(), fieldHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            }
+            fitHeightToField();
             layout();
             Invalidate();
             return CB_OKAY;
@@ -843,6 +899,15 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return toList(LB_GETITEMHEIGHT, wParam, 0);
     case CB_GETTOPINDEX: return toList(LB_GETTOPINDEX, 0, 0);
     case CB_SETTOPINDEX: return toList(LB_SETTOPINDEX, wParam, 0);
+    default: break;
+    }
+    return std::nullopt;
+}
+
+// The edit field's limit and selection.
+std::optional<LRESULT> CComboBox::editMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case CB_LIMITTEXT:
         if (!m_c->edit)
             return CB_ERR;
@@ -872,12 +937,7 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     }
-    case CB_INITSTORAGE: return toList(LB_INITSTORAGE, wParam, lParam);
-    case CB_SETEXTENDEDUI:
-    case CB_GETEXTENDEDUI:
-    case CB_SETLOCALE:
-    case CB_GETLOCALE: return 0;
     default: break;
     }
-    return CWnd::DefWindowProc(message, wParam, lParam);
+    return std::nullopt;
 }

@@ -16,6 +16,7 @@
 #include "framework/wnd/CWndT.h"
 
 #include <memory>
+#include <optional>
 
 class CDC;
 class CListBox;
@@ -111,6 +112,21 @@ private:
     void syncEditFromSel();
     void onEditEdited();
     int fieldHeight() const;
+    // A message for the list; CB_ERR while there is none.
+    LRESULT toList(UINT lbMessage, WPARAM wParam, LPARAM lParam);
+    // The groups of messages DefWindowProc hands on; nullopt for a message not in the group.
+    std::optional<LRESULT> windowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> inputMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> itemMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> dropMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> editMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT onCreate(const CREATESTRUCT* cs);
+    int measureHeights();
+    bool createList(const CREATESTRUCT* cs, int field, int listItemHeight);
+    void createEdit();
+    void onSetFont(WPARAM wParam, LPARAM lParam);
+    // A drop-down combo box is as tall as its field (the list height is kept for dropping).
+    void fitHeightToField();
 
     std::unique_ptr<Data> m_c;
 };

@@ -14,17 +14,17 @@
 //   LBN_KILLFOCUS always. Selections made by the program send nothing.
 // - Every LB_* message is answered through SendMessage as well as the members.
 #include "framework/listctrl/ListCtrlConst.h"
-#include "framework/wnd/CWndT.h"
+#include "framework/listctrl/CItemListWnd.h"
 
-#include <QAbstractScrollArea>
 #include <QElapsedTimer>
 
+#include <optional>
 #include <vector>
 
 class CDC;
 class CComboBox;
 
-class CListBox : public CWndT<QAbstractScrollArea> {
+class CListBox : public CItemListWnd {
     DECLARE_DYNAMIC(CListBox)
 public:
     CListBox();
@@ -101,13 +101,17 @@ public:
 protected:
     friend class CComboBox;
 
-    QWidget* CreateWidget(QWidget* pParent) override;
     QWidget* GetClientWidget() const override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     // The control's own behaviour: LB_* messages, painting, mouse, keys, focus, size, font.
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void paint() override;
+    int maxTop() const override;
+    // The vertical bar, or the horizontal one of a multicolumn list or a horizontal extent.
+    void updateScrollBar() override;
+    void barScrolled() override;
 
     // ---- for derived lists (drag list box, the combo box's list) ---------------------------------
     bool IsOwnerDraw() const;
@@ -132,6 +136,8 @@ private:
         int height = 0; // variable owner draw
     };
 
+    // Item texts compare with case ignored.
+    static int compareText(const QString& a, const QString& b);
     int insertAt(int nIndex, LPCTSTR lpszItem, bool bSort);
     int sortedPos(const QString& text, DWORD_PTR data) const;
     void sendDeleteItem(int nIndex);
@@ -139,14 +145,11 @@ private:
     int itemHeightAt(int nIndex) const;
     int rowsPerColumn() const;
     int pageSize() const;
-    int maxTopIndex() const;
     bool itemRect(int nIndex, CRect& rc) const;
     int itemAtPoint(CPoint pt, bool* pOutside) const;
     void drawItem(CDC* pDC, int nIndex, const CRect& rc, UINT nAction);
     void paintBackground(CDC* pDC, const CRect& rc);
     HBRUSH backgroundBrush(CDC* pDC);
-    void selectFont(CDC* pDC) const;
-    void updateScrollBars();
     void scrollBarMoved(int value);
     void ensureVisible(int nIndex);
     void moveCaret(int nIndex);
@@ -161,7 +164,14 @@ private:
     UINT ctlId() const;
     HWND ctlHwnd() const;
     LRESULT sendToOwner(UINT message, WPARAM wParam, LPARAM lParam);
-    void onPaint();
+    // The groups of messages DefWindowProc hands on; nullopt for a message not in the group.
+    std::optional<LRESULT> windowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> itemMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> selectionMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> layoutMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT findString(UINT message, WPARAM wParam, LPARAM lParam);
+    void onCreate();
+    void onSize(WPARAM wParam, LPARAM lParam);
     void onLButtonDown(UINT nFlags, CPoint point);
     void onLButtonUp();
     void onMouseMove(UINT nFlags, CPoint point);
@@ -174,15 +184,12 @@ private:
     int m_curSel = -1;     // single selection
     int m_caret = 0;       // focus item
     int m_anchor = -1;
-    int m_top = 0;
     int m_itemHeight = 0;
     bool m_itemHeightSet = false;
     int m_columnWidth = 0;
     int m_horzExtent = 0;
     int m_horzOffset = 0;
-    bool m_hasFocus = false;
     bool m_captured = false;
-    bool m_syncingBars = false;
     bool m_resizing = false;
     QString m_typed;
     QElapsedTimer m_typedTimer;

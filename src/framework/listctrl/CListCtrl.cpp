@@ -1,116 +1,45 @@
 #include "framework/listctrl/CListCtrl.h"
 
-#include "framework/ctrl/ControlFactory.h"
-#include "framework/cursor/CursorApi.h"
-#include "framework/cursor/CursorIds.h"
+#include "framework/ctrl/ControlNotify.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/listctrl/CImageList.h"
+#include "framework/listctrl/ControlClass.h"
+#include "framework/listctrl/ControlColors.h"
+#include "framework/listctrl/ControlFont.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/KeyState.h"
 #include "framework/wnd/WinApi.h"
 
-#include <QScrollBar>
-
 #include <algorithm>
-#include <cstring>
-#include <functional>
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
 namespace {
 
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kHighlight = RGB(0, 120, 215);
-constexpr COLORREF kHighlightText = RGB(255, 255, 255);
-constexpr COLORREF kInactiveHighlight = RGB(204, 204, 204);
-constexpr COLORREF kFace = RGB(240, 240, 240);
-constexpr COLORREF kShadow = RGB(160, 160, 160);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using ControlColors::kButtonHighlight;
+using ControlColors::kFace;
+using ControlColors::kShadow;
+using ControlColors::kWindowText;
 constexpr int kIconCellWidth = 76;
 
-class ViewArea : public QAbstractScrollArea {
-public:
-    using QAbstractScrollArea::QAbstractScrollArea;
-    std::function<void()> onScrolled;
-
-protected:
-    void scrollContentsBy(int, int) override
-    {
-        if (onScrolled)
-            onScrolled();
-    }
-};
-
-class SelfDeletingListCtrl : public CListCtrl {
-protected:
-    void PostNcDestroy() override
-    {
-        CListCtrl::PostNcDestroy();
-        delete this;
-    }
-};
-CWnd* makeListCtrl() { return new SelfDeletingListCtrl; }
 const bool g_registered = (CListCtrl::RegisterClass(), true);
-
-void copyText(const QString& t, LPWSTR buf, int cap)
-{
-    if (!buf || cap <= 0)
-        return;
-    const int n = std::min<int>(int(t.size()), cap - 1);
-    std::memcpy(buf, t.utf16(), size_t(n) * sizeof(char16_t));
-    buf[n] = 0;
-}
 
 } // namespace
 
 void CListCtrl::RegisterClass()
 {
-    static const bool once = [] {
-        WNDCLASS wc;
-        wc.style = CS_DBLCLKS;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = u"SysListView32";
-        ControlFactory::Register(wc, &makeListCtrl);
-        return true;
-    }();
+    static const bool once = (ControlClass::Register<CListCtrl>(u"SysListView32", CS_DBLCLKS), true);
     (void)once;
 }
 
-CListCtrl::CListCtrl()
-{
-    RegisterClass();
-    SetPaintMode(PaintMode::Surface);
-}
+CListCtrl::CListCtrl() : CItemListWnd(true) { RegisterClass(); }
 CListCtrl::~CListCtrl() = default;
 
 BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::Create(u"SysListView32", nullptr, dwStyle, rect, pParentWnd, nID);
-}
-
-QWidget* CListCtrl::CreateWidget(QWidget* pParent)
-{
-    auto* area = new ViewArea(pParent);
-    area->onScrolled = [this, area] {
-        if (m_syncing)
-            return;
-        m_top = area->verticalScrollBar()->value();
-        Invalidate();
-    };
-    area->setFrameStyle(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setFocusPolicy(Qt::StrongFocus);
-    area->viewport()->setAutoFillBackground(false);
-    return area;
-}
-
-QWidget* CListCtrl::GetClientWidget() const
-{
-    auto* area = static_cast<QAbstractScrollArea*>(GetWidget());
-    return area ? area->viewport() : nullptr;
 }
 
 // ---- members over messages -------------------------------------------------------------------------------
@@ -234,20 +163,7 @@ COLORREF CListCtrl::SetBkColor(COLORREF cr) { return COLORREF(SendMessage(LVM_SE
 
 bool CListCtrl::report() const { return (GetStyle() & LVS_TYPEMASK) == LVS_REPORT; }
 
-void CListCtrl::selectFont(CDC* pDC) const
-{
-    HFONT hf = reinterpret_cast<HFONT>(const_cast<CListCtrl*>(this)->SendMessage(WM_GETFONT));
-    pDC->SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
-}
-
-int CListCtrl::textHeight() const
-{
-    CClientDC dc(const_cast<CListCtrl*>(this));
-    selectFont(&dc);
-    TEXTMETRICW tm{};
-    dc.GetTextMetrics(&tm);
-    return tm.tmHeight;
-}
+int CListCtrl::textHeight() const { return ControlFont::TextHeight(this); }
 
 int CListCtrl::headerHeight() const
 {
@@ -368,18 +284,9 @@ int CListCtrl::maxTop() const
     return std::max(0, rows - page);
 }
 
-void CListCtrl::updateScrollBar()
+void CListCtrl::adjustBars(QAbstractScrollArea* pArea)
 {
-    auto* area = static_cast<QAbstractScrollArea*>(GetWidget());
-    if (!area)
-        return;
-    m_syncing = true;
-    m_top = std::clamp(m_top, 0, maxTop());
-    QScrollBar* bar = area->verticalScrollBar();
-    bar->setRange(0, maxTop());
-    bar->setValue(m_top);
-    area->setVerticalScrollBarPolicy((GetStyle() & LVS_NOSCROLL) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    m_syncing = false;
+    pArea->setVerticalScrollBarPolicy((GetStyle() & LVS_NOSCROLL) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 // ---- drawing ---------------------------------------------------------------------------------------------
@@ -389,8 +296,7 @@ void CListCtrl::drawItem(CDC* pDC, int nItem)
     const Item& item = m_items[size_t(nItem)];
     const bool sel = item.state & LVIS_SELECTED;
     const bool showSel = sel && (m_hasFocus || (GetStyle() & LVS_SHOWSELALWAYS));
-    const COLORREF selBk = m_hasFocus ? kHighlight : kInactiveHighlight;
-    const COLORREF selText = m_hasFocus ? kHighlightText : kText;
+    const RowColors colors = rowColors(showSel, m_hasFocus);
     CRect bounds, icon, label;
     itemRect(nItem, bounds, LVIR_BOUNDS);
     itemRect(nItem, icon, LVIR_ICON);
@@ -399,7 +305,7 @@ void CListCtrl::drawItem(CDC* pDC, int nItem)
     if (report()) {
         if (showSel) {
             CRect r(label.left, bounds.top, bounds.right, bounds.bottom);
-            pDC->FillSolidRect(&r, selBk);
+            pDC->FillSolidRect(&r, colors.fill);
         }
         if (m_pSmall && item.image >= 0)
             m_pSmall->Draw(pDC, item.image, icon.TopLeft(), showSel ? ILD_SELECTED : ILD_TRANSPARENT);
@@ -409,7 +315,7 @@ void CListCtrl::drawItem(CDC* pDC, int nItem)
             CRect cell(c == 0 ? label.left : x, bounds.top, x + w, bounds.bottom);
             cell.DeflateRect(c == 0 ? 2 : 6, 0, 6, 0);
             const QString text = size_t(c) < item.texts.size() ? item.texts[size_t(c)] : QString();
-            pDC->SetTextColor(showSel ? selText : kText);
+            pDC->SetTextColor(colors.text);
             UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
             if (m_columns[size_t(c)].fmt & LVCFMT_RIGHT)
                 fmt |= DT_RIGHT;
@@ -434,8 +340,8 @@ void CListCtrl::drawItem(CDC* pDC, int nItem)
     CRect back(label.left + (label.Width() - calc.Width()) / 2 - 1, label.top, 0, label.top + calc.Height());
     back.right = back.left + calc.Width() + 2;
     if (showSel)
-        pDC->FillSolidRect(&back, selBk);
-    pDC->SetTextColor(showSel ? selText : kText);
+        pDC->FillSolidRect(&back, colors.fill);
+    pDC->SetTextColor(colors.text);
     pDC->DrawText(text, &textRect, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
     if (m_hasFocus && (item.state & LVIS_FOCUSED))
         pDC->DrawFocusRect(&back);
@@ -473,10 +379,10 @@ void CListCtrl::paint()
     if (report() && headerHeight() > 0) {
         const int h = headerHeight();
         CRect header(0, 0, client.right, h);
-        dc.FillSolidRect(&header, kWhite);
+        dc.FillSolidRect(&header, kButtonHighlight);
         int x = 0;
         dc.SetBkMode(TRANSPARENT);
-        dc.SetTextColor(kText);
+        dc.SetTextColor(kWindowText);
         for (const Column& c : m_columns) {
             CRect cell(x, 0, x + c.width, h);
             dc.FillSolidRect(cell.right - 1, 0, 1, h, kShadow);
@@ -506,7 +412,7 @@ LRESULT CListCtrl::customDraw(CDC* pDC, DWORD dwStage, int nItem, const CRect& r
         cd.nmcd.uItemState = ((item.state & LVIS_SELECTED) ? CDIS_SELECTED : 0) |
                              ((m_hasFocus && (item.state & LVIS_FOCUSED)) ? CDIS_FOCUS : 0);
     }
-    cd.clrText = kText;
+    cd.clrText = kWindowText;
     cd.clrTextBk = m_bkColor;
     return notify(&cd.nmcd.hdr);
 }
@@ -520,13 +426,7 @@ CSize CListCtrl::SetIconSpacing(int cx, int cy)
     return previous;
 }
 
-LRESULT CListCtrl::notify(NMHDR* pHdr)
-{
-    pHdr->hwndFrom = m_hWnd;
-    pHdr->idFrom = UINT_PTR(GetDlgCtrlID());
-    CWnd* p = GetParent();
-    return p ? p->SendMessage(WM_NOTIFY, WPARAM(pHdr->idFrom), LPARAM(pHdr)) : 0;
-}
+LRESULT CListCtrl::notify(NMHDR* pHdr) { return ctrl::NotifyParent(this, int(pHdr->code), pHdr); }
 
 void CListCtrl::notifyItem(int code, int nItem, int nSubItem, UINT oldState, UINT newState, UINT changed, CPoint pt)
 {
@@ -595,328 +495,56 @@ void CListCtrl::clickItem(UINT nFlags, CPoint pt)
 
 LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const int count = int(m_items.size());
     switch (message) {
-    case WM_CREATE:
-        if (auto* area = static_cast<QAbstractScrollArea*>(GetWidget())) {
-            if (GetExStyle() & WS_EX_CLIENTEDGE) {
-                area->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                area->setLineWidth(2);
-            } else if (GetStyle() & WS_BORDER) {
-                area->setFrameStyle(QFrame::Box | QFrame::Plain);
-                area->setLineWidth(1);
-            }
-        }
-        return 0;
-    case WM_PAINT: paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_SIZE:
-        CWnd::DefWindowProc(message, wParam, lParam);
-        updateScrollBar();
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        m_hasFocus = message == WM_SETFOCUS;
-        Invalidate();
-        NMHDR nm;
-        nm.code = UINT(m_hasFocus ? NM_SETFOCUS : NM_KILLFOCUS);
-        notify(&nm);
-        return 0;
-    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN: {
-        const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        SetFocus();
-        const int col = columnAt(pt);
-        if (col >= 0) {
-            if (message == WM_LBUTTONDOWN && !(GetStyle() & LVS_NOSORTHEADER))
-                notifyItem(LVN_COLUMNCLICK, -1, col, 0, 0, 0, pt);
-            return 0;
-        }
-        if (message != WM_LBUTTONDBLCLK)
-            clickItem(message == WM_RBUTTONDOWN ? 0 : UINT(wParam), pt);
-        UINT flags = 0;
-        NMITEMACTIVATE nm;
-        nm.hdr.code = UINT(message == WM_LBUTTONDOWN ? NM_CLICK : message == WM_RBUTTONDOWN ? NM_RCLICK : NM_DBLCLK);
-        nm.iItem = itemAt(pt, &flags);
-        nm.ptAction = pt;
-        nm.uKeyFlags = (wParam & MK_CONTROL ? 0x0001u : 0) | (wParam & MK_SHIFT ? 0x0002u : 0);
-        notify(&nm.hdr);
-        return 0;
-    }
-    case WM_MOUSEWHEEL: {
-        const int lines = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
-        m_top = std::clamp(m_top + lines, 0, maxTop());
-        updateScrollBar();
-        Invalidate();
-        return 0;
-    }
-    case WM_KEYDOWN: {
-        if (count == 0)
-            return 0;
-        const int focus = std::max(0, GetNextItem(-1, LVNI_FOCUSED));
-        const int step = report() ? 1 : iconColumns();
-        int next = -1;
-        switch (wParam) {
-        case VK_DOWN: next = std::min(count - 1, focus + step); break;
-        case VK_UP: next = std::max(0, focus - step); break;
-        case VK_RIGHT: next = report() ? -1 : std::min(count - 1, focus + 1); break;
-        case VK_LEFT: next = report() ? -1 : std::max(0, focus - 1); break;
-        case VK_HOME: next = 0; break;
-        case VK_END: next = count - 1; break;
-        default: break;
-        }
-        if (next >= 0) {
-            for (int i = 0; i < count; ++i)
-                if (i != next)
-                    setState(i, 0, LVIS_SELECTED);
-            setState(next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-            EnsureVisible(next, FALSE);
-        }
-        return 0;
-    }
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-
-    case LVM_INSERTCOLUMNW: {
-        auto* p = reinterpret_cast<const LVCOLUMN*>(lParam);
-        if (!p || int(wParam) < 0)
-            return -1;
-        const int i = std::min<int>(int(wParam), int(m_columns.size()));
-        Column c;
-        if ((p->mask & LVCF_TEXT) && p->pszText)
-            c.text = QString::fromUtf16(p->pszText);
-        c.width = (p->mask & LVCF_WIDTH) && p->cx >= 0 ? p->cx : 60;
-        c.fmt = (p->mask & LVCF_FMT) ? p->fmt : LVCFMT_LEFT;
-        m_columns.insert(m_columns.begin() + i, c);
-        Invalidate();
-        return i;
-    }
-    case LVM_DELETECOLUMN: {
-        const int i = int(wParam);
-        if (i < 0 || i >= int(m_columns.size()))
-            return FALSE;
-        m_columns.erase(m_columns.begin() + i);
-        for (Item& it : m_items)
-            if (size_t(i) < it.texts.size() && i > 0)
-                it.texts.erase(it.texts.begin() + i);
-        Invalidate();
-        return TRUE;
-    }
-    case LVM_GETCOLUMNWIDTH: {
-        const int i = int(wParam);
-        return i >= 0 && i < int(m_columns.size()) ? m_columns[size_t(i)].width : 0;
-    }
-    case LVM_SETCOLUMNWIDTH: {
-        const int i = int(wParam);
-        if (i < 0 || i >= int(m_columns.size()))
-            return FALSE;
-        m_columns[size_t(i)].width = std::max(0, int(SHORT(LOWORD(DWORD(lParam)))));
-        Invalidate();
-        return TRUE;
-    }
-    case LVM_INSERTITEMW: {
-        auto* p = reinterpret_cast<const LVITEM*>(lParam);
-        if (!p || p->iItem < 0 || p->iSubItem != 0)
-            return -1;
-        int i = std::min(p->iItem, count);
-        Item it;
-        it.texts.push_back((p->mask & LVIF_TEXT) && p->pszText ? QString::fromUtf16(p->pszText) : QString());
-        if (p->mask & LVIF_IMAGE)
-            it.image = p->iImage;
-        if (p->mask & LVIF_PARAM)
-            it.data = p->lParam;
-        if (p->mask & LVIF_STATE)
-            it.state = p->state & p->stateMask;
-        const DWORD style = GetStyle();
-        if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
-            const bool desc = style & LVS_SORTDESCENDING;
-            i = 0;
-            while (i < count) {
-                const int c = QString::compare(m_items[size_t(i)].texts[0], it.texts[0], Qt::CaseInsensitive);
-                if (desc ? c < 0 : c > 0)
-                    break;
-                ++i;
-            }
-        }
-        m_items.insert(m_items.begin() + i, it);
-        updateScrollBar();
-        Invalidate();
-        notifyItem(LVN_INSERTITEM, i, 0, 0, 0, 0, CPoint(0, 0));
-        return i;
-    }
-    case LVM_DELETEITEM: {
-        const int i = int(wParam);
-        if (i < 0 || i >= count)
-            return FALSE;
-        notifyItem(LVN_DELETEITEM, i, 0, 0, 0, 0, CPoint(0, 0));
-        m_items.erase(m_items.begin() + i);
-        updateScrollBar();
-        Invalidate();
-        return TRUE;
-    }
-    case LVM_DELETEALLITEMS: {
-        // A nonzero answer to LVN_DELETEALLITEMS spares the per-item notices.
-        NMLISTVIEW nm;
-        nm.hdr.code = UINT(LVN_DELETEALLITEMS);
-        nm.iItem = -1;
-        const bool quiet = notify(&nm.hdr) != 0;
-        if (!quiet)
-            for (int i = 0; i < count; ++i)
-                notifyItem(LVN_DELETEITEM, i, 0, 0, 0, 0, CPoint(0, 0));
-        m_items.clear();
-        m_top = 0;
-        updateScrollBar();
-        Invalidate();
-        return TRUE;
-    }
-    case LVM_GETITEMCOUNT: return count;
-    case LVM_GETITEMTEXTW: {
-        auto* p = reinterpret_cast<LVITEM*>(lParam);
-        const int i = int(wParam);
-        if (!p || i < 0 || i >= count || p->iSubItem < 0)
-            return 0;
-        const auto& texts = m_items[size_t(i)].texts;
-        const QString t = size_t(p->iSubItem) < texts.size() ? texts[size_t(p->iSubItem)] : QString();
-        copyText(t, p->pszText, p->cchTextMax);
-        return std::min<int>(int(t.size()), std::max(0, p->cchTextMax - 1));
-    }
-    case LVM_SETITEMTEXTW: {
-        auto* p = reinterpret_cast<const LVITEM*>(lParam);
-        const int i = int(wParam);
-        if (!p || i < 0 || i >= count || p->iSubItem < 0 || p->iSubItem > 255)
-            return FALSE;
-        auto& texts = m_items[size_t(i)].texts;
-        if (size_t(p->iSubItem) >= texts.size())
-            texts.resize(size_t(p->iSubItem) + 1);
-        texts[size_t(p->iSubItem)] = p->pszText ? QString::fromUtf16(p->pszText) : QString();
-        Invalidate();
-        return TRUE;
-    }
-    case LVM_GETITEMW:
-    case LVM_SETITEMW: {
-        auto* p = reinterpret_cast<LVITEM*>(lParam);
-        if (!p || p->iItem < 0 || p->iItem >= count || p->iSubItem < 0)
-            return FALSE;
-        Item& it = m_items[size_t(p->iItem)];
-        if (message == LVM_GETITEMW) {
-            if (p->mask & LVIF_TEXT) {
-                const QString t = size_t(p->iSubItem) < it.texts.size() ? it.texts[size_t(p->iSubItem)] : QString();
-                copyText(t, p->pszText, p->cchTextMax);
-            }
-            if (p->mask & LVIF_IMAGE)
-                p->iImage = it.image;
-            if (p->mask & LVIF_PARAM)
-                p->lParam = it.data;
-            if (p->mask & LVIF_STATE)
-                p->state = it.state & p->stateMask;
-            return TRUE;
-        }
-        if ((p->mask & LVIF_TEXT) && p->iSubItem <= 255) {
-            if (size_t(p->iSubItem) >= it.texts.size())
-                it.texts.resize(size_t(p->iSubItem) + 1);
-            it.texts[size_t(p->iSubItem)] = p->pszText ? QString::fromUtf16(p->pszText) : QString();
-        }
-        if (p->mask & LVIF_IMAGE)
-            it.image = p->iImage;
-        if (p->mask & LVIF_PARAM)
-            it.data = p->lParam;
-        if (p->mask & LVIF_STATE)
-            setState(p->iItem, p->state, p->stateMask);
-        Invalidate();
-        return TRUE;
-    }
-    case LVM_GETITEMSTATE: {
-        const int i = int(wParam);
-        return i >= 0 && i < count ? LRESULT(m_items[size_t(i)].state & UINT(lParam)) : 0;
-    }
-    case LVM_SETITEMSTATE: {
-        auto* p = reinterpret_cast<const LVITEM*>(lParam);
-        const int i = int(wParam);
-        if (!p || i < -1 || i >= count)
-            return FALSE;
-        if (i == -1) {
-            for (int k = 0; k < count; ++k)
-                setState(k, p->state, p->stateMask);
-        } else {
-            setState(i, p->state, p->stateMask);
-        }
-        return TRUE;
-    }
-    case LVM_GETNEXTITEM: {
-        const UINT flags = LOWORD(DWORD(lParam));
-        UINT want = 0;
-        if (flags & LVNI_SELECTED)
-            want |= LVIS_SELECTED;
-        if (flags & LVNI_FOCUSED)
-            want |= LVIS_FOCUSED;
-        for (int i = std::max(0, int(wParam) + 1); i < count; ++i)
-            if ((m_items[size_t(i)].state & want) == want)
-                return i;
-        return -1;
-    }
-    case LVM_GETSELECTEDCOUNT:
-        return std::count_if(m_items.begin(), m_items.end(), [](const Item& it) { return it.state & LVIS_SELECTED; });
-    case LVM_ENSUREVISIBLE: {
-        const int i = int(wParam);
-        if (i < 0 || i >= count)
-            return FALSE;
-        const int row = report() ? i : i / iconColumns();
-        CRect rc;
-        GetClientRect(&rc);
-        const int h = report() ? rowHeight() : iconCell().cy;
-        const int page = std::max(1, (rc.Height() - headerHeight()) / std::max(1, h));
-        if (row < m_top)
-            m_top = row;
-        else if (row >= m_top + page)
-            m_top = row - page + 1;
-        updateScrollBar();
-        Invalidate();
-        return TRUE;
-    }
-    case LVM_GETTOPINDEX: return report() ? m_top : m_top * iconColumns();
-    case LVM_GETCOUNTPERPAGE: {
-        CRect rc;
-        GetClientRect(&rc);
-        if (report())
-            return std::max(0, (rc.Height() - headerHeight()) / std::max(1, rowHeight()));
-        return iconColumns() * std::max(1, rc.Height() / std::max<int>(1, iconCell().cy));
-    }
-    case LVM_GETITEMRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        CRect rc;
-        if (!r || !itemRect(int(wParam), rc, UINT(r->left)))
-            return FALSE;
-        *r = rc;
-        return TRUE;
-    }
-    case LVM_HITTEST: {
-        auto* p = reinterpret_cast<LVHITTESTINFO*>(lParam);
-        if (!p)
-            return -1;
-        p->iItem = itemAt(p->pt, &p->flags);
-        return p->iItem;
-    }
-    case LVM_SETIMAGELIST: {
-        CImageList* p = CImageList::FromHandle(lParam);
-        CImageList** slot = wParam == WPARAM(LVSIL_NORMAL) ? &m_pNormal : wParam == WPARAM(LVSIL_SMALL) ? &m_pSmall : &m_pState;
-        CImageList* old = *slot;
-        *slot = p;
-        updateScrollBar();
-        Invalidate();
-        return old ? old->GetSafeHandle() : 0;
-    }
-    case LVM_GETIMAGELIST: {
-        CImageList* p = wParam == WPARAM(LVSIL_NORMAL) ? m_pNormal : wParam == WPARAM(LVSIL_SMALL) ? m_pSmall : m_pState;
-        return p ? p->GetSafeHandle() : 0;
-    }
-    case LVM_SETBKCOLOR: {
-        const COLORREF old = m_bkColor;
-        m_bkColor = COLORREF(lParam) == CLR_NONE ? RGB(255, 255, 255) : COLORREF(lParam);
-        Invalidate();
-        return LRESULT(old);
-    }
+    case WM_RBUTTONDOWN: onButton(message, UINT(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); return 0;
+    case WM_KEYDOWN: onKeyDown(UINT(wParam)); return 0;
     default: break;
     }
-    return CWnd::DefWindowProc(message, wParam, lParam);
+    if (auto r = columnMessage(message, wParam, lParam))
+        return *r;
+    if (auto r = itemMessage(message, wParam, lParam))
+        return *r;
+    if (auto r = stateMessage(message, wParam, lParam))
+        return *r;
+    if (auto r = viewMessage(message, wParam, lParam))
+        return *r;
+    return CItemListWnd::DefWindowProc(message, wParam, lParam);
+}
+
+void CListCtrl::onButton(UINT message, UINT nFlags, CPoint pt)
+{
+    SetFocus();
+    const int col = columnAt(pt);
+    if (col >= 0) {
+        if (message == WM_LBUTTONDOWN && !(GetStyle() & LVS_NOSORTHEADER))
+            notifyItem(LVN_COLUMNCLICK, -1, col, 0, 0, 0, pt);
+        return;
+    }
+    if (message != WM_LBUTTONDBLCLK)
+        clickItem(message == WM_RBUTTONDOWN ? 0 : nFlags, pt);
+    UINT flags = 0;
+    NMITEMACTIVATE nm;
+    nm.hdr.code = UINT(message == WM_LBUTTONDOWN ? NM_CLICK : message == WM_RBUTTONDOWN ? NM_RCLICK : NM_DBLCLK);
+    nm.iItem = itemAt(pt, &flags);
+    nm.ptAction = pt;
+    nm.uKeyFlags = (nFlags & MK_CONTROL ? 0x0001u : 0) | (nFlags & MK_SHIFT ? 0x0002u : 0);
+    notify(&nm.hdr);
+}
+
+void CListCtrl::onKeyDown(UINT nChar)
+{
+    const int count = int(m_items.size());
+    if (count == 0)
+        return;
+    const int focus = std::max(0, GetNextItem(-1, LVNI_FOCUSED));
+    const int next = KeyRow(nChar, focus, count, report() ? 1 : iconColumns(), report() ? 0 : 1, 0);
+    if (next < 0)
+        return;
+    for (int i = 0; i < count; ++i)
+        if (i != next)
+            setState(i, 0, LVIS_SELECTED);
+    setState(next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EnsureVisible(next, FALSE);
 }

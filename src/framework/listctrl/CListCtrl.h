@@ -6,16 +6,15 @@
 // NM_DBLCLK (NMITEMACTIVATE) for clicks on the rows; LVN_COLUMNCLICK for a header click;
 // LVN_INSERTITEM, LVN_DELETEITEM and LVN_DELETEALLITEMS.
 #include "framework/listctrl/ListCtrlConst.h"
-#include "framework/wnd/CWndT.h"
+#include "framework/listctrl/CItemListWnd.h"
 
-#include <QAbstractScrollArea>
-
+#include <optional>
 #include <vector>
 
 class CDC;
 class CImageList;
 
-class CListCtrl : public CWndT<QAbstractScrollArea> {
+class CListCtrl : public CItemListWnd {
     DECLARE_DYNAMIC(CListCtrl)
 public:
     CListCtrl();
@@ -68,9 +67,11 @@ public:
     static void RegisterClass();
 
 protected:
-    QWidget* CreateWidget(QWidget* pParent) override;
-    QWidget* GetClientWidget() const override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void paint() override;
+    int maxTop() const override;
+    // The bar hides for LVS_NOSCROLL.
+    void adjustBars(QAbstractScrollArea* pArea) override;
 
 private:
     struct Column {
@@ -93,23 +94,26 @@ private:
     bool itemRect(int nItem, CRect& rc, UINT nCode) const;
     int itemAt(CPoint pt, UINT* pFlags) const;
     int columnAt(CPoint pt) const;
-    void paint();
     void drawItem(CDC* pDC, int nItem);
     // NM_CUSTOMDRAW to the parent for one stage; the parent's answer (CDRF_*).
     LRESULT customDraw(CDC* pDC, DWORD dwStage, int nItem, const CRect& rc);
-    void selectFont(CDC* pDC) const;
     void setState(int nItem, UINT nState, UINT nMask);
     LRESULT notify(NMHDR* pHdr);
     void notifyItem(int code, int nItem, int nSubItem, UINT oldState, UINT newState, UINT changed, CPoint pt);
     void clickItem(UINT nFlags, CPoint pt);
-    void updateScrollBar();
-    int maxTop() const;
+    void onButton(UINT message, UINT nFlags, CPoint pt);
+    void onKeyDown(UINT nChar);
+    // The groups of LVM_* messages DefWindowProc hands on; nullopt for a message not in the group.
+    std::optional<LRESULT> columnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> itemMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> stateMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> viewMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    int insertItem(const LVITEM* p);
+    BOOL itemRecord(UINT message, LVITEM* p);
 
     std::vector<Column> m_columns;
     std::vector<Item> m_items;
-    int m_top = 0; // first visible row (report) or grid row (icon)
-    bool m_hasFocus = false;
-    bool m_syncing = false;
+    // m_top: the first visible row (report) or grid row (icon).
     COLORREF m_bkColor = RGB(255, 255, 255);
     CImageList* m_pNormal = nullptr;
     CImageList* m_pSmall = nullptr;

@@ -1,47 +1,38 @@
 #include "framework/listctrl/CTabCtrl.h"
 
-#include "framework/ctrl/ControlFactory.h"
-#include "framework/cursor/CursorApi.h"
-#include "framework/cursor/CursorIds.h"
+#include "framework/ctrl/ControlNotify.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/listctrl/CImageList.h"
+#include "framework/listctrl/CItemListWnd.h"
+#include "framework/listctrl/ControlClass.h"
+#include "framework/listctrl/ControlColors.h"
+#include "framework/listctrl/ControlFont.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/WinApi.h"
 
 #include <algorithm>
-#include <cstring>
 
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
 namespace {
 
-constexpr COLORREF kFace = RGB(240, 240, 240);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kShadow = RGB(160, 160, 160);
-constexpr COLORREF kDarkShadow = RGB(105, 105, 105);
-constexpr COLORREF kText = RGB(0, 0, 0);
+using ControlColors::kButtonHighlight;
+using ControlColors::kDarkShadow;
+using ControlColors::kFace;
+using ControlColors::kShadow;
+using ControlColors::kWindowText;
 constexpr int kPadX = 6;   // text inset of a tab
 constexpr int kRowTop = 2; // the unselected tabs start this far down
 constexpr int kEdge = 2;   // the display frame's width
 
-class SelfDeletingTabCtrl : public CTabCtrl {
-protected:
-    void PostNcDestroy() override
-    {
-        CTabCtrl::PostNcDestroy();
-        delete this;
-    }
-};
-CWnd* makeTabCtrl() { return new SelfDeletingTabCtrl; }
 const bool g_registered = (CTabCtrl::RegisterClass(), true);
 
 int textWidth(CWnd* pWnd, const QString& text, int* pHeight)
 {
     CClientDC dc(pWnd);
-    HFONT hf = reinterpret_cast<HFONT>(pWnd->SendMessage(WM_GETFONT));
-    dc.SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
+    ControlFont::Select(&dc, pWnd);
     TEXTMETRICW tm{};
     dc.GetTextMetrics(&tm);
     if (pHeight)
@@ -53,14 +44,7 @@ int textWidth(CWnd* pWnd, const QString& text, int* pHeight)
 
 void CTabCtrl::RegisterClass()
 {
-    static const bool once = [] {
-        WNDCLASS wc;
-        wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = u"SysTabControl32";
-        ControlFactory::Register(wc, &makeTabCtrl);
-        return true;
-    }();
+    static const bool once = (ControlClass::Register<CTabCtrl>(u"SysTabControl32", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW), true);
     (void)once;
 }
 
@@ -163,23 +147,22 @@ void CTabCtrl::paint()
     const int rowBottom = kRowTop + tabHeight();
     // The display frame.
     CRect frame(client.left, rowBottom, client.right, client.bottom);
-    dc.Draw3dRect(&frame, kWhite, kDarkShadow);
+    dc.Draw3dRect(&frame, kButtonHighlight, kDarkShadow);
     frame.DeflateRect(1, 1);
     dc.Draw3dRect(&frame, kFace, kShadow);
 
-    HFONT hf = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-    dc.SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
+    ControlFont::Select(&dc, this);
     dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(kText);
+    dc.SetTextColor(kWindowText);
     auto drawTab = [&](int i) {
         CRect r = rects[size_t(i)];
         const bool sel = i == m_cur;
         if (sel)
             r.InflateRect(2, 2, 2, 1); // stands out and covers the frame line under it
         dc.FillSolidRect(&r, kFace);
-        dc.FillSolidRect(r.left, r.top + 2, 1, r.Height() - 2, kWhite);
-        dc.FillSolidRect(r.left + 2, r.top, r.Width() - 4, 1, kWhite);
-        dc.SetPixel(r.left + 1, r.top + 1, kWhite);
+        dc.FillSolidRect(r.left, r.top + 2, 1, r.Height() - 2, kButtonHighlight);
+        dc.FillSolidRect(r.left + 2, r.top, r.Width() - 4, 1, kButtonHighlight);
+        dc.SetPixel(r.left + 1, r.top + 1, kButtonHighlight);
         dc.FillSolidRect(r.right - 1, r.top + 2, 1, r.Height() - 2, kDarkShadow);
         dc.FillSolidRect(r.right - 2, r.top + 1, 1, r.Height() - 1, kShadow);
         int x = r.left + kPadX;
@@ -209,11 +192,7 @@ void CTabCtrl::paint()
 LRESULT CTabCtrl::notify(int code)
 {
     NMHDR nm;
-    nm.hwndFrom = m_hWnd;
-    nm.idFrom = UINT_PTR(GetDlgCtrlID());
-    nm.code = UINT(code);
-    CWnd* p = GetParent();
-    return p ? p->SendMessage(WM_NOTIFY, WPARAM(nm.idFrom), LPARAM(&nm)) : 0;
+    return ctrl::NotifyParent(this, code, &nm);
 }
 
 void CTabCtrl::userSelect(int nItem)
@@ -262,72 +241,15 @@ LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Invalidate();
         return 0;
 
-    case TCM_INSERTITEMW: {
-        auto* p = reinterpret_cast<TCITEM*>(lParam);
-        int i = int(wParam);
-        if (!p || i < 0)
-            return -1;
-        i = std::min(i, count);
-        Tab t;
-        if ((p->mask & TCIF_TEXT) && p->pszText)
-            t.text = QString::fromUtf16(p->pszText);
-        if (p->mask & TCIF_IMAGE)
-            t.image = p->iImage;
-        if (p->mask & TCIF_PARAM)
-            t.data = p->lParam;
-        m_tabs.insert(m_tabs.begin() + i, t);
-        if (m_cur >= i)
-            ++m_cur;
-        if (m_cur < 0)
-            m_cur = 0; // the first tab is selected
-        Invalidate();
-        return i;
-    }
-    case TCM_DELETEITEM: {
-        const int i = int(wParam);
-        if (i < 0 || i >= count)
-            return FALSE;
-        m_tabs.erase(m_tabs.begin() + i);
-        if (m_cur == i)
-            m_cur = -1;
-        else if (m_cur > i)
-            --m_cur;
-        Invalidate();
-        return TRUE;
-    }
+    case TCM_INSERTITEMW: return insertItem(int(wParam), reinterpret_cast<const TCITEM*>(lParam));
+    case TCM_DELETEITEM: return deleteItem(int(wParam));
     case TCM_DELETEALLITEMS:
         m_tabs.clear();
         m_cur = -1;
         Invalidate();
         return TRUE;
     case TCM_GETITEMW:
-    case TCM_SETITEMW: {
-        auto* p = reinterpret_cast<TCITEM*>(lParam);
-        const int i = int(wParam);
-        if (!p || i < 0 || i >= count)
-            return FALSE;
-        Tab& t = m_tabs[size_t(i)];
-        if (message == TCM_SETITEMW) {
-            if ((p->mask & TCIF_TEXT) && p->pszText)
-                t.text = QString::fromUtf16(p->pszText);
-            if (p->mask & TCIF_IMAGE)
-                t.image = p->iImage;
-            if (p->mask & TCIF_PARAM)
-                t.data = p->lParam;
-            Invalidate();
-            return TRUE;
-        }
-        if ((p->mask & TCIF_TEXT) && p->pszText && p->cchTextMax > 0) {
-            const int n = std::min<int>(int(t.text.size()), p->cchTextMax - 1);
-            std::memcpy(p->pszText, t.text.utf16(), size_t(n) * sizeof(char16_t));
-            p->pszText[n] = 0;
-        }
-        if (p->mask & TCIF_IMAGE)
-            p->iImage = t.image;
-        if (p->mask & TCIF_PARAM)
-            p->lParam = t.data;
-        return TRUE;
-    }
+    case TCM_SETITEMW: return itemRecord(message, int(wParam), reinterpret_cast<TCITEM*>(lParam));
     case TCM_GETITEMCOUNT: return count;
     case TCM_GETCURSEL: return m_cur;
     case TCM_SETCURSEL: {
@@ -349,24 +271,7 @@ LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         *reinterpret_cast<RECT*>(lParam) = rects[size_t(i)];
         return TRUE;
     }
-    case TCM_ADJUSTRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r)
-            return 0;
-        const int top = kRowTop + tabHeight() + kEdge;
-        if (wParam) {
-            r->left -= kEdge + 2;
-            r->right += kEdge + 2;
-            r->top -= top + 2;
-            r->bottom += kEdge + 2;
-        } else {
-            r->left += kEdge + 2;
-            r->right -= kEdge + 2;
-            r->top += top + 2;
-            r->bottom -= kEdge + 2;
-        }
-        return 0;
-    }
+    case TCM_ADJUSTRECT: adjustRect(wParam != 0, reinterpret_cast<RECT*>(lParam)); return 0;
     case TCM_SETIMAGELIST: {
         CImageList* old = m_pImages;
         m_pImages = CImageList::FromHandle(lParam);
@@ -377,4 +282,85 @@ LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default: break;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CTabCtrl::insertItem(int i, const TCITEM* p)
+{
+    const int count = int(m_tabs.size());
+    if (!p || i < 0)
+        return -1;
+    i = std::min(i, count);
+    Tab t;
+    takeFields(t, p);
+    m_tabs.insert(m_tabs.begin() + i, t);
+    if (m_cur >= i)
+        ++m_cur;
+    if (m_cur < 0)
+        m_cur = 0; // the first tab is selected
+    Invalidate();
+    return i;
+}
+
+void CTabCtrl::takeFields(Tab& t, const TCITEM* p)
+{
+    if ((p->mask & TCIF_TEXT) && p->pszText)
+        t.text = QString::fromUtf16(p->pszText);
+    if (p->mask & TCIF_IMAGE)
+        t.image = p->iImage;
+    if (p->mask & TCIF_PARAM)
+        t.data = p->lParam;
+}
+
+BOOL CTabCtrl::deleteItem(int i)
+{
+    const int count = int(m_tabs.size());
+    if (i < 0 || i >= count)
+        return FALSE;
+    m_tabs.erase(m_tabs.begin() + i);
+    if (m_cur == i)
+        m_cur = -1;
+    else if (m_cur > i)
+        --m_cur;
+    Invalidate();
+    return TRUE;
+}
+
+// TCM_GETITEMW and TCM_SETITEMW.
+BOOL CTabCtrl::itemRecord(UINT message, int i, TCITEM* p)
+{
+    const int count = int(m_tabs.size());
+    if (!p || i < 0 || i >= count)
+        return FALSE;
+    Tab& t = m_tabs[size_t(i)];
+    if (message == TCM_SETITEMW) {
+        takeFields(t, p);
+        Invalidate();
+        return TRUE;
+    }
+    if (p->mask & TCIF_TEXT)
+        CItemListWnd::CopyItemText(t.text, p->pszText, p->cchTextMax);
+    if (p->mask & TCIF_IMAGE)
+        p->iImage = t.image;
+    if (p->mask & TCIF_PARAM)
+        p->lParam = t.data;
+    return TRUE;
+}
+
+// bLarger: the display area grows to the window rectangle; else the reverse.
+void CTabCtrl::adjustRect(bool bLarger, RECT* r)
+{
+    if (!r)
+        return;
+    const int top = kRowTop + tabHeight() + kEdge;
+    if (bLarger) {
+        r->left -= kEdge + 2;
+        r->right += kEdge + 2;
+        r->top -= top + 2;
+        r->bottom += kEdge + 2;
+    } else {
+        r->left += kEdge + 2;
+        r->right -= kEdge + 2;
+        r->top += top + 2;
+        r->bottom -= kEdge + 2;
+    }
 }

@@ -56,6 +56,13 @@ private:
     void paint();
     void userSelect(int nItem);
     LRESULT notify(int code);
+    // The TCM_* messages that take more than a few lines.
+    LRESULT insertItem(int i, const TCITEM* p);
+    // The text, image and data p's mask names.
+    static void takeFields(Tab& t, const TCITEM* p);
+    BOOL deleteItem(int i);
+    BOOL itemRecord(UINT message, int i, TCITEM* p);
+    void adjustRect(bool bLarger, RECT* r);
 
     std::vector<Tab> m_tabs;
     int m_cur = -1;

@@ -1,33 +1,28 @@
 #include "framework/listctrl/CTreeCtrl.h"
 
-#include "framework/ctrl/ControlFactory.h"
-#include "framework/cursor/CursorApi.h"
-#include "framework/cursor/CursorIds.h"
+#include "framework/ctrl/ControlNotify.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/dc/CPen.h"
 #include "framework/listctrl/CImageList.h"
+#include "framework/listctrl/ControlClass.h"
+#include "framework/listctrl/ControlColors.h"
+#include "framework/listctrl/ControlFont.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/WinApi.h"
 
-#include <QScrollBar>
-
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
 namespace {
 
-constexpr COLORREF kWindow = RGB(255, 255, 255);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kHighlight = RGB(0, 120, 215);
-constexpr COLORREF kHighlightText = RGB(255, 255, 255);
-constexpr COLORREF kInactiveHighlight = RGB(204, 204, 204);
-constexpr COLORREF kLine = RGB(160, 160, 160);
+using ControlColors::kWindow;
+using ControlColors::kWindowText;
+constexpr COLORREF kLine = ControlColors::kShadow;
 // How far the pressed button must move before an item is dragged (the system drag distance).
 constexpr int kDragDistance = 4;
 constexpr UINT TVHT_NOWHERE = 0x0001;
@@ -37,82 +32,26 @@ constexpr UINT TVHT_ONITEMINDENT = 0x0008;
 constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
 constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
 
-class ViewArea : public QAbstractScrollArea {
-public:
-    using QAbstractScrollArea::QAbstractScrollArea;
-    std::function<void()> onScrolled;
-
-protected:
-    void scrollContentsBy(int, int) override
-    {
-        if (onScrolled)
-            onScrolled();
-    }
-};
-
-class SelfDeletingTreeCtrl : public CTreeCtrl {
-protected:
-    void PostNcDestroy() override
-    {
-        CTreeCtrl::PostNcDestroy();
-        delete this;
-    }
-};
-CWnd* makeTreeCtrl() { return new SelfDeletingTreeCtrl; }
 const bool g_registered = (CTreeCtrl::RegisterClass(), true);
-
-std::uintptr_t idOf(HTREEITEM h) { return reinterpret_cast<std::uintptr_t>(h); }
-HTREEITEM handleOf(std::uintptr_t id) { return reinterpret_cast<HTREEITEM>(id); }
-bool isSpecial(HTREEITEM h) { return idOf(h) >= 0xFFFF0000u; }
 
 } // namespace
 
+std::uintptr_t CTreeCtrl::idOf(HTREEITEM h) { return reinterpret_cast<std::uintptr_t>(h); }
+HTREEITEM CTreeCtrl::handleOf(std::uintptr_t id) { return reinterpret_cast<HTREEITEM>(id); }
+bool CTreeCtrl::isSpecial(HTREEITEM h) { return idOf(h) >= 0xFFFF0000u; }
+
 void CTreeCtrl::RegisterClass()
 {
-    static const bool once = [] {
-        WNDCLASS wc;
-        wc.style = CS_DBLCLKS;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = u"SysTreeView32";
-        ControlFactory::Register(wc, &makeTreeCtrl);
-        return true;
-    }();
+    static const bool once = (ControlClass::Register<CTreeCtrl>(u"SysTreeView32", CS_DBLCLKS), true);
     (void)once;
 }
 
-CTreeCtrl::CTreeCtrl()
-{
-    RegisterClass();
-    SetPaintMode(PaintMode::Surface);
-}
+CTreeCtrl::CTreeCtrl() : CItemListWnd(true) { RegisterClass(); }
 CTreeCtrl::~CTreeCtrl() = default;
 
 BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::Create(u"SysTreeView32", nullptr, dwStyle, rect, pParentWnd, nID);
-}
-
-QWidget* CTreeCtrl::CreateWidget(QWidget* pParent)
-{
-    auto* area = new ViewArea(pParent);
-    area->onScrolled = [this, area] {
-        if (m_syncing)
-            return;
-        m_top = area->verticalScrollBar()->value();
-        Invalidate();
-    };
-    area->setFrameStyle(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setFocusPolicy(Qt::StrongFocus);
-    area->viewport()->setAutoFillBackground(false);
-    return area;
-}
-
-QWidget* CTreeCtrl::GetClientWidget() const
-{
-    auto* area = static_cast<QAbstractScrollArea*>(GetWidget());
-    return area ? area->viewport() : nullptr;
 }
 
 // ---- the item store ----------------------------------------------------------------------------------------
@@ -303,15 +242,10 @@ CImageList* CTreeCtrl::GetImageList(int type) const { return type == TVSIL_STATE
 
 int CTreeCtrl::rowHeight() const
 {
-    CClientDC dc(const_cast<CTreeCtrl*>(this));
-    HFONT hf = reinterpret_cast<HFONT>(const_cast<CTreeCtrl*>(this)->SendMessage(WM_GETFONT));
-    dc.SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICW tm{};
-    dc.GetTextMetrics(&tm);
     int cy = 0;
     if (m_pImages)
         m_pImages->GetIconSize(nullptr, &cy);
-    return std::max<int>(tm.tmHeight + 3, cy + 1);
+    return std::max<int>(ControlFont::TextHeight(this) + 3, cy + 1);
 }
 
 bool CTreeCtrl::rowRect(HTREEITEM h, CRect& rc, bool bTextOnly) const
@@ -334,8 +268,7 @@ bool CTreeCtrl::rowRect(HTREEITEM h, CRect& rc, bool bTextOnly) const
             x += cx + 3;
         }
         CClientDC dc(const_cast<CTreeCtrl*>(this));
-        HFONT hf = reinterpret_cast<HFONT>(const_cast<CTreeCtrl*>(this)->SendMessage(WM_GETFONT));
-        dc.SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
+        selectFont(&dc);
         const int w = dc.GetTextExtent(node(h)->text).cx + 4;
         rc.left = x;
         rc.right = x + w;
@@ -385,10 +318,9 @@ CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem)
         m_pImages->GetIconSize(&cx, &cy);
     const int textLeft = m_pImages ? cx + 3 : 0;
     // The text's extent in the tree's font, measured as the row measures it.
-    HFONT hf = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
     QImage probe(1, 1, QImage::Format_RGB32);
     CDC measure(&probe);
-    measure.SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
+    selectFont(&measure);
     const int width = textLeft + measure.GetTextExtent(n->text).cx + 4;
 
     QImage picture(std::max(1, width), std::max(1, rh), QImage::Format_RGB32);
@@ -396,11 +328,11 @@ CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem)
         CDC dc(&picture);
         const CRect all(0, 0, picture.width(), picture.height());
         dc.FillSolidRect(&all, kWindow);
-        dc.SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
+        selectFont(&dc);
         dc.SetBkMode(TRANSPARENT);
         if (m_pImages)
             m_pImages->Draw(&dc, n->image, CPoint(0, (rh - cy) / 2), ILD_TRANSPARENT);
-        dc.SetTextColor(kText);
+        dc.SetTextColor(kWindowText);
         TEXTMETRICW tm{};
         dc.GetTextMetrics(&tm);
         dc.TextOut(textLeft + 2, (rh - int(tm.tmHeight)) / 2, n->text);
@@ -419,8 +351,7 @@ void CTreeCtrl::paint()
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, kWindow);
-    HFONT hf = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-    dc.SelectObject(hf ? hf : GetStockObject(DEFAULT_GUI_FONT));
+    selectFont(&dc);
     dc.SetBkMode(TRANSPARENT);
     const std::vector<HTREEITEM> rows = visibleRows();
     const int rh = rowHeight();
@@ -462,9 +393,9 @@ void CTreeCtrl::paint()
             CRect box(bx - 4, midY - 4, bx + 5, midY + 5);
             dc.FillSolidRect(&box, kWindow);
             dc.Draw3dRect(&box, kLine, kLine);
-            dc.FillSolidRect(bx - 2, midY, 5, 1, kText);
+            dc.FillSolidRect(bx - 2, midY, 5, 1, kWindowText);
             if (!n->expanded)
-                dc.FillSolidRect(bx, midY - 2, 1, 5, kText);
+                dc.FillSolidRect(bx, midY - 2, 1, 5, kWindowText);
         }
         int x = level * indent();
         const bool sel = h == m_selected;
@@ -479,10 +410,10 @@ void CTreeCtrl::paint()
         // The drop target shows as the focused selection does, and hides the selection meanwhile.
         const bool dropMark = m_dropTarget != nullptr;
         const bool showSel = dropMark ? h == m_dropTarget : sel && (m_hasFocus || (style & TVS_SHOWSELALWAYS));
-        const bool bright = showSel && (m_hasFocus || dropMark);
+        const RowColors colors = rowColors(showSel, m_hasFocus || dropMark);
         if (showSel)
-            dc.FillSolidRect(&text, bright ? kHighlight : kInactiveHighlight);
-        dc.SetTextColor(bright ? kHighlightText : kText);
+            dc.FillSolidRect(&text, colors.fill);
+        dc.SetTextColor(colors.text);
         TEXTMETRICW tm{};
         dc.GetTextMetrics(&tm);
         dc.TextOut(text.left + 2, y + (rh - int(tm.tmHeight)) / 2, n->text);
@@ -490,18 +421,6 @@ void CTreeCtrl::paint()
             dc.DrawFocusRect(&text);
     }
     dc.SelectObject(oldPen);
-}
-
-void CTreeCtrl::updateScrollBar()
-{
-    auto* area = static_cast<QAbstractScrollArea*>(GetWidget());
-    if (!area)
-        return;
-    m_syncing = true;
-    m_top = std::clamp(m_top, 0, maxTop());
-    area->verticalScrollBar()->setRange(0, maxTop());
-    area->verticalScrollBar()->setValue(m_top);
-    m_syncing = false;
 }
 
 int CTreeCtrl::maxTop() const
@@ -540,18 +459,13 @@ LRESULT CTreeCtrl::notify(int code, UINT action, HTREEITEM hOld, HTREEITEM hNew,
     if (hNew)
         fillItem(nm.itemNew, hNew);
     nm.ptDrag = pt;
-    CWnd* p = GetParent();
-    return p ? p->SendMessage(WM_NOTIFY, WPARAM(nm.hdr.idFrom), LPARAM(&nm)) : 0;
+    return ctrl::NotifyParent(this, code, &nm.hdr);
 }
 
 LRESULT CTreeCtrl::notifySimple(int code)
 {
     NMHDR nm;
-    nm.hwndFrom = m_hWnd;
-    nm.idFrom = UINT_PTR(GetDlgCtrlID());
-    nm.code = UINT(code);
-    CWnd* p = GetParent();
-    return p ? p->SendMessage(WM_NOTIFY, WPARAM(nm.idFrom), LPARAM(&nm)) : 0;
+    return ctrl::NotifyParent(this, code, &nm);
 }
 
 bool CTreeCtrl::select(HTREEITEM h, UINT action)
@@ -641,255 +555,22 @@ void CTreeCtrl::deleteTree(HTREEITEM h)
 
 LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     switch (message) {
-    case WM_CREATE:
-        if (auto* area = static_cast<QAbstractScrollArea*>(GetWidget())) {
-            if (GetExStyle() & WS_EX_CLIENTEDGE) {
-                area->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                area->setLineWidth(2);
-            } else if (GetStyle() & WS_BORDER) {
-                area->setFrameStyle(QFrame::Box | QFrame::Plain);
-                area->setLineWidth(1);
-            }
-        }
-        return 0;
-    case WM_PAINT: paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_SIZE:
-        CWnd::DefWindowProc(message, wParam, lParam);
-        updateScrollBar();
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        m_hasFocus = message == WM_SETFOCUS;
-        Invalidate();
-        notifySimple(m_hasFocus ? NM_SETFOCUS : NM_KILLFOCUS);
-        return 0;
-    case WM_LBUTTONDOWN: {
-        const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        SetFocus();
-        UINT flags = 0;
-        const HTREEITEM h = HitTest(pt, &flags);
-        if (h && (flags & TVHT_ONITEMBUTTON)) {
-            userExpand(h, TVE_TOGGLE);
-            return 0;
-        }
-        const HWND self = m_hWnd;
-        if (notifySimple(NM_CLICK) != 0 || !IsWindow(self))
-            return 0;
-        if (h && (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON | ((GetStyle() & TVS_FULLROWSELECT) ? TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT : 0)))) {
-            select(h, TVC_BYMOUSE);
-            if (!IsWindow(self))
-                return 0;
-            if (!(GetStyle() & TVS_DISABLEDRAGDROP)) {
-                m_pressedItem = h;
-                m_pressPoint = pt;
-            }
-        }
-        return 0;
-    }
-    case WM_MOUSEMOVE: {
-        const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (!m_pressedItem || !(wParam & MK_LBUTTON)) {
-            m_pressedItem = nullptr;
-            return 0;
-        }
-        if (std::abs(pt.x - m_pressPoint.x) < kDragDistance && std::abs(pt.y - m_pressPoint.y) < kDragDistance)
-            return 0;
-        const HTREEITEM h = m_pressedItem;
-        m_pressedItem = nullptr;
-        if (node(h))
-            notify(TVN_BEGINDRAG, 0, nullptr, h, m_pressPoint);
-        return 0;
-    }
+    case WM_LBUTTONDOWN: onLButtonDown(pt); return 0;
+    case WM_MOUSEMOVE: onMouseMove(UINT(wParam), pt); return 0;
     case WM_LBUTTONUP:
         m_pressedItem = nullptr;
         return 0;
-    case WM_LBUTTONDBLCLK: {
-        const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        UINT flags = 0;
-        const HTREEITEM h = HitTest(pt, &flags);
-        const HWND self = m_hWnd;
-        // A nonzero answer to NM_DBLCLK stops the item from opening or closing.
-        if (notifySimple(NM_DBLCLK) != 0 || !IsWindow(self))
-            return 0;
-        if (h && (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)))
-            userExpand(h, TVE_TOGGLE);
-        return 0;
-    }
-    case WM_MOUSEWHEEL: {
-        const int lines = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
-        m_top = std::clamp(m_top + lines, 0, maxTop());
-        updateScrollBar();
-        Invalidate();
-        return 0;
-    }
-    case WM_KEYDOWN: {
-        const std::vector<HTREEITEM> rows = visibleRows();
-        if (rows.empty())
-            return 0;
-        auto it = std::find(rows.begin(), rows.end(), m_selected);
-        const int cur = it == rows.end() ? -1 : int(it - rows.begin());
-        const Node* n = node(m_selected);
-        switch (wParam) {
-        case VK_DOWN: select(rows[size_t(std::min<int>(int(rows.size()) - 1, cur + 1))], TVC_BYKEYBOARD); break;
-        case VK_UP: select(rows[size_t(std::max(0, cur - 1))], TVC_BYKEYBOARD); break;
-        case VK_HOME: select(rows.front(), TVC_BYKEYBOARD); break;
-        case VK_END: select(rows.back(), TVC_BYKEYBOARD); break;
-        case VK_RIGHT:
-            if (n && !n->children.empty()) {
-                if (!n->expanded)
-                    userExpand(m_selected, TVE_EXPAND);
-                else
-                    select(n->children.front(), TVC_BYKEYBOARD);
-            }
-            break;
-        case VK_LEFT:
-            if (n && n->expanded)
-                userExpand(m_selected, TVE_COLLAPSE);
-            else if (n && n->parent)
-                select(n->parent, TVC_BYKEYBOARD);
-            break;
-        case VK_ADD: userExpand(m_selected, TVE_EXPAND); break;
-        case VK_SUBTRACT: userExpand(m_selected, TVE_COLLAPSE); break;
-        default: break;
-        }
-        return 0;
-    }
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_LBUTTONDBLCLK: onLButtonDblClk(pt); return 0;
+    case WM_KEYDOWN: onKeyDown(UINT(wParam)); return 0;
 
-    case TVM_INSERTITEMW: {
-        const auto* is = reinterpret_cast<const TVINSERTSTRUCT*>(lParam);
-        if (!is)
-            return 0;
-        HTREEITEM hParent = is->hParent == TVI_ROOT ? nullptr : is->hParent;
-        if (hParent && !node(hParent))
-            return 0;
-        Node n;
-        const TVITEM& it = is->item;
-        if ((it.mask & TVIF_TEXT) && it.pszText)
-            n.text = QString::fromUtf16(it.pszText);
-        if (it.mask & TVIF_IMAGE)
-            n.image = it.iImage;
-        n.selImage = (it.mask & TVIF_SELECTEDIMAGE) ? it.iSelectedImage : n.image;
-        if (it.mask & TVIF_PARAM)
-            n.data = it.lParam;
-        if ((it.mask & TVIF_STATE) && (it.stateMask & TVIS_EXPANDED))
-            n.expanded = (it.state & TVIS_EXPANDED) != 0;
-        n.parent = hParent;
-        const HTREEITEM h = handleOf(m_nextId++);
-        auto& sibs = siblingsOf(hParent);
-        auto pos = sibs.end();
-        if (is->hInsertAfter == TVI_FIRST) {
-            pos = sibs.begin();
-        } else if (is->hInsertAfter == TVI_SORT) {
-            pos = std::find_if(sibs.begin(), sibs.end(), [&](HTREEITEM s) {
-                return QString::compare(node(s)->text, n.text, Qt::CaseInsensitive) > 0;
-            });
-        } else if (is->hInsertAfter && !isSpecial(is->hInsertAfter)) {
-            auto after = std::find(sibs.begin(), sibs.end(), is->hInsertAfter);
-            if (after != sibs.end())
-                pos = after + 1;
-        }
-        sibs.insert(pos, h);
-        m_nodes.emplace(idOf(h), std::move(n));
-        updateScrollBar();
-        Invalidate();
-        return LRESULT(idOf(h));
-    }
-    case TVM_DELETEITEM: {
-        const HTREEITEM h = reinterpret_cast<HTREEITEM>(lParam);
-        if (h == TVI_ROOT || !h) {
-            const std::vector<HTREEITEM> roots = m_roots;
-            for (HTREEITEM r : roots)
-                deleteTree(r);
-            m_top = 0;
-        } else if (node(h)) {
-            deleteTree(h);
-        } else {
-            return FALSE;
-        }
-        updateScrollBar();
-        Invalidate();
-        return TRUE;
-    }
+    case TVM_INSERTITEMW: return insertItem(reinterpret_cast<const TVINSERTSTRUCT*>(lParam));
+    case TVM_DELETEITEM: return deleteItem(reinterpret_cast<HTREEITEM>(lParam));
     case TVM_GETCOUNT: return LRESULT(m_nodes.size());
-    case TVM_GETNEXTITEM: {
-        const HTREEITEM h = reinterpret_cast<HTREEITEM>(lParam);
-        const Node* n = node(h);
-        auto result = [](HTREEITEM r) { return LRESULT(idOf(r)); };
-        switch (wParam) {
-        case TVGN_ROOT: return m_roots.empty() ? 0 : result(m_roots.front());
-        case TVGN_CARET: return result(m_selected);
-        case TVGN_FIRSTVISIBLE: {
-            const auto rows = visibleRows();
-            return m_top < int(rows.size()) ? result(rows[size_t(m_top)]) : 0;
-        }
-        case TVGN_CHILD:
-            if (h == TVI_ROOT || !h)
-                return m_roots.empty() ? 0 : result(m_roots.front());
-            return n && !n->children.empty() ? result(n->children.front()) : 0;
-        case TVGN_PARENT: return n ? result(n->parent) : 0;
-        case TVGN_NEXT:
-        case TVGN_PREVIOUS: {
-            if (!n)
-                return 0;
-            const auto& sibs = siblingsOf(n->parent);
-            auto it = std::find(sibs.begin(), sibs.end(), h);
-            if (wParam == TVGN_NEXT)
-                return it + 1 < sibs.end() ? result(*(it + 1)) : 0;
-            return it > sibs.begin() ? result(*(it - 1)) : 0;
-        }
-        case TVGN_NEXTVISIBLE:
-        case TVGN_PREVIOUSVISIBLE: {
-            const auto rows = visibleRows();
-            auto it = std::find(rows.begin(), rows.end(), h);
-            if (it == rows.end())
-                return 0;
-            if (wParam == TVGN_NEXTVISIBLE)
-                return it + 1 < rows.end() ? result(*(it + 1)) : 0;
-            return it > rows.begin() ? result(*(it - 1)) : 0;
-        }
-        default: return 0;
-        }
-    }
+    case TVM_GETNEXTITEM: return nextItem(UINT(wParam), reinterpret_cast<HTREEITEM>(lParam));
     case TVM_GETITEMW:
-    case TVM_SETITEMW: {
-        auto* p = reinterpret_cast<TVITEM*>(lParam);
-        Node* n = p ? node(p->hItem) : nullptr;
-        if (!n)
-            return FALSE;
-        if (message == TVM_GETITEMW) {
-            if ((p->mask & TVIF_TEXT) && p->pszText && p->cchTextMax > 0) {
-                const int len = std::min<int>(int(n->text.size()), p->cchTextMax - 1);
-                std::memcpy(p->pszText, n->text.utf16(), size_t(len) * sizeof(char16_t));
-                p->pszText[len] = 0;
-            }
-            if (p->mask & TVIF_IMAGE)
-                p->iImage = n->image;
-            if (p->mask & TVIF_SELECTEDIMAGE)
-                p->iSelectedImage = n->selImage;
-            if (p->mask & TVIF_PARAM)
-                p->lParam = n->data;
-            if (p->mask & TVIF_STATE)
-                p->state = GetItemState(p->hItem, p->stateMask);
-            if (p->mask & TVIF_CHILDREN)
-                p->cChildren = n->children.empty() ? 0 : 1;
-            return TRUE;
-        }
-        if ((p->mask & TVIF_TEXT) && p->pszText)
-            n->text = QString::fromUtf16(p->pszText);
-        if (p->mask & TVIF_IMAGE)
-            n->image = p->iImage;
-        if (p->mask & TVIF_SELECTEDIMAGE)
-            n->selImage = p->iSelectedImage;
-        if (p->mask & TVIF_PARAM)
-            n->data = p->lParam;
-        if ((p->mask & TVIF_STATE) && (p->stateMask & TVIS_EXPANDED))
-            setExpanded(p->hItem, (p->state & TVIS_EXPANDED) != 0);
-        Invalidate();
-        return TRUE;
-    }
+    case TVM_SETITEMW: return itemRecord(message, reinterpret_cast<TVITEM*>(lParam));
     case TVM_EXPAND: {
         const HTREEITEM h = reinterpret_cast<HTREEITEM>(lParam);
         const Node* n = node(h);
@@ -908,25 +589,7 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return h ? EnsureVisible(h) : TRUE;
         return select(h, TVC_UNKNOWN) ? TRUE : FALSE;
     }
-    case TVM_ENSUREVISIBLE: {
-        const HTREEITEM h = reinterpret_cast<HTREEITEM>(lParam);
-        if (!node(h))
-            return FALSE;
-        for (HTREEITEM p = node(h)->parent; p; p = node(p)->parent)
-            node(p)->expanded = true;
-        const auto rows = visibleRows();
-        const int row = int(std::find(rows.begin(), rows.end(), h) - rows.begin());
-        CRect rc;
-        GetClientRect(&rc);
-        const int page = std::max(1, rc.Height() / std::max(1, rowHeight()));
-        if (row < m_top)
-            m_top = row;
-        else if (row >= m_top + page)
-            m_top = row - page + 1;
-        updateScrollBar();
-        Invalidate();
-        return TRUE;
-    }
+    case TVM_ENSUREVISIBLE: return ensureVisible(reinterpret_cast<HTREEITEM>(lParam));
     case TVM_SETIMAGELIST: {
         CImageList*& slot = wParam == WPARAM(TVSIL_STATE) ? m_pState : m_pImages;
         CImageList* old = slot;
@@ -937,5 +600,89 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     default: break;
     }
-    return CWnd::DefWindowProc(message, wParam, lParam);
+    return CItemListWnd::DefWindowProc(message, wParam, lParam);
+}
+
+// ---- mouse and keys ----------------------------------------------------------------------------------------
+
+void CTreeCtrl::onLButtonDown(CPoint pt)
+{
+    SetFocus();
+    UINT flags = 0;
+    const HTREEITEM h = HitTest(pt, &flags);
+    if (h && (flags & TVHT_ONITEMBUTTON)) {
+        userExpand(h, TVE_TOGGLE);
+        return;
+    }
+    const HWND self = m_hWnd;
+    if (notifySimple(NM_CLICK) != 0 || !IsWindow(self))
+        return;
+    if (h && (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON | ((GetStyle() & TVS_FULLROWSELECT) ? TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT : 0)))) {
+        select(h, TVC_BYMOUSE);
+        if (!IsWindow(self))
+            return;
+        if (!(GetStyle() & TVS_DISABLEDRAGDROP)) {
+            m_pressedItem = h;
+            m_pressPoint = pt;
+        }
+    }
+}
+
+void CTreeCtrl::onMouseMove(UINT nFlags, CPoint pt)
+{
+    if (!m_pressedItem || !(nFlags & MK_LBUTTON)) {
+        m_pressedItem = nullptr;
+        return;
+    }
+    if (std::abs(pt.x - m_pressPoint.x) < kDragDistance && std::abs(pt.y - m_pressPoint.y) < kDragDistance)
+        return;
+    const HTREEITEM h = m_pressedItem;
+    m_pressedItem = nullptr;
+    if (node(h))
+        notify(TVN_BEGINDRAG, 0, nullptr, h, m_pressPoint);
+}
+
+void CTreeCtrl::onLButtonDblClk(CPoint pt)
+{
+    UINT flags = 0;
+    const HTREEITEM h = HitTest(pt, &flags);
+    const HWND self = m_hWnd;
+    // A nonzero answer to NM_DBLCLK stops the item from opening or closing.
+    if (notifySimple(NM_DBLCLK) != 0 || !IsWindow(self))
+        return;
+    if (h && (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)))
+        userExpand(h, TVE_TOGGLE);
+}
+
+void CTreeCtrl::onKeyDown(UINT nChar)
+{
+    const std::vector<HTREEITEM> rows = visibleRows();
+    if (rows.empty())
+        return;
+    auto it = std::find(rows.begin(), rows.end(), m_selected);
+    const int cur = it == rows.end() ? -1 : int(it - rows.begin());
+    const Node* n = node(m_selected);
+    switch (nChar) {
+    case VK_RIGHT:
+        if (n && !n->children.empty()) {
+            if (!n->expanded)
+                userExpand(m_selected, TVE_EXPAND);
+            else
+                select(n->children.front(), TVC_BYKEYBOARD);
+        }
+        break;
+    case VK_LEFT:
+        if (n && n->expanded)
+            userExpand(m_selected, TVE_COLLAPSE);
+        else if (n && n->parent)
+            select(n->parent, TVC_BYKEYBOARD);
+        break;
+    case VK_ADD: userExpand(m_selected, TVE_EXPAND); break;
+    case VK_SUBTRACT: userExpand(m_selected, TVE_COLLAPSE); break;
+    default:
+        // Up, down, Home and End step through the rows shown.
+        if (const int row = KeyRow(nChar, cur, int(rows.size()), 1, 0, 0); row >= 0)
+            select(rows[size_t(row)], TVC_BYKEYBOARD);
+        break;
+    }
 }

@@ -8,9 +8,7 @@
 // TVN_ITEMEXPANDED when the user expands or collapses (Expand itself sends neither, as in
 // Windows); NM_CLICK, NM_DBLCLK (an NMHDR); TVN_DELETEITEM for each deleted item.
 #include "framework/listctrl/ListCtrlConst.h"
-#include "framework/wnd/CWndT.h"
-
-#include <QAbstractScrollArea>
+#include "framework/listctrl/CItemListWnd.h"
 
 #include <map>
 #include <vector>
@@ -18,7 +16,7 @@
 class CDC;
 class CImageList;
 
-class CTreeCtrl : public CWndT<QAbstractScrollArea> {
+class CTreeCtrl : public CItemListWnd {
     DECLARE_DYNAMIC(CTreeCtrl)
 public:
     CTreeCtrl();
@@ -76,9 +74,9 @@ public:
     static void RegisterClass();
 
 protected:
-    QWidget* CreateWidget(QWidget* pParent) override;
-    QWidget* GetClientWidget() const override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void paint() override;
+    int maxTop() const override;
 
 private:
     struct Node {
@@ -90,6 +88,10 @@ private:
         HTREEITEM parent = nullptr;
         std::vector<HTREEITEM> children;
     };
+    // Handles are ids; the highest ones are TVI_ROOT, TVI_FIRST, TVI_LAST and TVI_SORT.
+    static std::uintptr_t idOf(HTREEITEM h);
+    static HTREEITEM handleOf(std::uintptr_t id);
+    static bool isSpecial(HTREEITEM h);
     Node* node(HTREEITEM h);
     const Node* node(HTREEITEM h) const;
     std::vector<HTREEITEM>& siblingsOf(HTREEITEM hParent);
@@ -100,7 +102,6 @@ private:
     int rowHeight() const;
     int indent() const { return 19; }
     bool rowRect(HTREEITEM h, CRect& rc, bool bTextOnly) const;
-    void paint();
     void fillItem(TVITEM& item, HTREEITEM h) const;
     LRESULT notify(int code, UINT action, HTREEITEM hOld, HTREEITEM hNew, CPoint pt = CPoint(0, 0));
     LRESULT notifySimple(int code);
@@ -108,8 +109,16 @@ private:
     bool userExpand(HTREEITEM h, UINT code);
     bool setExpanded(HTREEITEM h, bool expand);
     void deleteTree(HTREEITEM h);
-    void updateScrollBar();
-    int maxTop() const;
+    void onLButtonDown(CPoint pt);
+    void onMouseMove(UINT nFlags, CPoint pt);
+    void onLButtonDblClk(CPoint pt);
+    void onKeyDown(UINT nChar);
+    // The TVM_* messages that take more than a line.
+    LRESULT insertItem(const TVINSERTSTRUCT* is);
+    BOOL deleteItem(HTREEITEM h);
+    LRESULT nextItem(UINT nCode, HTREEITEM h);
+    BOOL itemRecord(UINT message, TVITEM* p);
+    BOOL ensureVisible(HTREEITEM h);
 
     std::map<std::uintptr_t, Node> m_nodes;
     std::vector<HTREEITEM> m_roots;
@@ -118,9 +127,6 @@ private:
     HTREEITEM m_dropTarget = nullptr;
     HTREEITEM m_pressedItem = nullptr; // the item the left button went down on, until it moves or is released
     CPoint m_pressPoint;
-    int m_top = 0; // first visible row
-    bool m_hasFocus = false;
-    bool m_syncing = false;
     CImageList* m_pImages = nullptr;
     CImageList* m_pState = nullptr;
 };
