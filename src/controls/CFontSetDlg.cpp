@@ -1,16 +1,14 @@
 #include "controls/CFontSetDlg.h"
 
 #include "controls/CCellStyleOwner.h"
-#include "controls/FontList.h"
 #include "framework/dialog/DataExchange.h"
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/font/FontRecords.h"
-#include "framework/wnd/CClientDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/ControlDialogs.h"
 
-#include <cstdlib>
+#include <optional>
 
 IMPLEMENT_DYNAMIC(CFontSetDlg, CBaseDlg)
 
@@ -75,23 +73,12 @@ BOOL CFontSetDlg::OnInitDialog()
     CBaseDlg::OnInitDialog();
 
     // The faces, each drawn in itself; the list as wide as the widest name.
-    m_comboFace.SetFontList(SharedFontList());
-    {
-        CClientDC dc(this);
-        m_comboFace.SetDroppedWidthToFit(&dc);
-    }
-    FillFaceCombo(g_FontList, &m_comboFace);
+    m_fontCombos.FillFaces(this);
 
     // The cells' face selected with its sizes, or typed into the field when not installed.
-    const CString faceName(QString::fromUtf16(m_logFont.lfFaceName));
-    const int face = faceName.IsEmpty() ? CB_ERR : m_comboFace.FindString(-1, faceName.GetString());
-    if (face < 0) {
-        m_comboFace.SetWindowText(faceName);
-    } else {
-        m_comboFace.SetCurSel(face);
-        LOGFONTW scratch = m_logFont;
-        FillSizeCombo(g_FontList, &m_comboFace, &m_comboSize, &scratch);
-        ShowCurrentSize();
+    if (m_fontCombos.SelectFace(m_logFont, FontFaceSizeCombos::FaceMatch::Prefix)) {
+        m_fontCombos.ListSizesOf(m_logFont);
+        m_fontCombos.ShowSize(m_logFont.lfHeight);
     }
 
     // Without strings, each item's data is its colour value.
@@ -123,16 +110,6 @@ BOOL CFontSetDlg::OnInitDialog()
     return TRUE;
 }
 
-void CFontSetDlg::ShowCurrentSize()
-{
-    const CString size(QString::number(std::abs(long(m_logFont.lfHeight))));
-    const int item = m_comboSize.FindStringExact(-1, size.GetString());
-    if (item >= 0)
-        m_comboSize.SetCurSel(item);
-    else
-        m_comboSize.SetWindowText(size);
-}
-
 void CFontSetDlg::OnBold()
 {
     m_logFont.lfWeight = m_chkBold.GetCheck() == BST_CHECKED ? 700 : 400;
@@ -162,29 +139,21 @@ void CFontSetDlg::OnBottom() { m_nVAlign = 2; }
 
 void CFontSetDlg::OnFaceChange()
 {
-    FillSizeCombo(g_FontList, &m_comboFace, &m_comboSize, &m_logFont);
-    ShowCurrentSize();
+    m_fontCombos.TakeFace(&m_logFont);
+    m_fontCombos.ShowSize(m_logFont.lfHeight);
 }
 
 void CFontSetDlg::OnSizeChange()
 {
-    const int sel = m_comboSize.GetCurSel();
-    if (sel < 0)
-        return;
-    CString text;
-    m_comboSize.GetLBText(sel, text);
-    m_logFont.lfHeight = -ParseLeadingInt(text);
+    if (const std::optional<int> size = m_fontCombos.ChosenSize())
+        m_logFont.lfHeight = -*size;
 }
 
 void CFontSetDlg::OnSizeEditChange()
 {
     // Only sizes from 1 to the largest are taken: anything else keeps the previous size, and a
     // larger number is shown and taken as the largest.
-    int size = ParseLeadingInt(m_comboSize.GetWindowText());
-    if (size > kMaxFontSize) {
-        size = kMaxFontSize;
-        m_comboSize.SetWindowText(CString(QString::number(kMaxFontSize)));
-    }
+    const int size = m_fontCombos.TypedSize();
     if (size < 1)
         return;
     m_logFont.lfHeight = -size;

@@ -9,6 +9,7 @@
 #include "controls/CGroupBox.h"
 #include "controls/COVFontComboBox.h"
 #include "controls/CDtpButton1.h"
+#include "controls/FontFaceSizeCombos.h"
 #include "framework/ctrl/CButton.h"
 #include "framework/listctrl/CComboBox.h"
 
@@ -19,7 +20,7 @@ class CFontSetDlg : public CBaseDlg {
 public:
     static constexpr UINT IDS_APPLY_ALL = 33817;
     // The largest size the size field takes.
-    static constexpr int kMaxFontSize = 1638;
+    static constexpr int kMaxFontSize = FontFaceSizeCombos::kMaxFontSize;
     static constexpr int kColorCount = 17;
 
     // pOwner is the table or timetable dialog (a CCellStyleOwner); its style is copied here.
@@ -42,6 +43,7 @@ public:
     CRect m_rectApplyAll;
     CDtpButton1 m_btnApplyAll;
     BOOL m_bApplyAll = FALSE;
+    FontFaceSizeCombos m_fontCombos{m_comboFace, m_comboSize};
 
 protected:
     BOOL OnInitDialog() override;
@@ -70,6 +72,4 @@ protected:
 
 private:
     CCellStyleOwner* owner() const;
-    // Selects the current size in the size list when listed, else writes it into the field.
-    void ShowCurrentSize();
 };

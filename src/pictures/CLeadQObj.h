@@ -1,6 +1,6 @@
 #pragma once
 // One entry of the raster sources' process-wide picture cache: a loaded picture that copies of
-// a raster source share, with the number of sources using it. CLeadTool keeps the list.
+// a raster source share, with the number of sources using it, kept in a PictureSourceCache.
 #include "adapters/imaging/KitBitmap.h"
 #include "framework/object/CObject.h"
 #include "framework/strings/CString.h"

@@ -9,7 +9,6 @@
 #include "adapters/imaging/KitTransform.h"
 #include "app/AppGlobals.h"
 #include "document/Geometry.h"
-#include "framework/collections/CObList.h"
 #include "framework/cursor/CWaitCursor.h"
 #include "framework/dc/CBitmap.h"
 #include "framework/dc/CBrush.h"
@@ -22,6 +21,7 @@
 #include "pictures/CLeadQObj.h"
 #include "pictures/PEffectBase.h"
 #include "pictures/PictureFileInfo.h"
+#include "pictures/PictureSourceCache.h"
 
 #include <QFileInfo>
 #include <QLinearGradient>
@@ -32,52 +32,26 @@
 #include <iterator>
 #include <memory>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 IMPLEMENT_DYNAMIC(CLeadTool, CImage)
 
 namespace {
 
-// The cache: its entries (newest first) and the number of raster sources alive. The list exists
-// exactly while a raster source does; both are guarded by s_cacheLock.
-std::mutex s_cacheLock;
-CObList* s_pCache = nullptr;
-int s_nInstances = 0;
-
-void CountUpLocked()
+// The raster sources' cache. Never destroyed: a source may still go after the program's statics.
+PictureSourceCache<CLeadQObj>& RasterCache()
 {
-    if (!s_pCache)
-        s_pCache = new CObList;
-    ++s_nInstances;
+    static auto* pCache = new PictureSourceCache<CLeadQObj>;
+    return *pCache;
 }
 
-// The entry holding pPicture loaded with the lighten flag, or null.
-CLeadQObj* FindEntryLocked(const KitBitmap* pPicture, int bLighten, POSITION* pAt = nullptr)
+// Finds the entry of a shared source's loaded picture: pPicture loaded with the lighten flag.
+// Finds none for a source that keeps its picture to itself or has none.
+auto SharedPictureEntry(int bShare, const KitBitmap* pPicture, int bLighten)
 {
-    if (!s_pCache || !pPicture)
-        return nullptr;
-    for (POSITION pos = s_pCache->GetHeadPosition(); pos;) {
-        const POSITION at = pos;
-        auto* pEntry = static_cast<CLeadQObj*>(s_pCache->GetNext(pos));
-        if (&pEntry->m_picture == pPicture && pEntry->m_bLighten == bLighten) {
-            if (pAt)
-                *pAt = at;
-            return pEntry;
-        }
-    }
-    return nullptr;
-}
-
-void DeleteCacheLocked()
-{
-    if (!s_pCache)
-        return;
-    for (POSITION pos = s_pCache->GetHeadPosition(); pos;)
-        delete static_cast<CLeadQObj*>(s_pCache->GetNext(pos));
-    s_pCache->RemoveAll();
-    delete s_pCache;
-    s_pCache = nullptr;
+    return [=](const CLeadQObj& entry) {
+        return bShare && pPicture && &entry.m_picture == pPicture && entry.m_bLighten == bLighten;
+    };
 }
 
 // A mask picture of the FRAME folder: an image file behind a header of kFrameMaskHeader bytes.
@@ -167,10 +141,7 @@ CLeadTool::CLeadTool(const CString& path, int bLighten, int bShare, int nColourM
     m_nBrightness = nBrightness;
     m_nContrast = nContrast;
     m_nSoftening = nSoftening;
-    {
-        std::lock_guard lock(s_cacheLock);
-        CountUpLocked();
-    }
+    RasterCache().CountUp();
     Load(path, bLimitSize);
 }
 
@@ -225,10 +196,7 @@ CLeadTool::CLeadTool(const CString& path, const KitBitmap& picture, int bLighten
     m_nBrightness = nBrightness;
     m_nContrast = nContrast;
     m_nSoftening = nSoftening;
-    {
-        std::lock_guard lock(s_cacheLock);
-        CountUpLocked();
-    }
+    RasterCache().CountUp();
     if (picture.IsNull()) {
         m_nLoadError = ImageKitError::kNoBitmap;
         return;
@@ -286,15 +254,12 @@ void CLeadTool::Adopt(const CString& path, KitBitmap picture, int bLimitSize, bo
 
 void CLeadTool::ShareOwnPicture(const CString& name)
 {
-    auto* pEntry = new CLeadQObj;
+    auto pEntry = std::make_unique<CLeadQObj>();
     pEntry->m_strName = name;
     pEntry->m_picture = std::move(m_own);
     pEntry->m_bLighten = m_bLighten;
-    pEntry->m_nUseCount = 1;
     m_own = KitBitmap();
-    std::lock_guard lock(s_cacheLock);
-    s_pCache->AddHead(pEntry);
-    m_pLoaded = &pEntry->m_picture;
+    m_pLoaded = &RasterCache().Add(std::move(pEntry))->m_picture;
 }
 
 CLeadTool::CLeadTool(const CLeadTool& other)
@@ -316,13 +281,10 @@ CLeadTool::CLeadTool(const CLeadTool& other)
     m_nLoadError = other.m_nLoadError;
     m_bReduced = other.m_bReduced;
 
-    std::lock_guard lock(s_cacheLock);
-    CountUpLocked();
+    RasterCache().CountUp();
     if (!other.m_bLoaded || !other.m_pLoaded)
         return;
-    CLeadQObj* pEntry = other.m_bShare ? FindEntryLocked(other.m_pLoaded, m_bLighten) : nullptr;
-    if (pEntry) {
-        ++pEntry->m_nUseCount;
+    if (RasterCache().Share(SharedPictureEntry(other.m_bShare, other.m_pLoaded, m_bLighten))) {
         m_pLoaded = other.m_pLoaded;
         m_bShare = 1;
     } else {
@@ -342,10 +304,7 @@ CLeadTool::CLeadTool(const CLeadTool& other)
 CLeadTool::CLeadTool(const KitBitmap& bitmap)
 {
     m_bShare = 1;
-    {
-        std::lock_guard lock(s_cacheLock);
-        CountUpLocked();
-    }
+    RasterCache().CountUp();
     if (bitmap.IsNull()) {
         m_nLoadError = ImageKitError::kNoBitmap;
         return;
@@ -372,17 +331,11 @@ CLeadTool* CreateRasterSourceFromBitmap(const KitBitmap& bitmap)
     return pSource;
 }
 
-void CLeadTool::ReleaseLoadedLocked()
+void CLeadTool::ReleaseLoaded()
 {
     if (!m_pLoaded)
         return;
-    POSITION at = nullptr;
-    if (CLeadQObj* pEntry = m_bShare ? FindEntryLocked(m_pLoaded, m_bLighten, &at) : nullptr) {
-        if (--pEntry->m_nUseCount <= 0) {
-            s_pCache->RemoveAt(at);
-            delete pEntry;
-        }
-    }
+    RasterCache().Release(SharedPictureEntry(m_bShare, m_pLoaded, m_bLighten));
     m_own = KitBitmap();
     m_pLoaded = nullptr;
 }
@@ -391,25 +344,16 @@ CLeadTool::~CLeadTool()
 {
     if (m_bPreparedOwned)
         m_prepared = KitBitmap();
-    std::lock_guard lock(s_cacheLock);
-    --s_nInstances;
-    if (s_nInstances == 0) {
-        DeleteCacheLocked();
-        m_own = KitBitmap();
-        m_pLoaded = nullptr;
-    } else {
-        ReleaseLoadedLocked();
-    }
+    RasterCache().CountDown(SharedPictureEntry(m_bShare, m_pLoaded, m_bLighten));
+    m_own = KitBitmap();
+    m_pLoaded = nullptr;
 }
 
 void CLeadTool::SetBitmap(const KitBitmap& bitmap)
 {
     if (m_bPreparedOwned)
         m_prepared = KitBitmap();
-    {
-        std::lock_guard lock(s_cacheLock);
-        ReleaseLoadedLocked();
-    }
+    ReleaseLoaded();
     m_bShare = 0;
     m_bReduced = 0;
     m_bFromFile = false;
@@ -449,10 +393,7 @@ bool CLeadTool::ReloadFull()
         return false;
     if (m_bPreparedOwned)
         m_prepared = KitBitmap();
-    {
-        std::lock_guard lock(s_cacheLock);
-        ReleaseLoadedLocked();
-    }
+    ReleaseLoaded();
     m_bReduced = 0;
     noteFileRead();
     // Taken like a first load, keeping the size the object set.
@@ -1097,27 +1038,13 @@ void CLeadTool::CopyToGdiplusBitmap(const KitBitmap& bitmap, Gdiplus::Bitmap* pT
     pTarget->UnlockBits(&data);
 }
 
-bool CLeadTool::CacheExists()
-{
-    std::lock_guard lock(s_cacheLock);
-    return s_pCache != nullptr;
-}
+bool CLeadTool::CacheExists() { return RasterCache().Exists(); }
 
-int CLeadTool::CacheEntryCount()
-{
-    std::lock_guard lock(s_cacheLock);
-    return s_pCache ? s_pCache->GetCount() : 0;
-}
+int CLeadTool::CacheEntryCount() { return RasterCache().EntryCount(); }
 
-int CLeadTool::InstanceCount()
-{
-    std::lock_guard lock(s_cacheLock);
-    return s_nInstances;
-}
+int CLeadTool::InstanceCount() { return RasterCache().InstanceCount(); }
 
 int CLeadTool::UseCountOf(const CLeadTool& source)
 {
-    std::lock_guard lock(s_cacheLock);
-    const CLeadQObj* pEntry = source.m_bShare ? FindEntryLocked(source.m_pLoaded, source.m_bLighten) : nullptr;
-    return pEntry ? pEntry->m_nUseCount : 0;
+    return RasterCache().UseCount(SharedPictureEntry(source.m_bShare, source.m_pLoaded, source.m_bLighten));
 }

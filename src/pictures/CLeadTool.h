@@ -151,8 +151,8 @@ private:
     void noteFileRead();
     // Moves the own picture into a new cache entry and shares it.
     void ShareOwnPicture(const CString& name);
-    // Drops this source's hold on its loaded picture; the cache lock is held.
-    void ReleaseLoadedLocked();
+    // Drops this source's hold on its loaded picture.
+    void ReleaseLoaded();
     // The picture size Draw works with: the prepared picture's, an animation's overall size.
     QSize DrawSize() const;
     // The masked copy of a cropped picture for export: the FRAME mask brought to the picture's

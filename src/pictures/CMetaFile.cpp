@@ -7,11 +7,11 @@
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/gdiplus/Bitmap.h"
 #include "framework/gdiplus/Graphics.h"
-#include "framework/collections/CObList.h"
 #include "framework/printloop/CPreviewDC.h"
 #include "pictures/CMetaQObj.h"
 #include "pictures/ClipPackIndex.h"
 #include "pictures/ClipPackReader.h"
+#include "pictures/PictureSourceCache.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
-#include <mutex>
+#include <memory>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CMetaFile, CImage)
@@ -54,44 +54,19 @@ constexpr int kHeaderSize = 18;
 const char* const kNotStandardText = "This file not standard placeable metafile! \n Or file format error!";
 const char* const kUnreadableText = "Unable to read metafile bits";
 
-// The cache of loaded metafiles and the count of metafile sources alive; both are guarded by
-// s_cacheLock.
-std::mutex s_cacheLock;
-CObList* s_pCache = nullptr;
-int s_nInstances = 0;
-
-void CountUpLocked()
+// The cache of loaded metafiles. Never destroyed: a source may still go after the program's
+// statics.
+PictureSourceCache<CMetaQObj>& MetafileCache()
 {
-    if (!s_pCache)
-        s_pCache = new CObList;
-    ++s_nInstances;
+    static auto* pCache = new PictureSourceCache<CMetaQObj>;
+    return *pCache;
 }
 
-CMetaQObj* FindEntryLocked(const HMETAFILE* phLoaded, POSITION* pAt = nullptr)
+// Finds the entry of a shared source's loaded metafile: the entry whose handle phLoaded points
+// at. Finds none for a source that keeps its metafile to itself or has none.
+auto SharedMetafileEntry(int bShare, const HMETAFILE* phLoaded)
 {
-    if (!s_pCache || !phLoaded)
-        return nullptr;
-    for (POSITION pos = s_pCache->GetHeadPosition(); pos;) {
-        const POSITION at = pos;
-        auto* pEntry = static_cast<CMetaQObj*>(s_pCache->GetNext(pos));
-        if (&pEntry->m_hMetaFile == phLoaded && pEntry->m_hMetaFile) {
-            if (pAt)
-                *pAt = at;
-            return pEntry;
-        }
-    }
-    return nullptr;
-}
-
-void DeleteCacheLocked()
-{
-    if (!s_pCache)
-        return;
-    for (POSITION pos = s_pCache->GetHeadPosition(); pos;)
-        delete static_cast<CMetaQObj*>(s_pCache->GetNext(pos));
-    s_pCache->RemoveAll();
-    delete s_pCache;
-    s_pCache = nullptr;
+    return [=](const CMetaQObj& entry) { return bShare && &entry.m_hMetaFile == phLoaded && entry.m_hMetaFile; };
 }
 
 // The parameter words a record holds (0 for one too short to have a header).
@@ -184,8 +159,7 @@ void ShowError(const char* text)
 
 CMetaFile::CMetaFile()
 {
-    std::lock_guard lock(s_cacheLock);
-    CountUpLocked();
+    MetafileCache().CountUp();
 }
 
 CMetaFile::CMetaFile(const CString& path, int bLighten, int bShare, int nColourMode, COLORREF crTint, int nFade,
@@ -206,20 +180,16 @@ CMetaFile::CMetaFile(const CString& path, int bLighten, int bShare, int nColourM
     m_nSoftening = nSoftening;
     m_bFlip = 0;
     m_strFileName = path;
-    {
-        std::lock_guard lock(s_cacheLock);
-        CountUpLocked();
-        for (POSITION pos = s_pCache->GetHeadPosition(); pos;) {
-            auto* pEntry = static_cast<CMetaQObj*>(s_pCache->GetNext(pos));
-            if (pEntry->m_hMetaFile && pEntry->m_strName.compare(path, Qt::CaseInsensitive) == 0) {
-                m_phLoaded = &pEntry->m_hMetaFile;
-                m_nMetaWidth = pEntry->m_nWidth;
-                m_nMetaHeight = pEntry->m_nHeight;
-                ++pEntry->m_nUseCount;
-                m_bShare = 1;
-                return;
-            }
-        }
+    MetafileCache().CountUp();
+    const auto samePath = [&path](const CMetaQObj& entry) {
+        return entry.m_hMetaFile && entry.m_strName.compare(path, Qt::CaseInsensitive) == 0;
+    };
+    if (CMetaQObj* pEntry = MetafileCache().Share(samePath)) {
+        m_phLoaded = &pEntry->m_hMetaFile;
+        m_nMetaWidth = pEntry->m_nWidth;
+        m_nMetaHeight = pEntry->m_nHeight;
+        m_bShare = 1;
+        return;
     }
     Load(path);
 }
@@ -247,15 +217,12 @@ void CMetaFile::Load(const CString& path)
         return;
     Normalise(hmf);
     if (m_bShare) {
-        auto* pEntry = new CMetaQObj;
+        auto pEntry = std::make_unique<CMetaQObj>();
         pEntry->m_strName = path;
         pEntry->m_hMetaFile = hmf;
         pEntry->m_nWidth = m_nMetaWidth;
         pEntry->m_nHeight = m_nMetaHeight;
-        pEntry->m_nUseCount = 1;
-        std::lock_guard lock(s_cacheLock);
-        s_pCache->AddHead(pEntry);
-        m_phLoaded = &pEntry->m_hMetaFile;
+        m_phLoaded = &MetafileCache().Add(std::move(pEntry))->m_hMetaFile;
     } else {
         m_hOwnMetaFile = hmf;
         m_phLoaded = &m_hOwnMetaFile;
@@ -287,12 +254,10 @@ CMetaFile::CMetaFile(const CMetaFile& other)
     m_bHasBitmapsOrText = other.m_bHasBitmapsOrText;
     m_strFileName = other.m_strFileName;
 
-    std::lock_guard lock(s_cacheLock);
-    CountUpLocked();
+    MetafileCache().CountUp();
     if (!other.m_phLoaded || !*other.m_phLoaded)
         return;
-    if (CMetaQObj* pEntry = other.m_bShare ? FindEntryLocked(other.m_phLoaded) : nullptr) {
-        ++pEntry->m_nUseCount;
+    if (MetafileCache().Share(SharedMetafileEntry(other.m_bShare, other.m_phLoaded))) {
         m_phLoaded = other.m_phLoaded;
         m_bShare = 1;
     } else {
@@ -314,49 +279,22 @@ void CMetaFile::ReleaseWorking()
 CMetaFile::~CMetaFile()
 {
     ReleaseWorking();
-    std::lock_guard lock(s_cacheLock);
-    --s_nInstances;
-    if (s_nInstances <= 0) {
-        s_nInstances = 0;
-        DeleteCacheLocked();
-    } else if (m_bShare) {
-        POSITION at = nullptr;
-        if (CMetaQObj* pEntry = FindEntryLocked(m_phLoaded, &at)) {
-            if (--pEntry->m_nUseCount <= 0) {
-                s_pCache->RemoveAt(at);
-                delete pEntry;
-            }
-        }
-    }
+    MetafileCache().CountDown(SharedMetafileEntry(m_bShare, m_phLoaded));
     if (m_hOwnMetaFile)
         DeleteMetaFile(m_hOwnMetaFile);
     m_hOwnMetaFile = nullptr;
     m_phLoaded = nullptr;
 }
 
-bool CMetaFile::CacheExists()
-{
-    std::lock_guard lock(s_cacheLock);
-    return s_pCache != nullptr;
-}
+bool CMetaFile::CacheExists() { return MetafileCache().Exists(); }
 
-int CMetaFile::CacheEntryCount()
-{
-    std::lock_guard lock(s_cacheLock);
-    return s_pCache ? int(s_pCache->GetCount()) : 0;
-}
+int CMetaFile::CacheEntryCount() { return MetafileCache().EntryCount(); }
 
-int CMetaFile::InstanceCount()
-{
-    std::lock_guard lock(s_cacheLock);
-    return s_nInstances;
-}
+int CMetaFile::InstanceCount() { return MetafileCache().InstanceCount(); }
 
 int CMetaFile::UseCountOf(const CMetaFile& source)
 {
-    std::lock_guard lock(s_cacheLock);
-    const CMetaQObj* pEntry = source.m_bShare ? FindEntryLocked(source.m_phLoaded) : nullptr;
-    return pEntry ? pEntry->m_nUseCount : 0;
+    return MetafileCache().UseCount(SharedMetafileEntry(source.m_bShare, source.m_phLoaded));
 }
 
 // ---- reading -----------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 // One entry of the metafile sources' process-wide cache: a loaded, normalised Windows metafile
 // shared by every metafile source of the same name, with the number of sources using it.
-// CMetaFile keeps the list and its lock.
+// The metafile sources keep them in a PictureSourceCache.
 #include "framework/dc/CMetaFileDC.h"
 #include "framework/object/CObject.h"
 #include "framework/strings/CString.h"

@@ -48,17 +48,8 @@ void CWebCLP::ParseKey(const QByteArray& line)
 {
     const QByteArray key = KeyOf(line);
     const QByteArray value = ValueOf(line);
-    if (key == "FNM")
-        m_FNM = value;
-    else if (key == "MKP")
-        m_MKP = value;
-    else if (key == "SPE")
-        m_SPE = value;
-    else if (key == "REP")
-        m_nREP = ReadInt(value);
-    else if (key == "OLT")
-        m_nOLT = ReadInt(value);
-    else if (key == "OLP")
+    ReadField(key, value, {{"REP", &m_nREP}, {"OLT", &m_nOLT}}, {{"FNM", &m_FNM}, {"MKP", &m_MKP}, {"SPE", &m_SPE}});
+    if (key == "OLP")
         ReadInts(value, m_OLP, 4);
     else if (key == "EFT")
         ReadInts(value, m_EFT, 12);
@@ -98,8 +89,7 @@ void CWebCLP::WritePictureKeys(CFile* pFile, const QByteArray& fileName, bool bW
 void CWebCLP::Write(CFile* pFile)
 {
     if (m_EFT[kBacking]) {
-        WriteLine(pFile, "[CLP]");
-        WriteCommon(pFile);
+        WriteSectionStart(pFile, "[CLP]");
         const int d = std::max(1, (m_pos[2] - m_pos[0]) / 32);
         m_pos[0] += d, m_pos[1] += d, m_pos[2] -= d, m_pos[3] -= d;
         WritePictureKeys(pFile, Tagged(m_FNM, "_U"), false);
@@ -116,14 +106,12 @@ void CWebCLP::Write(CFile* pFile)
         for (int k = 3, n = 1; k >= 1; --k, ++n) {
             for (int i = 0; i < 4; ++i)
                 m_pos[i] = kept[i] + k * step;
-            WriteLine(pFile, "[CLP]");
-            WriteCommon(pFile);
+            WriteSectionStart(pFile, "[CLP]");
             WritePictureKeys(pFile, Tagged(m_FNM, "_S" + QByteArray::number(n)), false);
         }
         std::copy(kept, kept + 4, m_pos);
     }
-    WriteLine(pFile, "[CLP]");
-    WriteCommon(pFile);
+    WriteSectionStart(pFile, "[CLP]");
     WritePictureKeys(pFile, m_FNM, true);
 }
 

@@ -18,31 +18,18 @@ void CWebObj::ParseKey(const QByteArray& line)
 {
     const QByteArray key = KeyOf(line);
     const QByteArray value = ValueOf(line);
-    if (key == "KND")
-        m_nKND = ReadInt(value);
-    else if (key == "ROT")
-        m_nROT = ReadInt(value);
-    else if (key == "OLW")
-        m_nOLW = ReadInt(value);
-    else if (key == "GDD")
-        m_nGDD = ReadInt(value);
-    else if (key == "GDR")
-        m_nGDR = ReadInt(value);
-    else if (key == "FPT")
-        m_nFPT = ReadInt(value);
-    else if (key == "POS")
+    ReadField(key, value,
+              {{"KND", &m_nKND}, {"ROT", &m_nROT}, {"OLW", &m_nOLW}, {"GDD", &m_nGDD}, {"GDR", &m_nGDR}, {"FPT", &m_nFPT}},
+              {{"OLC", &m_OLC}, {"FPN", &m_FPN}});
+    if (key == "POS") {
         ReadInts(value, m_pos, 4);
-    else if (key == "FLP") {
+    } else if (key == "FLP") {
         int flip[2] = {-1, -1};
         if (ReadInts(value, flip, 2) > 0) {
             m_nFlipH = flip[0];
             m_nFlipV = flip[1];
         }
-    } else if (key == "OLC")
-        m_OLC = value;
-    else if (key == "FPN")
-        m_FPN = value;
-    else if (key == "BGC")
+    } else if (key == "BGC")
         ReadColour(value, &m_crBGC);
     else if (key == "FGC")
         ReadColour(value, &m_crFGC);
@@ -53,20 +40,19 @@ void CWebObj::Write(CFile* pFile)
     WriteCommon(pFile);
 }
 
+void CWebObj::WriteSectionStart(CFile* pFile, const char* header)
+{
+    WriteLine(pFile, header);
+    WriteCommon(pFile);
+}
+
 void CWebObj::WriteCommon(CFile* pFile)
 {
-    if (m_nKND != -1)
-        WriteInt(pFile, "KND", m_nKND);
+    WriteIntIfSet(pFile, "KND", m_nKND);
     WriteRect(pFile, "POS", m_pos);
     WriteInt(pFile, "ROT", m_nROT);
-    if (m_nFlipH != -1) {
-        char text[48];
-        if (m_nFlipV != -1)
-            std::snprintf(text, sizeof text, "%d,%d", m_nFlipH, m_nFlipV);
-        else
-            std::snprintf(text, sizeof text, "%d", m_nFlipH);
-        WriteKey(pFile, "FLP", text);
-    }
+    if (m_nFlipH != -1)
+        WriteKey(pFile, "FLP", m_nFlipV != -1 ? IntPair(m_nFlipH, m_nFlipV) : QByteArray::number(m_nFlipH));
     WriteKey(pFile, "OLC", m_OLC);
     WriteInt(pFile, "OLW", m_nOLW);
     WriteColour(pFile, "BGC", m_crBGC);
@@ -116,6 +102,18 @@ QString CWebObj::NewPatternFileName() const
     for (int n = 1; QFileInfo::exists(path) && n < 100000; ++n)
         path = m_strResourceFolder + QStringLiteral("Pattern%1.WMF").arg(n);
     return QFileInfo::exists(path) ? QString() : path;
+}
+
+void CWebObj::MapFaceWithList(QByteArray* pFace, QByteArray* pList, bool bBold, bool bItalic)
+{
+    if (pFace->isEmpty())
+        return;
+    int nList = -1;
+    const QByteArray mapped = MapFont(*pFace, bBold, bItalic, &nList);
+    if (mapped.isEmpty())
+        return;
+    *pFace = mapped;
+    *pList = QByteArray::number(nList);
 }
 
 QByteArray CWebObj::MapFont(const QByteArray& face, bool bBold, bool bItalic, int* pnList)
@@ -197,6 +195,23 @@ double CWebObj::ReadReal(const QByteArray& text)
     return end == s.c_str() || v != v ? 0.0 : v;
 }
 
+void CWebObj::ReadField(const QByteArray& key, const QByteArray& value, std::initializer_list<IntField> ints,
+                        std::initializer_list<TextField> texts)
+{
+    for (const IntField& field : ints) {
+        if (key == field.key) {
+            *field.pValue = ReadInt(value);
+            return;
+        }
+    }
+    for (const TextField& field : texts) {
+        if (key == field.key) {
+            *field.pValue = value;
+            return;
+        }
+    }
+}
+
 bool CWebObj::ReadColour(const QByteArray& text, COLORREF* pColour)
 {
     const int first = text.indexOf(',');
@@ -240,6 +255,29 @@ void CWebObj::WriteColour(CFile* pFile, const char* key, COLORREF colour)
     char text[32];
     std::snprintf(text, sizeof text, "%d,%d,%d", GetRValue(colour), GetGValue(colour), GetBValue(colour));
     WriteKey(pFile, key, text);
+}
+
+void CWebObj::WriteKeys(CFile* pFile, const char* key, const std::vector<QByteArray>& values)
+{
+    for (const QByteArray& value : values)
+        WriteKey(pFile, key, value);
+}
+
+void CWebObj::WriteKeyIfAny(CFile* pFile, const char* key, const QByteArray& value)
+{
+    if (!value.isEmpty())
+        WriteKey(pFile, key, value);
+}
+
+void CWebObj::WriteIntIfSet(CFile* pFile, const char* key, int value)
+{
+    if (value != -1)
+        WriteInt(pFile, key, value);
+}
+
+QByteArray CWebObj::IntPair(int a, int b)
+{
+    return QByteArray::number(a) + ',' + QByteArray::number(b);
 }
 
 QString CWebObj::BaseName(const QByteArray& name)

@@ -9,6 +9,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <initializer_list>
+#include <vector>
+
 class CDtpDocument;
 class CFile;
 
@@ -43,11 +46,30 @@ public:
     static double ReadReal(const QByteArray& text);
     // "r,g,b" into a colour; FALSE (colour unchanged) without two commas at different places.
     static bool ReadColour(const QByteArray& text, COLORREF* pColour);
+    // A key's value into the field the key names among ints (read as ReadInt) and texts (taken
+    // as they are); nothing when none does.
+    struct IntField {
+        const char* key;
+        int* pValue;
+    };
+    struct TextField {
+        const char* key;
+        QByteArray* pValue;
+    };
+    static void ReadField(const QByteArray& key, const QByteArray& value, std::initializer_list<IntField> ints,
+                          std::initializer_list<TextField> texts = {});
     static void WriteLine(CFile* pFile, const QByteArray& line);
     static void WriteKey(CFile* pFile, const char* key, const QByteArray& value);
     static void WriteInt(CFile* pFile, const char* key, int value);
     static void WriteRect(CFile* pFile, const char* key, const int* pValues);
     static void WriteColour(CFile* pFile, const char* key, COLORREF colour);
+    // One line of the key for each value, in order.
+    static void WriteKeys(CFile* pFile, const char* key, const std::vector<QByteArray>& values);
+    // The key only when its value is not empty, or (an int) not -1, the reader's "not given".
+    static void WriteKeyIfAny(CFile* pFile, const char* key, const QByteArray& value);
+    static void WriteIntIfSet(CFile* pFile, const char* key, int value);
+    // "a,b".
+    static QByteArray IntPair(int a, int b);
     // A file name from the file reduced to its last component; empty for "." or "..".
     static QString BaseName(const QByteArray& name);
 
@@ -67,6 +89,11 @@ public:
 protected:
     // The keys every section shares, in the reader's order.
     void WriteCommon(CFile* pFile);
+    // A section's header line ("[TBL]"), then the keys every section shares.
+    void WriteSectionStart(CFile* pFile, const char* header);
+    // The face mapped through the font lists (MapFont) and its list number into *pList; both
+    // left as they are without a face, or when the face maps to nothing.
+    static void MapFaceWithList(QByteArray* pFace, QByteArray* pList, bool bBold, bool bItalic);
     // Makes the pattern fill's metafile with a shape of kind nShape.
     void MakePatternFill(int nShape, float fHandle, int nRoundX, int nRoundY);
 };

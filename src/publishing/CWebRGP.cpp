@@ -19,13 +19,11 @@ void CWebRGP::ParseKey(const QByteArray& line)
 
 void CWebRGP::Write(CFile* pFile)
 {
-    WriteLine(pFile, "[RGP]");
-    WriteCommon(pFile);
+    WriteSectionStart(pFile, "[RGP]");
     char text[64];
     std::snprintf(text, sizeof text, "%f", m_dHDL);
     WriteKey(pFile, "HDL", text);
-    std::snprintf(text, sizeof text, "%d,%d", m_nRoundX, m_nRoundY);
-    WriteKey(pFile, "RDN", text);
+    WriteKey(pFile, "RDN", IntPair(m_nRoundX, m_nRoundY));
 }
 
 void CWebRGP::MakeResources()

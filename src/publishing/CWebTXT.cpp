@@ -5,22 +5,12 @@ void CWebTXT::ParseKey(const QByteArray& line)
 {
     const QByteArray key = KeyOf(line);
     const QByteArray value = ValueOf(line);
-    int* ints[] = {&m_nLCT, &m_nFTS, &m_nTHA, &m_nTVA, &m_nWED, &m_nLED, &m_nFIT};
-    const char* intKeys[] = {"LCT", "FTS", "THA", "TVA", "WED", "LED", "FIT"};
-    for (int i = 0; i < 7; ++i) {
-        if (key == intKeys[i])
-            *ints[i] = ReadInt(value);
-    }
+    ReadField(key, value,
+              {{"LCT", &m_nLCT}, {"FTS", &m_nFTS}, {"THA", &m_nTHA}, {"TVA", &m_nTVA}, {"WED", &m_nWED},
+               {"LED", &m_nLED}, {"FIT", &m_nFIT}},
+              {{"FTN", &m_FTN}, {"FTT", &m_FTT}, {"FTC", &m_FTC}, {"FTA", &m_FTA}});
     if (key == "CHA")
         m_CHA.push_back(value);
-    else if (key == "FTN")
-        m_FTN = value;
-    else if (key == "FTT")
-        m_FTT = value;
-    else if (key == "FTC")
-        m_FTC = value;
-    else if (key == "FTA")
-        m_FTA = value;
     CWebObj::ParseKey(line);
 }
 
@@ -28,8 +18,7 @@ void CWebTXT::Write(CFile* pFile)
 {
     WriteLine(pFile, "[TXT]");
     WriteInt(pFile, "LCT", m_nLCT);
-    for (const QByteArray& text : m_CHA)
-        WriteKey(pFile, "CHA", text);
+    WriteKeys(pFile, "CHA", m_CHA);
     WriteCommon(pFile);
     WriteKey(pFile, "FTN", m_FTN);
     WriteKey(pFile, "FTT", m_FTT);
@@ -45,15 +34,8 @@ void CWebTXT::Write(CFile* pFile)
 
 void CWebTXT::MakeResources()
 {
-    if (!m_FTN.isEmpty()) {
-        const bool bold = m_FTA.size() > 0 && m_FTA[0] == '1';
-        const bool italic = m_FTA.size() > 1 && m_FTA[1] == '1';
-        int nList = -1;
-        const QByteArray mapped = MapFont(m_FTN, bold, italic, &nList);
-        if (!mapped.isEmpty()) {
-            m_FTN = mapped;
-            m_FTT = QByteArray::number(nList);
-        }
-    }
+    const bool bold = m_FTA.size() > 0 && m_FTA[0] == '1';
+    const bool italic = m_FTA.size() > 1 && m_FTA[1] == '1';
+    MapFaceWithList(&m_FTN, &m_FTT, bold, italic);
     CWebObj::MakeResources();
 }

@@ -4,26 +4,18 @@
 void CWebUGP::ParseKey(const QByteArray& line)
 {
     const QByteArray key = KeyOf(line);
-    if (key == "PTC")
-        m_nPTC = ReadInt(ValueOf(line));
-    else if (key == "RDP")
-        m_nRDP = ReadInt(ValueOf(line));
-    else if (key == "LTP")
-        m_nLTP = ReadInt(ValueOf(line));
-    else if (key == "PTS")
-        m_PTS.push_back(ValueOf(line));
+    const QByteArray value = ValueOf(line);
+    ReadField(key, value, {{"PTC", &m_nPTC}, {"RDP", &m_nRDP}, {"LTP", &m_nLTP}});
+    if (key == "PTS")
+        m_PTS.push_back(value);
     CWebObj::ParseKey(line);
 }
 
 void CWebUGP::Write(CFile* pFile)
 {
-    WriteLine(pFile, "[UGP]");
-    WriteCommon(pFile);
+    WriteSectionStart(pFile, "[UGP]");
     WriteInt(pFile, "PTC", m_nPTC);
-    for (const QByteArray& points : m_PTS)
-        WriteKey(pFile, "PTS", points);
-    if (m_nRDP != -1)
-        WriteInt(pFile, "RDP", m_nRDP);
-    if (m_nLTP != -1)
-        WriteInt(pFile, "LTP", m_nLTP);
+    WriteKeys(pFile, "PTS", m_PTS);
+    WriteIntIfSet(pFile, "RDP", m_nRDP);
+    WriteIntIfSet(pFile, "LTP", m_nLTP);
 }

@@ -1,10 +1,8 @@
 #include "text/CCalendarStyleDlg.h"
 
-#include "controls/FontList.h"
 #include "document/Geometry.h"
 #include "framework/dialog/DataExchange.h"
 #include "framework/dialog/DialogTemplate.h"
-#include "framework/wnd/CClientDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/CalendarDialogs.h"
@@ -148,18 +146,8 @@ BOOL CCalendarStyleDlg::OnInitDialog()
             pAuto->EnableWindow(FALSE);
     }
 
-    m_comboFace.SetFontList(SharedFontList());
-    {
-        CClientDC dc(this);
-        m_comboFace.SetDroppedWidthToFit(&dc);
-    }
-    FillFaceCombo(g_FontList, &m_comboFace);
-    const CString faceName(QString::fromUtf16(m_logFont.lfFaceName));
-    const int face = faceName.IsEmpty() ? CB_ERR : m_comboFace.FindStringExact(-1, faceName.GetString());
-    if (face < 0)
-        m_comboFace.SetWindowText(faceName);
-    else
-        m_comboFace.SetCurSel(face);
+    m_fontCombos.FillFaces(this);
+    m_fontCombos.SelectFace(m_logFont);
     m_chkBold.SetCheck(m_logFont.lfWeight > 500 ? BST_CHECKED : BST_UNCHECKED);
     m_chkItalic.SetCheck(m_logFont.lfItalic ? BST_CHECKED : BST_UNCHECKED);
     m_chkUnderline.SetCheck(m_logFont.lfUnderline ? BST_CHECKED : BST_UNCHECKED);
@@ -293,7 +281,7 @@ void CCalendarStyleDlg::OnFaceChange()
 {
     // A new face keeps the size.
     const LONG lfHeight = m_logFont.lfHeight;
-    FillSizeCombo(g_FontList, &m_comboFace, &m_comboSize, &m_logFont);
+    m_fontCombos.TakeFace(&m_logFont);
     m_logFont.lfHeight = lfHeight;
     RefreshPreview();
 }

@@ -7,6 +7,7 @@
 #include "controls/CColorBtn.h"
 #include "controls/CGroupBox.h"
 #include "controls/COVFontComboBox.h"
+#include "controls/FontFaceSizeCombos.h"
 #include "controls/CPreviewMonth.h"
 #include "framework/core/GdiRecords.h"
 #include "framework/ctrl/CButton.h"
@@ -66,6 +67,7 @@ public:
     CButton m_chkBold, m_chkItalic, m_chkUnderline;
     CGroupBox m_groupGrid, m_groupFace, m_groupEffects, m_groupColor;
     CDtpButton1 m_btnYearMonth;
+    FontFaceSizeCombos m_fontCombos{m_comboFace, m_comboSize};
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;

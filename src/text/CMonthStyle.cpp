@@ -1,11 +1,9 @@
 #include "text/CMonthStyle.h"
 
-#include "controls/FontList.h"
 #include "document/Geometry.h"
 #include "framework/dc/CFont.h"
 #include "framework/dialog/DataExchange.h"
 #include "framework/dialog/DialogTemplate.h"
-#include "framework/wnd/CClientDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/CalendarDialogs.h"
@@ -14,7 +12,7 @@
 #include "text/CDtpCalendarDlg.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
 
 IMPLEMENT_DYNAMIC(CMonthStyle, CBaseDlg)
 
@@ -149,12 +147,7 @@ BOOL CMonthStyle::OnInitDialog()
     MakeSkinButton(GetDlgItem(int(IDC_PLANNER_YEAR_MONTH)), m_btnYearMonth, IDS_CHANGE_YEAR_MONTH);
     MakeSkinButton(GetDlgItem(int(IDC_PLANNER_CALENDAR)), m_btnCalendar, IDS_CALENDAR_PROPERTIES);
 
-    m_comboFace.SetFontList(SharedFontList());
-    {
-        CClientDC dc(this);
-        m_comboFace.SetDroppedWidthToFit(&dc);
-    }
-    FillFaceCombo(g_FontList, &m_comboFace);
+    m_fontCombos.FillFaces(this);
     m_btnTextColor.m_bNoColorDisplay = TRUE;
     m_btnBackColor.m_bNoColorDisplay = TRUE;
     m_btnBackColor.SetColor(m_crDayBacks[m_nDay]);
@@ -186,16 +179,6 @@ CString CMonthStyle::EditText() const
     return text.Left(kMaxTextLength);
 }
 
-void CMonthStyle::ShowCurrentSize()
-{
-    const CString size(QString::number(std::abs(long(m_logFont.lfHeight))));
-    const int item = m_comboSize.FindStringExact(-1, size.GetString());
-    if (item >= 0)
-        m_comboSize.SetCurSel(item);
-    else
-        m_comboSize.SetWindowText(size);
-}
-
 void CMonthStyle::ShowWorkingStyle()
 {
     if (!GetSafeHwnd())
@@ -203,16 +186,9 @@ void CMonthStyle::ShowWorkingStyle()
     UpdateData(FALSE);
     m_btnTextColor.SetColor(m_crText);
     m_btnTextColor.Invalidate();
-    const CString faceName(QString::fromUtf16(m_logFont.lfFaceName));
-    const int face = faceName.IsEmpty() ? CB_ERR : m_comboFace.FindStringExact(-1, faceName.GetString());
-    if (face < 0) {
-        m_comboFace.SetWindowText(faceName);
-    } else {
-        m_comboFace.SetCurSel(face);
-        LOGFONTW scratch = m_logFont;
-        FillSizeCombo(g_FontList, &m_comboFace, &m_comboSize, &scratch);
-    }
-    ShowCurrentSize();
+    if (m_fontCombos.SelectFace(m_logFont))
+        m_fontCombos.ListSizesOf(m_logFont);
+    m_fontCombos.ShowSize(m_logFont.lfHeight);
     m_chkBold.SetCheck(m_logFont.lfWeight > 500 ? BST_CHECKED : BST_UNCHECKED);
     m_chkItalic.SetCheck(m_logFont.lfItalic ? BST_CHECKED : BST_UNCHECKED);
     m_chkUnderline.SetCheck(m_logFont.lfUnderline ? BST_CHECKED : BST_UNCHECKED);
@@ -318,33 +294,23 @@ void CMonthStyle::OnStrikeOut() { m_logFont.lfStrikeOut = m_chkStrikeOut.GetChec
 
 void CMonthStyle::OnFaceChange()
 {
-    FillSizeCombo(g_FontList, &m_comboFace, &m_comboSize, &m_logFont);
-    ShowCurrentSize();
+    m_fontCombos.TakeFace(&m_logFont);
+    m_fontCombos.ShowSize(m_logFont.lfHeight);
 }
 
-void CMonthStyle::TakeSize(const CString& text)
+void CMonthStyle::TakeSize(int size)
 {
-    const int size = ParseLeadingInt(text);
     if (size >= 1)
         m_logFont.lfHeight = -size;
 }
 
 void CMonthStyle::OnSizeChange()
 {
-    const int sel = m_comboSize.GetCurSel();
-    if (sel < 0)
-        return;
-    CString text;
-    m_comboSize.GetLBText(sel, text);
-    TakeSize(text);
+    if (const std::optional<int> size = m_fontCombos.ChosenSize())
+        TakeSize(*size);
 }
 
-void CMonthStyle::OnSizeEditChange()
-{
-    if (ParseLeadingInt(m_comboSize.GetWindowText()) > kMaxFontSize)
-        m_comboSize.SetWindowText(CString(QString::number(kMaxFontSize)));
-    TakeSize(m_comboSize.GetWindowText());
-}
+void CMonthStyle::OnSizeEditChange() { TakeSize(m_fontCombos.TypedSize()); }
 
 LRESULT CMonthStyle::OnColorChosen(WPARAM wParam, LPARAM lParam)
 {

@@ -7,6 +7,7 @@
 #include "controls/CColorBtn.h"
 #include "controls/CGroupBox.h"
 #include "controls/COVFontComboBox.h"
+#include "controls/FontFaceSizeCombos.h"
 #include "controls/CPreviewMonth.h"
 #include "framework/core/GdiRecords.h"
 #include "framework/ctrl/CButton.h"
@@ -22,7 +23,7 @@ class CMonthStyle : public CBaseDlg {
 public:
     static constexpr int kDayCells = 32;       // indexed by day, 1..31
     static constexpr int kMaxTextLength = 254; // of a day's text, as read from the edit box
-    static constexpr int kMaxFontSize = 1638;
+    static constexpr int kMaxFontSize = FontFaceSizeCombos::kMaxFontSize;
     static constexpr UINT IDS_CHANGE_YEAR_MONTH = 33845;
     static constexpr UINT IDS_CALENDAR_PROPERTIES = 33860;
 
@@ -81,6 +82,7 @@ public:
     // Hidden carriers: the current day's number and the palette indexes of its text colour, its
     // background and the grid's text colour.
     CComboBox m_comboPalette, m_comboPalette2, m_comboPalette3;
+    FontFaceSizeCombos m_fontCombos{m_comboFace, m_comboSize};
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -107,8 +109,7 @@ private:
     void StoreDay();
     // The working font, colour and alignments onto the controls.
     void ShowWorkingStyle();
-    void ShowCurrentSize();
-    void TakeSize(const CString& text);
+    void TakeSize(int size);
     void RefreshPreview();
     // The current day and its colours into the hidden carriers.
     void ShowCarriers();

@@ -2,20 +2,18 @@
 
 #include "app/CDtpApp.h"
 #include "text/CCalenAttrDlg.h"
-#include "controls/FontList.h"
 #include "document/CDtpDocument.h"
 #include "framework/dialog/DataExchange.h"
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/menu/MenuConst.h"
-#include "framework/wnd/CClientDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/MainMenu.h"
 #include "resources/TextDialogs.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 IMPLEMENT_DYNAMIC(CTextDlg, CBaseDlg)
 
@@ -93,23 +91,12 @@ BOOL CTextDlg::OnInitDialog()
     }
 
     CenterWindow();
-    m_comboFace.SetFontList(SharedFontList());
-    {
-        CClientDC dc(this);
-        m_comboFace.SetDroppedWidthToFit(&dc);
-    }
-    FillFaceCombo(g_FontList, &m_comboFace);
-    const CString faceName(QString::fromUtf16(m_logFont.lfFaceName));
-    const int face = faceName.IsEmpty() ? CB_ERR : m_comboFace.FindStringExact(-1, faceName.GetString());
-    if (face < 0) {
-        m_comboFace.SetWindowText(faceName);
-    } else {
-        m_comboFace.SetCurSel(face);
+    m_fontCombos.FillFaces(this);
+    if (m_fontCombos.SelectFace(m_logFont)) {
         // The face's sizes; the font keeps its own character set and height until the user
         // picks another face.
-        LOGFONTW scratch = m_logFont;
-        FillSizeCombo(g_FontList, &m_comboFace, &m_comboSize, &scratch);
-        ShowCurrentSize();
+        m_fontCombos.ListSizesOf(m_logFont);
+        m_fontCombos.ShowSize(m_logFont.lfHeight);
     }
 
     m_chkBold.SetCheck(m_logFont.lfWeight > 500 ? BST_CHECKED : BST_UNCHECKED);
@@ -153,16 +140,6 @@ BOOL CTextDlg::OnInitDialog()
     return TRUE;
 }
 
-void CTextDlg::ShowCurrentSize()
-{
-    const CString size(QString::number(std::abs(long(m_logFont.lfHeight))));
-    const int item = m_comboSize.FindStringExact(-1, size.GetString());
-    if (item >= 0)
-        m_comboSize.SetCurSel(item);
-    else
-        m_comboSize.SetWindowText(size);
-}
-
 void CTextDlg::RepaintSample()
 {
     if (m_sample.GetSafeHwnd())
@@ -171,15 +148,14 @@ void CTextDlg::RepaintSample()
 
 void CTextDlg::OnFaceChange()
 {
-    FillSizeCombo(g_FontList, &m_comboFace, &m_comboSize, &m_logFont);
-    ShowCurrentSize();
+    m_fontCombos.TakeFace(&m_logFont);
+    m_fontCombos.ShowSize(m_logFont.lfHeight);
     RepaintSample();
 }
 
-void CTextDlg::TakeSize(const CString& text)
+void CTextDlg::TakeSize(int size)
 {
     // Only sizes of at least 1 are taken: anything else keeps the previous size.
-    const int size = ParseLeadingInt(text);
     if (size < 1)
         return;
     m_logFont.lfHeight = -size;
@@ -188,20 +164,11 @@ void CTextDlg::TakeSize(const CString& text)
 
 void CTextDlg::OnSizeChange()
 {
-    const int sel = m_comboSize.GetCurSel();
-    if (sel < 0)
-        return;
-    CString text;
-    m_comboSize.GetLBText(sel, text);
-    TakeSize(text);
+    if (const std::optional<int> size = m_fontCombos.ChosenSize())
+        TakeSize(*size);
 }
 
-void CTextDlg::OnSizeEditChange()
-{
-    if (ParseLeadingInt(m_comboSize.GetWindowText()) > kMaxFontSize)
-        m_comboSize.SetWindowText(CString(QString::number(kMaxFontSize)));
-    TakeSize(m_comboSize.GetWindowText());
-}
+void CTextDlg::OnSizeEditChange() { TakeSize(m_fontCombos.TypedSize()); }
 
 void CTextDlg::OnBold()
 {

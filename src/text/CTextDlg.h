@@ -8,6 +8,7 @@
 #include "controls/CColorBtn.h"
 #include "controls/CGroupBox.h"
 #include "controls/COVFontComboBox.h"
+#include "controls/FontFaceSizeCombos.h"
 #include "controls/CPreview.h"
 #include "framework/core/GdiRecords.h"
 #include "framework/ctrl/CButton.h"
@@ -21,7 +22,7 @@ class CTextDlg : public CBaseDlg {
     DECLARE_DYNAMIC(CTextDlg)
 public:
     // The largest size the size field takes.
-    static constexpr int kMaxFontSize = 1638;
+    static constexpr int kMaxFontSize = FontFaceSizeCombos::kMaxFontSize;
 
     explicit CTextDlg(CWnd* pParent = nullptr);
     ~CTextDlg() override;
@@ -52,6 +53,7 @@ public:
     CButton m_chkBold, m_chkItalic, m_chkUnderline, m_chkStrikeOut;
     // The field-token pop-up of button 1029, one item per token (empty without tokens).
     CMenu m_fieldMenu;
+    FontFaceSizeCombos m_fontCombos{m_comboFace, m_comboSize};
 
     // The item text of a token in the field pop-up: the token without its first and last
     // character, cut to 7 characters and "..." when 9 or more remain.
@@ -84,9 +86,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Selects the current size in the size list when listed, else writes it into the field.
-    void ShowCurrentSize();
-    // Takes a size from the size list's text: nothing for a text that is no size above 0.
-    void TakeSize(const CString& text);
+    // Takes a size from the size field: nothing for a size below 1.
+    void TakeSize(int size);
     void RepaintSample();
 };

@@ -1,13 +1,11 @@
 #include "text/CTitleExtDlg.h"
 
 #include "app/CDtpApp.h"
-#include "controls/FontList.h"
 #include "framework/dialog/CDataExchange.h"
 #include "framework/dialog/DataExchange.h"
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/font/FontRecords.h"
-#include "framework/wnd/CClientDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/MainMenu.h"
@@ -168,23 +166,11 @@ BOOL CTitleExtDlg::OnInitDialog()
     CenterWindow();
 
     m_editText.LimitText(kMaxTextLength);
-    m_comboFace.SetFontList(SharedFontList());
-    {
-        CClientDC dc(this);
-        m_comboFace.SetDroppedWidthToFit(&dc);
-    }
-    FillFaceCombo(g_FontList, &m_comboFace);
-    const CString faceName(QString::fromUtf16(m_logFont.lfFaceName));
-    const int face = faceName.IsEmpty() ? CB_ERR : m_comboFace.FindStringExact(-1, faceName.GetString());
-    if (face < 0) {
-        m_comboFace.SetWindowText(faceName);
-    } else {
-        m_comboFace.SetCurSel(face);
-        // The face's sizes only; the title keeps its own character set until another face is
-        // picked (its size follows its frame).
-        LOGFONTW scratch = m_logFont;
-        FillSizeCombo(g_FontList, &m_comboFace, &m_comboSize, &scratch);
-    }
+    m_fontCombos.FillFaces(this);
+    // The face's sizes only; the title keeps its own character set until another face is
+    // picked (its size follows its frame).
+    if (m_fontCombos.SelectFace(m_logFont))
+        m_fontCombos.ListSizesOf(m_logFont);
 
     m_sample.SubclassDlgItem(IDC_TITLE_SAMPLE, this);
     for (int i = 0; i < 5; ++i) {
@@ -350,7 +336,7 @@ void CTitleExtDlg::OnFaceChange()
         m_comboFace.SetWindowText(CString(QString::fromUtf16(m_logFont.lfFaceName)));
         return;
     }
-    FillSizeCombo(g_FontList, &m_comboFace, &m_comboSize, &m_logFont);
+    m_fontCombos.TakeFace(&m_logFont);
     Invalidate();
     RepaintSample();
 }

@@ -13,6 +13,7 @@
 #include "controls/CColorBtn.h"
 #include "controls/CGroupBox.h"
 #include "controls/COVFontComboBox.h"
+#include "controls/FontFaceSizeCombos.h"
 #include "controls/CPreviewTitle.h"
 #include "controls/CTitleSettingsOwner.h"
 #include "framework/ctrl/CEdit.h"
@@ -76,6 +77,7 @@ public:
     CPreviewTitle m_sample;
     CListBox m_hiddenLists[5];
     CGroupBox m_groups[6];
+    FontFaceSizeCombos m_fontCombos{m_comboFace, m_comboSize};
 
     // The custom effect store.
     CustomEffect m_custom;

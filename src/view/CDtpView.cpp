@@ -1260,32 +1260,34 @@ BOOL CDtpView::TakesMouseInput()
     return pActive == nullptr || pActive == this;
 }
 
+void CDtpView::PassToTool(void (CDtpTool::*pfnHandler)(CDtpView*, UINT, const CPoint&), UINT nFlags, CPoint point)
+{
+    if (CDtpTool* pTool = CDtpTool::CurrentTool())
+        (pTool->*pfnHandler)(this, nFlags, point);
+}
+
 void CDtpView::OnLButtonDown(UINT nFlags, CPoint point)
 {
     if (TakesMouseInput()) {
         if (CDtpTool::s_nCurrentTool == kToolStamp)
             PlaceStamp(point);
-        else if (CDtpTool* pTool = CDtpTool::CurrentTool(); pTool && GetCurrentPage())
-            pTool->OnLButtonDown(this, nFlags, point);
+        else if (GetCurrentPage())
+            PassToTool(&CDtpTool::OnLButtonDown, nFlags, point);
     }
     CFolderView::OnLButtonDown(nFlags, point);
 }
 
 void CDtpView::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    if (TakesMouseInput() && GetCurrentPage()) {
-        if (CDtpTool* pTool = CDtpTool::CurrentTool())
-            pTool->OnLButtonDblClk(this, nFlags, point);
-    }
+    if (TakesMouseInput() && GetCurrentPage())
+        PassToTool(&CDtpTool::OnLButtonDblClk, nFlags, point);
     CFolderView::OnLButtonDblClk(nFlags, point);
 }
 
 void CDtpView::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (TakesMouseInput() && CDtpTool::s_nCurrentTool != kToolStamp && GetCurrentPage()) {
-        if (CDtpTool* pTool = CDtpTool::CurrentTool())
-            pTool->OnLButtonUp(this, nFlags, point);
-    }
+    if (TakesMouseInput() && CDtpTool::s_nCurrentTool != kToolStamp && GetCurrentPage())
+        PassToTool(&CDtpTool::OnLButtonUp, nFlags, point);
     CFolderView::OnLButtonUp(nFlags, point);
 }
 
@@ -1294,8 +1296,8 @@ void CDtpView::OnMouseMove(UINT nFlags, CPoint point)
     if (TakesMouseInput()) {
         if (CDtpTool::s_nCurrentTool == kToolStamp)
             CDtpTool::ShowSystemCursor(IDC_CROSS);
-        else if (CDtpTool* pTool = CDtpTool::CurrentTool())
-            pTool->OnMouseMove(this, nFlags, point);
+        else
+            PassToTool(&CDtpTool::OnMouseMove, nFlags, point);
         if (CDtpTool::s_nCurrentTool != kToolStamp)
             UpdateRulerMarkers(point);
     }
@@ -1304,10 +1306,8 @@ void CDtpView::OnMouseMove(UINT nFlags, CPoint point)
 
 void CDtpView::OnRButtonDown(UINT nFlags, CPoint point)
 {
-    if (TakesMouseInput() && GetCurrentPage()) {
-        if (CDtpTool* pTool = CDtpTool::CurrentTool())
-            pTool->OnLButtonDown(this, nFlags, point);
-    }
+    if (TakesMouseInput() && GetCurrentPage())
+        PassToTool(&CDtpTool::OnLButtonDown, nFlags, point);
     CFolderView::OnRButtonDown(nFlags, point);
 }
 
@@ -1317,8 +1317,7 @@ void CDtpView::OnRButtonUp(UINT nFlags, CPoint point)
         if (CMainFrame* pMain = MainFrame())
             pMain->SetStampMode(CDtpTool::s_nCurrentTool == kToolStamp);
         if (GetCurrentPage()) {
-            if (CDtpTool* pTool = CDtpTool::CurrentTool())
-                pTool->OnLButtonUp(this, nFlags, point);
+            PassToTool(&CDtpTool::OnLButtonUp, nFlags, point);
             const UINT nTool = CDtpTool::s_nCurrentTool;
             if (nTool == kToolSelect || nTool == kToolRotate || nTool == kToolStamp) {
                 // The program may be closed while the menu is open (the session ends): the view
@@ -1351,8 +1350,7 @@ void CDtpView::OnCancelEdit()
     if (CWnd::GetCapture() == this)
         ReleaseCapture();
     // Stamp mode has no tool and stays on.
-    if (CDtpTool* pTool = CDtpTool::CurrentTool())
-        pTool->OnCancel(this, 0, CPoint());
+    PassToTool(&CDtpTool::OnCancel, 0, CPoint());
 }
 
 // ---- tools and stamp mode ---------------------------------------------------------------------------
@@ -1384,8 +1382,7 @@ BOOL CDtpView::IsPlaying() const
 void CDtpView::OnToolCommand(UINT nId)
 {
     if (nId == ID_TOOL_SELECT) {
-        if (CDtpTool* pTool = CDtpTool::CurrentTool())
-            pTool->OnCancel(this, 0, CPoint());
+        PassToTool(&CDtpTool::OnCancel, 0, CPoint());
         CDtpTool::s_nCurrentTool = kToolSelect;
         return;
     }

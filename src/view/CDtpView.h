@@ -15,6 +15,7 @@ class CDC;
 class CDtpDocument;
 class CDtpObj;
 class CDtpPage;
+class CDtpTool;
 class CPrintInfo;
 class CPreviewView;
 struct CRuntimeClass;
@@ -734,6 +735,8 @@ protected:
     // Whether mouse input goes to the tools: the view's window exists, it is its frame's
     // active view, and no banner frames are playing.
     BOOL TakesMouseInput();
+    // Hands a mouse event to the current tool's handler; nothing in stamp mode (no tool).
+    void PassToTool(void (CDtpTool::*pfnHandler)(CDtpView*, UINT, const CPoint&), UINT nFlags, CPoint point);
     // The stamp source when it still lies on the current page; otherwise it is forgotten.
     CDtpObj* LiveStampSource();
 

@@ -205,6 +205,34 @@ TEST_F(WebPrintReaderTest, ResourcesAreMadeInTheImageFolderFromBareNamesOnly)
     EXPECT_TRUE(boxes.Calls().empty());
 }
 
+TEST_F(WebPrintReaderTest, EachSectionKindMapsItsFacesWithItsOwnStyleDigits)
+{
+    for (const char* face : {"Mono", "Mono Bold", "Serif Bold Italic"})
+        ASSERT_TRUE(WritePrivateProfileStringW(QStringLiteral("EngFonts"), QString::fromLatin1(face),
+                                               QString::fromLatin1(face), m_user + QStringLiteral("Fonts.ini")));
+    const QString folder = m_out + QStringLiteral("faces/");
+    QDir().mkpath(folder);
+    WriteBytes(folder + QStringLiteral("in.pi"),
+               Lines({"[DOC]", "VER=0000", "TYP=KVS",
+                      // A text: bold and italic are FTA's first two digits.
+                      "[TXT]", "FTN=Serif", "FTA=1100", "FTT=9",
+                      // A title maps its face without a style.
+                      "[TTL]", "FTN=Mono", "FTT=9",
+                      // A grid: the day numbers' style in the last three digits, each cell's in
+                      // its third and fourth flag; a blank cell is left alone.
+                      "[TBL]", "DST=Mono,35,100", "DAT=Serif,0011,x", "DAT=Nothing,0000", "DAT=, ,",
+                      "[CUT]", "POS=0,0,100,100"}));
+    AfxMessageBoxHook boxes(IDOK);
+    ASSERT_TRUE(m_doc.ParseWebPrintFile(CString(folder + QStringLiteral("in.pi"))));
+    const QByteArray out = ReadBytes(folder + QStringLiteral("VellumetryParsed.pi"));
+    EXPECT_TRUE(out.contains("FTN=Serif Bold Italic\r\nFTT=0\r\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("FTN=Mono\r\nFTT=0\r\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("DST=Mono Bold,35,100\r\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("DAT=Serif Bold Italic,0011,x\r\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("DAT=MingLiU,0000\r\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("DAT=, ,\r\n")) << out.toStdString();
+}
+
 TEST_F(WebPrintReaderTest, MaskedPictureTakesTheFileTheExportMade)
 {
     // A frame mask: left half opaque, right half clear, behind its 19-byte header.

@@ -13,12 +13,46 @@ constexpr int kToolTimeoutMs = 10000;
 const QString kGsettings = QStringLiteral("gsettings");
 const QString kXfconf = QStringLiteral("xfconf-query");
 const QString kPlasma = QStringLiteral("plasma-apply-wallpaperimage");
+// Xfce's channel of desktop settings.
+const QString kXfceChannel = QStringLiteral("xfce4-desktop");
 
 struct GsettingsKeys {
     QString schema;
     QString pictureKey;
     bool bUri;  // the key holds a file URI rather than a path
 };
+
+// The desktops' setting tools, one call each: gsettings on a schema's key, xfconf-query on the
+// desktop channel. The exit code, or -1 when the tool could not run.
+int GsettingsGet(const QString& schema, const QString& key, QByteArray* pOutput)
+{
+    return DesktopWallpaper::RunTool(kGsettings, {QStringLiteral("get"), schema, key}, pOutput);
+}
+
+int GsettingsSet(const QString& schema, const QString& key, const QString& value)
+{
+    return DesktopWallpaper::RunTool(kGsettings, {QStringLiteral("set"), schema, key, value});
+}
+
+int Xfconf(const QStringList& arguments, QByteArray* pOutput = nullptr)
+{
+    return DesktopWallpaper::RunTool(kXfconf, QStringList{QStringLiteral("-c"), kXfceChannel} + arguments, pOutput);
+}
+
+int XfconfGet(const QString& property, QByteArray* pOutput)
+{
+    return Xfconf({QStringLiteral("-p"), property}, pOutput);
+}
+
+// Sets a property; with a type, the property is made when missing.
+int XfconfSet(const QString& property, const QString& value, const QString& newType = QString())
+{
+    QStringList arguments{QStringLiteral("-p"), property};
+    if (!newType.isEmpty())
+        arguments << QStringLiteral("-n") << QStringLiteral("-t") << newType;
+    arguments << QStringLiteral("-s") << value;
+    return Xfconf(arguments);
+}
 
 GsettingsKeys KeysOf(DesktopWallpaper::Desktop desktop)
 {
@@ -109,8 +143,7 @@ QStringList XfceImageProperties()
 {
     QByteArray out;
     QStringList props;
-    if (DesktopWallpaper::RunTool(kXfconf, {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l")},
-                                  &out) != 0)
+    if (Xfconf({QStringLiteral("-l")}, &out) != 0)
         return props;
     for (const QByteArray& line : out.split('\n')) {
         const QString prop = QString::fromUtf8(line).trimmed();
@@ -123,6 +156,76 @@ QStringList XfceImageProperties()
 QString StylePropertyOf(const QString& imageProperty)
 {
     return imageProperty.left(imageProperty.size() - int(sizeof("last-image") - 1)) + QStringLiteral("image-style");
+}
+
+bool ReadGsettings(const GsettingsKeys& keys, DesktopWallpaper::Setting* pSetting)
+{
+    QByteArray picture, options;
+    if (GsettingsGet(keys.schema, keys.pictureKey, &picture) != 0)
+        return false;
+    GsettingsGet(keys.schema, QStringLiteral("picture-options"), &options);
+    pSetting->path = PathOfValue(UnquoteGVariant(QString::fromUtf8(picture)));
+    pSetting->option = UnquoteGVariant(QString::fromUtf8(options));
+    return true;
+}
+
+bool ReadXfce(DesktopWallpaper::Setting* pSetting)
+{
+    const QStringList props = XfceImageProperties();
+    if (props.isEmpty())
+        return false;
+    QByteArray picture, style;
+    if (XfconfGet(props.front(), &picture) != 0)
+        return false;
+    XfconfGet(StylePropertyOf(props.front()), &style);
+    pSetting->path = QString::fromUtf8(picture).trimmed();
+    pSetting->option = QString::fromUtf8(style).trimmed();
+    return true;
+}
+
+bool ApplyGsettings(DesktopWallpaper::Desktop desktop, const DesktopWallpaper::Setting& setting)
+{
+    const GsettingsKeys keys = KeysOf(desktop);
+    const QString value = keys.bUri && !setting.path.isEmpty() ? QUrl::fromLocalFile(setting.path).toString()
+                                                                : setting.path;
+    const QString option = setting.path.isEmpty() ? QStringLiteral("none")
+                           : setting.option.isEmpty() ? QStringLiteral("zoom") : setting.option;
+    if (GsettingsSet(keys.schema, QStringLiteral("picture-options"), option) != 0)
+        return false;
+    if (GsettingsSet(keys.schema, keys.pictureKey, value) != 0)
+        return false;
+    // The dark style's picture, where the desktop has one.
+    if (desktop == DesktopWallpaper::Desktop::Gnome)
+        GsettingsSet(keys.schema, QStringLiteral("picture-uri-dark"), value);
+    return true;
+}
+
+bool ApplyXfce(const DesktopWallpaper::Setting& setting)
+{
+    const QStringList props = XfceImageProperties();
+    const QString style = setting.path.isEmpty() ? QStringLiteral("0")
+                          : setting.option.isEmpty() ? QStringLiteral("5") : setting.option;
+    if (props.isEmpty()) {
+        // A desktop that never had a picture: the first monitor's first workspace.
+        const QString prop = QStringLiteral("/backdrop/screen0/monitor0/workspace0/last-image");
+        return XfconfSet(prop, setting.path, QStringLiteral("string")) == 0 &&
+               XfconfSet(StylePropertyOf(prop), style, QStringLiteral("int")) == 0;
+    }
+    bool bAll = true;
+    for (const QString& prop : props) {
+        bAll = XfconfSet(StylePropertyOf(prop), style) == 0 && bAll;
+        bAll = XfconfSet(prop, setting.path) == 0 && bAll;
+    }
+    return bAll;
+}
+
+bool ApplyPlasma(const DesktopWallpaper::Setting& setting)
+{
+    // Plasma always shows a picture: there is no "none" to go back to.
+    if (setting.path.isEmpty())
+        return false;
+    const QString fill = setting.option.isEmpty() ? QStringLiteral("preserveAspectCrop") : setting.option;
+    return DesktopWallpaper::RunTool(kPlasma, {QStringLiteral("--fill-mode"), fill, setting.path}) == 0;
 }
 
 } // namespace
@@ -207,31 +310,10 @@ bool DesktopWallpaper::Read(Setting* pSetting)
     switch (desktop) {
     case Desktop::Gnome:
     case Desktop::Cinnamon:
-    case Desktop::Mate: {
-        const GsettingsKeys keys = KeysOf(desktop);
-        QByteArray picture, options;
-        if (RunTool(kGsettings, {QStringLiteral("get"), keys.schema, keys.pictureKey}, &picture) != 0)
-            return false;
-        RunTool(kGsettings, {QStringLiteral("get"), keys.schema, QStringLiteral("picture-options")}, &options);
-        pSetting->path = PathOfValue(UnquoteGVariant(QString::fromUtf8(picture)));
-        pSetting->option = UnquoteGVariant(QString::fromUtf8(options));
-        return true;
-    }
-    case Desktop::Xfce: {
-        const QStringList props = XfceImageProperties();
-        if (props.isEmpty())
-            return false;
-        QByteArray picture, style;
-        if (RunTool(kXfconf, {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p"), props.front()},
-                    &picture) != 0)
-            return false;
-        RunTool(kXfconf,
-                {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p"), StylePropertyOf(props.front())},
-                &style);
-        pSetting->path = QString::fromUtf8(picture).trimmed();
-        pSetting->option = QString::fromUtf8(style).trimmed();
-        return true;
-    }
+    case Desktop::Mate:
+        return ReadGsettings(KeysOf(desktop), pSetting);
+    case Desktop::Xfce:
+        return ReadXfce(pSetting);
     case Desktop::Plasma:
         return ReadPlasma(pSetting);
     case Desktop::None:
@@ -251,51 +333,12 @@ bool DesktopWallpaper::Apply(const Setting& setting)
     switch (desktop) {
     case Desktop::Gnome:
     case Desktop::Cinnamon:
-    case Desktop::Mate: {
-        const GsettingsKeys keys = KeysOf(desktop);
-        const QString value = keys.bUri && !setting.path.isEmpty() ? QUrl::fromLocalFile(setting.path).toString()
-                                                                    : setting.path;
-        const QString option = setting.path.isEmpty() ? QStringLiteral("none")
-                               : setting.option.isEmpty() ? QStringLiteral("zoom") : setting.option;
-        if (RunTool(kGsettings, {QStringLiteral("set"), keys.schema, QStringLiteral("picture-options"), option}) != 0)
-            return false;
-        if (RunTool(kGsettings, {QStringLiteral("set"), keys.schema, keys.pictureKey, value}) != 0)
-            return false;
-        // The dark style's picture, where the desktop has one.
-        if (desktop == Desktop::Gnome)
-            RunTool(kGsettings, {QStringLiteral("set"), keys.schema, QStringLiteral("picture-uri-dark"), value});
-        return true;
-    }
-    case Desktop::Xfce: {
-        QStringList props = XfceImageProperties();
-        const QString style = setting.path.isEmpty() ? QStringLiteral("0")
-                              : setting.option.isEmpty() ? QStringLiteral("5") : setting.option;
-        const QString xfce = QStringLiteral("xfce4-desktop");
-        if (props.isEmpty()) {
-            // A desktop that never had a picture: the first monitor's first workspace.
-            const QString prop = QStringLiteral("/backdrop/screen0/monitor0/workspace0/last-image");
-            return RunTool(kXfconf, {QStringLiteral("-c"), xfce, QStringLiteral("-p"), prop, QStringLiteral("-n"),
-                                     QStringLiteral("-t"), QStringLiteral("string"), QStringLiteral("-s"), setting.path}) == 0 &&
-                   RunTool(kXfconf, {QStringLiteral("-c"), xfce, QStringLiteral("-p"), StylePropertyOf(prop),
-                                     QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("int"),
-                                     QStringLiteral("-s"), style}) == 0;
-        }
-        bool bAll = true;
-        for (const QString& prop : props) {
-            bAll = RunTool(kXfconf, {QStringLiteral("-c"), xfce, QStringLiteral("-p"), StylePropertyOf(prop),
-                                     QStringLiteral("-s"), style}) == 0 && bAll;
-            bAll = RunTool(kXfconf, {QStringLiteral("-c"), xfce, QStringLiteral("-p"), prop, QStringLiteral("-s"),
-                                     setting.path}) == 0 && bAll;
-        }
-        return bAll;
-    }
-    case Desktop::Plasma: {
-        // Plasma always shows a picture: there is no "none" to go back to.
-        if (setting.path.isEmpty())
-            return false;
-        const QString fill = setting.option.isEmpty() ? QStringLiteral("preserveAspectCrop") : setting.option;
-        return RunTool(kPlasma, {QStringLiteral("--fill-mode"), fill, setting.path}) == 0;
-    }
+    case Desktop::Mate:
+        return ApplyGsettings(desktop, setting);
+    case Desktop::Xfce:
+        return ApplyXfce(setting);
+    case Desktop::Plasma:
+        return ApplyPlasma(setting);
     case Desktop::None:
         break;
     }
