@@ -100,9 +100,6 @@ public:
     // Runs the template browser for the current kind and applies the choice to pDoc; TRUE when
     // a template or a blank page set was applied.
     BOOL RunTemplateBrowser(CDtpDocument* pDoc);
-    // the start screen's tests: the template browser's run in place of its modal loop
-    using BrowserRunFn = std::function<std::intptr_t(CDocReadyDlg1&)>;
-    static void SetBrowserRunForTesting(BrowserRunFn fn);
     // Fills pDoc from the browser's result (template file, sub-kind code, list code).
     void ApplyTemplate(CDtpDocument* pDoc, CDocReadyDlg1* pBrowser);
     // The file-type row of a kind (1 to 28), 0 for kind 14 and unknown kinds.

@@ -301,20 +301,6 @@ void CDtpApp::OnFileSamples()
 
 // ---- the template browser --------------------------------------------------------------------------
 
-// the start screen's tests: the template browser's run in place of its modal loop
-namespace {
-CDtpApp::BrowserRunFn& BrowserRun()
-{
-    static CDtpApp::BrowserRunFn fn;
-    return fn;
-}
-} // namespace
-
-void CDtpApp::SetBrowserRunForTesting(BrowserRunFn fn)
-{
-    BrowserRun() = std::move(fn);
-}
-
 BOOL CDtpApp::RunTemplateBrowser(CDtpDocument* pDoc)
 {
     CDocReadyDlg1 browser(nullptr);
@@ -322,7 +308,7 @@ BOOL CDtpApp::RunTemplateBrowser(CDtpDocument* pDoc)
         browser.m_strSubKindCode = g_strPreselectTemplate.toUpper();
         g_strPreselectTemplate.Empty();
     }
-    const INT_PTR result = BrowserRun() ? BrowserRun()(browser) : browser.DoModal();
+    const INT_PTR result = browser.DoModal();
     g_pDocReadyDlg = nullptr;
     if (result != IDOK)
         return FALSE;

@@ -18,8 +18,6 @@
 
 namespace {
 
-CDocSeachDlg::RunFn g_run;
-
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr UINT IDS_UNKNOWN_PICTURE = 33111;
@@ -94,16 +92,6 @@ CDocSeachDlg::~CDocSeachDlg()
     for (auto& faces : m_arrowFaces)
         for (KitBitmap& face : faces)
             FreeKitBitmap(&face);
-}
-
-void CDocSeachDlg::SetRunForTesting(RunFn fn)
-{
-    g_run = std::move(fn);
-}
-
-INT_PTR CDocSeachDlg::DoModal()
-{
-    return g_run ? g_run(*this) : CDialog::DoModal();
 }
 
 CString CDocSeachDlg::TabSection(int nTab)

@@ -36,11 +36,6 @@ public:
     CDocSeachDlg(const CDocSeachDlg&) = delete;
     CDocSeachDlg& operator=(const CDocSeachDlg&) = delete;
 
-    INT_PTR DoModal() override;
-    // Tests stand in for the user: DoModal runs fn instead of the window.
-    using RunFn = std::function<INT_PTR(CDocSeachDlg&)>;
-    static void SetRunForTesting(RunFn fn);
-
     // The section a tab lists and the kind its sub-kinds carry (tab 1 to 20; tab 0 lists them
     // all); an empty section and kind 0 outside that range.
     static CString TabSection(int nTab);

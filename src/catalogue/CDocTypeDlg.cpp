@@ -35,7 +35,6 @@
 
 namespace {
 
-CDocTypeDlg::RunFn g_run;
 CDocTypeDlg::ThemeFn g_themeChange;
 
 struct KindCommand {
@@ -158,19 +157,9 @@ CDocTypeDlg::~CDocTypeDlg()
     m_hFallback = nullptr;
 }
 
-void CDocTypeDlg::SetRunForTesting(RunFn fn)
-{
-    g_run = std::move(fn);
-}
-
 void CDocTypeDlg::SetThemeChangeForTesting(ThemeFn fn)
 {
     g_themeChange = std::move(fn);
-}
-
-INT_PTR CDocTypeDlg::DoModal()
-{
-    return g_run ? g_run(*this) : CDialog::DoModal();
 }
 
 // ---- tables -----------------------------------------------------------------------------------

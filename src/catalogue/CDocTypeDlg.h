@@ -63,10 +63,6 @@ public:
     // The user's skin settings file.
     static QString SkinIniPath();
 
-    // Instead of a real modal run, DoModal hands the chooser to fn (tests).
-    using RunFn = std::function<INT_PTR(CDocTypeDlg&)>;
-    static void SetRunForTesting(RunFn fn);
-    INT_PTR DoModal() override;
     // What changes the theme (tests): by default the active view's skin change, 1 when the
     // skin folder changed.
     using ThemeFn = std::function<int(CDocTypeDlg&)>;

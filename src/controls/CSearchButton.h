@@ -50,7 +50,6 @@ private:
     DWORD m_dwStyle = 0;
     KitBitmap* m_pBackground = nullptr;
     KitBitmap m_faceDown, m_faceUp, m_faceHover;
-    int m_nBlend = 1;
     HDIB m_hDibs[3] = {nullptr, nullptr, nullptr}; // never filled by this class
     CString m_strCaption;
     CFont* m_pFont = nullptr;

@@ -369,10 +369,6 @@ public:
     // pRemoved when given, else they are deleted.
     void RebuildCalendarPages(const std::vector<CDtpPage*>& pages, int nYear, int nMonth, int dY, int dM,
                               bool bYearly, CObList* pRemoved);
-    // Test hook standing in for the year-and-month dialog: gets the dialog with its requested
-    // year, month and yearly check set and returns IDOK or IDCANCEL (empty: the dialog).
-    using YearMonthPromptFn = std::function<std::intptr_t(CDtpCalendarDlg& dlg)>;
-    static void SetYearMonthPromptForTesting(YearMonthPromptFn fn);
     BOOL m_bAskForName = FALSE;
     // Set while the document is saved as an own template: an e-diary is saved without its
     // password and without the question for one.
@@ -654,16 +650,11 @@ public:
     // The scratch folder of the EPUB export ("/"-terminated).
     static CString EpubScratchDir();
     // Test hooks (empty: the real dialogs). The entry chooser gets the offered entries and
-    // leaves the chosen ones; the dialog runner stands in for DoModal of the HTML settings and
-    // recipient dialogs; the EPUB path prompt gets and returns the book path.
+    // leaves the chosen ones; the EPUB path prompt gets and returns the book path.
     using ExportChooserFn = std::function<BOOL(std::vector<ExportEntry>& entries)>;
-    using PublishDialogFn = std::function<std::intptr_t(class CDialog& dlg)>;
     using PathPromptFn = std::function<BOOL(CString& path)>;
     static void SetExportChooserForTesting(ExportChooserFn fn);
-    static void SetPublishDialogRunnerForTesting(PublishDialogFn fn);
     static void SetEpubPathPromptForTesting(PathPromptFn fn);
-    // DoModal of a publishing dialog, or the test runner.
-    static std::intptr_t RunPublishDialog(class CDialog& dlg);
 
     // ---- e-diary commands (src/document/CDtpDocumentDiary.cpp) ----------------------------------
     void OnNewDiary();          // 32928 "新日誌(&N)..."

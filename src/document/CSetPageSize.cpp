@@ -23,7 +23,6 @@
 #include <utility>
 
 namespace {
-CSetPageSize::RunFn g_run;
 
 const QString kKeepProportionKey = QStringLiteral("Contration");
 
@@ -69,15 +68,6 @@ CSetPageSize::CSetPageSize(CWnd* pParent) : CBaseDlg(IDD, pParent)
 }
 
 CSetPageSize::~CSetPageSize() = default;
-
-void CSetPageSize::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
-
-INT_PTR CSetPageSize::DoModal()
-{
-    if (g_run)
-        return g_run(*this);
-    return CBaseDlg::DoModal();
-}
 
 CSize CSetPageSize::GetPrintableSize() const { return CSize(m_nPrintableWidth, m_nPrintableHeight); }
 

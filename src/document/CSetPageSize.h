@@ -52,8 +52,6 @@ public:
     explicit CSetPageSize(CWnd* pParent = nullptr);
     ~CSetPageSize() override;
 
-    INT_PTR DoModal() override;
-
     // The printable width and height of the printer page in millimetres.
     CSize GetPrintableSize() const;
     // A measure of the printer page in millimetres, worked out from whole printer dots of
@@ -81,10 +79,6 @@ public:
     float m_fOffsetLeft = 0.0f, m_fOffsetTop = 0.0f;
     int m_nPrinterDpi = 96;
     CGroupBox m_groupSize, m_groupOrientation, m_groupPaper;
-
-    // Replaces the whole modal run (tests of the callers).
-    using RunFn = std::function<INT_PTR(CSetPageSize&)>;
-    static void SetRunForTesting(RunFn fn);
 
     // Handlers, public so that tests can drive the dialog step by step.
     void OnKeepProportion();

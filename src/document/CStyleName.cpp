@@ -9,7 +9,6 @@
 #include "resources/DocumentDialogs.h"
 
 namespace {
-CStyleName::RunFn g_run;
 }
 
 BEGIN_MESSAGE_MAP(CStyleName, CDialog)
@@ -22,10 +21,6 @@ CStyleName::CStyleName(CWnd* pParent) : CDialog(IDD_STYLE_NAME, pParent)
 }
 
 CStyleName::~CStyleName() = default;
-
-void CStyleName::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
-
-INT_PTR CStyleName::DoModal() { return g_run ? g_run(*this) : CDialog::DoModal(); }
 
 void CStyleName::DoDataExchange(CDataExchange* pDX)
 {

@@ -32,10 +32,6 @@ public:
     explicit CStyleName(CWnd* pParent = nullptr);
     ~CStyleName() override;
 
-    INT_PTR DoModal() override;
-    // Tests stand in for the user of a name box run modally.
-    using RunFn = std::function<INT_PTR(CStyleName&)>;
-    static void SetRunForTesting(RunFn fn);
     // Whether the name may be taken: 0 when it may, else the message that refuses it.
     UINT CheckName(const CString& name) const;
 

@@ -8,7 +8,6 @@
 #include <utility>
 
 namespace {
-CDLGGifSetting::RunFn g_run;
 
 // Places a skinned button over its placeholder's top-left corner, kButtonWidth by 22 pixels.
 void PlaceButton(CDtpButton1& button, const CRect& place)
@@ -29,15 +28,6 @@ CDLGGifSetting::CDLGGifSetting(CWnd* pParent) : CBaseDlg(IDD, pParent)
 }
 
 CDLGGifSetting::~CDLGGifSetting() = default;
-
-void CDLGGifSetting::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
-
-INT_PTR CDLGGifSetting::DoModal()
-{
-    if (g_run)
-        return g_run(*this);
-    return CBaseDlg::DoModal();
-}
 
 BOOL CDLGGifSetting::OnInitDialog()
 {

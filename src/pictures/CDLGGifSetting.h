@@ -21,8 +21,6 @@ public:
     explicit CDLGGifSetting(CWnd* pParent = nullptr);
     ~CDLGGifSetting() override;
 
-    INT_PTR DoModal() override;
-
     // The lengths the list offers.
     static const char16_t* const kLengths[3];
 
@@ -30,10 +28,6 @@ public:
     CRect m_rectOKPlace, m_rectCancelPlace;
     CGroupBox m_group;
     CComboBox* m_pLengthList = nullptr; // the framework's window for 1255, not owned
-
-    // Replaces the whole modal run (tests of the callers).
-    using RunFn = std::function<INT_PTR(CDLGGifSetting&)>;
-    static void SetRunForTesting(RunFn fn);
 
 protected:
     BOOL OnInitDialog() override;

@@ -12,7 +12,6 @@
 #include <utility>
 
 namespace {
-CGifSetPageSize::RunFn g_run;
 }
 
 IMPLEMENT_DYNAMIC(CGifSetPageSize, CBaseDlg)
@@ -29,15 +28,6 @@ CGifSetPageSize::CGifSetPageSize(CWnd* pParent) : CBaseDlg(IDD, pParent)
 }
 
 CGifSetPageSize::~CGifSetPageSize() = default;
-
-void CGifSetPageSize::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
-
-INT_PTR CGifSetPageSize::DoModal()
-{
-    if (g_run)
-        return g_run(*this);
-    return CBaseDlg::DoModal();
-}
 
 void CGifSetPageSize::DoDataExchange(CDataExchange* pDX)
 {

@@ -25,8 +25,6 @@ public:
     explicit CGifSetPageSize(CWnd* pParent = nullptr);
     ~CGifSetPageSize() override;
 
-    INT_PTR DoModal() override;
-
     // Brings both values into their ranges (50 or less becomes 50).
     static void ClampSize(UINT& nWidth, UINT& nHeight);
     // Writes a size in pixels into the document's paper-style cell, keeping the style as it was
@@ -38,9 +36,6 @@ public:
     UINT m_nLastHeight = 0;
     UINT m_nLastWidth = 0;
     CGroupBox m_group;
-
-    using RunFn = std::function<INT_PTR(CGifSetPageSize&)>;
-    static void SetRunForTesting(RunFn fn);
 
     // Handlers, public so that tests can drive the dialog step by step.
     void OnWidthKillFocus();

@@ -19,7 +19,6 @@
 #include <utility>
 
 namespace {
-CImageEffectDlg::RunFn g_run;
 std::function<DWORD()> g_tick;
 
 DWORD Now() { return g_tick ? g_tick() : GetTickCount(); }
@@ -53,16 +52,7 @@ CImageEffectDlg::CImageEffectDlg(CDrawImage* pImage, CWnd* pParent) : CBaseDlg(I
 
 CImageEffectDlg::~CImageEffectDlg() { delete m_pClone; }
 
-void CImageEffectDlg::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
-
 void CImageEffectDlg::SetTickSourceForTesting(std::function<DWORD()> fn) { g_tick = std::move(fn); }
-
-INT_PTR CImageEffectDlg::DoModal()
-{
-    if (g_run)
-        return g_run(*this);
-    return CBaseDlg::DoModal();
-}
 
 int CImageEffectDlg::SpeedItemFor(float fSeconds)
 {

@@ -33,8 +33,6 @@ public:
     CImageEffectDlg(CDrawImage* pImage, CWnd* pParent);
     ~CImageEffectDlg() override;
 
-    INT_PTR DoModal() override;
-
     // The item of the speed list for a period length: its exact match, else the one second.
     static int SpeedItemFor(float fSeconds);
     // The preview's size and place for a picture of w x h in a preview of pw x ph (relative to
@@ -55,9 +53,7 @@ public:
     int m_bRestart = 1;
     CComboBox m_comboKind, m_comboRepeat, m_comboSpeed;
 
-    // Stands in for the whole modal run (tests of the callers), and for the clock.
-    using RunFn = std::function<INT_PTR(CImageEffectDlg&)>;
-    static void SetRunForTesting(RunFn fn);
+    // Stands in for the clock (tests).
     static void SetTickSourceForTesting(std::function<DWORD()> fn);
 
     // Handlers, public so that tests can drive the dialog step by step.

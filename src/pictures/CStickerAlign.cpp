@@ -7,7 +7,6 @@
 #include "resources/LabelDialogs.h"
 
 namespace {
-CStickerAlign::RunFn g_run;
 }
 
 IMPLEMENT_DYNAMIC(CStickerAlign, CBaseDlg)
@@ -23,10 +22,6 @@ CStickerAlign::CStickerAlign(CWnd* pParent) : CBaseDlg(IDD_STICKER_ALIGN, pParen
 }
 
 CStickerAlign::~CStickerAlign() = default;
-
-void CStickerAlign::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
-
-INT_PTR CStickerAlign::DoModal() { return g_run ? g_run(*this) : CBaseDlg::DoModal(); }
 
 int CStickerAlign::ModeForWidthFlag(int nMode, int bWidth)
 {

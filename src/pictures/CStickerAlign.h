@@ -17,11 +17,6 @@ public:
     explicit CStickerAlign(CWnd* pParent = nullptr);
     ~CStickerAlign() override;
 
-    INT_PTR DoModal() override;
-    // Tests stand in for the user of the dialog run modally.
-    using RunFn = std::function<INT_PTR(CStickerAlign&)>;
-    static void SetRunForTesting(RunFn fn);
-
     // The mode the width flag allows: with the flag set left and right become top and bottom,
     // without it top and bottom become left and right.
     static int ModeForWidthFlag(int nMode, int bWidth);

@@ -31,8 +31,6 @@ CDlgStick* g_pStickDlg = nullptr;
 
 namespace {
 
-CDlgStick::RunFn g_run;
-
 constexpr int kKindCartoonFigure = 16;
 constexpr int kKindPhotoStoryBook = 18;
 constexpr int kKindGifBanner = 26;
@@ -136,10 +134,6 @@ CDlgStick::CDlgStick(CWnd* pParent) : CBaseDlg(IDD_LABEL_SHEET, pParent)
 }
 
 CDlgStick::~CDlgStick() = default;
-
-void CDlgStick::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
-
-INT_PTR CDlgStick::DoModal() { return g_run ? g_run(*this) : CBaseDlg::DoModal(); }
 
 int CDlgStick::DocKind() const { return m_pDocument ? m_pDocument->m_nDocKind : -1; }
 

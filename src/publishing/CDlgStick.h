@@ -58,15 +58,11 @@ public:
     explicit CDlgStick(CWnd* pParent);
     ~CDlgStick() override;
 
-    // IDOK after the edited style was written into the document's paper style, else IDCANCEL.
-    INT_PTR DoModal() override;
+    // DoModal gives IDOK after the edited style was written into the document's paper style,
+    // else IDCANCEL.
 
     int m_nStyleFamily = 0;               // CPaperStyle::Category of the styles offered
     CDtpDocument* m_pDocument = nullptr;  // whose paper style OK replaces
-
-    // Test hook standing in for the user (empty: the dialog runs).
-    using RunFn = std::function<INT_PTR(CDlgStick&)>;
-    static void SetRunForTesting(RunFn fn);
 
     // ---- the list file -----------------------------------------------------------------------
     // The file's name inside the user's data folder.

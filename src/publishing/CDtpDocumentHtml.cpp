@@ -33,7 +33,6 @@ namespace {
 
 constexpr UINT IDS_NO_ENTRY = 59400;     // "至少要選取一個項目！"
 constexpr UINT IDS_CANNOT_OPEN = 33205;  // "無法開啟 %s 檔案."
-constexpr int kFormatGif = 2;
 // Largest picture side written for a page.
 constexpr int kMaxPictureSide = CDtpDocument::kMaxPageSide;
 
@@ -61,7 +60,6 @@ const CString kPageNext(u"${{DEF_PAGE_NEXT}}$");
 constexpr int kMinIndexRows = 18;
 
 CDtpDocument::ExportChooserFn g_exportChooser;
-CDtpDocument::PublishDialogFn g_publishDialogRunner;
 
 CString WithSlash(const QString& folder)
 {
@@ -261,12 +259,6 @@ BOOL CDtpDocument::WriteExportPicture(CDtpPage* pPage, const CString& path, int 
 // ---- export set ---------------------------------------------------------------------------------
 
 void CDtpDocument::SetExportChooserForTesting(ExportChooserFn fn) { g_exportChooser = std::move(fn); }
-void CDtpDocument::SetPublishDialogRunnerForTesting(PublishDialogFn fn) { g_publishDialogRunner = std::move(fn); }
-
-std::intptr_t CDtpDocument::RunPublishDialog(CDialog& dlg)
-{
-    return g_publishDialogRunner ? g_publishDialogRunner(dlg) : dlg.DoModal();
-}
 
 BOOL CDtpDocument::BuildExportSet(BOOL bChoose)
 {
@@ -336,7 +328,7 @@ void CDtpDocument::OnExportHtml()
     dlg.m_nPageCount = nPages;
     dlg.m_nDocKind = m_nDocKind;
     dlg.m_pDocument = this;
-    if (RunPublishDialog(dlg) == IDOK)
+    if (dlg.DoModal() == IDOK)
         WriteHtmlPages(&dlg, 1);
 }
 

@@ -227,7 +227,7 @@ void CDtpDocument::OnSendHtmlMail()
     if (m_nameList.GetRowCount() > 0) {
         CReceiverDlg dlg(AfxGetMainWnd());
         dlg.m_pDocument = this;
-        if (RunPublishDialog(dlg) == IDOK && dlg.m_nChosenRow >= 0) {
+        if (dlg.DoModal() == IDOK && dlg.m_nChosenRow >= 0) {
             const CString address = m_nameList.GetValue(dlg.m_nChosenRow, dlg.m_nChosenColumn + 1);
             // An address the narrow hand-off cannot carry as it is stays empty.
             bool ascii = true;
@@ -251,7 +251,7 @@ void CDtpDocument::OnSendHtmlMail()
     dlg.m_nPageCount = nPages;
     dlg.m_nDocKind = m_nDocKind;
     dlg.m_pDocument = this;
-    if (RunPublishDialog(dlg) != IDOK) {
+    if (dlg.DoModal() != IDOK) {
         if (rowShown) {
             RestoreNameListRow(previous);
             ReformatTexts(GetFirstDtpView());

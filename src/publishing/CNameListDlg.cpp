@@ -42,7 +42,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CNameListDlg::RunFn g_run;
 CNameListDlg::MailBookResolverFn g_mailBook;
 
 // The address book's texts are converted into at most this many characters.
@@ -73,11 +72,7 @@ CNameListDlg::~CNameListDlg()
     m_pPreviewImage = nullptr;
 }
 
-void CNameListDlg::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
-
 void CNameListDlg::SetMailBookForTesting(MailBookResolverFn fn) { g_mailBook = std::move(fn); }
-
-INT_PTR CNameListDlg::DoModal() { return g_run ? g_run(*this) : CBaseDlg::DoModal(); }
 
 void CNameListDlg::DoDataExchange(CDataExchange* pDX)
 {

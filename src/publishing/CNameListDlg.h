@@ -30,11 +30,6 @@ public:
     CNameListDlg(CDtpDocument* pDoc, CWnd* pParent = nullptr);
     ~CNameListDlg() override;
 
-    INT_PTR DoModal() override;
-    using RunFn = std::function<INT_PTR(CNameListDlg&)>;
-    // Tests stand in for the user of the editor run modally.
-    static void SetRunForTesting(RunFn fn);
-
     // The address-book module's list: entries of two zero-terminated strings in the ANSI code
     // page (the name, then the mail address); a null entry is skipped.
     struct MailBookEntry {

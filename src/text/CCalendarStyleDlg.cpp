@@ -39,8 +39,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CCalendarStyleDlg::RunFn g_run;
-
 // The strip under the preview where the lunar names of the last row may reach, in dialog units.
 constexpr int kLunarStripHeight = 10;
 
@@ -58,10 +56,6 @@ CCalendarStyleDlg::CCalendarStyleDlg(CWnd* pParent) : CBaseDlg(IDD_CALENDAR_STYL
 }
 
 CCalendarStyleDlg::~CCalendarStyleDlg() = default;
-
-void CCalendarStyleDlg::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
-
-INT_PTR CCalendarStyleDlg::DoModal() { return g_run ? g_run(*this) : CBaseDlg::DoModal(); }
 
 WORD CCalendarStyleDlg::GetFlags() const
 {

@@ -54,11 +54,6 @@ public:
     void SelectTarget(int nTarget);
     int GetTarget() const { return m_nTarget; }
 
-    // Tests answer the dialog without running it.
-    using RunFn = std::function<INT_PTR(CCalendarStyleDlg&)>;
-    static void SetRunForTesting(RunFn fn);
-    INT_PTR DoModal() override;
-
     // ---- controls ------------------------------------------------------------------------------
     CPreviewMonth m_preview;
     COVFontComboBox m_comboFace;

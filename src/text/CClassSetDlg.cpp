@@ -7,10 +7,6 @@
 
 IMPLEMENT_DYNAMIC(CClassSetDlg, CBaseDlg)
 
-namespace {
-CClassSetDlg::RunFn g_run;
-} // namespace
-
 CClassSetDlg::CClassSetDlg(CSchedule* pParent, std::vector<CString>* pSubjects)
     : CBaseDlg(IDD_CLASS_SET, pParent), m_pSubjects(pSubjects)
 {
@@ -22,10 +18,6 @@ CClassSetDlg::CClassSetDlg(CSchedule* pParent, std::vector<CString>* pSubjects)
 }
 
 CClassSetDlg::~CClassSetDlg() = default;
-
-void CClassSetDlg::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
-
-INT_PTR CClassSetDlg::DoModal() { return g_run ? g_run(*this) : CBaseDlg::DoModal(); }
 
 void CClassSetDlg::DoDataExchange(CDataExchange* pDX)
 {

@@ -15,11 +15,6 @@ public:
     CClassSetDlg(CSchedule* pParent, std::vector<CString>* pSubjects);
     ~CClassSetDlg() override;
 
-    INT_PTR DoModal() override;
-    using RunFn = std::function<INT_PTR(CClassSetDlg&)>;
-    // Tests stand in for the user of the editor run modally.
-    static void SetRunForTesting(RunFn fn);
-
     CString m_strSubjects;                   // box 1109: each subject followed by CR LF
     std::vector<CString>* m_pSubjects = nullptr;
 

@@ -27,12 +27,6 @@
 
 namespace {
 
-CDtpDocument::YearMonthPromptFn& PromptHook()
-{
-    static CDtpDocument::YearMonthPromptFn fn;
-    return fn;
-}
-
 constexpr int kDayPictureRole = 5;
 
 // A yearly calendar (layout variants 2 and 3) changes years only.
@@ -53,8 +47,6 @@ void ShiftYearMonth(int& nYear, int& nMonth, int dY, int dM, bool bYearly)
 WORD ToWord(int n) { return WORD(std::clamp(n, 0, 0xFFFF)); }
 
 }   // namespace
-
-void CDtpDocument::SetYearMonthPromptForTesting(YearMonthPromptFn fn) { PromptHook() = std::move(fn); }
 
 void CDtpDocument::OnChangeYearMonth()
 {
@@ -160,7 +152,7 @@ void CDtpDocument::OnChangeYearMonth()
         dlg.m_nRequestedYear = bOfferToday || nShownYear < 0 ? -1 : nShownYear;
         dlg.m_nRequestedMonth = bOfferToday || nShownMonth < 0 ? -1 : nShownMonth;
         dlg.m_bYearly = (g_nLayoutVariant & 2) != 0;
-        const std::intptr_t nAnswer = PromptHook() ? PromptHook()(dlg) : dlg.DoModal();
+        const std::intptr_t nAnswer = dlg.DoModal();
         if (nAnswer != IDOK)
             return;
         nNewYear = dlg.m_nYear;

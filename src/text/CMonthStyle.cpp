@@ -41,8 +41,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CMonthStyle::RunFn g_run;
-
 constexpr int kDefaultHeight = -14;
 constexpr int kDefaultAlign = 1;
 
@@ -67,10 +65,6 @@ CMonthStyle::CMonthStyle(CWnd* pParent) : CBaseDlg(IDD_PLANNER, pParent)
 }
 
 CMonthStyle::~CMonthStyle() = default;
-
-void CMonthStyle::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
-
-INT_PTR CMonthStyle::DoModal() { return g_run ? g_run(*this) : CBaseDlg::DoModal(); }
 
 TableCellStyle CMonthStyle::DefaultStyle()
 {

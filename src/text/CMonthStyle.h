@@ -67,10 +67,6 @@ public:
     void OnYearMonth();
     void OnCalendarProperties();
 
-    using RunFn = std::function<INT_PTR(CMonthStyle&)>;
-    static void SetRunForTesting(RunFn fn);
-    INT_PTR DoModal() override;
-
     // ---- controls ------------------------------------------------------------------------------
     CPreviewMonth m_preview;
     COVFontComboBox m_comboFace;

@@ -19,8 +19,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CSchedule::RunFn g_run;
-
 const QString kClassInfo = QStringLiteral("ClassInfo");
 const QString kClassSetting = QStringLiteral("Class Setting");
 const QString kClass = QStringLiteral("Class");
@@ -36,10 +34,6 @@ CSchedule::CSchedule(CWnd* pParent) : CTableDlg(IDD_TIMETABLE, pParent)
 }
 
 CSchedule::~CSchedule() = default;
-
-void CSchedule::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
-
-INT_PTR CSchedule::DoModal() { return g_run ? g_run(*this) : CBaseDlg::DoModal(); }
 
 // ---- the subjects' stored form -------------------------------------------------------------------
 

@@ -17,11 +17,6 @@ public:
     explicit CSchedule(CWnd* pParent = nullptr);
     ~CSchedule() override;
 
-    INT_PTR DoModal() override;
-    using RunFn = std::function<INT_PTR(CSchedule&)>;
-    // Tests stand in for the user of a timetable dialog run modally.
-    static void SetRunForTesting(RunFn fn);
-
     int m_nDays = 0;        // columns - 1
     int m_nPeriods = 0;     // rows - 1
     CString m_strIniPath;   // the user data folder + "classinf.ini"

@@ -35,7 +35,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CTableDlg::RunFn g_run;
 // The preview area's grey.
 constexpr COLORREF kPreviewAreaColor = RGB(210, 210, 210);
 
@@ -50,10 +49,6 @@ CTableDlg::CTableDlg(UINT nIDTemplate, CWnd* pParent) : CBaseDlg(nIDTemplate, pP
 }
 
 CTableDlg::~CTableDlg() = default;
-
-void CTableDlg::SetRunForTesting(RunFn fn) { g_run = std::move(fn); }
-
-INT_PTR CTableDlg::DoModal() { return g_run ? g_run(*this) : CBaseDlg::DoModal(); }
 
 // ---- data exchange -------------------------------------------------------------------------------
 

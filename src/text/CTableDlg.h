@@ -25,11 +25,6 @@ public:
     explicit CTableDlg(CWnd* pParent = nullptr);
     ~CTableDlg() override;
 
-    INT_PTR DoModal() override;
-    using RunFn = std::function<INT_PTR(CTableDlg&)>;
-    // Tests stand in for the user of a table dialog run modally.
-    static void SetRunForTesting(RunFn fn);
-
     // ---- the values the caller sets and reads back (the current style is CCellStyleOwner's) --
     int m_nRows = 1;
     int m_nCols = 1;

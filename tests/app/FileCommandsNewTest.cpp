@@ -13,6 +13,7 @@
 #include "resources/FileDialogs.h"
 #include "pictures/CDrawImage.h"
 #include "publishing/CDlgStick.h"
+#include "support/ModalAnswer.h"
 #include "text/CSchedule.h"
 
 #include <algorithm>
@@ -80,8 +81,8 @@ TEST_F(FileCommandsTest, NewThroughTheKindChooserAndABlankTemplate)
     };
     // The blank sticker sheet's label-sheet dialog answers Cancel without showing.
     struct SheetDialogCancels {
-        SheetDialogCancels() { CDlgStick::SetRunForTesting([](CDlgStick&) -> INT_PTR { return IDCANCEL; }); }
-        ~SheetDialogCancels() { CDlgStick::SetRunForTesting({}); }
+        SheetDialogCancels() { velmet::test::AnswerModal<CDlgStick>([](CDlgStick&) -> INT_PTR { return IDCANCEL; }); }
+        ~SheetDialogCancels() { velmet::test::AnswerModal<CDlgStick>({}); }
     } sheetDialogCancels;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -444,8 +445,8 @@ TEST_F(FileCommandsTest, EachKindGetsItsFollowUpAfterATemplate)
     // (Pages holding a picture are left out: picture objects are not stored in files yet.)
     // The banner's size dialog that the follow-up opens is cancelled at once.
     int sizeDialogs = 0, gifSizeDialogs = 0;
-    CSetPageSize::SetRunForTesting([&](CSetPageSize&) -> INT_PTR { return ++sizeDialogs, IDCANCEL; });
-    CGifSetPageSize::SetRunForTesting([&](CGifSetPageSize&) -> INT_PTR { return ++gifSizeDialogs, IDCANCEL; });
+    velmet::test::AnswerModal<CSetPageSize>([&](CSetPageSize&) -> INT_PTR { return ++sizeDialogs, IDCANCEL; });
+    velmet::test::AnswerModal<CGifSetPageSize>([&](CGifSetPageSize&) -> INT_PTR { return ++gifSizeDialogs, IDCANCEL; });
     // The picture-file and photo dialogs the follow-ups open are cancelled at once.
     int pictureDialogs = 0;
     CDtpView::SetPictureFileChooserForTesting([&](UINT, BOOL, std::vector<CString>&) -> std::intptr_t {
@@ -454,8 +455,8 @@ TEST_F(FileCommandsTest, EachKindGetsItsFollowUpAfterATemplate)
     struct ResetRun {
         ~ResetRun()
         {
-            CSetPageSize::SetRunForTesting({});
-            CGifSetPageSize::SetRunForTesting({});
+            velmet::test::AnswerModal<CSetPageSize>({});
+            velmet::test::AnswerModal<CGifSetPageSize>({});
             CDtpView::SetPictureFileChooserForTesting({});
         }
     } resetRun;
@@ -543,13 +544,13 @@ TEST_F(FileCommandsTest, ABannerTemplatesSizeDialogStartsFromTheTemplatesOwnSize
                  pPage->AddObject(new CDrawRect(CRect(100, 100, 3443, 1081)));
              });
     UINT offeredWidth = 0, offeredHeight = 0;
-    CSetPageSize::SetRunForTesting([&](CSetPageSize& dlg) -> INT_PTR {
+    velmet::test::AnswerModal<CSetPageSize>([&](CSetPageSize& dlg) -> INT_PTR {
         offeredWidth = dlg.m_nWidth;
         offeredHeight = dlg.m_nHeight;
         return IDOK;
     });
     struct ResetRun {
-        ~ResetRun() { CSetPageSize::SetRunForTesting({}); }
+        ~ResetRun() { velmet::test::AnswerModal<CSetPageSize>({}); }
     } resetRun;
     CDtpDocument* pDoc = NewDocWithView();
     ASSERT_NE(pDoc, nullptr);
@@ -590,7 +591,7 @@ TEST_F(FileCommandsTest, EachKindButtonOfTheRingOpensTheBrowserForItsSubKind)
     std::vector<QString> clicked; // the code on the button each chooser run used
     std::vector<SeenInBrowser> seen;
     int runs = 0;
-    CDocTypeDlg::SetRunForTesting([&](CDocTypeDlg& dlg) -> INT_PTR {
+    velmet::test::AnswerModal<CDocTypeDlg>([&](CDocTypeDlg& dlg) -> INT_PTR {
         const int n = runs++;
         EXPECT_TRUE(dlg.Create(IDD_DOC_TYPE, nullptr));
         dlg.ShowWindow(SW_SHOW);
@@ -605,7 +606,7 @@ TEST_F(FileCommandsTest, EachKindButtonOfTheRingOpensTheBrowserForItsSubKind)
         dlg.DestroyWindow();
         return result;
     });
-    CDtpApp::SetBrowserRunForTesting([&](CDocReadyDlg1& browser) -> std::intptr_t {
+    velmet::test::AnswerModal<CDocReadyDlg1>([&](CDocReadyDlg1& browser) -> std::intptr_t {
         SeenInBrowser s;
         s.kind = g_nDocType;
         s.code = browser.m_strSubKindCode;
@@ -614,8 +615,8 @@ TEST_F(FileCommandsTest, EachKindButtonOfTheRingOpensTheBrowserForItsSubKind)
         return IDCANCEL;
     });
     app->OnFileNew();
-    CDocTypeDlg::SetRunForTesting({});
-    CDtpApp::SetBrowserRunForTesting({});
+    velmet::test::AnswerModal<CDocTypeDlg>({});
+    velmet::test::AnswerModal<CDocReadyDlg1>({});
     g_strProgDir = savedProg;
 
     ASSERT_EQ(runs, CDocTypeDlg::kKindButtons + 1);

@@ -17,6 +17,7 @@
 #include "resources/FileDialogs.h"
 #include "resources/SearchDialogs.h"
 #include "resources/StringResources.h"
+#include "support/ModalAnswer.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
@@ -521,7 +522,7 @@ TEST_F(AllKindsChooser, TheKindChoosersSearchButtonRunsItAndAKindChosenThereClos
         ASSERT_TRUE(chooser.Create(IDD_DOC_TYPE, nullptr));
         chooser.ShowWindow(SW_SHOW);
         bool ran = false, disabled = false;
-        CDocSeachDlg::SetRunForTesting([&](CDocSeachDlg&) {
+        velmet::test::AnswerModal<CDocSeachDlg>([&](CDocSeachDlg&) {
             ran = true;
             disabled = !chooser.GetDlgItem(int(CDocTypeDlg::kIdSearchKinds))->IsWindowEnabled();
             g_nDocType = c.kind;
@@ -529,7 +530,7 @@ TEST_F(AllKindsChooser, TheKindChoosersSearchButtonRunsItAndAKindChosenThereClos
         });
         win::clickItem(&chooser, int(CDocTypeDlg::kIdSearchKinds));
         win::settle();
-        CDocSeachDlg::SetRunForTesting(nullptr);
+        velmet::test::AnswerModal<CDocSeachDlg>(nullptr);
         EXPECT_TRUE(ran);
         EXPECT_TRUE(disabled);
         EXPECT_EQ(chooser.IsWindowVisible() == FALSE, c.closes);

@@ -16,6 +16,7 @@
 #include "resources/FileDialogs.h"
 #include "resources/ProgramCursors.h"
 #include "resources/StringResources.h"
+#include "support/ModalAnswer.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 
@@ -69,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        CDocSeachDlg::SetRunForTesting({});
+        velmet::test::AnswerModal<CDocSeachDlg>({});
         CDocTypeDlg::SetThemeChangeForTesting({});
         g_strUserDir = m_savedUser;
         g_strProgDir = m_savedProg;
@@ -400,7 +401,7 @@ TEST_F(KindChooser, SearchRunsTheAllKindsChooserOverIt)
         CDocTypeDlg dlg(nullptr);
         Open(dlg);
         bool disabledMeanwhile = false;
-        CDocSeachDlg::SetRunForTesting([&](CDocSeachDlg&) -> INT_PTR {
+        velmet::test::AnswerModal<CDocSeachDlg>([&](CDocSeachDlg&) -> INT_PTR {
             disabledMeanwhile = !dlg.GetDlgItem(int(CDocTypeDlg::kIdSearchKinds))->IsWindowEnabled();
             if (answer == IDOK) {
                 g_nDocType = 17;
@@ -515,7 +516,7 @@ TEST_F(KindChooser, TheWandCursorShowsWhileItIsActive)
 
 TEST_F(KindChooser, DoModalGoesThroughTheRunHook)
 {
-    CDocTypeDlg::SetRunForTesting([](CDocTypeDlg& dlg) -> INT_PTR {
+    velmet::test::AnswerModal<CDocTypeDlg>([](CDocTypeDlg& dlg) -> INT_PTR {
         EXPECT_TRUE(dlg.Create(IDD_DOC_TYPE, nullptr));
         win::clickItem(&dlg, int(CDocTypeDlg::kFirstKindId) + 2);
         const int result = dlg.GetEndResult();
@@ -524,7 +525,7 @@ TEST_F(KindChooser, DoModalGoesThroughTheRunHook)
     });
     CDocTypeDlg dlg(nullptr);
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    CDocTypeDlg::SetRunForTesting({});
+    velmet::test::AnswerModal<CDocTypeDlg>({});
     EXPECT_EQ(g_nDocType, 5);
     EXPECT_EQ(QString(g_strPreselectTemplate), QStringLiteral("rdmc_001"));
 }

@@ -10,6 +10,7 @@
 #include "framework/profile/ProfileFile.h"
 #include "pictures/CGifSetPageSize.h"
 #include "publishing/CDlgStick.h"
+#include "support/ModalAnswer.h"
 #include "text/CSchedule.h"
 #include "view/CCommandProcessor.h"
 #include "view/CPageControlDlg.h"
@@ -29,17 +30,17 @@ class DocumentCommands : public PageFixture {
 protected:
     void TearDown() override
     {
-        CDlgStick::SetRunForTesting({});
-        CSetPageSize::SetRunForTesting({});
-        CGifSetPageSize::SetRunForTesting({});
-        CSchedule::SetRunForTesting({});
+        velmet::test::AnswerModal<CDlgStick>({});
+        velmet::test::AnswerModal<CSetPageSize>({});
+        velmet::test::AnswerModal<CGifSetPageSize>({});
+        velmet::test::AnswerModal<CSchedule>({});
         PageFixture::TearDown();
     }
 
     // Runs the label-sheet command with a dialog that sets the style by fill and answers OK.
     void ChooseStyle(const std::function<void(CPaperStyle&)>& fill, int* pFamily = nullptr)
     {
-        CDlgStick::SetRunForTesting([&](CDlgStick& dlg) -> INT_PTR {
+        velmet::test::AnswerModal<CDlgStick>([&](CDlgStick& dlg) -> INT_PTR {
             EXPECT_EQ(g_pStickDlg, &dlg);
             EXPECT_EQ(dlg.m_pDocument, m_doc);
             if (pFamily)
@@ -168,7 +169,7 @@ TEST_F(DocumentCommands, PaperStyleFamilyByKind)
 TEST_F(DocumentCommands, PaperStyleIgnoresOtherKindsAndCancelChangesNothing)
 {
     int runs = 0;
-    CDlgStick::SetRunForTesting([&](CDlgStick& dlg) -> INT_PTR {
+    velmet::test::AnswerModal<CDlgStick>([&](CDlgStick& dlg) -> INT_PTR {
         ++runs;
         dlg.m_pDocument->m_paperStyle.m_fCellWidth = 1.0f;
         return IDCANCEL;
@@ -282,7 +283,7 @@ TEST_F(DocumentCommands, BannerDocumentSizeTakesTheDialogsValues)
     m_doc->m_nPageHeightMm = 150;
     m_doc->m_nSheetsAcross = 2;
     m_doc->m_nSheetsDown = 1;
-    CSetPageSize::SetRunForTesting([&](CSetPageSize& dlg) -> INT_PTR {
+    velmet::test::AnswerModal<CSetPageSize>([&](CSetPageSize& dlg) -> INT_PTR {
         EXPECT_EQ(dlg.m_nWidth, 300u);
         EXPECT_EQ(dlg.m_nHeight, 150u);
         EXPECT_EQ(dlg.m_nSheetsAcross, 2);
@@ -304,7 +305,7 @@ TEST_F(DocumentCommands, BannerDocumentSizeTakesTheDialogsValues)
     EXPECT_EQ(Page(0)->m_nWidth, 787);
     EXPECT_EQ(Page(0)->m_nHeight, 394);
 
-    CSetPageSize::SetRunForTesting([](CSetPageSize& dlg) -> INT_PTR {
+    velmet::test::AnswerModal<CSetPageSize>([](CSetPageSize& dlg) -> INT_PTR {
         dlg.m_nWidth = 10;
         return IDCANCEL;
     });
@@ -363,7 +364,7 @@ TEST_F(DocumentCommands, GifBannerSizeResizesEveryPageAndDropsItsFrames)
     m_doc->m_nPageHeight = 60;
     Page(0)->m_nWidth = 468;
     Page(0)->m_nHeight = 60;
-    CGifSetPageSize::SetRunForTesting([](CGifSetPageSize& dlg) -> INT_PTR {
+    velmet::test::AnswerModal<CGifSetPageSize>([](CGifSetPageSize& dlg) -> INT_PTR {
         EXPECT_EQ(dlg.m_nWidth, 468u);
         EXPECT_EQ(dlg.m_nHeight, 60u);
         dlg.m_nWidth = 400;
@@ -385,7 +386,7 @@ TEST_F(DocumentCommands, GifBannerSizeResizesEveryPageAndDropsItsFrames)
 TEST_F(DocumentCommands, TimetableRunsOnlyInTheTimetableKind)
 {
     int runs = 0;
-    CSchedule::SetRunForTesting([&](CSchedule&) -> INT_PTR {
+    velmet::test::AnswerModal<CSchedule>([&](CSchedule&) -> INT_PTR {
         ++runs;
         return IDOK;
     });

@@ -253,8 +253,6 @@ protected:
     StringTable::LookupFn m_prevStrings = nullptr;
 };
 
-} // namespace
-
 // ---- New, Open, Save --------------------------------------------------------------------------------
 
 TEST_F(DocView, NewOpenSaveRoundTripAndTitles)
@@ -671,3 +669,5 @@ TEST_F(CWinAppThread, RequestReachesTheMainFrameAsCopyData)
     EXPECT_EQ(CopyDataText::Decode(TestFrame::requests[0].bytes), QStringLiteral("開啟"));
     app->StopListening();
 }
+
+} // namespace

@@ -31,12 +31,12 @@ class RecordingLauncher {
 public:
     RecordingLauncher()
     {
-        ShellOpen::SetLauncherForTest([this](const QString& program, const QStringList& arguments, const QString& workingDir) {
+        ShellOpen::SetLauncher([this](const QString& program, const QStringList& arguments, const QString& workingDir) {
             launches.push_back({program, arguments, workingDir});
             return true;
         });
     }
-    ~RecordingLauncher() { ShellOpen::SetLauncherForTest({}); }
+    ~RecordingLauncher() { ShellOpen::SetLauncher({}); }
     RecordingLauncher(const RecordingLauncher&) = delete;
     RecordingLauncher& operator=(const RecordingLauncher&) = delete;
 

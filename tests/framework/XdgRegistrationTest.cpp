@@ -36,10 +36,10 @@ struct ToolCalls {
     std::vector<std::pair<QString, QStringList>> calls;
     ToolCalls()
     {
-        XdgRegistration::SetToolRunnerForTesting(
+        XdgRegistration::SetToolRunner(
             [this](const QString& program, const QStringList& args) { calls.emplace_back(program, args); });
     }
-    ~ToolCalls() { XdgRegistration::SetToolRunnerForTesting({}); }
+    ~ToolCalls() { XdgRegistration::SetToolRunner({}); }
 };
 
 QByteArray Read(const QString& path)

@@ -17,6 +17,7 @@
 #include "mainframe/CFolderFrame.h"
 #include "mainframe/MainFrameMessages.h"
 #include "pictures/CDLGGifSetting.h"
+#include "support/ModalAnswer.h"
 #include "support/TestPaths.h"
 #include "view/CCommand.h"
 #include "view/CCommandProcessor.h"
@@ -46,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        CDLGGifSetting::SetRunForTesting({});
+        velmet::test::AnswerModal<CDLGGifSetting>({});
         g_nDocType = m_savedKind;
         MainFrameTest::TearDown();
         g_strProgDir = m_savedProgDir;
@@ -310,7 +311,7 @@ TEST_F(GifFramePanelTest, FrameLengthGoesThroughItsDialog)
     CString given;
     CString answer(u"0.3s");
     INT_PTR result = IDOK;
-    CDLGGifSetting::SetRunForTesting([&](CDLGGifSetting& dlg) -> INT_PTR {
+    velmet::test::AnswerModal<CDLGGifSetting>([&](CDLGGifSetting& dlg) -> INT_PTR {
         given = dlg.m_strFrameLength;
         dlg.m_strFrameLength = answer;
         return result;

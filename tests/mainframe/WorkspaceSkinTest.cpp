@@ -58,7 +58,7 @@ protected:
     void TearDown() override
     {
         CDtpView::SetModalRunnerForTesting({});
-        ShellOpen::SetLauncherForTest({});
+        ShellOpen::SetLauncher({});
         MainFrameTest::TearDown();
         g_strUserDir = m_savedUser;
         g_strSkinRootDir = m_savedRoot;
@@ -317,7 +317,7 @@ TEST_F(WorkspaceSkinTest, TheModeItemsNeedAPage)
 TEST_F(WorkspaceSkinTest, TheWebSiteGoesToTheBrowserAsOneArgument)
 {
     std::vector<QStringList> started;
-    ShellOpen::SetLauncherForTest([&](const QString& program, const QStringList& args, const QString&) {
+    ShellOpen::SetLauncher([&](const QString& program, const QStringList& args, const QString&) {
         started.push_back(QStringList{program} + args);
         return true;
     });

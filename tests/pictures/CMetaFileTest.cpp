@@ -182,8 +182,9 @@ TEST(CMetaFileRead, AHeaderClaimingMoreThanTheFileReadsOnlyTheFile)
     AfxMessageBoxHook hook(IDOK);
     auto src = Load(WriteMetafile(dir, QStringLiteral("long.wmf"), bytes));
     // Either the engine takes the records present or the file is refused; nothing huge is read.
-    if (src->IsLoaded())
+    if (src->IsLoaded()) {
         EXPECT_LE(MetaFileBits(src->GetLoadedMetaFile()).size(), bytes.size());
+    }
 }
 
 TEST(CMetaFileRead, PackItemsLoadByNameInAnyCase)
@@ -430,8 +431,9 @@ TEST(CMetaFileCache, CopiesAndDeletesInAnyOrder)
         EXPECT_EQ(MetaFileBits(copyOfOwn->GetLoadedMetaFile()), bits);
     } while (std::next_permutation(order.begin(), order.end()));
     EXPECT_EQ(CMetaFile::InstanceCount(), instances);
-    if (instances == 0)
+    if (instances == 0) {
         EXPECT_FALSE(CMetaFile::CacheExists());
+    }
 }
 
 TEST(MetaFileCacheThread, TwoThreadsLoadCopyAndDrop)

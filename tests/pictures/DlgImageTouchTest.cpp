@@ -311,7 +311,7 @@ TEST_F(ImageTouch, ErasingTwiceKeepsBothAreasAndUndoBringsBackTheFirstOnly)
 
 TEST_F(ImageTouch, TheOutlineRunsWhileThereIsASelection)
 {
-    CDlgImageTouch& dlg = Open();
+    Open();
     win::click(&Preview(), At(5, 5));
     ASSERT_GT(Selected(), 0);
     const int nStep = State().nOutlineStep;

@@ -11,6 +11,7 @@
 #include "pictures/CStickerAlign.h"
 #include "resources/LabelDialogs.h"
 #include "resources/StringResources.h"
+#include "support/ModalAnswer.h"
 #include "support/WinTestKit.h"
 #include "view/CCommand.h"
 #include "view/CCommandProcessor.h"
@@ -26,7 +27,7 @@ namespace {
 class StickerAlignTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { StringResources::Install(); }
-    void TearDown() override { CStickerAlign::SetRunForTesting({}); }
+    void TearDown() override { velmet::test::AnswerModal<CStickerAlign>({}); }
 };
 
 TEST_F(StickerAlignTest, TheWidthFlagChoosesThePairOnOffer)
@@ -87,7 +88,7 @@ TEST_F(StickerAlignTest, APictureTakesTheModeAsOneUndoStep)
     picture->m_nAlign = 0;
     picture->m_bFitWidth = 1;
 
-    CStickerAlign::SetRunForTesting([](CStickerAlign&) -> INT_PTR { return IDCANCEL; });
+    velmet::test::AnswerModal<CStickerAlign>([](CStickerAlign&) -> INT_PTR { return IDCANCEL; });
     EXPECT_FALSE(picture->OnStickerAlign());
     EXPECT_FALSE(doc.GetCommandProcessor()->CanUndo());
     EXPECT_EQ(picture->m_nAlign, 0);
@@ -100,7 +101,7 @@ TEST_F(StickerAlignTest, APictureTakesTheModeAsOneUndoStep)
     // 100 by 50 into 200 by 200: 200 by 100, or the whole cell when filling.
     const Case cases[] = {{1, 200, 100}, {2, 200, 100}, {5, 200, 200}, {0, 200, 100}};
     for (const Case& c : cases) {
-        CStickerAlign::SetRunForTesting([&](CStickerAlign& dlg) -> INT_PTR {
+        velmet::test::AnswerModal<CStickerAlign>([&](CStickerAlign& dlg) -> INT_PTR {
             EXPECT_EQ(dlg.m_bWidth, 1);
             dlg.m_nMode = c.nMode;
             return IDOK;

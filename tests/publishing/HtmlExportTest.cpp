@@ -15,6 +15,7 @@
 
 namespace {
 
+using publishtest::AnswerPublishDialogs;
 using publishtest::ExpectGolden;
 using publishtest::ReadText;
 
@@ -92,7 +93,7 @@ TEST_F(HtmlExportTest, TheDiaryIndexNumbersItsRowsAndFillsEighteen)
         }
         return TRUE;
     });
-    CDtpDocument::SetPublishDialogRunnerForTesting([this](CDialog& dialog) -> std::intptr_t {
+    AnswerPublishDialogs([this](CDialog& dialog) -> std::intptr_t {
         auto* dlg = dynamic_cast<CHtmlTempDlg*>(&dialog);
         EXPECT_NE(dlg, nullptr);
         if (!dlg)
@@ -224,7 +225,7 @@ TEST_F(HtmlExportTest, AnUnwritablePagePictureOrNoBrowserIsTold)
     }
     {
         // No browser could be started: the pages are written and the user learns where.
-        ShellOpen::SetLauncherForTest([this](const QString& program, const QStringList& arguments, const QString&) {
+        ShellOpen::SetLauncher([this](const QString& program, const QStringList& arguments, const QString&) {
             m_launched.append(QStringList{program} + arguments);
             return false;
         });

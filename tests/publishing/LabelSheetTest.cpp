@@ -2,6 +2,7 @@
 // byte, styles kept upright, lines that cannot be a sheet left out with the others kept, the
 // name look-up, the style families of the document kinds, the controls' range rules, save,
 // save as (with the name box), delete, OK, and pictures of the dialog.
+#include "support/ModalAnswer.h"
 #include "view/ViewTestSupport.h"
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
@@ -61,7 +62,7 @@ protected:
         if (m_dlg && m_dlg->GetSafeHwnd())
             m_dlg->DestroyWindow();
         m_dlg.reset();
-        CStyleName::SetRunForTesting({});
+        velmet::test::AnswerModal<CStyleName>({});
         win::settle();
         g_strUserDir = m_savedUser;
     }
@@ -514,7 +515,7 @@ TEST_F(LabelSheetTest, SaveAsAsksTheNameBoxWhichRefusesBadAndTakenNames)
     CDlgStick& dlg = Open(4, CDtpDocument::kindBusinessCard);
     EXPECT_FALSE(dlg.m_btnDelete.IsWindowEnabled());
     int runs = 0;
-    CStyleName::SetRunForTesting([&](CStyleName& box) -> INT_PTR {
+    velmet::test::AnswerModal<CStyleName>([&](CStyleName& box) -> INT_PTR {
         ++runs;
         EXPECT_EQ(box.m_pParentWnd, &dlg);
         EXPECT_EQ(QString(box.m_strName), QStringLiteral("Card"));
@@ -545,7 +546,7 @@ TEST_F(LabelSheetTest, SaveAsAsksTheNameBoxWhichRefusesBadAndTakenNames)
                                     QStringLiteral("4, 我的名片, 297.0, 210.0,  10.0,  15.0, 4, 2,  50.8,  90.0,   0.0,   0.0, 0, 1, 0\r\n")));
 
     // Cancel in the name box adds nothing.
-    CStyleName::SetRunForTesting([](CStyleName&) -> INT_PTR { return IDCANCEL; });
+    velmet::test::AnswerModal<CStyleName>([](CStyleName&) -> INT_PTR { return IDCANCEL; });
     dlg.OnSaveAs();
     EXPECT_EQ(dlg.m_styles.size(), 3u);
 }

@@ -16,6 +16,7 @@
 
 namespace {
 
+using publishtest::AnswerPublishDialogs;
 using publishtest::ReadText;
 
 class MailTest : public publishtest::PublishTest {
@@ -24,7 +25,7 @@ protected:
     {
         PublishTest::SetUp();
         // The real processes run here: the fakes stand in for the desktop's programs.
-        ShellOpen::SetLauncherForTest({});
+        ShellOpen::SetLauncher({});
         m_bin = m_dir.path() + QStringLiteral("/bin/");
         m_log = m_dir.path() + QStringLiteral("/handed.txt");
         QDir().mkpath(m_bin);
@@ -108,7 +109,7 @@ TEST_F(MailTest, TheHtmlMailListsItsResourcesAndShowsTheRecipientsRow)
     g_nNameListRow = 0;
     int receiverRuns = 0;
     QString shownDuringSettings;
-    CDtpDocument::SetPublishDialogRunnerForTesting([&](CDialog& dialog) -> std::intptr_t {
+    AnswerPublishDialogs([&](CDialog& dialog) -> std::intptr_t {
         if (auto* receiver = dynamic_cast<CReceiverDlg*>(&dialog)) {
             ++receiverRuns;
             receiver->m_nChosenRow = 2;      // Carol
@@ -161,7 +162,7 @@ TEST_F(MailTest, CancellingTheSettingsPutsThePreviousRowBack)
     m_doc.ReformatTexts(nullptr);
     EXPECT_EQ(QString(text->m_strDisplay), QStringLiteral("Bob"));
     QString shown;
-    CDtpDocument::SetPublishDialogRunnerForTesting([&](CDialog& dialog) -> std::intptr_t {
+    AnswerPublishDialogs([&](CDialog& dialog) -> std::intptr_t {
         if (auto* receiver = dynamic_cast<CReceiverDlg*>(&dialog)) {
             receiver->m_nChosenRow = 2;
             receiver->m_nChosenColumn = 0;

@@ -10,6 +10,7 @@
 #include "publishing/CNameListDlg.h"
 #include "resources/NameListDialogs.h"
 #include "resources/StringResources.h"
+#include "support/ModalAnswer.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 #include "view/ViewTestSupport.h"
@@ -57,7 +58,7 @@ protected:
     {
         CDtpDocument::SetNameListFileChooserForTesting({});
         CNameListDlg::SetMailBookForTesting({});
-        CNameListDlg::SetRunForTesting({});
+        velmet::test::AnswerModal<CNameListDlg>({});
         m_app.FreeSkinPictures();
         g_strProgDir = m_savedProg;
         win::settle();
@@ -422,7 +423,7 @@ TEST_F(NameListDlgTest, TheEditCommandChoosesEveryRowWhateverTheEditorReturns)
     AddRows({u"甲"});
     doc.SetChosenRows({});
     g_nNameListRow = 5;
-    CNameListDlg::SetRunForTesting([this](CNameListDlg& dlg) -> INT_PTR {
+    velmet::test::AnswerModal<CNameListDlg>([this](CNameListDlg& dlg) -> INT_PTR {
         EXPECT_TRUE(dlg.Create(CNameListDlg::IDD, &owner));
         Press(dlg, IDC_NL_ADD);
         Type(dlg, IDC_NL_NAME, u"乙");

@@ -10,7 +10,10 @@
 #include "document/CDtpPage.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/shell/ShellOpen.h"
+#include "publishing/CHtmlTempDlg.h"
+#include "publishing/CReceiverDlg.h"
 #include "resources/StringResources.h"
+#include "support/ModalAnswer.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -40,6 +43,12 @@ inline void ExpectGolden(const QString& text, const QString& name)
             out.write(text.toUtf8());
     }
     EXPECT_EQ(golden.toStdString(), text.toStdString()) << name.toStdString();
+}
+
+// Stands in for the user of the HTML settings and the recipient dialogs.
+inline void AnswerPublishDialogs(const ModalDialogHook::AnswerFn& fn)
+{
+    velmet::test::AnswerModalOf<CHtmlTempDlg, CReceiverDlg>(fn);
 }
 
 class PublishTest : public ::testing::Test {
@@ -75,7 +84,7 @@ protected:
             m_app.CreateProfiles();
             EXPECT_TRUE(quiet.Calls().empty());
         }
-        ShellOpen::SetLauncherForTest([this](const QString& program, const QStringList& arguments, const QString&) {
+        ShellOpen::SetLauncher([this](const QString& program, const QStringList& arguments, const QString&) {
             m_launched.append(QStringList{program} + arguments);
             return true;
         });
@@ -85,10 +94,10 @@ protected:
     void TearDown() override
     {
         CDtpDocument::SetExportChooserForTesting({});
-        CDtpDocument::SetPublishDialogRunnerForTesting({});
+        AnswerPublishDialogs({});
         CDtpDocument::SetEpubPathPromptForTesting({});
         CDtpDocument::SetUserDirForTesting(CString());
-        ShellOpen::SetLauncherForTest({});
+        ShellOpen::SetLauncher({});
         m_app.DeleteProfiles();
         g_strUserDir = m_saved[0];
         g_strHtmlReadyDir = m_saved[1];

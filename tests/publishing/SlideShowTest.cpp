@@ -76,7 +76,7 @@ protected:
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     }
     // Starts companions for real rather than recording them.
-    void RealLauncher() { ShellOpen::SetLauncherForTest({}); }
+    void RealLauncher() { ShellOpen::SetLauncher({}); }
     BOOL Enabled(UINT nId, void (CDtpDocument::*update)(CCmdUI*))
     {
         CTestCmdUI probe;

@@ -8,6 +8,7 @@
 #include "framework/dc/CDC.h"
 #include "pictures/CDrawImage.h"
 #include "resources/StringResources.h"
+#include "support/ModalAnswer.h"
 #include "support/TestPaths.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
@@ -101,9 +102,9 @@ protected:
         auto* pPicture = new CDrawImage(CRect(55, 385, 145, 430), FALSE, 0);
         pPicture->m_nCalendarRole = 5;
         m_pPage->AddObject(pPicture);
-        CDtpDocument::SetYearMonthPromptForTesting({});
+        velmet::test::AnswerModal<CDtpCalendarDlg>({});
     }
-    void TearDown() override { CDtpDocument::SetYearMonthPromptForTesting({}); }
+    void TearDown() override { velmet::test::AnswerModal<CDtpCalendarDlg>({}); }
 
     // Objects of a text role (or, above 100, of a picture role less 100).
     std::vector<CDtpObj*> WithRole(int nRole)
@@ -118,7 +119,7 @@ protected:
     // Chooses nYear and nMonth (from 0) in the dialog; remembers what it was offered.
     void Choose(int nYear, int nMonth, std::intptr_t nAnswer = IDOK)
     {
-        CDtpDocument::SetYearMonthPromptForTesting([=, this](CDtpCalendarDlg& dlg) -> std::intptr_t {
+        velmet::test::AnswerModal<CDtpCalendarDlg>([=, this](CDtpCalendarDlg& dlg) -> std::intptr_t {
             m_nOfferedYear = dlg.m_nRequestedYear;
             m_nOfferedMonth = dlg.m_nRequestedMonth;
             dlg.m_nYear = nYear;
@@ -352,7 +353,7 @@ TEST(CDtpCalendarDocument, OtherKindsAndPagesWithoutCalendarObjectsAreLeftAlone)
     doc.m_pages.AddTail(pPage);
     AddText(pPage, CRect(10, 10, 100, 100), CAL_ROLE_NUMBER, "1");
     int nAsked = 0;
-    CDtpDocument::SetYearMonthPromptForTesting([&](CDtpCalendarDlg&) -> std::intptr_t {
+    velmet::test::AnswerModal<CDtpCalendarDlg>([&](CDtpCalendarDlg&) -> std::intptr_t {
         ++nAsked;
         return IDOK;
     });
@@ -362,7 +363,7 @@ TEST(CDtpCalendarDocument, OtherKindsAndPagesWithoutCalendarObjectsAreLeftAlone)
         EXPECT_EQ(pPage->m_objects.GetCount(), 1);
     }
     EXPECT_EQ(nAsked, 0);
-    CDtpDocument::SetYearMonthPromptForTesting({});
+    velmet::test::AnswerModal<CDtpCalendarDlg>({});
 }
 
 }   // namespace

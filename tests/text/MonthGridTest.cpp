@@ -548,7 +548,6 @@ TEST(MonthGrid, TurnedGridTurnsEveryAnchorAboutItsCentre)
 TEST(MonthGrid, PrintedLikeOnScreenThroughTheTextBox)
 {
     // The text box's own drawing draws the grid; a printer context gets the same output.
-    const CLunarMonth month = February2015();
     Drawing screen, paper;
     paper.dc->m_bPrinting = TRUE;
     auto grid = MakeGrid(kFrame, 2015, 2, 0x1007);

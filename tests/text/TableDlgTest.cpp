@@ -3,6 +3,7 @@
 // per confirmed edit; the grade and subject lists of "classinf.ini" on a file of the test's own;
 // and pictures of the three dialogs.
 #include "document/DocumentTestSupport.h"
+#include "support/ModalAnswer.h"
 #include "view/ViewTestSupport.h"
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
@@ -543,7 +544,7 @@ TEST_F(TableDlgTest, GradesAndSubjectsOfTheSettingsFile)
 
     // The subject editor shows the grade's subjects a line each; its OK keeps the named ones
     // and the grade is written back joined by single commas.
-    CClassSetDlg::SetRunForTesting([&](CClassSetDlg& set) -> INT_PTR {
+    velmet::test::AnswerModal<CClassSetDlg>([&](CClassSetDlg& set) -> INT_PTR {
         EXPECT_EQ(QString(set.m_strSubjects), QStringLiteral("國語\r\n數學\r\n\r\n\r\n"));
         EXPECT_TRUE(set.Create(IDD_CLASS_SET, &dlg));
         set.ShowWindow(SW_SHOW);
@@ -555,7 +556,7 @@ TEST_F(TableDlgTest, GradesAndSubjectsOfTheSettingsFile)
         return IDOK;
     });
     dlg.OnEditSubjects();
-    CClassSetDlg::SetRunForTesting({});
+    velmet::test::AnswerModal<CClassSetDlg>({});
     ASSERT_EQ(dlg.m_subjects[0].size(), 2u);
     EXPECT_EQ(GetPrivateProfileStringW(QStringLiteral("ClassInfo"), QStringLiteral("一年級"), QString(), iniPath),
               QStringLiteral("國語,數學"));

@@ -21,6 +21,7 @@
 #include "pictures/CDrawImage.h"
 #include "resources/MainMenu.h"
 #include "resources/ObjectMenu.h"
+#include "support/ModalAnswer.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
 #include "text/CDrawTable.h"
@@ -295,11 +296,11 @@ TEST_F(InsertCommandsTest, MonthGridsTakeTheChosenYearAndMonth)
     // The grid's own dialog follows (calendar properties, or the planner dialog); it is
     // confirmed unchanged.
     int nStyled = 0, nPlanned = 0;
-    CCalendarStyleDlg::SetRunForTesting([&](CCalendarStyleDlg&) -> INT_PTR {
+    velmet::test::AnswerModal<CCalendarStyleDlg>([&](CCalendarStyleDlg&) -> INT_PTR {
         ++nStyled;
         return IDOK;
     });
-    CMonthStyle::SetRunForTesting([&](CMonthStyle&) -> INT_PTR {
+    velmet::test::AnswerModal<CMonthStyle>([&](CMonthStyle&) -> INT_PTR {
         ++nPlanned;
         return IDOK;
     });
@@ -340,8 +341,8 @@ TEST_F(InsertCommandsTest, MonthGridsTakeTheChosenYearAndMonth)
     EXPECT_EQ(pGrid->m_wMonth, QDate::currentDate().month());
     EXPECT_EQ(nStyled, 2);
     EXPECT_EQ(nPlanned, 1);
-    CCalendarStyleDlg::SetRunForTesting({});
-    CMonthStyle::SetRunForTesting({});
+    velmet::test::AnswerModal<CCalendarStyleDlg>({});
+    velmet::test::AnswerModal<CMonthStyle>({});
     view->OnDeselectAll();
     view->Invalidate();
     win::settle();

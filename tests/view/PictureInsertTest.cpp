@@ -394,9 +394,9 @@ TEST_F(PictureInsertTest, WindowsMetafilesWithTextBitmapsOrNoRightPlaceableHeade
         UINT message;
     };
     const Case cases[] = {
-        {"text-and-bitmap.wmf", textAndBitmap},
-        {"plain.wmf", filled(RGB(220, 0, 0))},
-        {"bad-checksum.wmf", badChecksum},
+        {"text-and-bitmap.wmf", textAndBitmap, 0},
+        {"plain.wmf", filled(RGB(220, 0, 0)), 0},
+        {"bad-checksum.wmf", badChecksum, 0},
     };
     std::vector<CString> chosen;
     for (const Case& c : cases) {

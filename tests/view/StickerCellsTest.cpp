@@ -2,6 +2,7 @@
 // pictures deleted, missing ones cloned, the undo history emptied), the layout pages of the
 // book kinds, the copy of one sticker into its row or the whole sheet, and the sticker
 // alignment handed to the other selected stickers.
+#include "support/ModalAnswer.h"
 #include "view/ViewTestSupport.h"
 #include "adapters/imaging/KitBitmap.h"
 #include "document/CDtpDocument.h"
@@ -67,8 +68,8 @@ protected:
     }
     void TearDown() override
     {
-        CStickerAlign::SetRunForTesting({});
-        CDlgStick::SetRunForTesting({});
+        velmet::test::AnswerModal<CStickerAlign>({});
+        velmet::test::AnswerModal<CDlgStick>({});
         if (pFrame)
             pFrame->DestroyWindow();
         win::settle();
@@ -254,7 +255,7 @@ TEST_F(StickerCells, ThePaperStyleCommandLaysOutTheSheetsThatAreNotRepeated)
         doc.m_nKindOption = c.option;
         for (int i = 0; i < 3; ++i)
             AddSticker(CRect(0, 0, 40, 40), i);
-        CDlgStick::SetRunForTesting([&](CDlgStick& dlg) -> INT_PTR {
+        velmet::test::AnswerModal<CDlgStick>([&](CDlgStick& dlg) -> INT_PTR {
             CPaperStyle& s = dlg.m_pDocument->m_paperStyle;
             s.m_nRows = 2;
             s.m_nColumns = 2;
@@ -380,7 +381,7 @@ TEST_F(StickerCells, AlignmentGoesToEverySelectedStickerAsOneStepEach)
     SelectOnly({s[1], s[0], s[2]});
 
     int runs = 0;
-    CStickerAlign::SetRunForTesting([&](CStickerAlign& dlg) -> INT_PTR {
+    velmet::test::AnswerModal<CStickerAlign>([&](CStickerAlign& dlg) -> INT_PTR {
         ++runs;
         EXPECT_EQ(dlg.m_bWidth, 1);
         EXPECT_EQ(dlg.m_nMode, 3);
@@ -392,7 +393,7 @@ TEST_F(StickerCells, AlignmentGoesToEverySelectedStickerAsOneStepEach)
     for (CDrawImage* p : s)
         EXPECT_EQ(p->m_nAlign, 3);
 
-    CStickerAlign::SetRunForTesting([&](CStickerAlign& dlg) -> INT_PTR {
+    velmet::test::AnswerModal<CStickerAlign>([&](CStickerAlign& dlg) -> INT_PTR {
         dlg.m_nMode = CStickerAlign::modeFill;
         return IDOK;
     });

@@ -41,6 +41,12 @@ Registry& registry()
     return *r;
 }
 
+} // namespace
+
+// Outside the anonymous namespace: the record player (the player's friend, so not file-local
+// itself) keeps a reference to one.
+namespace wmf_records {
+
 // A record's parameters, read as little-endian words with every index checked.
 class Params {
 public:
@@ -57,6 +63,12 @@ private:
     const BYTE* m_p;
     std::size_t m_words;
 };
+
+} // namespace wmf_records
+
+namespace {
+
+using wmf_records::Params;
 
 bool isMetafileDC(CDC* pDC)
 {

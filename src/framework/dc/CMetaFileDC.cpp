@@ -321,35 +321,31 @@ BOOL ReplaceMetaFileBits(HMETAFILE hmf, const QByteArray& bytes)
 
 // ---- the recording ------------------------------------------------------------------------------------
 
-namespace {
-
-struct Figure {
-    std::vector<QPointF> pts; // logical units
-    bool closed = false;
-};
-
-// One entry of the metafile's object table.
-struct Slot {
-    std::weak_ptr<GdiObjectData> obj;
-    bool used = false;
-    bool temporary = false; // made by the recording itself, which also deletes it
-};
-
-// What SaveDC keeps besides the base state.
-struct SavedState {
-    const GdiObjectData* pen = nullptr;
-    const GdiObjectData* brush = nullptr;
-    const GdiObjectData* font = nullptr;
-    bool hasClip = false;
-    QRegion clip;
-    int pathState = 0;
-    bool pathNewFigure = true;
-    std::vector<Figure> path;
-};
-
-} // namespace
-
 struct CMetaFileDC::Impl {
+    struct Figure {
+        std::vector<QPointF> pts; // logical units
+        bool closed = false;
+    };
+
+    // One entry of the metafile's object table.
+    struct Slot {
+        std::weak_ptr<GdiObjectData> obj;
+        bool used = false;
+        bool temporary = false; // made by the recording itself, which also deletes it
+    };
+
+    // What SaveDC keeps besides the base state.
+    struct SavedState {
+        const GdiObjectData* pen = nullptr;
+        const GdiObjectData* brush = nullptr;
+        const GdiObjectData* font = nullptr;
+        bool hasClip = false;
+        QRegion clip;
+        int pathState = 0;
+        bool pathNewFigure = true;
+        std::vector<Figure> path;
+    };
+
     explicit Impl(CMetaFileDC& owner) : dc(owner) {}
 
     CMetaFileDC& dc;
@@ -1201,7 +1197,7 @@ int CMetaFileDC::SaveDC()
     if (d->recording) {
         d->rec().Record(wmf::META_SAVEDC);
         const State& s = GetState();
-        SavedState v;
+        Impl::SavedState v;
         v.pen = s.pen.get();
         v.brush = s.brush.get();
         v.font = s.font.get();
@@ -1224,7 +1220,7 @@ BOOL CMetaFileDC::RestoreDC(int nSavedDC)
         const long long idx = nSavedDC < 0 ? n + nSavedDC : (long long)nSavedDC - 1;
         d->rec().Record(wmf::META_RESTOREDC, {nSavedDC});
         if (idx >= 0 && idx < n) {
-            SavedState& v = d->saved[size_t(idx)];
+            Impl::SavedState& v = d->saved[size_t(idx)];
             d->hasClip = v.hasClip;
             d->clip = std::move(v.clip);
             d->pathState = v.pathState;
@@ -1329,7 +1325,7 @@ BOOL CMetaFileDC::Polyline(const POINT* lpPoints, int nCount)
     if (!d->recording || !lpPoints || nCount < 2)
         return FALSE;
     if (d->inPath()) {
-        Figure f;
+        Impl::Figure f;
         f.pts = toPointsF(lpPoints, nCount);
         d->addFigures({f});
         return TRUE;
@@ -1367,11 +1363,11 @@ BOOL CMetaFileDC::PolyPolyline(const POINT* lpPoints, const DWORD* lpPolyPoints,
         if (lpPolyPoints[i] < 2 || lpPolyPoints[i] > (1u << 24))
             return FALSE;
     size_t at = 0;
-    std::vector<Figure> figs;
+    std::vector<Impl::Figure> figs;
     for (int i = 0; i < nCount; ++i) {
         const int n = int(lpPolyPoints[i]);
         if (d->inPath()) {
-            Figure f;
+            Impl::Figure f;
             f.pts = toPointsF(lpPoints + at, n);
             figs.push_back(std::move(f));
         } else {
@@ -1388,7 +1384,7 @@ BOOL CMetaFileDC::PolyBezier(const POINT* lpPoints, int nCount)
 {
     if (!d->recording || !lpPoints || nCount < 4 || (nCount - 1) % 3 != 0)
         return FALSE;
-    Figure f;
+    Impl::Figure f;
     f.pts = flattenBeziers(toPointsF(lpPoints, nCount));
     if (d->inPath())
         d->addFigures({f});
@@ -1448,7 +1444,7 @@ BOOL CMetaFileDC::ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, 
         return LineTo(x3, y3); // an empty box draws only the line to the start point
     const CPoint cur = GetCurrentPosition();
     QPointF start, end;
-    const Figure f = d->shapeFigure(Impl::kArcTo, x1, y1, x2, y2, x3, y3, x4, y4, &start, &end);
+    const Impl::Figure f = d->shapeFigure(Impl::kArcTo, x1, y1, x2, y2, x3, y3, x4, y4, &start, &end);
     const POINT e = roundPoints({end}).front();
     if (d->inPath()) {
         std::vector<QPointF> pts{QPointF(cur.x, cur.y)};
@@ -1475,7 +1471,7 @@ BOOL CMetaFileDC::Polygon(const POINT* lpPoints, int nCount)
     if (!d->recording || !lpPoints || nCount < 2)
         return FALSE;
     if (d->inPath()) {
-        Figure f;
+        Impl::Figure f;
         f.pts = toPointsF(lpPoints, nCount);
         f.closed = true;
         d->addFigures({f});
@@ -1498,9 +1494,9 @@ BOOL CMetaFileDC::PolyPolygon(const POINT* lpPoints, const INT* lpPolyCounts, in
         return FALSE;
     size_t at = 0;
     if (d->inPath()) {
-        std::vector<Figure> figs;
+        std::vector<Impl::Figure> figs;
         for (int i = 0; i < nCount; ++i) {
-            Figure f;
+            Impl::Figure f;
             f.pts = toPointsF(lpPoints + at, lpPolyCounts[i]);
             f.closed = true;
             figs.push_back(std::move(f));
@@ -2118,9 +2114,9 @@ BOOL CMetaFileDC::StrokePath()
 {
     if (!d->recording || d->pathState != 2)
         return FALSE;
-    const std::vector<Figure> figs = std::move(d->path);
+    const std::vector<Impl::Figure> figs = std::move(d->path);
     d->dropPath();
-    for (const Figure& f : figs) {
+    for (const Impl::Figure& f : figs) {
         std::vector<POINT> pts = roundPoints(f.pts);
         if (f.closed && pts.size() > 1 && (pts.front().x != pts.back().x || pts.front().y != pts.back().y))
             pts.push_back(pts.front());
@@ -2176,7 +2172,7 @@ BOOL CMetaFileDC::WidenPath()
     if (!pen || pen->baseStyle() == PS_NULL || (pen->ext ? !pen->geometric() : pen->width <= 1))
         return FALSE;
     QPainterPath qp;
-    for (const Figure& f : d->path) {
+    for (const Impl::Figure& f : d->path) {
         if (f.pts.empty())
             continue;
         qp.moveTo(f.pts[0]);
@@ -2194,7 +2190,7 @@ BOOL CMetaFileDC::WidenPath()
     const QPainterPath outline = stroker.createStroke(qp).simplified();
     d->path.clear();
     for (const QPolygonF& poly : outline.toSubpathPolygons()) {
-        Figure f;
+        Impl::Figure f;
         f.pts.assign(poly.begin(), poly.end());
         f.closed = true;
         d->path.push_back(std::move(f));

@@ -5,6 +5,7 @@
 #include "framework/dialog/CUserException.h"
 #include "framework/dialog/ControlMessages.h"
 #include "framework/dialog/DialogTemplate.h"
+#include "framework/dialog/ModalDialogHook.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/MessageMap.h"
@@ -232,6 +233,8 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* pParentWnd, bool
 
 INT_PTR CDialog::DoModal()
 {
+    if (const ModalDialogHook::AnswerFn answer = ModalDialogHook::For(*this))
+        return answer(*this);
     const DialogTemplate* t = ResolveTemplate();
     if (!t || m_hWnd)
         return -1;

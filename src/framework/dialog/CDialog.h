@@ -33,7 +33,8 @@ public:
 
     // Runs the dialog modally: the owner is disabled, events (and messages sent by other
     // threads) keep running; returns EndDialog's value (IDOK, IDCANCEL ...), -1 when the
-    // template is missing or the window could not be made.
+    // template is missing or the window could not be made. A ModalDialogHook set for the
+    // dialog's type answers in place of the window.
     virtual INT_PTR DoModal();
     void EndDialog(int nResult);
 
@@ -104,7 +105,6 @@ private:
     bool m_bCreatingChild = false;
     bool m_bEndRequested = false;
     UINT m_nDefID = 0;
-    bool m_bHasDefID = false;
     int m_nModalResult = -1;
     bool m_bModal = false;
 };

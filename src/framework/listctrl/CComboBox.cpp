@@ -37,14 +37,6 @@ using ControlColors::kWindowText;
 constexpr int kButtonWidth = 17; // a vertical scroll bar's width
 constexpr int kEdge = 2;
 
-// Watches the edit field (keys, focus, typing) and the dropped list (hidden by a click
-// elsewhere) for the combo box.
-class ComboWatcher : public QObject {
-public:
-    std::function<bool(QObject*, QEvent*)> fn;
-    bool eventFilter(QObject* o, QEvent* e) override { return fn ? fn(o, e) : false; }
-};
-
 UINT vkOf(int key)
 {
     switch (key) {
@@ -63,6 +55,14 @@ UINT vkOf(int key)
 } // namespace
 
 struct CComboBox::Data {
+    // Watches the edit field (keys, focus, typing) and the dropped list (hidden by a click
+    // elsewhere) for the combo box.
+    class ComboWatcher : public QObject {
+    public:
+        std::function<bool(QObject*, QEvent*)> fn;
+        bool eventFilter(QObject* o, QEvent* e) override { return fn ? fn(o, e) : false; }
+    };
+
     std::unique_ptr<CListBox> list;
     QPointer<QLineEdit> edit;
     ComboWatcher watcher;

@@ -14,7 +14,7 @@
 
 namespace {
 
-ShellOpen::Launcher& testLauncher()
+ShellOpen::Launcher& installedLauncher()
 {
     static ShellOpen::Launcher launcher;
     return launcher;
@@ -64,8 +64,8 @@ bool startWatched(const QString& executable, const QStringList& arguments, const
 bool launch(const QString& program, const QStringList& arguments, const QString& workingDir = {},
             ShellOpen::FailureHandler onFailure = {})
 {
-    if (const ShellOpen::Launcher& hook = testLauncher())
-        return hook(program, arguments, workingDir);
+    if (const ShellOpen::Launcher& installed = installedLauncher())
+        return installed(program, arguments, workingDir);
     QString executable = program;
     if (!program.startsWith(u'/')) {
         executable = QStandardPaths::findExecutable(program);
@@ -133,4 +133,4 @@ bool ShellOpen::StartProgram(const QString& programPath, const QStringList& argu
     return launch(QDir::cleanPath(programPath), arguments, workingDir, std::move(onFailure));
 }
 
-void ShellOpen::SetLauncherForTest(Launcher launcher) { testLauncher() = std::move(launcher); }
+void ShellOpen::SetLauncher(Launcher launcher) { installedLauncher() = std::move(launcher); }

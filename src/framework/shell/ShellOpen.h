@@ -17,7 +17,7 @@
 class ShellOpen {
 public:
     // Starts program with arguments (in workingDir when not empty); program is either an
-    // absolute path or "xdg-open". Replaced in tests so that nothing is really started.
+    // absolute path or "xdg-open". See SetLauncher.
     using Launcher = std::function<bool(const QString& program, const QStringList& arguments, const QString& workingDir)>;
     // Called once when a started program ended in failure (an exit code other than 0, or a
     // crash) within kLaunchFailureMs of its start; a later end is the opened program's own.
@@ -37,6 +37,9 @@ public:
     static bool StartProgram(const QString& programPath, const QStringList& arguments, const QString& workingDir = {},
                              FailureHandler onFailure = {});
 
-    // Installs a launcher in place of the real one; an empty one restores the real one.
-    static void SetLauncherForTest(Launcher launcher);
+    // Where everything above is started: by default the program starts it itself (detached,
+    // watched when a failure handler is given). An installed launcher starts it instead (one
+    // that records the calls and starts nothing, or one that starts through another runner);
+    // an empty one restores the default. UI thread.
+    static void SetLauncher(Launcher launcher);
 };

@@ -190,4 +190,4 @@ int XdgRegistration::Apply(const XdgRegistrationRequest& r, const QString& dataH
     return written;
 }
 
-void XdgRegistration::SetToolRunnerForTesting(ToolRunner runner) { g_toolRunner = std::move(runner); }
+void XdgRegistration::SetToolRunner(ToolRunner runner) { g_toolRunner = std::move(runner); }

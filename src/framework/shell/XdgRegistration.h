@@ -48,9 +48,11 @@ public:
     // The Exec value for a program path: quoted and escaped as desktop entries require.
     static QString ExecValue(const QString& executable);
 
-    // Runs a database tool (program name, arguments); replaced in tests.
+    // Runs a database tool (program name, arguments). By default the tool found on the PATH
+    // runs and is waited for; an installed runner runs it instead (one that records the calls,
+    // or runs them elsewhere); an empty one restores the default.
     using ToolRunner = std::function<void(const QString& program, const QStringList& arguments)>;
-    static void SetToolRunnerForTesting(ToolRunner runner);
+    static void SetToolRunner(ToolRunner runner);
 
     static constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 };

@@ -20,15 +20,6 @@ namespace {
 const QEvent::Type kWakeEvent = QEvent::Type(QEvent::registerEventType());
 const QEvent::Type kPostedEvent = QEvent::Type(QEvent::registerEventType());
 
-struct Request {
-    HWND hWnd;
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-    LRESULT result = 0;
-    bool done = false;
-};
-
 class PostedMessageEvent : public QEvent {
 public:
     PostedMessageEvent(HWND h, UINT m, WPARAM w, LPARAM l) : QEvent(kPostedEvent), hWnd(h), message(m), wParam(w), lParam(l) {}
@@ -47,38 +38,47 @@ std::mutex& PostMutex()
     return mutex;
 }
 
-// Lives on the UI thread and receives the wake-ups and the posted messages.
-class Poster : public QObject {
-protected:
-    bool event(QEvent* e) override
-    {
-        { std::lock_guard lock(PostMutex()); }
-        if (e->type() == kWakeEvent) {
-            SentMessageQueue::Instance().Pump();
-            return true;
-        }
-        if (e->type() == kPostedEvent) {
-            auto* pe = static_cast<PostedMessageEvent*>(e);
-            MSG msg;
-            msg.hwnd = pe->hWnd;
-            msg.message = pe->message;
-            msg.wParam = pe->wParam;
-            msg.lParam = pe->lParam;
-            if (msg.hwnd && !CWnd::FromHandle(msg.hwnd))
-                return true; // the window is gone
-            if (MessageTranslator::PreTranslate(msg))
-                return true;
-            if (CWnd* p = CWnd::FromHandle(msg.hwnd))
-                DispatchFrame::Run(p, msg);
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
-
 } // namespace
 
 struct SentMessageQueue::Impl {
+    struct Request {
+        HWND hWnd;
+        UINT message = 0;
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+        LRESULT result = 0;
+        bool done = false;
+    };
+
+    // Lives on the UI thread and receives the wake-ups and the posted messages.
+    class Poster : public QObject {
+    protected:
+        bool event(QEvent* e) override
+        {
+            { std::lock_guard lock(PostMutex()); }
+            if (e->type() == kWakeEvent) {
+                SentMessageQueue::Instance().Pump();
+                return true;
+            }
+            if (e->type() == kPostedEvent) {
+                auto* pe = static_cast<PostedMessageEvent*>(e);
+                MSG msg;
+                msg.hwnd = pe->hWnd;
+                msg.message = pe->message;
+                msg.wParam = pe->wParam;
+                msg.lParam = pe->lParam;
+                if (msg.hwnd && !CWnd::FromHandle(msg.hwnd))
+                    return true; // the window is gone
+                if (MessageTranslator::PreTranslate(msg))
+                    return true;
+                if (CWnd* p = CWnd::FromHandle(msg.hwnd))
+                    DispatchFrame::Run(p, msg);
+                return true;
+            }
+            return QObject::event(e);
+        }
+    };
+
     std::mutex mutex;
     std::condition_variable wakeCv; // the UI thread waits here
     std::condition_variable doneCv; // senders wait here
@@ -130,10 +130,10 @@ LRESULT SentMessageQueue::Send(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         CWnd* p = CWnd::FromHandle(hWnd);
         return p ? p->SendMessage(message, wParam, lParam) : 0;
     }
-    Poster* poster = m_p->getPoster();
+    Impl::Poster* poster = m_p->getPoster();
     if (!poster)
         return 0;
-    Request r;
+    Impl::Request r;
     r.hWnd = hWnd;
     r.message = message;
     r.wParam = wParam;
@@ -158,7 +158,7 @@ LRESULT SentMessageQueue::Send(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
 
 BOOL SentMessageQueue::Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Poster* poster = m_p->getPoster();
+    Impl::Poster* poster = m_p->getPoster();
     if (!poster)
         return FALSE;
     m_p->post([&] { return new PostedMessageEvent(hWnd, message, wParam, lParam); });
@@ -174,7 +174,7 @@ int SentMessageQueue::Pump()
         m_p->wakePosted = false;
     }
     for (;;) {
-        Request* r = nullptr;
+        Impl::Request* r = nullptr;
         {
             std::lock_guard lock(m_p->mutex);
             if (m_p->queue.empty())
@@ -238,7 +238,7 @@ void SentMessageQueue::Shutdown()
     {
         std::lock_guard lock(m_p->mutex);
         m_p->shutdown = true;
-        for (Request* r : m_p->queue) {
+        for (Impl::Request* r : m_p->queue) {
             r->result = 0;
             r->done = true;
         }
