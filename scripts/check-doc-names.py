@@ -7,7 +7,8 @@ A backticked name is read as
                 root, src/ or tests/;
     a class     when it is an identifier beginning with a capital and not all capitals
                 (`CDtpDocument`): a class, struct, enum or namespace of that name must be
-                defined (not only forward-declared) in src/;
+                defined (not only forward-declared) in src/, or a function of that name
+                declared in a src/ header (`RegisterMainMenu`);
     a member    when it is Class::name (`CDocument::UpdateAllViews`): the class as above and
                 the name found in src/;
 anything else (commands, macros, options, message names) is not checked. Names with a wildcard
@@ -26,6 +27,8 @@ IDENT = re.compile(r"^[A-Z]\w*$")
 MEMBER = re.compile(r"^([A-Z]\w*)::(~?\w+)(\(\))?$")
 FILE_EXT = re.compile(r"^[\w.+-]+\.(h|cpp|py|md|txt|sh|cmake|json|supp|ini|in)$")
 DEFINES = r"\b(?:class|struct|union|enum(?:\s+class)?|namespace)\s+(?:\[\[\w+\]\]\s+)?{}\b(?!\s*;)"
+# A function's declaration: a return type, the name and its parameter list, at a line's start.
+DECLARES = r"(?m)^[ \t]*(?:static\s+|inline\s+|constexpr\s+|\[\[\w+\]\]\s+)*(?!return\b|new\b|delete\b)[\w:<>,]+[*&\s]+[*&]?{}\s*\("
 
 
 def names_in(doc_text):
@@ -48,11 +51,11 @@ def names_in(doc_text):
     return seen
 
 
-def read_sources(src):
+def read_sources(src, ext):
     texts = []
     for folder, _, files in os.walk(src):
         for name in files:
-            if name.endswith((".h", ".cpp")):
+            if name.endswith(ext):
                 with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
                     texts.append(f.read())
     return "\n".join(texts)
@@ -60,7 +63,8 @@ def read_sources(src):
 
 def missing_names(doc_text, root):
     """The names of a document that the tree below root does not hold, with the reason."""
-    sources = read_sources(os.path.join(root, "src"))
+    sources = read_sources(os.path.join(root, "src"), (".h", ".cpp"))
+    headers = read_sources(os.path.join(root, "src"), ".h")
     missing = []
     for kind, token in names_in(doc_text):
         if kind == "file":
@@ -69,7 +73,8 @@ def missing_names(doc_text, root):
                 missing.append(f"`{token}`: no such file or folder")
             continue
         cls, member = (MEMBER.match(token).group(1, 2) if kind == "member" else (token, None))
-        if not re.search(DEFINES.format(re.escape(cls)), sources):
+        if not re.search(DEFINES.format(re.escape(cls)), sources) and \
+                (member or not re.search(DECLARES.format(re.escape(cls)), headers)):
             missing.append(f"`{token}`: no class {cls} is defined in src/")
         elif member and not re.search(r"\b{}\b".format(re.escape(member)), sources):
             missing.append(f"`{token}`: {member} is not found in src/")
@@ -82,14 +87,17 @@ def self_test():
     with tempfile.TemporaryDirectory() as root:
         os.makedirs(os.path.join(root, "src", "view"))
         with open(os.path.join(root, "src", "view", "CView.h"), "w", encoding="utf-8") as f:
-            f.write("class CGone;\nclass CView : public CWnd\n{\n    void OnDraw();\n};\n")
+            f.write("class CGone;\nclass CView : public CWnd\n{\n    void OnDraw();\n};\n"
+                    "void RegisterViewMenu();\ninline CGone* Make() { return new CMissing(); }\n")
         doc = ("The `CView` in `view/CView.h` draws with `CView::OnDraw`; `ctest -R Names` and\n"
                "`ID_FILE_OPEN` are not names; `tests/<room>/` is a placeholder.\n"
-               "Gone: `CGone` (only declared), `view/CGone.h`, `CView::OnPrint`.\n")
+               "`RegisterViewMenu` is a function. Gone: `CGone` (only declared), `view/CGone.h`,\n"
+               "`CView::OnPrint`, `CMissing` (only called).\n")
         got = missing_names(doc, root)
         want = ["`CGone`: no class CGone is defined in src/",
                 "`view/CGone.h`: no such file or folder",
-                "`CView::OnPrint`: OnPrint is not found in src/"]
+                "`CView::OnPrint`: OnPrint is not found in src/",
+                "`CMissing`: no class CMissing is defined in src/"]
         if got != want:
             print(f"self-test: found {got}, expected {want}")
             return 1
