@@ -26,9 +26,12 @@ BACKTICKED = re.compile(r"`([^`\n]+)`")
 IDENT = re.compile(r"^[A-Z]\w*$")
 MEMBER = re.compile(r"^([A-Z]\w*)::(~?\w+)(\(\))?$")
 FILE_EXT = re.compile(r"^[\w.+-]+\.(h|cpp|py|md|txt|sh|cmake|json|supp|ini|in)$")
-DEFINES = r"\b(?:class|struct|union|enum(?:\s+class)?|namespace)\s+(?:\[\[\w+\]\]\s+)?{}\b(?!\s*;)"
+# A definition of a class, struct, union, enum or namespace (a forward declaration ends in ";").
+DEFINES = re.compile(r"\b(?:class|struct|union|enum(?:\s+class)?|namespace)\s+(?:\[\[\w+\]\]\s+)?(\w+)\b(?!\s*;)")
 # A function's declaration: a return type, the name and its parameter list, at a line's start.
-DECLARES = r"(?m)^[ \t]*(?:static\s+|inline\s+|constexpr\s+|\[\[\w+\]\]\s+)*(?!return\b|new\b|delete\b)[\w:<>,]+[*&\s]+[*&]?{}\s*\("
+DECLARES = re.compile(r"(?m)^[ \t]*(?:static\s+|inline\s+|constexpr\s+|\[\[\w+\]\]\s+)*(?!return\b|new\b|delete\b)"
+                      r"[\w:<>,]+[*&\s]+[*&]?(\w+)\s*\(")
+WORD = re.compile(r"~?\b\w+\b")
 
 
 def names_in(doc_text):
@@ -64,7 +67,9 @@ def read_sources(src, ext):
 def missing_names(doc_text, root):
     """The names of a document that the tree below root does not hold, with the reason."""
     sources = read_sources(os.path.join(root, "src"), (".h", ".cpp"))
-    headers = read_sources(os.path.join(root, "src"), ".h")
+    defined = set(DEFINES.findall(sources))
+    declared = set(DECLARES.findall(read_sources(os.path.join(root, "src"), ".h")))
+    words = set(WORD.findall(sources))
     missing = []
     for kind, token in names_in(doc_text):
         if kind == "file":
@@ -73,10 +78,9 @@ def missing_names(doc_text, root):
                 missing.append(f"`{token}`: no such file or folder")
             continue
         cls, member = (MEMBER.match(token).group(1, 2) if kind == "member" else (token, None))
-        if not re.search(DEFINES.format(re.escape(cls)), sources) and \
-                (member or not re.search(DECLARES.format(re.escape(cls)), headers)):
+        if cls not in defined and (member or cls not in declared):
             missing.append(f"`{token}`: no class {cls} is defined in src/")
-        elif member and not re.search(r"\b{}\b".format(re.escape(member)), sources):
+        elif member and member.lstrip("~") not in words:
             missing.append(f"`{token}`: {member} is not found in src/")
     return missing
 
