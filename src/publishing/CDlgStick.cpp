@@ -17,7 +17,7 @@
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
 #include "mainframe/MainFrameMessages.h"
-#include "publishing/DrawLabelShape.h"
+#include "view/DrawLabelShape.h"
 #include "resources/LabelDialogs.h"
 
 #include <QSaveFile>

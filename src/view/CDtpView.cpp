@@ -12,7 +12,7 @@
 #include "framework/dc/GdiConst.h"
 #include "framework/printloop/CPrintInfo.h"
 #include "framework/profile/ProfileFile.h"
-#include "publishing/DrawLabelShape.h"
+#include "view/DrawLabelShape.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/docview/CWinApp.h"
 #include "mainframe/CFolderFrame.h"

@@ -13,7 +13,7 @@
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CCmdUI.h"
 #include "mainframe/CMainFrame.h"
-#include "publishing/BrowserOpen.h"
+#include "view/BrowserOpen.h"
 #include "publishing/CPagePreview.h"
 #include "view/CCommandProcessor.h"
 #include "view/CObjControlDlg.h"

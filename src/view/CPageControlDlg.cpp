@@ -17,7 +17,7 @@
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WinMessages.h"
 #include "mainframe/CFolderFrame.h"
-#include "publishing/SessionNotify.h"
+#include "view/SessionNotify.h"
 #include "resources/ObjectPanelDialogs.h"
 #include "resources/PanelBitmaps.h"
 #include "text/CDrawText.h"
