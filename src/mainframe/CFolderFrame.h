@@ -45,9 +45,6 @@ public:
     // width the last sizer move left the strip.
     int GetTabWidth() const { return m_cxTabCtrl; }
 
-    // The label of page nPage's tab in pDoc's kind.
-    static CString GetPageTabLabel(CDtpDocument* pDoc, int nPage);
-
     // Commands reach the view first, then the frame.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
