@@ -12,7 +12,10 @@
 #include "view/CDtpView.h"
 #include "view/PageTabLabel.h"
 
+#include <QWidget>
+
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -209,6 +212,22 @@ BOOL CFolderFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 }
 
 // ---- page tabs ----------------------------------------------------------------------------------------
+
+int CFolderFrame::TabRowTop() const
+{
+    if (!GetSafeHwnd())
+        return INT_MAX;
+    int top = INT_MAX;
+    for (const CWnd* pPart : {static_cast<const CWnd*>(&m_wndFolderTabCtrl), static_cast<const CWnd*>(&m_wndHScrollBar)}) {
+        const QWidget* w = pPart->GetSafeHwnd() ? pPart->GetWidget() : nullptr;
+        if (!w || !w->isVisible() || w->height() <= 0)
+            continue;
+        CRect rect;
+        pPart->GetWindowRect(&rect);
+        top = std::min(top, int(rect.top));
+    }
+    return top;
+}
 
 int CFolderFrame::RebuildPageTabs()
 {

@@ -16,7 +16,7 @@
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
-#include "mainframe/MainFrameMessages.h"
+#include "view/ViewFrameMessages.h"
 #include "view/DrawLabelShape.h"
 #include "resources/LabelDialogs.h"
 

@@ -10,12 +10,11 @@
 #include "framework/dc/CDC.h"
 #include "framework/dc/CRgn.h"
 #include "framework/dc/GdiConst.h"
+#include "framework/frame/CControlBar.h"
 #include "framework/printloop/CPrintInfo.h"
 #include "framework/profile/ProfileFile.h"
-#include "view/DrawLabelShape.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/docview/CWinApp.h"
-#include "mainframe/CFolderFrame.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CCmdUI.h"
@@ -33,7 +32,6 @@
 #include "document/CDrawGroup.h"
 #include "document/CGraphObj.h"
 #include "framework/cursor/CursorIds.h"
-#include "mainframe/CMainFrame.h"
 #include "view/CCommandProcessor.h"
 #include "document/COleObj.h"
 #include "view/CDtpTool.h"
@@ -43,7 +41,9 @@
 #include "view/NestCommand.h"
 #include "view/CObjControlDlg.h"
 #include "view/CPageControlDlg.h"
-#include "mainframe/MainFrameMessages.h"
+#include "view/ViewFrame.h"
+#include "view/ViewHost.h"
+#include "view/ViewFrameMessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -476,7 +476,7 @@ void CDtpView::UpdateScrollSizes()
     if (cx < 0 || cy < 0)
         return;
     SetScrollSizes(MM_TEXT, CSize(cx, cy), CSize(cx / 4, cy / 4), CSize(cx / 16, cy / 16));
-    if (CFolderFrame* pFrame = GetFolderFrame())
+    if (ViewFrame* pFrame = ViewFrame::Of(this))
         pFrame->SplitTabsAndScroll(cx > client.Width());
 }
 
@@ -674,20 +674,18 @@ void CDtpView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeac
     if (bool(m_bActive) == bool(bActivate))
         return;
     m_bActive = bActivate ? TRUE : FALSE;
-    auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (!pMain || !pMain->GetSafeHwnd())
+    auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    ViewHost* pHost = ViewHost::LiveMain();
+    if (!pMain || !pHost)
         return;
-    CDtpToolBox& shapes = pMain->GetShapeToolBox();
-    CDtpStatusBar& status = pMain->GetStatusBar();
+    CControlBar& shapes = pHost->GetShapeToolBox();
     if (bActivate) {
         if (shapes.GetSafeHwnd())
             pMain->ShowControlBar(&shapes, m_bShapeBoxShown, FALSE);
-        if (status.GetSafeHwnd())
-            status.ShowPageButtons(TRUE);
+        pHost->ShowPageButtons(TRUE);
     } else if (CWnd::GetActiveWindow() == pMain) {
         m_bShapeBoxShown = shapes.GetSafeHwnd() && shapes.IsWindowVisible();
-        if (status.GetSafeHwnd())
-            status.ShowPageButtons(FALSE);
+        pHost->ShowPageButtons(FALSE);
     }
 }
 

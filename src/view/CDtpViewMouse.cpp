@@ -15,23 +15,17 @@
 #include "framework/menu/MenuConst.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/WinApi.h"
-#include "mainframe/CMainFrame.h"
 #include "pictures/CDrawImage.h"
 #include "resources/ObjectMenu.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpTool.h"
 #include "view/InsDelCommand.h"
+#include "view/ViewHost.h"
 
 namespace {
 
 constexpr UINT IDS_PASTE = 33188;
 constexpr LPARAM VIEWHINT_OBJECT_PANEL = 5;
-
-CMainFrame* MainFrame()
-{
-    auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    return (pMain && pMain->GetSafeHwnd()) ? pMain : nullptr;
-}
 
 } // namespace
 
@@ -90,7 +84,7 @@ BOOL CDtpView::TakesMouseInput()
 {
     if (!GetSafeHwnd())
         return FALSE;
-    if (CMainFrame* pMain = MainFrame(); pMain && pMain->IsFramesPlaying())
+    if (ViewHost* pHost = ViewHost::LiveMain(); pHost && pHost->IsFramesPlaying())
         return FALSE;
     CFrameWnd* pFrame = GetParentFrame();
     CView* pActive = pFrame ? pFrame->GetActiveView() : nullptr;
@@ -151,8 +145,8 @@ void CDtpView::OnRButtonDown(UINT nFlags, CPoint point)
 void CDtpView::OnRButtonUp(UINT nFlags, CPoint point)
 {
     if (TakesMouseInput()) {
-        if (CMainFrame* pMain = MainFrame())
-            pMain->SetStampMode(CDtpTool::s_nCurrentTool == kToolStamp);
+        if (ViewHost* pHost = ViewHost::LiveMain())
+            pHost->SetStampMode(CDtpTool::s_nCurrentTool == kToolStamp);
         if (GetCurrentPage()) {
             PassToTool(&CDtpTool::OnLButtonUp, nFlags, point);
             const UINT nTool = CDtpTool::s_nCurrentTool;
@@ -196,8 +190,8 @@ void CDtpView::OnStamp()
 {
     const BOOL bOn = CDtpTool::s_nCurrentTool != kToolStamp;
     CDtpTool::s_nCurrentTool = bOn ? kToolStamp : kToolSelect;
-    if (CMainFrame* pMain = MainFrame())
-        pMain->SetStampMode(bOn);
+    if (ViewHost* pHost = ViewHost::LiveMain())
+        pHost->SetStampMode(bOn);
     if (!m_selection.IsEmpty()) {
         auto* pFirst = static_cast<CDtpObj*>(m_selection.GetHead());
         if (!pFirst->IsEmptyPlaceholder()) {
@@ -219,8 +213,8 @@ void CDtpView::OnUpdateStamp(CCmdUI* pCmdUI)
         bEnable = !(pObj->IsKindOf(RUNTIME_CLASS(CDrawImage)) && pObj->IsFixedInPlace() && pObj->IsEmptyPlaceholder());
     }
     pCmdUI->Enable(bEnable);
-    if (CMainFrame* pMain = MainFrame(); pMain && (pMain->GetStampMode() != 0) != (bStamp != 0))
-        pMain->SetStampMode(bStamp);
+    if (ViewHost* pHost = ViewHost::LiveMain(); pHost && (pHost->GetStampMode() != 0) != (bStamp != 0))
+        pHost->SetStampMode(bStamp);
     if (!GetCurrentPage() && bStamp)
         CDtpTool::s_nCurrentTool = kToolSelect;
 }

@@ -7,14 +7,15 @@
 #include "document/ApplyPrintOrientation.h"
 #include "document/CDtpDocument.h"
 #include "document/ViewHints.h"
+#include "framework/frame/CControlBar.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/print/PrinterModel.h"
 #include "framework/wnd/WinApi.h"
-#include "mainframe/CMainFrame.h"
 #include "publishing/CPrintOptionDlg.h"
+#include "view/ViewHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,9 +136,9 @@ void CDtpView::OnFilePrint()
 
 void CDtpView::OnFilePrintPreview()
 {
-    if (auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) {
-        CDtpToolBox& tools = pMain->GetToolBox();
-        CDtpToolBox& shapes = pMain->GetShapeToolBox();
+    if (ViewHost* pHost = ViewHost::Main()) {
+        CControlBar& tools = pHost->GetToolBox();
+        CControlBar& shapes = pHost->GetShapeToolBox();
         m_bToolBoxShown = tools.GetSafeHwnd() && tools.IsWindowVisible();
         m_bShapeBoxShown = shapes.GetSafeHwnd() && shapes.IsWindowVisible();
     }

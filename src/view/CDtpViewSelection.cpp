@@ -8,7 +8,7 @@
 #include "document/ViewHints.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/wnd/CCmdUI.h"
-#include "mainframe/MainFrameMessages.h"
+#include "view/ViewFrameMessages.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
 #include "view/CCommandProcessor.h"
