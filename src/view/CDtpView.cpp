@@ -41,6 +41,7 @@
 #include "view/NestCommand.h"
 #include "view/CObjControlDlg.h"
 #include "view/CPageControlDlg.h"
+#include "view/ViewCommandTargets.h"
 #include "view/ViewFrame.h"
 #include "view/ViewHost.h"
 #include "view/ViewFrameMessages.h"
@@ -303,7 +304,6 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_COMMAND(32800, &CDtpView::OnSelectDateTexts)
     ON_UPDATE_COMMAND_UI_RANGE(32797, 32800, &CDtpView::OnUpdateSelectCalendar)
     // Object properties and picture commands (CDtpViewObjectProps.cpp).
-    ON_COMMAND(32945, &CDtpView::OnHyperlink)
     ON_UPDATE_COMMAND_UI(32945, &CDtpView::OnUpdateHyperlink)
     ON_COMMAND_RANGE(33982, 33991, &CDtpView::OnBannerFrameCommand)
     ON_UPDATE_COMMAND_UI_RANGE(33982, 33991, &CDtpView::OnUpdateBannerFrameCommand)
@@ -341,7 +341,6 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_COMMAND(32891, &CDtpView::OnAlignStickers)
     ON_UPDATE_COMMAND_UI(32891, &CDtpView::OnUpdateAlignStickers)
     // Print options and the print commands (CDtpViewPrintCommands.cpp).
-    ON_COMMAND(32817, &CDtpView::OnPrintOptions)
     ON_UPDATE_COMMAND_UI(32817, &CDtpView::OnUpdatePrintOptions)
     ON_COMMAND(ID_FILE_PRINT, &CDtpView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CDtpView::OnFilePrintPreview)
@@ -687,6 +686,20 @@ void CDtpView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeac
         m_bShapeBoxShown = shapes.GetSafeHwnd() && shapes.IsWindowVisible();
         pHost->ShowPageButtons(FALSE);
     }
+}
+
+BOOL CDtpView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CFolderView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (!m_bCommandTargetsMade) {
+        m_commandTargets = ViewCommandTargets::MakeFor(*this);
+        m_bCommandTargetsMade = true;
+    }
+    for (const std::unique_ptr<CCmdTarget>& pTarget : m_commandTargets)
+        if (pTarget->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+    return FALSE;
 }
 
 void CDtpView::UpdatePopupMenuItems(CMenu* pPopup)
