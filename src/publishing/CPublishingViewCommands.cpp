@@ -5,6 +5,7 @@
 #include "document/ViewHints.h"
 #include "framework/wnd/MessageMap.h"
 #include "publishing/CObjHyperLinkDlg.h"
+#include "publishing/CPagePreview.h"
 #include "publishing/CPrintOptionDlg.h"
 #include "view/CDtpView.h"
 #include "view/ViewCommandTargets.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr UINT ID_PRINT_OPTIONS = 32817;
 constexpr UINT ID_HYPERLINK = 32945;
+constexpr UINT ID_PAGE_PREVIEW = 32926;
 
 const bool kRegistered = ViewCommandTargets::Register(
     [](CDtpView& view) { return std::make_unique<CPublishingViewCommands>(view); });
@@ -22,6 +24,7 @@ const bool kRegistered = ViewCommandTargets::Register(
 BEGIN_MESSAGE_MAP(CPublishingViewCommands, CCmdTarget)
     ON_COMMAND(ID_PRINT_OPTIONS, &CPublishingViewCommands::OnPrintOptions)
     ON_COMMAND(ID_HYPERLINK, &CPublishingViewCommands::OnHyperlink)
+    ON_COMMAND(ID_PAGE_PREVIEW, &CPublishingViewCommands::OnPagePreview)
 END_MESSAGE_MAP()
 
 CPublishingViewCommands::CPublishingViewCommands(CDtpView& view) : m_view(view) {}
@@ -53,4 +56,15 @@ void CPublishingViewCommands::OnHyperlink()
     if (pObj->m_strHyperlink != dlg.m_strLink && pDoc)
         pDoc->SetModifiedFlag(TRUE);
     pObj->m_strHyperlink = dlg.m_strLink;
+}
+
+void CPublishingViewCommands::OnPagePreview()
+{
+    CDtpDocument* pDoc = m_view.GetDocument();
+    if (!pDoc || pDoc->GetPageCount() <= 0)
+        return;
+    CPagePreview dlg(&m_view);
+    dlg.m_pDoc = pDoc;
+    dlg.m_nPage = m_view.m_nCurPage;
+    CDtpView::RunDialog(dlg);
 }

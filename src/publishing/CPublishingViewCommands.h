@@ -1,6 +1,6 @@
 #pragma once
-// The editing view's commands whose dialogs are publishing's: the print options (32817) and an
-// object's hyperlink (32945). Registered with ViewCommandTargets, so each view offers them the
+// The editing view's commands whose dialogs are publishing's: the print options (32817), an
+// object's hyperlink (32945) and the page preview (32926). Registered with ViewCommandTargets, so each view offers them the
 // two commands; their enabling stays with the view.
 #include "framework/wnd/CCmdTarget.h"
 
@@ -16,6 +16,8 @@ public:
     // The link dialog for the first selected object. The link is not an edit of the page (no
     // undo step), but it is saved with the document: a changed link marks the document modified.
     void OnHyperlink();
+    // Shows the view's current page in the page preview; nothing without a page.
+    void OnPagePreview();
 
 private:
     CDtpView& m_view;

@@ -195,7 +195,6 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_UPDATE_COMMAND_UI(32931, &CDtpView::OnUpdateHasPage)
     ON_COMMAND(32913, &CDtpView::OnViewObjectPanel)
     ON_UPDATE_COMMAND_UI(32913, &CDtpView::OnUpdateViewObjectPanel)
-    ON_COMMAND(32926, &CDtpView::OnPagePreview)
     ON_UPDATE_COMMAND_UI(32926, &CDtpView::OnUpdateHasPage)
     ON_COMMAND(32895, &CDtpView::OnWebSite)
     // Adding and opening objects.

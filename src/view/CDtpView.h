@@ -349,8 +349,6 @@ public:
     void OnViewObjectPanel();
     void OnUpdateViewObjectPanel(CCmdUI* pCmdUI);
     CObjControlDlg* GetObjectPanel() const { return m_pObjPanel.get(); }
-    // Shows the current page in the page preview (32926).
-    void OnPagePreview();
     // Runs a dialog of these commands (the skin chooser, the page preview) in place of its
     // DoModal in tests (empty: DoModal).
     using ModalFn = std::function<std::intptr_t(CDialog& dlg)>;

@@ -13,7 +13,6 @@
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CCmdUI.h"
 #include "view/BrowserOpen.h"
-#include "publishing/CPagePreview.h"
 #include "view/CCommandProcessor.h"
 #include "view/CObjControlDlg.h"
 #include "view/SetLineCommand.h"
@@ -250,19 +249,6 @@ void CDtpView::OnUpdateViewObjectPanel(CCmdUI* pCmdUI)
     }
     pCmdUI->Enable(TRUE);
     pCmdUI->SetCheck(bWindow && m_pObjPanel->IsWindowVisible() ? 1 : 0);
-}
-
-// ---- page preview ---------------------------------------------------------------------------
-
-void CDtpView::OnPagePreview()
-{
-    CDtpDocument* pDoc = GetDocument();
-    if (!pDoc || pDoc->GetPageCount() <= 0)
-        return;
-    CPagePreview dlg(this);
-    dlg.m_pDoc = pDoc;
-    dlg.m_nPage = m_nCurPage;
-    RunModal(dlg);
 }
 
 // ---- the web site ---------------------------------------------------------------------------
