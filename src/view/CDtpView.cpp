@@ -783,9 +783,7 @@ LRESULT CDtpView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CFolderView::WindowProc(message, wParam, lParam);
 }
 
-// ---- tools and stamp mode ---------------------------------------------------------------------------
-
-// ---- presentation --------------------------------------------------------------------------------
+// ---- presentation and tool commands --------------------------------------------------------------
 
 void CDtpView::OnPlay()
 {
