@@ -23,7 +23,7 @@
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/VirtualKeys.h"
 #include "framework/wnd/WinMessages.h"
-#include "publishing/BrowserOpen.h"
+#include "view/BrowserOpen.h"
 #include "resources/FileDialogs.h"
 #include "resources/ProgramCursors.h"
 #include "view/CDtpView.h"

@@ -9,6 +9,7 @@
 #include "mainframe/CSizerBar.h"
 #include "mainframe/CWinMgr.h"
 #include "view/CGIFFrameWnd.h"
+#include "view/ViewFrame.h"
 
 #include <array>
 
@@ -17,7 +18,7 @@ struct CRuntimeClass;
 class CDtpDocument;
 class CDtpView;
 
-class CFolderFrame : public CWnd {
+class CFolderFrame : public CWnd, public ViewFrame {
     DECLARE_DYNAMIC(CFolderFrame)
 public:
     CFolderFrame();
@@ -28,25 +29,25 @@ public:
     BOOL Create(CWnd* pParent, const CRuntimeClass* pViewClass, CCreateContext* pContext, DWORD dwStyle);
 
     // Brings the tabs in line with the document's pages; FALSE without window, view or document.
-    int RebuildPageTabs();
+    int RebuildPageTabs() override;
     // Tells the sizer bar whether the horizontal scroll bar needs room (TRUE) or the tabs may
     // take the row (FALSE), then lays the frame out again.
-    void SplitTabsAndScroll(BOOL bSplit);
+    void SplitTabsAndScroll(BOOL bSplit) override;
 
-    CGIFFrameWnd& GetGIFFrameWnd() { return m_wndGIFFrame; }
+    CGIFFrameWnd& GetGIFFrameWnd() override { return m_wndGIFFrame; }
     CFolderTabCtrl& GetTabCtrl() { return m_wndFolderTabCtrl; }
     CSizerBar& GetSizerBar() { return m_wndSizerBar; }
     CScrollBar& GetHScrollBar() { return m_wndHScrollBar; }
     CScrollBar& GetVScrollBar() { return m_wndVScrollBar; }
     CWinMgr& GetWinMgr() { return m_winMgr; }
     // The view (child AFX_IDW_PANE_FIRST), null before it is created.
-    CWnd* GetView() const;
+    CWnd* GetView() const override;
+    // The top of the row of the tab strip and the horizontal scroll bar on the screen; INT_MAX
+    // when neither shows.
+    int TabRowTop() const override;
     // The tab-strip width the layout asks for: -2 at first (all the row can give), then the
     // width the last sizer move left the strip.
     int GetTabWidth() const { return m_cxTabCtrl; }
-
-    // The label of page nPage's tab in pDoc's kind.
-    static CString GetPageTabLabel(CDtpDocument* pDoc, int nPage);
 
     // Commands reach the view first, then the frame.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

@@ -598,6 +598,14 @@ int CMainFrame::SetStampMode(int on)
     return m_wndMainToolbar.SetStampState(on != 0);
 }
 
+void CMainFrame::ShowPageButtons(BOOL bShow)
+{
+    if (m_wndStatusBar.GetSafeHwnd())
+        m_wndStatusBar.ShowPageButtons(bShow);
+}
+
+ViewFrame* CMainFrame::GetViewFrame() const { return m_pFolderFrame.get(); }
+
 int CMainFrame::ShowPartsBar(BOOL bShow)
 {
     if (!m_wndPartsBar.m_hWnd)

@@ -13,6 +13,7 @@
 #include "mainframe/CompanionWindow.h"
 #include "pictures/CQPeoplePropertyBar.h"
 #include "mainframe/MainFrameMessages.h"
+#include "view/ViewHost.h"
 
 #include <QColor>
 #include <QStringList>
@@ -63,7 +64,7 @@ struct WebPrintReply {
 };
 static_assert(sizeof(WebPrintReply) == 272);
 
-class CMainFrame : public CFrameWnd {
+class CMainFrame : public CFrameWnd, public ViewHost {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     // The registered window class of the main window.
@@ -76,11 +77,11 @@ public:
 
     // ---- operations other parts call ---------------------------------------------------------
     // Stores the stamp mode and shows the main toolbar's stamp button accordingly.
-    int SetStampMode(int on);
-    int GetStampMode() const { return m_nStampMode; }
+    int SetStampMode(int on) override;
+    int GetStampMode() const override { return m_nStampMode; }
     // Starts a scan (main window and toolbar disabled until the scan ends); TRUE without a
     // scanner.
-    BOOL StartScan();
+    BOOL StartScan() override;
     // Shows or hides the character-parts bar and renames File item 32947; 0 without the bar.
     int ShowPartsBar(BOOL bShow);
     // For a cartoon-figure document: the bar's variant follows the layout variant.
@@ -88,10 +89,10 @@ public:
 
     CFolderFrame* GetFolderFrame() const { return m_pFolderFrame.get(); }
     CScan* GetScanner() const { return m_pScan; }
-    CDtpToolBox& GetToolBox() { return m_wndToolBox; }
-    CDtpToolBox& GetShapeToolBox() { return m_wndShapeToolBox; }
+    CDtpToolBox& GetToolBox() override { return m_wndToolBox; }
+    CDtpToolBox& GetShapeToolBox() override { return m_wndShapeToolBox; }
     CDtpStatusBar& GetStatusBar() { return m_wndStatusBar; }
-    CMainToolbar& GetMainToolbar() { return m_wndMainToolbar; }
+    CMainToolbar& GetMainToolbar() override { return m_wndMainToolbar; }
     CQPeoplePropertyBar& GetPartsBar() { return m_wndPartsBar; }
     CMyMenu* GetMyMenu() const { return m_pMenu; }
     // Tiles the menu bar's strip along the bar's row at y, from x to 4 pixels past the client
@@ -103,10 +104,13 @@ public:
     // CD label's mask, or none (the workspace is then grey); owned, freed with the window.
     // CDtpView::LoadWorkspaceBackground replaces it.
     HDIB m_hWorkspaceDib = nullptr;
+    HDIB& WorkspaceDib() override { return m_hWorkspaceDib; }
+    void ShowPageButtons(BOOL bShow) override;
+    ViewFrame* GetViewFrame() const override;
 
     // The banner frame panel sets this while it plays.
-    void SetFramesPlaying(BOOL bPlaying) { m_bFramesPlaying = bPlaying ? 1 : 0; }
-    BOOL IsFramesPlaying() const { return m_bFramesPlaying != 0; }
+    void SetFramesPlaying(BOOL bPlaying) override { m_bFramesPlaying = bPlaying ? 1 : 0; }
+    BOOL IsFramesPlaying() const override { return m_bFramesPlaying != 0; }
     const CString& GetCompanionTitle() const { return m_strCompanionTitle; }
     // The web-print path and value the document's web-print calls filled; the replies carry
     // them to the web-printing windows.

@@ -1,12 +1,9 @@
 #pragma once
-// Messages other parts of the program send to the main window.
+// Messages other parts of the program send to the main window (those about the controls round
+// the view are the view room's).
 #include "framework/core/WinTypes.h"
+#include "view/ViewFrameMessages.h"
 
-constexpr UINT WM_PAGETABS_REBUILD = 3024;
-constexpr UINT WM_GIFFRAMES_REBUILD = 3029;
-constexpr UINT WM_GIFFRAMES_REDRAW = 3030;
-constexpr UINT WM_GIFFRAMES_SYNC = 3031;
-constexpr UINT WM_GIFFRAMES_CLEAR = 3032;
 constexpr UINT WM_WEBPRINT_RESULT = 3115;
 constexpr UINT WM_DRAWOLEOBJECT = 3524;
 // Posted by the main window to itself: open the oldest file another instance handed over.

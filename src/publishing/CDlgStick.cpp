@@ -16,8 +16,8 @@
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
-#include "mainframe/MainFrameMessages.h"
-#include "publishing/DrawLabelShape.h"
+#include "view/ViewFrameMessages.h"
+#include "view/DrawLabelShape.h"
 #include "resources/LabelDialogs.h"
 
 #include <QSaveFile>

@@ -15,7 +15,7 @@
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/paths/DataPath.h"
-#include "publishing/BrowserOpen.h"
+#include "view/BrowserOpen.h"
 #include "publishing/CHtmlTempDlg.h"
 #include "text/CDrawText.h"
 #include "view/CDtpView.h"

@@ -1,7 +1,7 @@
 #include "publishing/CHtmlTempDlg.h"
 
 #include "adapters/session/SessionLockWatch.h"
-#include "publishing/SessionNotify.h"
+#include "view/SessionNotify.h"
 #include "adapters/sound/MusicPlayer.h"
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"

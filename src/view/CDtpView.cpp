@@ -10,12 +10,11 @@
 #include "framework/dc/CDC.h"
 #include "framework/dc/CRgn.h"
 #include "framework/dc/GdiConst.h"
+#include "framework/frame/CControlBar.h"
 #include "framework/printloop/CPrintInfo.h"
 #include "framework/profile/ProfileFile.h"
-#include "publishing/DrawLabelShape.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/docview/CWinApp.h"
-#include "mainframe/CFolderFrame.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CCmdUI.h"
@@ -33,7 +32,6 @@
 #include "document/CDrawGroup.h"
 #include "document/CGraphObj.h"
 #include "framework/cursor/CursorIds.h"
-#include "mainframe/CMainFrame.h"
 #include "view/CCommandProcessor.h"
 #include "document/COleObj.h"
 #include "view/CDtpTool.h"
@@ -43,7 +41,10 @@
 #include "view/NestCommand.h"
 #include "view/CObjControlDlg.h"
 #include "view/CPageControlDlg.h"
-#include "mainframe/MainFrameMessages.h"
+#include "view/ViewCommandTargets.h"
+#include "view/ViewFrame.h"
+#include "view/ViewHost.h"
+#include "view/ViewFrameMessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,10 +62,7 @@ constexpr UINT ID_NUDGE_LEFT_FAR = 32869;
 constexpr UINT ID_NUDGE_UP_FAR = 32870;
 constexpr UINT ID_NUDGE_DOWN_FAR = 32871;
 constexpr UINT ID_VIEW_RULERS = 32876;
-constexpr UINT IDS_UNDO_MOVE = 33182;
 constexpr UINT ID_VIEW_ZOOM_50 = 32777;
-constexpr UINT ID_VIEW_ZOOM_75 = 32778;
-constexpr UINT ID_VIEW_ZOOM_25 = 32780;
 constexpr UINT ID_VIEW_ZOOM_200 = 32781;
 constexpr UINT ID_VIEW_FIT_PAGE = 32958;
 constexpr UINT ID_ZOOM_MENU = 132;
@@ -73,13 +71,8 @@ constexpr UINT ID_PREV_PAGE_BUTTON = 1014;
 constexpr UINT ID_NEXT_PAGE_BUTTON = 1015;
 constexpr UINT ID_BRING_TO_FRONT = 32838;
 constexpr UINT ID_SEND_TO_BACK = 32839;
-constexpr UINT IDS_FIT_PAGE = 33152;
 // Pixels left free on every side of a page fitted into the window.
 constexpr int kFitMargin = 10;
-// The off-screen rendering reaches this many pixels beyond the clip box, so that shapes cut at
-// the box's edge are drawn exactly as in a full repaint.
-constexpr int kDrawInflate = 4;
-constexpr UINT IDS_PASTE = 33188;
 constexpr UINT ID_CANCEL_EDIT = 32768;
 constexpr UINT ID_TOOL_SELECT = 32770;
 constexpr UINT ID_TOOL_ROTATE = 32937;
@@ -88,7 +81,6 @@ constexpr UINT ID_TOOL_POLYGON = 32853;
 constexpr UINT ID_TOOL_POLYLINE = 32914;
 constexpr UINT ID_TOOL_CURVE = 32915;
 constexpr UINT ID_STAMP = 62491;
-constexpr LPARAM VIEWHINT_OBJECT_PANEL = 5;
 constexpr UINT ID_UNLOCK_ALL = 32858;
 constexpr UINT ID_COPY_PAGE = 32878;
 // Command ids from here on are the framework's own; the context menu leaves them enabled.
@@ -107,26 +99,7 @@ UINT ToolOfCommand(UINT nId)
     }
 }
 
-CMainFrame* MainFrame()
-{
-    auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    return (pMain && pMain->GetSafeHwnd()) ? pMain : nullptr;
-}
-constexpr int kUndoLimit = 120;
 constexpr UINT IDS_IDLE_MESSAGE = 0xE001;   // the status bar's idle text
-constexpr int kScreenDpi = 96;    // LOGPIXELSX and LOGPIXELSY of the screen
-constexpr int kindStoryBook = 18;
-// Cells drawn on one sheet at most, whatever a damaged paper style asks for.
-constexpr int kMaxCellsPerSheet = 4096;
-
-// Millimetres to page units (hundredths of an inch), rounded half up.
-int MmToPageUnits(double mm)
-{
-    const double v = mm * 1000.0 / 254.0 + 0.5;
-    if (!std::isfinite(v))
-        return 0;
-    return int(std::clamp(v, -1.0e9, 1.0e9));
-}
 
 // Hands convert a client DC of the view mapped as the view draws the page.
 template <class Convert>
@@ -135,20 +108,6 @@ void WithPreparedDC(CDtpView* pView, Convert convert)
     CClientDC dc(pView);
     pView->OnPrepareDC(&dc, nullptr);
     convert(dc);
-}
-
-// After an undo or redo: the page's texts are set for the printer again, nothing stays selected,
-// every view redraws, and a banner's frame panel is told.
-void AfterHistoryStep(CDtpView* pView, CDtpDocument* pDoc)
-{
-    if (CDtpPage* pPage = pView->GetCurrentPage())
-        pPage->ReformatTextsForPrinter(pView);
-    pView->m_selection.RemoveAll();
-    pDoc->UpdateAllViews(nullptr, VIEWHINT_ALL);
-    if (pDoc->m_nDocKind == CDtpDocument::kindGifBanner && pView->m_bNotifyFramePanel) {
-        if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetSafeHwnd())
-            pMain->SendMessage(WM_GIFFRAMES_REDRAW);
-    }
 }
 
 } // namespace
@@ -236,7 +195,6 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_UPDATE_COMMAND_UI(32931, &CDtpView::OnUpdateHasPage)
     ON_COMMAND(32913, &CDtpView::OnViewObjectPanel)
     ON_UPDATE_COMMAND_UI(32913, &CDtpView::OnUpdateViewObjectPanel)
-    ON_COMMAND(32926, &CDtpView::OnPagePreview)
     ON_UPDATE_COMMAND_UI(32926, &CDtpView::OnUpdateHasPage)
     ON_COMMAND(32895, &CDtpView::OnWebSite)
     // Adding and opening objects.
@@ -345,7 +303,6 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_COMMAND(32800, &CDtpView::OnSelectDateTexts)
     ON_UPDATE_COMMAND_UI_RANGE(32797, 32800, &CDtpView::OnUpdateSelectCalendar)
     // Object properties and picture commands (CDtpViewObjectProps.cpp).
-    ON_COMMAND(32945, &CDtpView::OnHyperlink)
     ON_UPDATE_COMMAND_UI(32945, &CDtpView::OnUpdateHyperlink)
     ON_COMMAND_RANGE(33982, 33991, &CDtpView::OnBannerFrameCommand)
     ON_UPDATE_COMMAND_UI_RANGE(33982, 33991, &CDtpView::OnUpdateBannerFrameCommand)
@@ -383,7 +340,6 @@ BEGIN_MESSAGE_MAP(CDtpView, CFolderView)
     ON_COMMAND(32891, &CDtpView::OnAlignStickers)
     ON_UPDATE_COMMAND_UI(32891, &CDtpView::OnUpdateAlignStickers)
     // Print options and the print commands (CDtpViewPrintCommands.cpp).
-    ON_COMMAND(32817, &CDtpView::OnPrintOptions)
     ON_UPDATE_COMMAND_UI(32817, &CDtpView::OnUpdatePrintOptions)
     ON_COMMAND(ID_FILE_PRINT, &CDtpView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CDtpView::OnFilePrintPreview)
@@ -518,7 +474,7 @@ void CDtpView::UpdateScrollSizes()
     if (cx < 0 || cy < 0)
         return;
     SetScrollSizes(MM_TEXT, CSize(cx, cy), CSize(cx / 4, cy / 4), CSize(cx / 16, cy / 16));
-    if (CFolderFrame* pFrame = GetFolderFrame())
+    if (ViewFrame* pFrame = ViewFrame::Of(this))
         pFrame->SplitTabsAndScroll(cx > client.Width());
 }
 
@@ -578,84 +534,6 @@ void CDtpView::AfterPageTurn()
     }
     if (pDoc->m_pPageControlDlg)
         pDoc->m_pPageControlDlg->UpdateTree(1);
-}
-
-// ---- selection ------------------------------------------------------------------------------------
-
-void CDtpView::OnEditSelectAll()
-{
-    OnUpdate(nullptr, VIEWHINT_SELECTION, nullptr);
-    m_selection.RemoveAll();
-    CDtpPage* pPage = GetCurrentPage();
-    if (!pPage)
-        return;
-    for (POSITION pos = pPage->m_objects.GetHeadPosition(); pos;)
-        Select(static_cast<CDtpObj*>(pPage->m_objects.GetNext(pos)), TRUE);
-}
-
-void CDtpView::OnUpdateSelectByKind(CCmdUI* pCmdUI)
-{
-    CDtpPage* pPage = GetCurrentPage();
-    pCmdUI->Enable(pPage && !pPage->m_objects.IsEmpty());
-}
-
-void CDtpView::NudgeSelection(int dx, int dy)
-{
-    if (m_selection.IsEmpty())
-        return;
-    RecordSelectionMove();
-    for (POSITION pos = m_selection.GetHeadPosition(); pos;) {
-        auto* pObj = static_cast<CDtpObj*>(m_selection.GetNext(pos));
-        pObj->m_rectTracking = pObj->m_position;
-        InvalidateObject(pObj);
-        CRect moved = pObj->m_position;
-        moved.OffsetRect(dx, dy);
-        pObj->MoveTo(moved, this, 1);
-        pObj->Refresh(this, FALSE);
-        InvalidateObject(pObj);
-    }
-    if (CDtpDocument* pDoc = GetDocument()) {
-        pDoc->SetModifiedFlag();
-        if (CDtpPage* pPage = GetCurrentPage())
-            pPage->ReformatTextsForPrinter(this);
-    }
-}
-
-void CDtpView::Select(CDtpObj* pObj, BOOL bAdd)
-{
-    if (!bAdd) {
-        OnUpdate(nullptr, VIEWHINT_SELECTION, nullptr);
-        m_selection.RemoveAll();
-    }
-    if (!pObj || IsSelected(pObj) || pObj->IsLocked())
-        return;
-    // The e-diary entry's header objects are placed by the entry, not by the user.
-    if (pObj->IsKindOf(RUNTIME_CLASS(CDrawImage)) && static_cast<CDrawImage*>(pObj)->m_nHeaderRole != 0)
-        return;
-    if (pObj->IsKindOf(RUNTIME_CLASS(CDrawText)) && static_cast<CDrawText*>(pObj)->m_nHeaderRole != 0)
-        return;
-    m_selection.AddTail(pObj);
-    OnUpdate(nullptr, VIEWHINT_SELECTION, pObj);
-    // The rotate tool turns one plain object: several, an OLE object or an animated picture
-    // take the select tool back.
-    BOOL bSelectTool = m_selection.GetCount() > 1;
-    for (POSITION pos = m_selection.GetHeadPosition(); pos && !bSelectTool;) {
-        auto* pSelected = static_cast<CDtpObj*>(m_selection.GetNext(pos));
-        bSelectTool = pSelected->IsKindOf(RUNTIME_CLASS(COleObj)) || pSelected->IsAnimatedImage();
-    }
-    if (bSelectTool)
-        CDtpTool::s_nCurrentTool = kToolSelect;
-}
-
-void CDtpView::Deselect(CDtpObj* pObj)
-{
-    if (POSITION pos = m_selection.Find(pObj))
-        m_selection.RemoveAt(pos);
-}
-
-BOOL CDtpView::IsSelected(const CDtpObj* pObj) const
-{
-    return pObj && m_selection.Find(pObj) != nullptr;
 }
 
 // ---- updating -------------------------------------------------------------------------------------
@@ -772,252 +650,6 @@ void CDtpView::OnInitialUpdate()
     LoadWorkspaceBackground();
 }
 
-void CDtpView::DrawTrackers(CDC* pDC, CDtpObj* pObj)
-{
-    if (pObj) {
-        pObj->DrawTracker(pDC);
-        return;
-    }
-    for (POSITION pos = m_selection.GetHeadPosition(); pos;)
-        static_cast<CDtpObj*>(m_selection.GetNext(pos))->DrawTracker(pDC);
-}
-
-void CDtpView::OnDraw(CDC* pDC)
-{
-    // Handles are inversions: off while the page is painted, on again afterwards.
-    DrawTrackers(pDC, nullptr);
-    CDtpPage* pPage = GetCurrentPage();
-    CRect page;
-    if (pPage) {
-        page.SetRect(0, 0, pPage->m_nWidth, pPage->m_nHeight);
-        // Only the clip box, a few pixels larger, is rendered off-screen.
-        CRect box;
-        pDC->GetClipBox(&box);
-        CRect pixels(box);
-        pDC->LPtoDP(&pixels);
-        pixels.NormalizeRect();
-        pixels.InflateRect(kDrawInflate, kDrawInflate);
-        CRect drawing(pixels);
-        pDC->DPtoLP(&drawing);
-        drawing.NormalizeRect();
-
-        CDC memDC;
-        CBitmap bitmap;
-        if (pixels.Width() > 0 && pixels.Height() > 0 && memDC.CreateCompatibleDC(pDC)
-            && bitmap.CreateCompatibleBitmap(pDC, pixels.Width(), pixels.Height())) {
-            CBitmap* pOldBitmap = memDC.SelectObject(&bitmap);
-            OnPrepareDC(&memDC, nullptr);
-            memDC.OffsetViewportOrg(-pixels.left, -pixels.top);
-            memDC.SetBrushOrg(-pixels.left, -pixels.top);
-            memDC.IntersectClipRect(&drawing);
-
-            memDC.FillSolidRect(&page, RGB(255, 255, 255));
-            const int nSaved = memDC.SaveDC();
-            pPage->DrawObjects(&memDC, this);
-            CDtpDocument* pDoc = GetDocument();
-            const bool bCdLabel = pDoc && pDoc->m_nDocKind == CDtpDocument::kindCdLabel;
-            if (bCdLabel) {
-                // The disc and its hole over the objects, then the workspace outside the disc.
-                if (CDrawRect* pDisc = pDoc->GetCdOuterCircle())
-                    pDisc->Draw(&memDC, this, 0);
-                if (CDrawRect* pHole = pDoc->GetCdHoleCircle())
-                    pHole->Draw(&memDC, this, 0);
-                PaintCdMask(&memDC, AfxGetMainWnd(), page);
-            }
-            memDC.RestoreDC(nSaved);
-            if (!bCdLabel) {
-                memDC.SelectStockObject(BLACK_PEN);
-                memDC.SelectStockObject(NULL_BRUSH);
-                memDC.Rectangle(&page);
-            }
-            // Only the page is copied; the workspace is painted straight onto the window.
-            CRect copy;
-            if (copy.IntersectRect(page, drawing)) {
-                // Pixel for pixel in device space: the buffer is the window's pixels moved by
-                // the inflated box's corner, so no stretching is involved.
-                pDC->LPtoDP(&copy);
-                copy.NormalizeRect();
-                const int nSavedWindow = pDC->SaveDC();
-                const int nSavedMem = memDC.SaveDC();
-                for (CDC* p : {pDC, static_cast<CDC*>(&memDC)}) {
-                    p->SetMapMode(MM_TEXT);
-                    p->SetWindowOrg(0, 0);
-                    p->SetViewportOrg(0, 0);
-                }
-                pDC->BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &memDC, copy.left - pixels.left,
-                            copy.top - pixels.top, SRCCOPY);
-                memDC.RestoreDC(nSavedMem);
-                pDC->RestoreDC(nSavedWindow);
-            }
-            memDC.SelectObject(pOldBitmap);
-        }
-    }
-    PaintWorkspace(pDC, pPage ? &page : nullptr);
-    pDC->SelectClipRgn(nullptr);
-    DrawTrackers(pDC, nullptr);
-    DrawPageMarks(pDC);
-}
-
-void CDtpView::DrawPageMarks(CDC* pDC)
-{
-    if (!GetCurrentPage())
-        return;
-    if (m_bShowRulers) {
-        // The rulers leave the DC in pixel units; the fold lines need the page mapping back.
-        const int nSaved = pDC->SaveDC();
-        DrawRulers(pDC, TRUE, TRUE);
-        m_bHMarker = FALSE;
-        m_bVMarker = FALSE;
-        TrackRulerMarkers(pDC, CPoint(-9999, -9999));
-        pDC->RestoreDC(nSaved);
-    }
-    CDtpDocument* pDoc = GetDocument();
-    if (pDoc && pDoc->m_nDocKind == kindStoryBook)
-        DrawFoldLines(pDC, 2, m_nCurPage);
-}
-
-int CDtpView::CellsPerSheet(CDtpDocument* pDoc)
-{
-    const long long nCells = pDoc->m_paperStyle.GetCellCount();
-    return int(std::min<long long>(nCells, kMaxCellsPerSheet));
-}
-
-void CDtpView::ForEachCell(CDC* pDC, CDtpDocument* pDoc, const std::function<bool(int)>& draw)
-{
-    const CPaperStyle& style = pDoc->m_paperStyle;
-    const int nRows = style.GetRowCount();
-    const int nColumns = style.GetColumnCount();
-    // A CD label's cells are the discs' squares.
-    const double columnStep = (pDoc->m_nDocKind == CDtpDocument::kindCdLabel ? style.m_fCellHeight : style.m_fCellWidth)
-                              + style.m_fColumnGap;
-    const double rowStep = style.m_fCellHeight + style.m_fRowGap;
-    int nCell = 0;
-    for (int r = 0; r < nRows; ++r) {
-        for (int c = 0; c < nColumns; ++c, ++nCell) {
-            if (nCell >= kMaxCellsPerSheet)
-                return;
-            const int x = MmToPageUnits(style.m_fLeftMargin + c * columnStep);
-            const int y = MmToPageUnits(style.m_fTopMargin + r * rowStep);
-            const int nSaved = pDC->SaveDC();
-            pDC->SetWindowOrg(-x, -y);
-            const bool bMore = draw(nCell);
-            pDC->RestoreDC(nSaved);
-            if (!bMore)
-                return;
-        }
-    }
-}
-
-// ---- zoom -----------------------------------------------------------------------------------------
-
-float CDtpView::FitScale(int W, int H, int w, int h, int dpiX, int dpiY)
-{
-    if (w <= 0 || h <= 0 || dpiX <= 0 || dpiY <= 0)
-        return 0.0f;
-    const float fx = float(W) * 100.0f / float(w) / float(dpiX);
-    const float fy = float(H) * 100.0f / float(h) / float(dpiY);
-    return std::min(fx, fy);
-}
-
-CString CDtpView::ZoomPaneText(BOOL bFitPage, float fZoom)
-{
-    if (bFitPage) {
-        CString text;
-        text.LoadString(IDS_FIT_PAGE);
-        return text;
-    }
-    switch (int(fZoom * -4.0f)) {
-    case -8: return CString(u"200%");
-    case -3: return CString(u"75%");
-    case -2: return CString(u"50%");
-    case -1: return CString(u"25%");
-    default: return CString(u"100%");
-    }
-}
-
-int CDtpView::ZoomMenuPosition(BOOL bFitPage, float fZoom)
-{
-    if (bFitPage)
-        return 0;
-    switch (int(fZoom * -4.0f)) {
-    case -8: return 5;
-    case -3: return 3;
-    case -2: return 2;
-    case -1: return 1;
-    default: return 4;
-    }
-}
-
-CSize CDtpView::ScreenDpi()
-{
-    if (!GetSafeHwnd())
-        return CSize(kScreenDpi, kScreenDpi);
-    CClientDC dc(this);
-    const int x = dc.GetDeviceCaps(LOGPIXELSX);
-    const int y = dc.GetDeviceCaps(LOGPIXELSY);
-    return CSize(x > 0 ? x : kScreenDpi, y > 0 ? y : kScreenDpi);
-}
-
-void CDtpView::OnViewZoom(UINT nID)
-{
-    float fZoom = 1.0f;
-    switch (nID) {
-    case ID_VIEW_ZOOM_25: fZoom = 0.25f; break;
-    case ID_VIEW_ZOOM_50: fZoom = 0.5f; break;
-    case ID_VIEW_ZOOM_75: fZoom = 0.75f; break;
-    case ID_VIEW_ZOOM_200: fZoom = 2.0f; break;
-    default: break;
-    }
-    SetZoom(fZoom);
-    m_bFitPage = FALSE;
-    UpdateScrollSizes();
-    if (GetSafeHwnd())
-        Invalidate(TRUE);
-}
-
-void CDtpView::OnUpdateViewZoom(CCmdUI* pCmdUI)
-{
-    float fZoom = 1.0f;
-    switch (pCmdUI->m_nID) {
-    case ID_VIEW_ZOOM_25: fZoom = 0.25f; break;
-    case ID_VIEW_ZOOM_50: fZoom = 0.5f; break;
-    case ID_VIEW_ZOOM_75: fZoom = 0.75f; break;
-    case ID_VIEW_ZOOM_200: fZoom = 2.0f; break;
-    default: break;
-    }
-    pCmdUI->SetRadio(!m_bFitPage && m_fZoom == fZoom);
-}
-
-void CDtpView::OnViewFitPage()
-{
-    m_bFitPage = TRUE;
-    UpdateScrollSizes();
-    if (GetSafeHwnd())
-        Invalidate(TRUE);
-}
-
-void CDtpView::OnUpdateViewFitPage(CCmdUI* pCmdUI) { pCmdUI->SetRadio(m_bFitPage); }
-
-void CDtpView::OnZoomMenu()
-{
-    CMenu menu;
-    if (!menu.LoadMenu(IDR_ZOOM_MENU))
-        return;
-    CMenu* pPopup = menu.GetSubMenu(0);
-    if (!pPopup)
-        return;
-    pPopup->CheckMenuItem(UINT(ZoomMenuPosition(m_bFitPage, m_fZoom)), MF_BYPOSITION | MF_CHECKED);
-    CPoint pt;
-    GetCursorPos(&pt);
-    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, this);
-}
-
-void CDtpView::OnUpdateZoomPane(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(TRUE);
-    pCmdUI->SetText(ZoomPaneText(m_bFitPage, m_fZoom));
-}
-
 void CDtpView::OnUpdateNeedsPage(CCmdUI* pCmdUI)
 {
     const bool bPage = GetCurrentPage() != nullptr;
@@ -1040,21 +672,33 @@ void CDtpView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeac
     if (bool(m_bActive) == bool(bActivate))
         return;
     m_bActive = bActivate ? TRUE : FALSE;
-    auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (!pMain || !pMain->GetSafeHwnd())
+    auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    ViewHost* pHost = ViewHost::LiveMain();
+    if (!pMain || !pHost)
         return;
-    CDtpToolBox& shapes = pMain->GetShapeToolBox();
-    CDtpStatusBar& status = pMain->GetStatusBar();
+    CControlBar& shapes = pHost->GetShapeToolBox();
     if (bActivate) {
         if (shapes.GetSafeHwnd())
             pMain->ShowControlBar(&shapes, m_bShapeBoxShown, FALSE);
-        if (status.GetSafeHwnd())
-            status.ShowPageButtons(TRUE);
+        pHost->ShowPageButtons(TRUE);
     } else if (CWnd::GetActiveWindow() == pMain) {
         m_bShapeBoxShown = shapes.GetSafeHwnd() && shapes.IsWindowVisible();
-        if (status.GetSafeHwnd())
-            status.ShowPageButtons(FALSE);
+        pHost->ShowPageButtons(FALSE);
     }
+}
+
+BOOL CDtpView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CFolderView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (!m_bCommandTargetsMade) {
+        m_commandTargets = ViewCommandTargets::MakeFor(*this);
+        m_bCommandTargetsMade = true;
+    }
+    for (const std::unique_ptr<CCmdTarget>& pTarget : m_commandTargets)
+        if (pTarget->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+    return FALSE;
 }
 
 void CDtpView::UpdatePopupMenuItems(CMenu* pPopup)
@@ -1139,223 +783,7 @@ LRESULT CDtpView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CFolderView::WindowProc(message, wParam, lParam);
 }
 
-// ---- undo -----------------------------------------------------------------------------------------
-
-void CDtpView::RecordSelectionMove()
-{
-    CDtpDocument* pDoc = GetDocument();
-    if (!pDoc || m_selection.IsEmpty())
-        return;
-    CCommandProcessor* pHistory = pDoc->GetCommandProcessor();
-    if (!pHistory)
-        return;
-    CCommandProcessor* pTarget = pHistory;
-    if (m_selection.GetCount() > 1) {
-        CString name;
-        name.LoadString(IDS_UNDO_MOVE);
-        pTarget = new CCommandProcessor(kUndoLimit);
-        pHistory->Submit(new NestCommand(name, pTarget), TRUE);
-    }
-    for (POSITION pos = m_selection.GetHeadPosition(); pos;) {
-        CDtpObj* pObj = static_cast<CDtpObj*>(m_selection.GetNext(pos));
-        const CRect& r = pObj->m_position;
-        pTarget->Submit(new MovingCommand(pObj, r.left, r.top, r.right, r.bottom, 0), TRUE);
-    }
-}
-
-void CDtpView::OnEditUndo()
-{
-    CDtpDocument* pDoc = GetDocument();
-    if (!pDoc)
-        return;
-    pDoc->Undo();
-    AfterHistoryStep(this, pDoc);
-}
-
-void CDtpView::OnEditRedo()
-{
-    CDtpDocument* pDoc = GetDocument();
-    if (!pDoc)
-        return;
-    CCommandProcessor* pHistory = pDoc->GetCommandProcessor();
-    if (!pHistory || !pHistory->CanRedo())
-        return;
-    pDoc->Redo();
-    AfterHistoryStep(this, pDoc);
-}
-
-void CDtpView::OnUpdateEditUndo(CCmdUI* pCmdUI)
-{
-    CDtpDocument* pDoc = GetDocument();
-    CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr;
-    pCmdUI->Enable(pHistory && pHistory->IsUndoEnabled());
-}
-
-void CDtpView::OnUpdateEditRedo(CCmdUI* pCmdUI)
-{
-    CDtpDocument* pDoc = GetDocument();
-    CCommandProcessor* pHistory = pDoc ? pDoc->GetCommandProcessor() : nullptr;
-    pCmdUI->Enable(pHistory && pHistory->IsRedoEnabled());
-}
-
-// ---- selection by the mouse -------------------------------------------------------------------------
-
-void CDtpView::RemoveFromSelection(CDtpObj* pObj)
-{
-    if (!IsSelected(pObj))
-        return;
-    OnUpdate(nullptr, VIEWHINT_SELECTION, pObj);
-    Deselect(pObj);
-}
-
-void CDtpView::SelectInRect(const CRect& rect, BOOL bAdd)
-{
-    if (!bAdd)
-        Select(nullptr, FALSE);
-    CDtpPage* pPage = GetCurrentPage();
-    if (!pPage)
-        return;
-    CRect r = rect;
-    ClientToDoc(r);
-    r.NormalizeRect();
-    for (POSITION pos = pPage->m_objects.GetHeadPosition(); pos;) {
-        auto* pObj = static_cast<CDtpObj*>(pPage->m_objects.GetNext(pos));
-        pObj->m_rectTracking = pObj->m_position;
-        if (pObj->Intersects(r))
-            Select(pObj, TRUE);
-    }
-}
-
-BOOL CDtpView::CanMoveSelection()
-{
-    if (m_selection.IsEmpty())
-        return FALSE;
-    CDtpDocument* pDoc = GetDocument();
-    if (!pDoc || (pDoc->m_nDocKind != CDtpDocument::kindSticker && pDoc->m_nDocKind != CDtpDocument::kindComicBook))
-        return TRUE;
-    for (POSITION pos = m_selection.GetHeadPosition(); pos;) {
-        auto* pObj = static_cast<CDtpObj*>(m_selection.GetNext(pos));
-        if (pObj->IsKindOf(RUNTIME_CLASS(CDrawImage)) && pObj->IsFixedInPlace())
-            return FALSE;
-    }
-    return TRUE;
-}
-
-void CDtpView::RemeasureTexts()
-{
-    if (CDtpDocument* pDoc = GetDocument())
-        pDoc->ReformatTexts(this);
-}
-
-// ---- mouse ------------------------------------------------------------------------------------------
-
-BOOL CDtpView::TakesMouseInput()
-{
-    if (!GetSafeHwnd())
-        return FALSE;
-    if (CMainFrame* pMain = MainFrame(); pMain && pMain->IsFramesPlaying())
-        return FALSE;
-    CFrameWnd* pFrame = GetParentFrame();
-    CView* pActive = pFrame ? pFrame->GetActiveView() : nullptr;
-    return pActive == nullptr || pActive == this;
-}
-
-void CDtpView::PassToTool(void (CDtpTool::*pfnHandler)(CDtpView*, UINT, const CPoint&), UINT nFlags, CPoint point)
-{
-    if (CDtpTool* pTool = CDtpTool::CurrentTool())
-        (pTool->*pfnHandler)(this, nFlags, point);
-}
-
-void CDtpView::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    if (TakesMouseInput()) {
-        if (CDtpTool::s_nCurrentTool == kToolStamp)
-            PlaceStamp(point);
-        else if (GetCurrentPage())
-            PassToTool(&CDtpTool::OnLButtonDown, nFlags, point);
-    }
-    CFolderView::OnLButtonDown(nFlags, point);
-}
-
-void CDtpView::OnLButtonDblClk(UINT nFlags, CPoint point)
-{
-    if (TakesMouseInput() && GetCurrentPage())
-        PassToTool(&CDtpTool::OnLButtonDblClk, nFlags, point);
-    CFolderView::OnLButtonDblClk(nFlags, point);
-}
-
-void CDtpView::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    if (TakesMouseInput() && CDtpTool::s_nCurrentTool != kToolStamp && GetCurrentPage())
-        PassToTool(&CDtpTool::OnLButtonUp, nFlags, point);
-    CFolderView::OnLButtonUp(nFlags, point);
-}
-
-void CDtpView::OnMouseMove(UINT nFlags, CPoint point)
-{
-    if (TakesMouseInput()) {
-        if (CDtpTool::s_nCurrentTool == kToolStamp)
-            CDtpTool::ShowSystemCursor(IDC_CROSS);
-        else
-            PassToTool(&CDtpTool::OnMouseMove, nFlags, point);
-        if (CDtpTool::s_nCurrentTool != kToolStamp)
-            UpdateRulerMarkers(point);
-    }
-    CFolderView::OnMouseMove(nFlags, point);
-}
-
-void CDtpView::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    if (TakesMouseInput() && GetCurrentPage())
-        PassToTool(&CDtpTool::OnLButtonDown, nFlags, point);
-    CFolderView::OnRButtonDown(nFlags, point);
-}
-
-void CDtpView::OnRButtonUp(UINT nFlags, CPoint point)
-{
-    if (TakesMouseInput()) {
-        if (CMainFrame* pMain = MainFrame())
-            pMain->SetStampMode(CDtpTool::s_nCurrentTool == kToolStamp);
-        if (GetCurrentPage()) {
-            PassToTool(&CDtpTool::OnLButtonUp, nFlags, point);
-            const UINT nTool = CDtpTool::s_nCurrentTool;
-            if (nTool == kToolSelect || nTool == kToolRotate || nTool == kToolStamp) {
-                // The program may be closed while the menu is open (the session ends): the view
-                // is then gone when the menu returns.
-                const HWND hSelf = GetSafeHwnd();
-                ShowContextMenu(point);
-                if (!::IsWindow(hSelf))
-                    return;
-            }
-        }
-    }
-    CFolderView::OnRButtonUp(nFlags, point);
-}
-
-void CDtpView::ShowContextMenu(CPoint point)
-{
-    CMenu menu;
-    if (!menu.LoadMenu(IDR_OBJECT_MENU))
-        return;
-    CMenu* pPopup = menu.GetSubMenu(m_selection.IsEmpty() ? kObjectMenuNoSelection : kObjectMenuSelection);
-    if (!pPopup)
-        return;
-    UpdatePopupMenuItems(pPopup);
-    ClientToScreen(&point);
-    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
-}
-
-void CDtpView::OnCancelEdit()
-{
-    if (CWnd::GetCapture() == this)
-        ReleaseCapture();
-    // Stamp mode has no tool and stays on.
-    PassToTool(&CDtpTool::OnCancel, 0, CPoint());
-}
-
-// ---- tools and stamp mode ---------------------------------------------------------------------------
-
-// ---- presentation --------------------------------------------------------------------------------
+// ---- presentation and tool commands --------------------------------------------------------------
 
 void CDtpView::OnPlay()
 {
@@ -1401,85 +829,3 @@ void CDtpView::OnUpdateToolCommand(CCmdUI* pCmdUI)
     OnUpdateRotate90(pCmdUI);
 }
 
-void CDtpView::OnStamp()
-{
-    const BOOL bOn = CDtpTool::s_nCurrentTool != kToolStamp;
-    CDtpTool::s_nCurrentTool = bOn ? kToolStamp : kToolSelect;
-    if (CMainFrame* pMain = MainFrame())
-        pMain->SetStampMode(bOn);
-    if (!m_selection.IsEmpty()) {
-        auto* pFirst = static_cast<CDtpObj*>(m_selection.GetHead());
-        if (!pFirst->IsEmptyPlaceholder()) {
-            m_pStampSource = pFirst;
-            // A source picked without a press has no tracking box yet: its box is the size.
-            if (pFirst->m_rectTracking.IsRectEmpty())
-                pFirst->m_rectTracking = pFirst->m_position;
-        }
-    }
-}
-
-void CDtpView::OnUpdateStamp(CCmdUI* pCmdUI)
-{
-    const BOOL bStamp = CDtpTool::s_nCurrentTool == kToolStamp;
-    pCmdUI->SetCheck(bStamp);
-    BOOL bEnable = bStamp;
-    if (!bEnable && m_selection.GetCount() == 1) {
-        auto* pObj = static_cast<CDtpObj*>(m_selection.GetHead());
-        bEnable = !(pObj->IsKindOf(RUNTIME_CLASS(CDrawImage)) && pObj->IsFixedInPlace() && pObj->IsEmptyPlaceholder());
-    }
-    pCmdUI->Enable(bEnable);
-    if (CMainFrame* pMain = MainFrame(); pMain && (pMain->GetStampMode() != 0) != (bStamp != 0))
-        pMain->SetStampMode(bStamp);
-    if (!GetCurrentPage() && bStamp)
-        CDtpTool::s_nCurrentTool = kToolSelect;
-}
-
-CDtpObj* CDtpView::LiveStampSource()
-{
-    CDtpPage* pPage = GetCurrentPage();
-    if (m_pStampSource && (!pPage || !pPage->m_objects.Find(m_pStampSource)))
-        m_pStampSource = nullptr;
-    return m_pStampSource;
-}
-
-void CDtpView::PlaceStamp(CPoint point)
-{
-    CDtpPage* pPage = GetCurrentPage();
-    CDtpObj* pSource = LiveStampSource();
-    CDtpDocument* pDoc = GetDocument();
-    if (!pPage || !pSource || !pDoc)
-        return;
-    OnUpdate(nullptr, VIEWHINT_SELECTION, nullptr);
-    m_selection.RemoveAll();
-
-    CPoint p = point;
-    ClientToDoc(p);
-    const int w = pSource->m_rectTracking.Width();
-    const int h = pSource->m_rectTracking.Height();
-    const CRect target(p.x - w / 2, p.y - h / 2, p.x + w / 2, p.y + h / 2);
-
-    CDtpObj* pCopy = pSource->Clone(pPage);
-    if (!pCopy)
-        return;
-    pCopy->MoveTo(target, this, 1);
-    if (auto* pGraph = dynamic_cast<CGraphObj*>(pCopy))
-        pGraph->m_ptCenter = pCopy->m_position.CenterPoint();
-    auto* pPicture = dynamic_cast<CDrawImage*>(pSource);
-    if (pPicture)
-        pPicture->m_bFixed = FALSE;
-    if (auto* pGroup = dynamic_cast<CDrawGroup*>(pCopy))
-        pGroup->ResizeMembers(this, TRUE);
-    pCopy->m_rectTracking = target;
-
-    CString name;
-    name.LoadString(IDS_PASTE);
-    pDoc->GetCommandProcessor()->Submit(new InsDelCommand(name, &pPage->m_objects, pCopy, -1, FALSE, 0), TRUE);
-    Select(pCopy, TRUE);
-    InvalidateObject(pCopy);
-    InvalidateObject(pSource);
-    if (pDoc->m_nDocKind == CDtpDocument::kindSticker && pPicture && !pPicture->IsEmptyPlaceholder())
-        pPicture->m_bFixed = FALSE;
-    RemeasureTexts();
-    OnUpdate(nullptr, VIEWHINT_OBJECT_PANEL, nullptr);
-    pDoc->SetModifiedFlag();
-}

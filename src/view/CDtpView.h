@@ -318,9 +318,14 @@ public:
     // Runs this view's command-update handlers over every item of pPopup and, recursively, of
     // its sub-menus (before a context menu is tracked).
     void UpdatePopupMenuItems(CMenu* pPopup);
+    // The view's own map and its document first, then the command targets that the rooms
+    // above registered for views (ViewCommandTargets), made for this view on first use.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 private:
     std::unique_ptr<ClipboardWatcher> m_pClipboardWatcher;
+    std::vector<std::unique_ptr<CCmdTarget>> m_commandTargets;
+    bool m_bCommandTargetsMade = false;
     std::unique_ptr<CPlayWnd> m_pPlayWnd;
 public:
     // ---- workspace background, skin and mode commands -------------------------------------------
@@ -344,8 +349,6 @@ public:
     void OnViewObjectPanel();
     void OnUpdateViewObjectPanel(CCmdUI* pCmdUI);
     CObjControlDlg* GetObjectPanel() const { return m_pObjPanel.get(); }
-    // Shows the current page in the page preview (32926).
-    void OnPagePreview();
     // Runs a dialog of these commands (the skin chooser, the page preview) in place of its
     // DoModal in tests (empty: DoModal).
     using ModalFn = std::function<std::intptr_t(CDialog& dlg)>;
@@ -590,8 +593,7 @@ public:
     class CDrawImage* GetSelectedPicture();
     // The only selected object when it is a picture, else null.
     class CDrawImage* SingleSelectedPicture();
-    // Hyperlink (32945): the link dialog for the one selected title or picture.
-    void OnHyperlink();
+    // Hyperlink (32945; its dialog is publishing's): the one selected title or picture.
     void OnUpdateHyperlink(CCmdUI* pCmdUI);
     // The animated banner's frame commands (33982-33991): each presses its button of the
     // banner frame panel; enabled only in that kind, first and previous from the second
@@ -700,9 +702,11 @@ public:
     // The tile choice (n entries, nonzero: print that tile), replacing the current one; none
     // chosen for null.
     void SetChosenTiles(const int* pTiles, int n);
-    // Command 32817: the print options dialog over this view's options and the document's
-    // print settings; OK stores them here and in the document.
-    void OnPrintOptions();
+    // Command 32817 (its dialog is publishing's): the print options over this view's options
+    // and the document's print settings. Before the dialog: an e-diary first asks which entries
+    // print (Cancel keeps the pages chosen before), and business and 3-D cards of one page print
+    // one side. FALSE without a document.
+    BOOL PrepareForPrintOptions();
     void OnUpdatePrintOptions(CCmdUI* pCmdUI);
     // Command 57607: business cards printed on both sides run twice (front with the print
     // dialog, then after the turning instructions the backs); every other document once.

@@ -4,8 +4,8 @@
 #include "document/CDtpDocument.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/WinMessages.h"
-#include "mainframe/CFolderFrame.h"
 #include "view/CGIFFrameWnd.h"
+#include "view/ViewFrame.h"
 
 UINT CDtpView::BannerFrameButton(UINT nID)
 {
@@ -27,7 +27,7 @@ UINT CDtpView::BannerFrameButton(UINT nID)
 void CDtpView::OnBannerFrameCommand(UINT nID)
 {
     const UINT nButton = BannerFrameButton(nID);
-    CFolderFrame* pFrame = GetFolderFrame();
+    ViewFrame* pFrame = ViewFrame::Of(this);
     if (!nButton || !pFrame || !pFrame->GetGIFFrameWnd().GetSafeHwnd())
         return;
     pFrame->GetGIFFrameWnd().SendMessage(WM_COMMAND, WPARAM(nButton), 0);

@@ -21,7 +21,6 @@
 #include "pictures/CImageCropDlg.h"
 #include "pictures/CImageEffectDlg.h"
 #include "pictures/CLeadTool.h"
-#include "publishing/CObjHyperLinkDlg.h"
 #include "text/CDrawTitle.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpListBox.h"
@@ -157,24 +156,6 @@ void CDtpView::OnUpdateOpenObject(CCmdUI* pCmdUI)
 }
 
 // ---- hyperlink (32945) ---------------------------------------------------------------------------
-
-void CDtpView::OnHyperlink()
-{
-    if (m_selection.IsEmpty())
-        return;
-    auto* pObj = static_cast<CDtpObj*>(m_selection.GetHead());
-    CDtpDocument* pDoc = GetDocument();
-    CObjHyperLinkDlg dlg(this);
-    dlg.m_strLink = pObj->m_strHyperlink;
-    dlg.m_nPageCount = pDoc ? pDoc->GetPageCount() : 0;
-    if (RunDialog(dlg) != IDOK)
-        return;
-    // The link is not an edit of the page (no undo step), but it is saved with the document:
-    // a changed link marks the document modified.
-    if (pObj->m_strHyperlink != dlg.m_strLink && pDoc)
-        pDoc->SetModifiedFlag(TRUE);
-    pObj->m_strHyperlink = dlg.m_strLink;
-}
 
 void CDtpView::OnUpdateHyperlink(CCmdUI* pCmdUI)
 {

@@ -16,14 +16,14 @@
 #include "framework/docview/CWinApp.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CCmdUI.h"
-#include "mainframe/CFolderFrame.h"
-#include "mainframe/CMainFrame.h"
-#include "mainframe/MainFrameMessages.h"
+#include "view/ViewFrame.h"
+#include "view/ViewFrameMessages.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CLeadTool.h"
 #include "view/CCommandProcessor.h"
 #include "view/CloneCommand.h"
 #include "view/InsDelCommand.h"
+#include "view/ViewHost.h"
 
 #include <QFileInfo>
 
@@ -354,8 +354,8 @@ void CDtpView::OnInsertBorder()
 void CDtpView::OnScanImage()
 {
     OnDeselectAll();
-    if (auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd()); pMain && pMain->GetSafeHwnd())
-        pMain->StartScan();
+    if (ViewHost* pHost = ViewHost::LiveMain())
+        pHost->StartScan();
 }
 
 void CDtpView::InsertScannedImage(const CString& path)
@@ -479,7 +479,7 @@ void CDtpView::OnLoadPhotos()
         }
     }
     m_nCurPage = 0;
-    if (CFolderFrame* pFrame = GetFolderFrame())
+    if (ViewFrame* pFrame = ViewFrame::Of(this))
         pFrame->RebuildPageTabs();
     OnDeselectAll();
     pDoc->UpdateAllViews(nullptr, VIEWHINT_LAYOUT);

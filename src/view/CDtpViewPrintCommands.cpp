@@ -1,4 +1,4 @@
-// The editing view's print commands: the print options dialog, printing (with the two runs of
+// The editing view's print commands: the print options' preparation, printing (with the two runs of
 // double-sided business cards), the print preview, automatic scaling, and the tile grid and
 // printer orientation that follow the options.
 #include "view/CDtpView.h"
@@ -6,15 +6,14 @@
 #include "app/AppGlobals.h"
 #include "document/ApplyPrintOrientation.h"
 #include "document/CDtpDocument.h"
-#include "document/ViewHints.h"
+#include "framework/frame/CControlBar.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/print/PrinterModel.h"
 #include "framework/wnd/WinApi.h"
-#include "mainframe/CMainFrame.h"
-#include "publishing/CPrintOptionDlg.h"
+#include "view/ViewHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,11 +84,11 @@ void CDtpView::ApplyTileRules()
     }
 }
 
-void CDtpView::OnPrintOptions()
+BOOL CDtpView::PrepareForPrintOptions()
 {
     CDtpDocument* pDoc = GetDocument();
     if (!pDoc)
-        return;
+        return FALSE;
     const int nKind = g_nDocType;
     // An e-diary first asks which entries print; Cancel keeps the pages chosen before.
     if (nKind == CDtpDocument::kindEDiary) {
@@ -101,12 +100,7 @@ void CDtpView::OnPrintOptions()
         m_bCardBothSides = FALSE;
         m_nSide = 0;
     }
-    CPrintOptionDlg dlg(this);
-    dlg.FillFrom(this, pDoc);
-    if (RunDialog(dlg) != IDOK)
-        return;
-    dlg.StoreOptions();
-    pDoc->UpdateAllViews(nullptr, VIEWHINT_LAYOUT);
+    return TRUE;
 }
 
 void CDtpView::OnUpdatePrintOptions(CCmdUI* pCmdUI)
@@ -135,9 +129,9 @@ void CDtpView::OnFilePrint()
 
 void CDtpView::OnFilePrintPreview()
 {
-    if (auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) {
-        CDtpToolBox& tools = pMain->GetToolBox();
-        CDtpToolBox& shapes = pMain->GetShapeToolBox();
+    if (ViewHost* pHost = ViewHost::Main()) {
+        CControlBar& tools = pHost->GetToolBox();
+        CControlBar& shapes = pHost->GetShapeToolBox();
         m_bToolBoxShown = tools.GetSafeHwnd() && tools.IsWindowVisible();
         m_bShapeBoxShown = shapes.GetSafeHwnd() && shapes.IsWindowVisible();
     }

@@ -15,7 +15,7 @@
 #include "framework/dc/CPen.h"
 #include "framework/dc/GdiConst.h"
 #include "framework/printloop/CPrintInfo.h"
-#include "publishing/DrawLabelShape.h"
+#include "view/DrawLabelShape.h"
 
 #include <algorithm>
 #include <cmath>

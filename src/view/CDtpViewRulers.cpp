@@ -16,8 +16,8 @@
 #include "framework/dc/GdiConst.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/CCmdUI.h"
-#include "mainframe/CMainFrame.h"
 #include "resources/RulerDigitStrip.h"
+#include "view/ViewHost.h"
 
 #include <QImage>
 
@@ -359,8 +359,8 @@ void CDtpView::PaintCdMask(CDC* pDC, CWnd* pMainWnd, const CRect& rcPage)
 
     // The workspace picture, tiled from the page origin at its screen size, or grey. Surfaces
     // are 32-bit, so the main window's palette plays no part.
-    auto* pMainFrame = dynamic_cast<CMainFrame*>(pMainWnd);
-    HDIB hDib = pMainFrame ? pMainFrame->m_hWorkspaceDib : nullptr;
+    auto* pHost = dynamic_cast<ViewHost*>(pMainWnd);
+    HDIB hDib = pHost ? pHost->WorkspaceDib() : nullptr;
     const int cx = DIBWidth(hDib);
     const int cy = DIBHeight(hDib);
     const float fZoom = m_fZoom > 0.0f ? m_fZoom : 1.0f;

@@ -12,12 +12,11 @@
 #include "framework/paths/DataPath.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CCmdUI.h"
-#include "mainframe/CMainFrame.h"
-#include "publishing/BrowserOpen.h"
-#include "publishing/CPagePreview.h"
+#include "view/BrowserOpen.h"
 #include "view/CCommandProcessor.h"
 #include "view/CObjControlDlg.h"
 #include "view/SetLineCommand.h"
+#include "view/ViewHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,15 +111,16 @@ int CDtpView::LoadWorkspaceBackground()
             WritePrivateProfileStringW(QStringLiteral("Default"), QStringLiteral("CurSkin"), folders.first(), ini);
     }
 
-    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (!pFrame || g_strCurSkinDir.isEmpty())
+    ViewHost* pHost = ViewHost::Main();
+    if (!pHost || g_strCurSkinDir.isEmpty())
         return 0;
     const QString path = DataPath::FindCaseInsensitive(g_strCurSkinDir, g_strBackgroundBmp);
     PackedDib dib = ReadBackgroundFile(path);
     if (dib.IsNull())
         return 0;
-    FreeDib(pFrame->m_hWorkspaceDib);
-    pFrame->m_hWorkspaceDib = NewDib(std::move(dib));
+    HDIB& hWorkspace = pHost->WorkspaceDib();
+    FreeDib(hWorkspace);
+    hWorkspace = NewDib(std::move(dib));
     if (GetSafeHwnd())
         Invalidate(TRUE);
     return 1;
@@ -164,17 +164,17 @@ void CDtpView::PaintWorkspace(CDC* pDC, const CRect* pPage)
     pDC->SetMapMode(MM_TEXT);
     pDC->SetWindowOrg(0, 0);
     pDC->SetViewportOrg(0, 0);
-    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (pFrame && pFrame->m_hWorkspaceDib) {
+    ViewHost* pHost = ViewHost::Main();
+    if (HDIB hWorkspace = pHost ? pHost->WorkspaceDib() : nullptr) {
         // Tiled at its own size from the window's corner, as far as the page can scroll. The
         // area ends on whole tiles (the window clips the rest): a tile cut at the area's edge
         // would show the tile's far rows and leave a seam in the pattern.
-        const int tileW = std::max(1, DIBWidth(pFrame->m_hWorkspaceDib));
-        const int tileH = std::max(1, DIBHeight(pFrame->m_hWorkspaceDib));
+        const int tileW = std::max(1, DIBWidth(hWorkspace));
+        const int tileH = std::max(1, DIBHeight(hWorkspace));
         const int width = std::max<int>(total.cx, client.Width());
         const int height = std::max<int>(total.cy, client.Height());
         const CRect area(0, 0, (width + tileW - 1) / tileW * tileW, (height + tileH - 1) / tileH * tileH);
-        TileDIB(pDC, &area, pFrame->m_hWorkspaceDib, nullptr);
+        TileDIB(pDC, &area, hWorkspace, nullptr);
     } else {
         pDC->FillSolidRect(&client, RGB(128, 128, 128));
     }
@@ -249,19 +249,6 @@ void CDtpView::OnUpdateViewObjectPanel(CCmdUI* pCmdUI)
     }
     pCmdUI->Enable(TRUE);
     pCmdUI->SetCheck(bWindow && m_pObjPanel->IsWindowVisible() ? 1 : 0);
-}
-
-// ---- page preview ---------------------------------------------------------------------------
-
-void CDtpView::OnPagePreview()
-{
-    CDtpDocument* pDoc = GetDocument();
-    if (!pDoc || pDoc->GetPageCount() <= 0)
-        return;
-    CPagePreview dlg(this);
-    dlg.m_pDoc = pDoc;
-    dlg.m_nPage = m_nCurPage;
-    RunModal(dlg);
 }
 
 // ---- the web site ---------------------------------------------------------------------------

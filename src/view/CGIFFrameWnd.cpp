@@ -4,6 +4,7 @@
 #include "document/CDtpPage.h"
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
+#include "framework/frame/CControlBar.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/listctrl/ListCtrlConst.h"
@@ -14,14 +15,12 @@
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WindowClassRegistry.h"
 #include "framework/wnd/WinMessages.h"
-#include "mainframe/CFolderFrame.h"
-#include "mainframe/CMainFrame.h"
-#include "mainframe/CMainToolbar.h"
-#include "mainframe/CDtpToolBox.h"
 #include "pictures/CDLGGifSetting.h"
 #include "view/CDtpView.h"
 #include "view/CObjControlDlg.h"
 #include "view/CPageControlDlg.h"
+#include "view/ViewFrame.h"
+#include "view/ViewHost.h"
 
 #include <QByteArray>
 
@@ -92,7 +91,7 @@ BOOL CGIFFrameWnd::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UIN
 
 CDtpView* CGIFFrameWnd::GetView() const
 {
-    auto* pFrame = dynamic_cast<CFolderFrame*>(GetParent());
+    ViewFrame* pFrame = ViewFrame::Of(this);
     CWnd* pView = pFrame ? pFrame->GetView() : nullptr;
     return dynamic_cast<CDtpView*>(pView);
 }
@@ -386,17 +385,18 @@ void CGIFFrameWnd::StartTimer(float fSeconds)
 
 void CGIFFrameWnd::EnableMainWindow(int nValue)
 {
-    auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (!pMain)
+    CWnd* pMain = AfxGetMainWnd();
+    ViewHost* pHost = dynamic_cast<ViewHost*>(pMain);
+    if (!pHost)
         return;
     if (CMenu* pMenu = ::GetMenu(pMain)) {
         for (int i = 0; i < pMenu->GetMenuItemCount(); ++i)
             pMenu->EnableMenuItem(UINT(i), MF_BYPOSITION | (nValue ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
         ::DrawMenuBar(pMain->GetSafeHwnd());
     }
-    EnableIfMade(&pMain->GetMainToolbar(), nValue);
-    EnableIfMade(&pMain->GetToolBox(), nValue);
-    EnableIfMade(&pMain->GetShapeToolBox(), nValue);
+    EnableIfMade(&pHost->GetMainToolbar(), nValue);
+    EnableIfMade(&pHost->GetToolBox(), nValue);
+    EnableIfMade(&pHost->GetShapeToolBox(), nValue);
     CDtpView* pView = GetView();
     if (pView)
         EnableIfMade(pView->GetObjectPanel(), nValue);
@@ -414,8 +414,8 @@ void CGIFFrameWnd::OnPlay()
     StartTimer(pFirst->m_fFrameDelay);
     EnableButtons(0);
     EnableMainWindow(0);
-    if (auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
-        pMain->SetFramesPlaying(TRUE);
+    if (ViewHost* pHost = ViewHost::Main())
+        pHost->SetFramesPlaying(TRUE);
     SetFocus();
 }
 
@@ -426,8 +426,8 @@ void CGIFFrameWnd::StopPlaying()
         KillTimer(kPlayTimer);
     EnableButtons(1);
     EnableMainWindow(1);
-    if (auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
-        pMain->SetFramesPlaying(FALSE);
+    if (ViewHost* pHost = ViewHost::Main())
+        pHost->SetFramesPlaying(FALSE);
 }
 
 void CGIFFrameWnd::OnTimer(UINT_PTR nIDEvent)

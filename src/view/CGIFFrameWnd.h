@@ -13,7 +13,6 @@
 
 class CDtpDocument;
 class CDtpView;
-class CFolderFrame;
 
 class CGIFFrameWnd : public CWnd {
     DECLARE_DYNAMIC(CGIFFrameWnd)

@@ -14,11 +14,11 @@
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WinMessages.h"
-#include "mainframe/CMainFrame.h"
 #include "resources/ProgramCursors.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/CGIFFrameWnd.h"
+#include "view/ViewHost.h"
 
 #include <algorithm>
 #include <utility>
@@ -80,8 +80,8 @@ CDtpDocument* CGifListBox::GetDocument() const
 
 BOOL CGifListBox::IsPlaying()
 {
-    auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    return pMain && pMain->IsFramesPlaying();
+    ViewHost* pHost = ViewHost::Main();
+    return pHost && pHost->IsFramesPlaying();
 }
 
 LRESULT CGifListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

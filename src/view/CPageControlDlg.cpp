@@ -16,8 +16,8 @@
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WinMessages.h"
-#include "mainframe/CFolderFrame.h"
-#include "publishing/SessionNotify.h"
+#include "view/PageTabLabel.h"
+#include "view/SessionNotify.h"
 #include "resources/ObjectPanelDialogs.h"
 #include "resources/PanelBitmaps.h"
 #include "text/CDrawText.h"
@@ -139,7 +139,7 @@ void CPageControlDlg::FitTree()
 CString CPageControlDlg::PageItemText(CDtpDocument* pDoc, int nPage)
 {
     // The same labels as the page tabs under the view.
-    return CFolderFrame::GetPageTabLabel(pDoc, nPage);
+    return PageTabLabel(pDoc, nPage);
 }
 
 HTREEITEM CPageControlDlg::insert(const CString& text, CDtpPage* pPage, int nImage, HTREEITEM hParent)

@@ -3,8 +3,8 @@
 #include "framework/docview/CWinApp.h"
 #include "framework/wnd/CWnd.h"
 #include "framework/wnd/WinMessages.h"
-#include "mainframe/CFolderFrame.h"
-#include "mainframe/CMainFrame.h"
+#include "view/ViewFrame.h"
+#include "view/ViewHost.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -20,33 +20,17 @@ namespace {
 // Room for the frame's border below the panel and a gap above the row.
 constexpr int kFrameAllowance = 6;
 
-// The top of the main window's tab row on the screen; INT_MAX when it is not showing.
-int TabRowTop(CMainFrame* pMain)
-{
-    CFolderFrame* pFolder = pMain ? pMain->GetFolderFrame() : nullptr;
-    if (!pFolder || !pFolder->GetSafeHwnd())
-        return INT_MAX;
-    int top = INT_MAX;
-    for (CWnd* pPart : {static_cast<CWnd*>(&pFolder->GetTabCtrl()), static_cast<CWnd*>(&pFolder->GetHScrollBar())}) {
-        const QWidget* w = pPart->GetSafeHwnd() ? pPart->GetWidget() : nullptr;
-        if (!w || !w->isVisible() || w->height() <= 0)
-            continue;
-        CRect rect;
-        pPart->GetWindowRect(&rect);
-        top = std::min(top, int(rect.top));
-    }
-    return top;
-}
-
 } // namespace
 
 void KeepAboveTabRow(CWnd* pPanel)
 {
     QWidget* panel = pPanel ? pPanel->GetWidget() : nullptr;
-    auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (!panel || !panel->isWindow() || !pMain || !pMain->GetWidget() || !pMain->GetWidget()->isVisible())
+    CWnd* pMain = AfxGetMainWnd();
+    ViewHost* pHost = dynamic_cast<ViewHost*>(pMain);
+    if (!panel || !panel->isWindow() || !pHost || !pMain->GetWidget() || !pMain->GetWidget()->isVisible())
         return;
-    const int rowTop = TabRowTop(pMain);
+    const ViewFrame* pFrame = pHost->GetViewFrame();
+    const int rowTop = pFrame ? pFrame->TabRowTop() : INT_MAX;
     if (rowTop == INT_MAX)
         return;
     CRect window;

@@ -369,7 +369,7 @@ TEST_F(WorkspaceSkinTest, PagePreviewNeedsAPage)
     EXPECT_FALSE(ui.enabled);
     int runs = 0;
     CDtpView::SetModalRunnerForTesting([&](CDialog&) -> std::intptr_t { return ++runs, IDOK; });
-    View()->OnPagePreview();
+    View()->OnCmdMsg(32926, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(runs, 0);
 }
 

@@ -12,7 +12,7 @@
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
 #include "publishing/CDlgStick.h"
-#include "publishing/DrawLabelShape.h"
+#include "view/DrawLabelShape.h"
 #include "resources/DocumentDialogs.h"
 #include "resources/LabelDialogs.h"
 #include "support/TestPaths.h"

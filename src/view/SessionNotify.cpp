@@ -1,4 +1,4 @@
-#include "publishing/SessionNotify.h"
+#include "view/SessionNotify.h"
 
 #include "adapters/session/SessionLockWatch.h"
 

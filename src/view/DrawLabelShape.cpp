@@ -1,4 +1,4 @@
-#include "publishing/DrawLabelShape.h"
+#include "view/DrawLabelShape.h"
 
 #include "framework/dc/CDC.h"
 

@@ -1,4 +1,4 @@
-#include "publishing/BrowserOpen.h"
+#include "view/BrowserOpen.h"
 
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
