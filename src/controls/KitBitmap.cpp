@@ -3,6 +3,7 @@
 #include "framework/dc/CBitmap.h"
 #include "framework/dc/CDC.h"
 #include "framework/dib/PackedDib.h"
+#include "framework/dib/PngReader.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -21,9 +22,11 @@ int KitLoadFile(KitBitmap* pBitmap, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -2;
-    const QByteArray head = file.peek(2);
+    const QByteArray head = file.peek(8);
     QImage image;
-    if (head == "BM") {
+    if (head == QByteArrayLiteral("\x89PNG\r\n\x1a\n")) {
+        image = PngReader::Read(&file, kKitMaxSide);
+    } else if (head.startsWith("BM")) {
         // Our strict reader: a damaged header is refused, never read past.
         const PackedDib dib = PackedDib::ReadBmpFile(path);
         if (dib.IsNull() || dib.Width() > kKitMaxSide || dib.Height() > kKitMaxSide)

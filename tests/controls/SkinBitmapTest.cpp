@@ -9,6 +9,10 @@
 #include "pictures/ClipPackBitmap.h"
 #include "support/TestPaths.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QImageReader>
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -348,4 +352,26 @@ TEST(KitLoadFile, ReadsThePinWithItsAlphaAndRefusesDamage)
     ASSERT_TRUE(writeFile(path, QByteArray("\x89PNG\r\n\x1a\n garbage", 17)));
     EXPECT_LT(KitLoadFile(&pin, path), 0);
     EXPECT_LT(KitLoadFile(&pin, folders.root() + QStringLiteral("none.png")), 0);
+}
+
+// The skin's PNG pictures are read by Qt's own PNG decoder named outright (no image plugin is
+// loaded to be asked): every one of the program's gives the pixels Qt's reader finds for it
+// by itself, alpha included.
+TEST(KitLoadFile, TheSkinsPngPicturesGiveThePixelsOfQtsOwnReading)
+{
+    QDirIterator it(velmet::test::sourceDir() + QStringLiteral("/data/skin"), {QStringLiteral("*.png"), QStringLiteral("*.PNG")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    int pictures = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        QImageReader reference(path);
+        const QImage expected = reference.read().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull());
+        KitBitmap bitmap;
+        ASSERT_EQ(KitLoadFile(&bitmap, path), 1);
+        EXPECT_EQ(bitmap.image, expected);
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 20) << "the skin folders hold the start screen's pictures";
 }
