@@ -104,6 +104,11 @@ int KitComposeOver(const KitBitmap& background, const CRect& crop, const KitBitm
             const QRgb under = (bgRow && bx >= 0 && bx < bg.width()) ? bgRow[bx] : 0xFF000000u;
             const QRgb over = src[x];
             const int a = qAlpha(over);
+            // A wholly opaque or wholly clear pixel is the one colour the blend below gives.
+            if (a == 255 || a == 0) {
+                dst[x] = 0xFF000000u | ((a ? over : under) & 0xFFFFFFu);
+                continue;
+            }
             auto mix = [a](int f, int b) { return (f * a + b * (255 - a) + 127) / 255; };
             dst[x] = qRgb(mix(qRed(over), qRed(under)), mix(qGreen(over), qGreen(under)),
                           mix(qBlue(over), qBlue(under)));

@@ -375,3 +375,27 @@ TEST(KitLoadFile, TheSkinsPngPicturesGiveThePixelsOfQtsOwnReading)
     }
     EXPECT_GT(pictures, 20) << "the skin folders hold the start screen's pictures";
 }
+
+// A face laid over a cut of the background: each pixel is the face's colour blended over the
+// background's by the face's alpha, rounded, opaque; wholly clear and wholly opaque pixels
+// included, and pixels beyond the background laid over black.
+TEST(KitComposeOver, BlendsEachPixelByItsAlpha)
+{
+    KitBitmap background;
+    background.image = QImage(4, 1, QImage::Format_ARGB32);
+    background.image.fill(qRgb(10, 200, 90));
+    KitBitmap face;
+    const int alphas[] = {0, 1, 128, 254, 255};
+    face.image = QImage(5, 1, QImage::Format_ARGB32);
+    for (int x = 0; x < 5; ++x)
+        face.image.setPixel(x, 0, qRgba(250, 3, 140, alphas[x]));
+    KitBitmap out;
+    ASSERT_EQ(KitComposeOver(background, CRect(0, 0, 5, 1), face, &out), 1);
+    for (int x = 0; x < 5; ++x) {
+        SCOPED_TRACE(x);
+        const QRgb under = x < 4 ? qRgb(10, 200, 90) : qRgb(0, 0, 0);
+        const int a = alphas[x];
+        auto mix = [a](int f, int b) { return (f * a + b * (255 - a) + 127) / 255; };
+        EXPECT_EQ(out.image.pixel(x, 0), qRgb(mix(250, qRed(under)), mix(3, qGreen(under)), mix(140, qBlue(under))));
+    }
+}
