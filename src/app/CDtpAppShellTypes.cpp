@@ -3,14 +3,17 @@
 #include "app/CDtpApp.h"
 
 #include "app/AppGlobals.h"
+#include "framework/dib/PngReader.h"
 #include "framework/docview/CDocTemplate.h"
 #include "framework/paths/DataPath.h"
 #include "framework/shell/XdgRegistration.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPixmap>
 
 namespace {
 
@@ -57,14 +60,19 @@ void CDtpApp::RegisterShellFileTypes()
 
 void CDtpApp::SetProgramIcon()
 {
+    constexpr int kMaxIconSide = 1024;
     const QString folder = IconFolder();
     if (folder.isEmpty())
         return;
     QIcon icon;
     for (const int size : XdgRegistration::kIconSizes) {
-        const QString path = QDir(folder).filePath(QStringLiteral("velmet-%1.png").arg(size));
-        if (QFileInfo::exists(path))
-            icon.addFile(path, QSize(size, size));
+        // Read by Qt's own PNG decoder: QIcon's reading of a file asks every image plugin first.
+        QFile file(QDir(folder).filePath(QStringLiteral("velmet-%1.png").arg(size)));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QImage picture = PngReader::Read(&file, kMaxIconSide);
+        if (!picture.isNull())
+            icon.addPixmap(QPixmap::fromImage(picture));
     }
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);

@@ -3,6 +3,7 @@
 #include "framework/dc/CBitmap.h"
 #include "framework/dc/CDC.h"
 #include "framework/dib/PackedDib.h"
+#include "framework/dib/PngReader.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -21,9 +22,11 @@ int KitLoadFile(KitBitmap* pBitmap, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -2;
-    const QByteArray head = file.peek(2);
+    const QByteArray head = file.peek(8);
     QImage image;
-    if (head == "BM") {
+    if (head == QByteArrayLiteral("\x89PNG\r\n\x1a\n")) {
+        image = PngReader::Read(&file, kKitMaxSide);
+    } else if (head.startsWith("BM")) {
         // Our strict reader: a damaged header is refused, never read past.
         const PackedDib dib = PackedDib::ReadBmpFile(path);
         if (dib.IsNull() || dib.Width() > kKitMaxSide || dib.Height() > kKitMaxSide)
@@ -101,6 +104,11 @@ int KitComposeOver(const KitBitmap& background, const CRect& crop, const KitBitm
             const QRgb under = (bgRow && bx >= 0 && bx < bg.width()) ? bgRow[bx] : 0xFF000000u;
             const QRgb over = src[x];
             const int a = qAlpha(over);
+            // A wholly opaque or wholly clear pixel is the one colour the blend below gives.
+            if (a == 255 || a == 0) {
+                dst[x] = 0xFF000000u | ((a ? over : under) & 0xFFFFFFu);
+                continue;
+            }
             auto mix = [a](int f, int b) { return (f * a + b * (255 - a) + 127) / 255; };
             dst[x] = qRgb(mix(qRed(over), qRed(under)), mix(qGreen(over), qGreen(under)),
                           mix(qBlue(over), qBlue(under)));

@@ -1,5 +1,7 @@
 #include "resources/ProgramCursors.h"
 
+#include "adapters/imaging/PngWriter.h"
+
 #include "framework/cursor/CursorApi.h"
 #include "resources/PlayerResources.h"
 
@@ -160,10 +162,12 @@ QImage ProgramCursors::Picture(UINT id, QPoint* hotSpot)
 
 QByteArray ProgramCursors::CursorFileBytes(const QImage& picture, QPoint hotSpot)
 {
+    // Our encoder: Qt's writer would load every image format plugin it has first.
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    PngWriter::Write(picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32),
+                     &buffer);
     buffer.close();
 
     QByteArray out;

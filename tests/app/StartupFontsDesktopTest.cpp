@@ -5,7 +5,8 @@
 // their cache made as a font package's installation makes it), only the few font files the
 // start screen draws with may have been opened before the mark. On a first start (an empty
 // user folder) only what the start screen reads is copied into the user folder before the mark;
-// the rest of the program's files and the user's folders come after it. The start screen is
+// the rest of the program's files and the user's folders come after it. None of the libraries
+// opened on first use is loaded before the mark. The start screen is
 // pictured in build/test-output/startup-fonts/.
 #include "DesktopEditor.h"
 
@@ -34,6 +35,13 @@ bool IsFontFile(const QString& path)
     static const QRegularExpression fontFile(QStringLiteral("\\.(ttf|ttc|otf|otc|pfb|pfa|t1|pcf|pcf\\.gz|woff2?)$"),
                                              QRegularExpression::CaseInsensitiveOption);
     return fontFile.match(path).hasMatch();
+}
+
+// A traced open call: the path opened (1) and the rest of the line with its result (2).
+const QRegularExpression& OpenCall()
+{
+    static const QRegularExpression call(QStringLiteral("open(?:at2?)?\\((?:[^,]*, )?\"([^\"]*)\"(.*)$"));
+    return call;
 }
 
 class StartupFontsDesktop : public ::testing::Test, protected DesktopEditor {
@@ -173,7 +181,7 @@ TEST_F(StartupFontsDesktop, OnlyTheFewFontsTheStartScreenDrawsWithAreOpenedBefor
     // The font files opened before the mark was written.
     QFile log(trace);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    static const QRegularExpression opened(QStringLiteral("open(?:at2?)?\\((?:[^,]*, )?\"([^\"]*)\"(.*)$"));
+    const QRegularExpression& opened = OpenCall();
     QSet<QString> fonts;
     bool marked = false;
     bool readConfiguration = false;
@@ -205,6 +213,42 @@ TEST_F(StartupFontsDesktop, OnlyTheFewFontsTheStartScreenDrawsWithAreOpenedBefor
               << names.join(u'\n').toStdString() << '\n';
 }
 
+
+// The libraries only some commands need are opened on their first use: none of them (nor the
+// coder libraries the imaging library links) is loaded before the start screen shows. Nor are
+// Qt's image format plugins (their TIFF, WebP, JPEG and SVG libraries): the start screen's PNG
+// pictures, the program's icon and the cursors go through Qt's own PNG decoder and our encoder.
+TEST_F(StartupFontsDesktop, NoLibraryOpenedOnFirstUseIsLoadedBeforeTheStartScreenShows)
+{
+    const QString mark = m_root.filePath(QStringLiteral("libraries.mark"));
+    const QString trace = m_root.filePath(QStringLiteral("libraries.txt"));
+    ASSERT_GT(StartTraced(m_childEnv, QStringLiteral("open,openat,openat2"), trace, mark), 0);
+    ExpectStartScreenShown(QStringLiteral("libraries"));
+
+    static const QRegularExpression onFirstUse(
+        QStringLiteral("/lib(GraphicsMagick|heif|jxl|hwy|tiff|webp|jpeg|gsf-1|zip|sane|qrencode|Qt6Multimedia|"
+                       "Qt6Svg|velmet_wave)[-.][^/]*$"));
+    const QRegularExpression& opened = OpenCall();
+    QFile log(trace);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList early;
+    bool marked = false;
+    bool sawQt = false;
+    while (!log.atEnd() && !marked) {
+        const QRegularExpressionMatch m = opened.match(QString::fromUtf8(log.readLine()));
+        if (!m.hasMatch() || m.captured(2).contains(QLatin1String("= -1")))
+            continue;
+        const QString path = m.captured(1);
+        marked = path == mark;
+        sawQt |= path.contains(QLatin1String("/libQt6Core.so"));
+        if (onFirstUse.match(path).hasMatch())
+            early << path;
+    }
+    ASSERT_TRUE(marked) << "the trace does not show the mark being written";
+    // The trace saw the dynamic linker's opens.
+    EXPECT_TRUE(sawQt);
+    EXPECT_TRUE(early.isEmpty()) << "loaded before the start screen showed:\n" << early.join(u'\n').toStdString();
+}
 
 // A first start: the user folder is empty. Before the start screen shows, only what it reads is
 // copied or made in the user folder (the INI, the profiles, the skin list and the current

@@ -9,6 +9,10 @@
 #include "pictures/ClipPackBitmap.h"
 #include "support/TestPaths.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QImageReader>
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -348,4 +352,50 @@ TEST(KitLoadFile, ReadsThePinWithItsAlphaAndRefusesDamage)
     ASSERT_TRUE(writeFile(path, QByteArray("\x89PNG\r\n\x1a\n garbage", 17)));
     EXPECT_LT(KitLoadFile(&pin, path), 0);
     EXPECT_LT(KitLoadFile(&pin, folders.root() + QStringLiteral("none.png")), 0);
+}
+
+// The skin's PNG pictures are read by Qt's own PNG decoder named outright (no image plugin is
+// loaded to be asked): every one of the program's gives the pixels Qt's reader finds for it
+// by itself, alpha included.
+TEST(KitLoadFile, TheSkinsPngPicturesGiveThePixelsOfQtsOwnReading)
+{
+    QDirIterator it(velmet::test::sourceDir() + QStringLiteral("/data/skin"), {QStringLiteral("*.png"), QStringLiteral("*.PNG")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    int pictures = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        QImageReader reference(path);
+        const QImage expected = reference.read().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull());
+        KitBitmap bitmap;
+        ASSERT_EQ(KitLoadFile(&bitmap, path), 1);
+        EXPECT_EQ(bitmap.image, expected);
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 20) << "the skin folders hold the start screen's pictures";
+}
+
+// A face laid over a cut of the background: each pixel is the face's colour blended over the
+// background's by the face's alpha, rounded, opaque; wholly clear and wholly opaque pixels
+// included, and pixels beyond the background laid over black.
+TEST(KitComposeOver, BlendsEachPixelByItsAlpha)
+{
+    KitBitmap background;
+    background.image = QImage(4, 1, QImage::Format_ARGB32);
+    background.image.fill(qRgb(10, 200, 90));
+    KitBitmap face;
+    const int alphas[] = {0, 1, 128, 254, 255};
+    face.image = QImage(5, 1, QImage::Format_ARGB32);
+    for (int x = 0; x < 5; ++x)
+        face.image.setPixel(x, 0, qRgba(250, 3, 140, alphas[x]));
+    KitBitmap out;
+    ASSERT_EQ(KitComposeOver(background, CRect(0, 0, 5, 1), face, &out), 1);
+    for (int x = 0; x < 5; ++x) {
+        SCOPED_TRACE(x);
+        const QRgb under = x < 4 ? qRgb(10, 200, 90) : qRgb(0, 0, 0);
+        const int a = alphas[x];
+        auto mix = [a](int f, int b) { return (f * a + b * (255 - a) + 127) / 255; };
+        EXPECT_EQ(out.image.pixel(x, 0), qRgb(mix(250, qRed(under)), mix(3, qGreen(under)), mix(140, qBlue(under))));
+    }
 }

@@ -154,8 +154,8 @@ TEST(FontFile, TheInstalledChineseFacesAreFoundByTheirHeadAndGiveTheSameOutlines
         int other = -1;
         EXPECT_FALSE(FontFile::locate(face->family(), SfntTable(QByteArray(54, 'x')), &other));
 
-        // The face's outlines (read through the mapping) are those of a reader over a copy of
-        // Qt's tables, for Chinese characters and Latin letters.
+        // The face's outlines (read from its file a glyph at a time) are those of a reader over
+        // a copy of Qt's tables, for Chinese characters and Latin letters.
         const TrueTypeGlyphReader copied(head, SfntTable(raw.fontTable("maxp")), SfntTable(raw.fontTable("loca")),
                                          SfntTable(raw.fontTable("glyf")));
         ASSERT_TRUE(copied.isValid());

@@ -7,9 +7,8 @@
 #include "adapters/imaging/PsdRun.h"
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
+#include "adapters/imaging/MagickLibrary.h"
 #include "adapters/imaging/MagickRuntime.h"
-
-#include <Magick++.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -317,20 +316,26 @@ std::optional<int> PictBits(const QByteArray& d)
     return std::nullopt;
 }
 
+// The library's functions; only called once Probe has found the library started.
+const MagickLibrary& Lib()
+{
+    return *MagickLibrary::Get();
+}
+
 struct ImageListDeleter {
-    void operator()(Image* p) const { DestroyImageList(p); }
+    void operator()(Image* p) const { Lib().destroyImageList(p); }
 };
 using ImageList = std::unique_ptr<Image, ImageListDeleter>;
 
 struct ImageInfoDeleter {
-    void operator()(ImageInfo* p) const { DestroyImageInfo(p); }
+    void operator()(ImageInfo* p) const { Lib().destroyImageInfo(p); }
 };
 
 // An exception record that frees itself.
 class Exception {
 public:
-    Exception() { GetExceptionInfo(&m_info); }
-    ~Exception() { DestroyExceptionInfo(&m_info); }
+    Exception() { Lib().getExceptionInfo(&m_info); }
+    ~Exception() { Lib().destroyExceptionInfo(&m_info); }
     Exception(const Exception&) = delete;
     Exception& operator=(const Exception&) = delete;
     ExceptionInfo* get() { return &m_info; }
@@ -458,7 +463,7 @@ int Convert(int nFormat, const QByteArray& input, QByteArray* pPixmap)
 ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOnly, int* pCode,
                  QSize sizeHint = QSize())
 {
-    std::unique_ptr<ImageInfo, ImageInfoDeleter> info(CloneImageInfo(nullptr));
+    std::unique_ptr<ImageInfo, ImageInfoDeleter> info(Lib().cloneImageInfo(nullptr));
     if (!info) {
         *pCode = ImageKitError::kNoMemory;
         return nullptr;
@@ -496,7 +501,7 @@ ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOn
     if (!bPing && nFormat == ImageFileWriter::kFormatJpg && !sizeHint.isEmpty()) {
         char size[64];
         std::snprintf(size, sizeof size, "%dx%d", sizeHint.width(), sizeHint.height());
-        CloneString(&info->size, size);
+        Lib().cloneString(&info->size, size);
     }
     // The coders stop after the frames asked for: one, or one past the frame limit, so that a
     // file of countless tiny frames is never listed whole just to be refused. A TIFF file's pages
@@ -508,8 +513,8 @@ ImageList Decode(const QByteArray& input, int nFormat, bool bPing, bool bFirstOn
     }
     Exception exception;
     MagickRuntime::Deadline deadline;
-    ImageList list(bPing ? PingBlob(info.get(), data.constData(), size_t(data.size()), exception.get())
-                         : BlobToImage(info.get(), data.constData(), size_t(data.size()), exception.get()));
+    ImageList list(bPing ? Lib().pingBlob(info.get(), data.constData(), size_t(data.size()), exception.get())
+                         : Lib().blobToImage(info.get(), data.constData(), size_t(data.size()), exception.get()));
     int code = CodeOf(exception);
     // A JPEG file that ends early (a photo partly downloaded) decodes as far as its data goes,
     // the rest grey, with a warning only: what decoded is the picture. One that ends before any
@@ -557,7 +562,8 @@ int CheckLimits(const Image* list)
 // Probes data: its format and its probed frame list, checked against the limits.
 int Probe(const QByteArray& data, int* pFormat, ImageList* pList)
 {
-    MagickRuntime::Start();
+    if (!MagickRuntime::Start())
+        return ImageKitError::kFormatNotSupported;
     if (data.isEmpty())
         return ImageKitError::kFileFormat;
     if (data.size() > MagickRuntime::kMaxBytes)
@@ -597,7 +603,7 @@ KitBitmap ToBitmap(const Image* frame, int nFormat, int* pCode)
     const char* map = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "BGRA" : "ARGB";
     Exception exception;
     static_assert(sizeof(QRgb) == 4);
-    if (DispatchImage(frame, 0, 0, frame->columns, frame->rows, map, CharPixel, image.bits(), exception.get()) !=
+    if (Lib().dispatchImage(frame, 0, 0, frame->columns, frame->rows, map, CharPixel, image.bits(), exception.get()) !=
         MagickPass) {
         const int code = CodeOf(exception);
         *pCode = code ? code : ImageKitError::kFileFormat;
@@ -735,7 +741,9 @@ int ImageFileReader::GetMemoryInfo(const QByteArray& data, KitFileInfo* pInfo)
     info.nWidth = int(list->columns);
     info.nHeight = int(list->rows);
     info.nBitsPerPixel = nFormat == kFormatPict ? PictBits(data).value_or(24) : BitsPerPixel(list.get(), nFormat);
-    info.nFrameCount = int(GetImageListLength(list.get()));
+    info.nFrameCount = 0;
+    for (const Image* frame = list.get(); frame; frame = frame->next)
+        ++info.nFrameCount;
     *pInfo = info;
     return ImageKitError::kSuccess;
 }

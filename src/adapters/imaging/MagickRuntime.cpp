@@ -1,6 +1,6 @@
 #include "adapters/imaging/MagickRuntime.h"
 
-#include <Magick++.h>
+#include "adapters/imaging/MagickLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 
 #include <atomic>
-#include <mutex>
 
 namespace {
 
@@ -51,49 +50,52 @@ bool SwitchOffHelperPrograms()
 // Coders that only work by starting Ghostscript are taken out, so that a picture embedded in
 // another (a WordPerfect picture's PostScript record) is refused before anything is started.
 // Without the empty list of helper programs, pictures that embed others are refused too.
-void RemoveProgramCoders(bool bHelpersOff)
+void RemoveProgramCoders(const MagickLibrary& m, bool bHelpersOff)
 {
     static const char* const kCoders[] = {"PS",  "PS2", "PS3", "EPS",  "EPSF", "EPSI", "EPI",
                                           "EPT", "EPT2", "EPT3", "PDF", "EPDF", "AI"};
     for (const char* name : kCoders)
-        MagickLib::UnregisterMagickInfo(name);
+        m.unregisterMagickInfo(name);
     if (!bHelpersOff)
-        MagickLib::UnregisterMagickInfo("WPG");
+        m.unregisterMagickInfo("WPG");
 }
 
 } // namespace
 
-void MagickRuntime::Start()
+const MagickLibrary* MagickRuntime::Start()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    static const MagickLibrary* const library = [] {
+        const MagickLibrary* m = MagickLibrary::Get();
+        if (!m)
+            return m;
         // Before the library is first used: it reads its list of helper programs once needed.
         const bool bHelpersOff = SwitchOffHelperPrograms();
         MagickLib::ExceptionInfo exception;
-        MagickLib::GetExceptionInfo(&exception);
+        m->getExceptionInfo(&exception);
         const QByteArray path = QCoreApplication::instance()
                                     ? QCoreApplication::applicationFilePath().toLocal8Bit()
                                     : QByteArray();
-        MagickLib::InitializeMagickEx(path.isEmpty() ? nullptr : path.constData(),
-                                      MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
-        MagickLib::DestroyExceptionInfo(&exception);
-        MagickLib::SetErrorHandler(&Silent);
-        MagickLib::SetWarningHandler(&Silent);
-        MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, kMaxSide);
-        MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, kMaxSide);
-        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, kMaxPixels);
-        MagickLib::SetMagickResourceLimit(MagickLib::ReadResource, kMaxBytes * 4);
+        m->initializeMagickEx(path.isEmpty() ? nullptr : path.constData(), MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+        m->destroyExceptionInfo(&exception);
+        m->setErrorHandler(&Silent);
+        m->setWarningHandler(&Silent);
+        m->setMagickResourceLimit(MagickLib::WidthResource, kMaxSide);
+        m->setMagickResourceLimit(MagickLib::HeightResource, kMaxSide);
+        m->setMagickResourceLimit(MagickLib::PixelsResource, kMaxPixels);
+        m->setMagickResourceLimit(MagickLib::ReadResource, kMaxBytes * 4);
         // Heap and mapped memory of one picture's pixel cache, in bytes.
-        MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, kMaxPixels * 8 * 2);
-        MagickLib::SetMagickResourceLimit(MagickLib::MapResource, kMaxPixels * 8 * 2);
+        m->setMagickResourceLimit(MagickLib::MemoryResource, kMaxPixels * 8 * 2);
+        m->setMagickResourceLimit(MagickLib::MapResource, kMaxPixels * 8 * 2);
         // A pixel cache never spills to disk: a picture within the limits fits in memory, and
         // reading a picture writes no file. Nor does it hold more than a few cache files open.
-        MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, 0);
-        MagickLib::SetMagickResourceLimit(MagickLib::FileResource, kMaxCacheFiles);
-        MagickLib::SetMagickResourceLimit(MagickLib::ThreadsResource, 1);
-        MagickLib::SetMonitorHandler(&WatchProgress);
-        RemoveProgramCoders(bHelpersOff);
-    });
+        m->setMagickResourceLimit(MagickLib::DiskResource, 0);
+        m->setMagickResourceLimit(MagickLib::FileResource, kMaxCacheFiles);
+        m->setMagickResourceLimit(MagickLib::ThreadsResource, 1);
+        m->setMonitorHandler(&WatchProgress);
+        RemoveProgramCoders(*m, bHelpersOff);
+        return m;
+    }();
+    return library;
 }
 
 int MagickRuntime::DecodeTimeLimitMs()

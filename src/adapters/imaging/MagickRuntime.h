@@ -4,6 +4,8 @@
 // worker thread. Decoding runs under a deadline: a coder reporting progress past it is stopped.
 #include <QtGlobal>
 
+struct MagickLibrary;
+
 class MagickRuntime {
 public:
     // Limits on a picture read from a file or memory; checked by us on the header before any
@@ -20,8 +22,10 @@ public:
     // Pixel-cache files the library may hold open at once.
     static constexpr int kMaxCacheFiles = 16;
 
-    // Safe to call from any thread, any number of times.
-    static void Start();
+    // Opens and starts the library on the first call; its functions, or nullptr when it cannot
+    // be opened (a picture is then refused as of a format not supported). Safe to call from any
+    // thread, any number of times.
+    static const MagickLibrary* Start();
 
     // The time a decoding may take, kMaxDecodeMs unless set otherwise (tests of the limit set
     // it shorter); it holds for the coders and for the Ghostscript process alike.

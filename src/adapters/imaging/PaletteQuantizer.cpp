@@ -1,14 +1,12 @@
 #include "adapters/imaging/PaletteQuantizer.h"
 
+#include "adapters/imaging/MagickLibrary.h"
 #include "adapters/imaging/MagickRuntime.h"
-
-#include <Magick++.h>
 
 #include <QHash>
 #include <QList>
 
 #include <algorithm>
-#include <new>
 
 namespace {
 
@@ -59,6 +57,39 @@ QImage ToIndexed(const QImage& rgb, const QList<QRgb>& table)
     return out;
 }
 
+// The library's reduction of rgb to nColours colours, dithered, into *pReduced (same size).
+bool Reduce(const MagickLibrary& m, const QImage& rgb, int nColours, QImage* pReduced)
+{
+    const char* map = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "BGRA" : "ARGB";
+    MagickLib::ExceptionInfo exception;
+    m.getExceptionInfo(&exception);
+    MagickLib::Image* picture =
+        m.constituteImage(ulong(rgb.width()), ulong(rgb.height()), map, MagickLib::CharPixel, rgb.constBits(), &exception);
+    bool ok = picture && exception.severity < MagickLib::ErrorException &&
+              picture->exception.severity < MagickLib::ErrorException;
+    if (ok) {
+        // Opaque: the alpha bytes of RGB32 pixels carry nothing.
+        m.setImageOpacity(picture, OpaqueOpacity);
+        picture->matte = MagickFalse;
+        MagickLib::QuantizeInfo quantize;
+        m.getQuantizeInfo(&quantize);
+        quantize.colorspace = MagickLib::RGBColorspace;
+        quantize.number_colors = ulong(nColours);
+        quantize.dither = MagickTrue;
+        quantize.measure_error = MagickFalse;
+        ok = m.quantizeImage(&quantize, picture) != MagickFail &&
+             picture->exception.severity < MagickLib::ErrorException;
+    }
+    if (ok)
+        ok = m.dispatchImage(picture, 0, 0, ulong(rgb.width()), ulong(rgb.height()), map, MagickLib::CharPixel,
+                             pReduced->bits(), &exception) != MagickFail &&
+             exception.severity < MagickLib::ErrorException;
+    m.destroyExceptionInfo(&exception);
+    if (picture)
+        m.destroyImageList(picture);
+    return ok;
+}
+
 } // namespace
 
 QImage PaletteQuantizer::Quantize(const QImage& image, int nColours)
@@ -74,27 +105,12 @@ QImage PaletteQuantizer::Quantize(const QImage& image, int nColours)
     if (!own.isEmpty())
         return ToIndexed(rgb, own);
 
-    MagickRuntime::Start();
+    const MagickLibrary* m = MagickRuntime::Start();
+    if (!m)
+        return {};
     QImage reduced(rgb.size(), QImage::Format_RGB32);
-    if (reduced.isNull())
+    if (reduced.isNull() || !Reduce(*m, rgb, nColours, &reduced))
         return {};
-    const char* map = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "BGRA" : "ARGB";
-    try {
-        Magick::Image picture;
-        picture.quiet(true);
-        picture.read(uint(rgb.width()), uint(rgb.height()), map, MagickLib::CharPixel, rgb.constBits());
-        picture.matte(false);
-        picture.quantizeColorSpace(MagickLib::RGBColorspace);
-        picture.quantizeColors(uint(nColours));
-        picture.quantizeDither(true);
-        picture.quantize();
-        picture.matte(false);
-        picture.write(0, 0, uint(rgb.width()), uint(rgb.height()), map, MagickLib::CharPixel, reduced.bits());
-    } catch (const Magick::Exception&) {
-        return {};
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
     // The library's 16-bit palette entries read back as 8-bit colours: at most nColours of them.
     // A palette colour is the mean of the colours it stands for, so the paper's white (or the
     // ink's black) can come back a level or two off; within kSnap of them it is the pure one.

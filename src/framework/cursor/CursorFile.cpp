@@ -2,6 +2,7 @@
 
 #include "framework/dib/DibRecords.h"
 #include "framework/dib/PackedDib.h"
+#include "framework/dib/PngReader.h"
 
 #include <QFile>
 #include <QString>
@@ -37,8 +38,9 @@ CursorError DecodePng(const BYTE* p, qint64 n, WORD type, QPoint dirHotSpot, Cur
     const DWORD h = ReadBig32(p + 20);
     if (w == 0 || h == 0 || w > DWORD(CursorFile::kMaxSide) || h > DWORD(CursorFile::kMaxSide))
         return CursorError::BadImageSize;
-    QImage picture;
-    if (!picture.loadFromData(p, int(n), "PNG") || picture.width() != int(w) || picture.height() != int(h))
+    const QImage picture =
+        PngReader::Read(QByteArray::fromRawData(reinterpret_cast<const char*>(p), qsizetype(n)), CursorFile::kMaxSide);
+    if (picture.isNull() || picture.width() != int(w) || picture.height() != int(h))
         return CursorError::BadPng;
     const QPoint hot = type == CursorFile::kTypeCursor ? dirHotSpot : QPoint(int(w) / 2, int(h) / 2);
     out = CursorImage::FromArgb(picture, hot, 32, true);

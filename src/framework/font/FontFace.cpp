@@ -168,19 +168,25 @@ QFont FontFace::exactFont(int pixelSize) const
 
 const TrueTypeGlyphReader& FontFace::glyphReader() const
 {
-    // The glyph table is large (megabytes for a Chinese face): it is read in place in the
-    // face's mapped file, so only the glyphs asked for come into memory. A face whose file
+    // The glyph table is large (megabytes for a Chinese face): it is read from the face's file
+    // a glyph at a time, so only the glyphs asked for come into memory. A face whose file
     // cannot be found that way has its table copied on the first outline asked for.
     std::call_once(m_glyphOnce, [this] {
         int faceIndex = 0;
         m_file = FontFile::locate(m_family, m_head, &faceIndex);
-        SfntTable glyf = m_file ? m_file->table(faceIndex, "glyf") : SfntTable();
-        if (glyf.isEmpty()) {
-            m_file.reset();
-            const QRawFont raw = QRawFont::fromFont(exactFont(64));
-            if (raw.isValid() && raw.familyName().compare(m_family, Qt::CaseInsensitive) == 0)
-                glyf = SfntTable(raw.fontTable("glyf"));
+        std::int64_t offset = 0, length = 0;
+        if (m_file && m_file->tableRange(faceIndex, "glyf", &offset, &length) && length > 0) {
+            m_glyphs = TrueTypeGlyphReader(m_head, m_maxp, m_loca, length,
+                                           [file = m_file, offset](std::int64_t at, std::int64_t n) {
+                                               return file->read(offset + at, n);
+                                           });
+            return;
         }
+        m_file.reset();
+        SfntTable glyf;
+        const QRawFont raw = QRawFont::fromFont(exactFont(64));
+        if (raw.isValid() && raw.familyName().compare(m_family, Qt::CaseInsensitive) == 0)
+            glyf = SfntTable(raw.fontTable("glyf"));
         m_glyphs = TrueTypeGlyphReader(m_head, m_maxp, m_loca, std::move(glyf));
     });
     return m_glyphs;

@@ -5,11 +5,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cerrno>
 
 namespace {
 
@@ -33,8 +32,8 @@ bool IsFontVersion(std::uint32_t v)
 
 FontFile::~FontFile()
 {
-    if (m_data)
-        munmap(const_cast<char*>(m_data), std::size_t(m_size));
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 std::shared_ptr<const FontFile> FontFile::open(const QString& path)
@@ -42,31 +41,48 @@ std::shared_ptr<const FontFile> FontFile::open(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    struct stat st {};
-    void* p = MAP_FAILED;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 12)
-        p = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (p == MAP_FAILED)
-        return nullptr;
     std::shared_ptr<FontFile> file(new FontFile);
-    file->m_data = static_cast<const char*>(p);
+    file->m_fd = fd;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 12)
+        return nullptr;
     file->m_size = st.st_size;
     if (!file->parse())
         return nullptr;
     return file;
 }
 
+QByteArray FontFile::read(std::int64_t offset, std::int64_t length) const
+{
+    if (offset < 0 || length <= 0 || offset > m_size || length > m_size - offset)
+        return {};
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    std::int64_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(m_fd, bytes.data() + done, std::size_t(length - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(qsizetype(done));
+    return bytes;
+}
+
 bool FontFile::parse()
 {
-    const SfntTable whole(QByteArray::fromRawData(m_data, qsizetype(m_size)));
-    const std::uint32_t version = whole.u32(0);
+    const SfntTable header(read(0, 12));
+    const std::uint32_t version = header.u32(0);
     if (version == Tag("ttcf")) {
-        const std::uint32_t count = whole.u32(8);
-        if (count == 0 || count > kMaxFaces || !whole.has(12, std::int64_t(count) * 4))
+        const std::uint32_t count = header.u32(8);
+        if (count == 0 || count > kMaxFaces)
+            return false;
+        const SfntTable offsets(read(12, std::int64_t(count) * 4));
+        if (!offsets.has(0, std::int64_t(count) * 4))
             return false;
         for (std::uint32_t i = 0; i < count; ++i)
-            m_faceOffsets.push_back(whole.u32(12 + std::int64_t(i) * 4));
+            m_faceOffsets.push_back(offsets.u32(std::int64_t(i) * 4));
     } else if (IsFontVersion(version)) {
         m_faceOffsets.push_back(0);
     } else {
@@ -75,29 +91,43 @@ bool FontFile::parse()
     return true;
 }
 
-SfntTable FontFile::table(int faceIndex, const char* tag) const
+bool FontFile::tableRange(int faceIndex, const char* tag, std::int64_t* pOffset, std::int64_t* pLength) const
 {
     if (faceIndex < 0 || faceIndex >= faceCount())
-        return {};
-    const SfntTable whole(QByteArray::fromRawData(m_data, qsizetype(m_size)));
+        return false;
     const std::int64_t dir = m_faceOffsets[std::size_t(faceIndex)];
-    if (!whole.has(dir, 12) || !IsFontVersion(whole.u32(dir)))
-        return {};
-    const int count = whole.u16(dir + 4);
-    if (count > kMaxTables || !whole.has(dir + 12, std::int64_t(count) * 16))
-        return {};
+    const SfntTable header(read(dir, 12));
+    if (!header.has(0, 12) || !IsFontVersion(header.u32(0)))
+        return false;
+    const int count = header.u16(4);
+    if (count > kMaxTables)
+        return false;
+    const SfntTable records(read(dir + 12, std::int64_t(count) * 16));
+    if (!records.has(0, std::int64_t(count) * 16))
+        return false;
     const std::uint32_t wanted = Tag(tag);
     for (int i = 0; i < count; ++i) {
-        const std::int64_t record = dir + 12 + std::int64_t(i) * 16;
-        if (whole.u32(record) != wanted)
+        const std::int64_t record = std::int64_t(i) * 16;
+        if (records.u32(record) != wanted)
             continue;
-        const std::int64_t offset = whole.u32(record + 8);
-        const std::int64_t length = whole.u32(record + 12);
-        if (!whole.has(offset, length))
-            return {};
-        return SfntTable(QByteArray::fromRawData(m_data + offset, qsizetype(length)));
+        const std::int64_t offset = records.u32(record + 8);
+        const std::int64_t length = records.u32(record + 12);
+        if (offset > m_size || length > m_size - offset)
+            return false;
+        *pOffset = offset;
+        *pLength = length;
+        return true;
     }
-    return {};
+    return false;
+}
+
+SfntTable FontFile::table(int faceIndex, const char* tag) const
+{
+    std::int64_t offset = 0, length = 0;
+    if (!tableRange(faceIndex, tag, &offset, &length))
+        return {};
+    const QByteArray bytes = read(offset, length);
+    return bytes.size() == length ? SfntTable(bytes) : SfntTable();
 }
 
 std::shared_ptr<const FontFile> FontFile::locate(const QString& family, const SfntTable& head, int* pFaceIndex)

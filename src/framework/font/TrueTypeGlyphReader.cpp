@@ -28,9 +28,18 @@ double f2dot14(std::int16_t v) { return double(v) / 16384.0; }
 
 TrueTypeGlyphReader::TrueTypeGlyphReader(const SfntTable& head, const SfntTable& maxp, SfntTable loca,
                                          SfntTable glyf)
-    : m_loca(std::move(loca)), m_glyf(std::move(glyf))
+    : TrueTypeGlyphReader(head, maxp, std::move(loca), glyf.size(),
+                          [bytes = glyf.bytes()](std::int64_t offset, std::int64_t length) {
+                              return QByteArray::fromRawData(bytes.constData() + offset, qsizetype(length));
+                          })
 {
-    if (!head.has(0, 54) || !maxp.has(0, 6) || m_glyf.isEmpty())
+}
+
+TrueTypeGlyphReader::TrueTypeGlyphReader(const SfntTable& head, const SfntTable& maxp, SfntTable loca,
+                                         std::int64_t glyfSize, GlyphBytes glyf)
+    : m_loca(std::move(loca)), m_glyf(std::move(glyf)), m_glyfSize(glyfSize)
+{
+    if (!head.has(0, 54) || !maxp.has(0, 6) || m_glyfSize <= 0 || !m_glyf)
         return;
     m_longOffsets = head.s16(50) != 0;
     const int declared = maxp.u16(4);
@@ -51,7 +60,7 @@ bool TrueTypeGlyphReader::glyphRange(std::uint32_t glyph, std::int64_t& offset, 
         start = std::int64_t(m_loca.u16(std::int64_t(glyph) * 2)) * 2;
         end = std::int64_t(m_loca.u16(std::int64_t(glyph) * 2 + 2)) * 2;
     }
-    if (end < start || !m_glyf.has(start, end - start))
+    if (end < start || end > m_glyfSize)
         return false;
     offset = start;
     length = end - start;
@@ -79,28 +88,32 @@ bool TrueTypeGlyphReader::readGlyph(std::uint32_t glyph, int depth, std::vector<
         return true; // no outline, such as a space
     if (length < 10)
         return false;
-    const int contourCount = m_glyf.s16(offset);
+    // The glyph's own bytes; the offsets below are within them.
+    const SfntTable g(m_glyf(offset, length));
+    if (g.size() != length)
+        return false;
+    const int contourCount = g.s16(0);
     if (contourCount > 0)
-        return readSimple(offset, length, contourCount, contours, pointBudget);
+        return readSimple(g, contourCount, contours, pointBudget);
     if (contourCount < 0) {
         if (depth >= kMaxCompositeDepth)
             return false;
-        return readComposite(offset, length, depth, contours, pointBudget, componentBudget);
+        return readComposite(g, depth, contours, pointBudget, componentBudget);
     }
     return true;
 }
 
-bool TrueTypeGlyphReader::readSimple(std::int64_t offset, std::int64_t length, int contourCount,
-                                     std::vector<OutlineContour>& contours, int& pointBudget) const
+bool TrueTypeGlyphReader::readSimple(const SfntTable& g, int contourCount, std::vector<OutlineContour>& contours,
+                                     int& pointBudget) const
 {
-    const std::int64_t end = offset + length;
-    const std::int64_t endPts = offset + 10;
+    const std::int64_t end = g.size();
+    const std::int64_t endPts = 10;
     if (endPts + 2 * std::int64_t(contourCount) + 2 > end)
         return false;
     std::vector<int> lastPoint(static_cast<std::size_t>(contourCount), 0);
     int previous = -1;
     for (int i = 0; i < contourCount; ++i) {
-        const int e = m_glyf.u16(endPts + 2 * i);
+        const int e = g.u16(endPts + 2 * i);
         if (e < previous)
             return false;
         lastPoint[std::size_t(i)] = e;
@@ -111,7 +124,7 @@ bool TrueTypeGlyphReader::readSimple(std::int64_t offset, std::int64_t length, i
         return false;
     pointBudget -= pointCount;
 
-    const std::int64_t instructionLength = m_glyf.u16(endPts + 2 * std::int64_t(contourCount));
+    const std::int64_t instructionLength = g.u16(endPts + 2 * std::int64_t(contourCount));
     std::int64_t p = endPts + 2 * std::int64_t(contourCount) + 2 + instructionLength;
     if (p > end)
         return false;
@@ -120,12 +133,12 @@ bool TrueTypeGlyphReader::readSimple(std::int64_t offset, std::int64_t length, i
     for (int i = 0; i < pointCount;) {
         if (p >= end)
             return false;
-        const std::uint8_t f = m_glyf.u8(p++);
+        const std::uint8_t f = g.u8(p++);
         flags[std::size_t(i++)] = f;
         if (f & kRepeat) {
             if (p >= end)
                 return false;
-            int repeat = m_glyf.u8(p++);
+            int repeat = g.u8(p++);
             while (repeat-- > 0 && i < pointCount)
                 flags[std::size_t(i++)] = f;
         }
@@ -138,12 +151,12 @@ bool TrueTypeGlyphReader::readSimple(std::int64_t offset, std::int64_t length, i
         if (f & kXShort) {
             if (p + 1 > end)
                 return false;
-            const int d = m_glyf.u8(p++);
+            const int d = g.u8(p++);
             value += (f & kXSameOrPositive) ? d : -d;
         } else if (!(f & kXSameOrPositive)) {
             if (p + 2 > end)
                 return false;
-            value += m_glyf.s16(p);
+            value += g.s16(p);
             p += 2;
         }
         points[std::size_t(i)].x = value;
@@ -155,12 +168,12 @@ bool TrueTypeGlyphReader::readSimple(std::int64_t offset, std::int64_t length, i
         if (f & kYShort) {
             if (p + 1 > end)
                 return false;
-            const int d = m_glyf.u8(p++);
+            const int d = g.u8(p++);
             value += (f & kYSameOrPositive) ? d : -d;
         } else if (!(f & kYSameOrPositive)) {
             if (p + 2 > end)
                 return false;
-            value += m_glyf.s16(p);
+            value += g.s16(p);
             p += 2;
         }
         points[std::size_t(i)].y = value;
@@ -176,32 +189,31 @@ bool TrueTypeGlyphReader::readSimple(std::int64_t offset, std::int64_t length, i
     return true;
 }
 
-bool TrueTypeGlyphReader::readComposite(std::int64_t offset, std::int64_t length, int depth,
-                                        std::vector<OutlineContour>& contours, int& pointBudget,
-                                        int& componentBudget) const
+bool TrueTypeGlyphReader::readComposite(const SfntTable& g, int depth, std::vector<OutlineContour>& contours,
+                                        int& pointBudget, int& componentBudget) const
 {
-    const std::int64_t end = offset + length;
+    const std::int64_t end = g.size();
     const std::size_t firstContour = contours.size();
-    std::int64_t p = offset + 10;
+    std::int64_t p = 10;
     std::uint16_t flags = 0;
     do {
         if (--componentBudget < 0 || p + 4 > end)
             return false;
-        flags = m_glyf.u16(p);
-        const std::uint32_t component = m_glyf.u16(p + 2);
+        flags = g.u16(p);
+        const std::uint32_t component = g.u16(p + 2);
         p += 4;
         int arg1 = 0, arg2 = 0;
         if (flags & kArgsAreWords) {
             if (p + 4 > end)
                 return false;
-            arg1 = (flags & kArgsAreXY) ? m_glyf.s16(p) : m_glyf.u16(p);
-            arg2 = (flags & kArgsAreXY) ? m_glyf.s16(p + 2) : m_glyf.u16(p + 2);
+            arg1 = (flags & kArgsAreXY) ? g.s16(p) : g.u16(p);
+            arg2 = (flags & kArgsAreXY) ? g.s16(p + 2) : g.u16(p + 2);
             p += 4;
         } else {
             if (p + 2 > end)
                 return false;
-            arg1 = (flags & kArgsAreXY) ? m_glyf.s8(p) : m_glyf.u8(p);
-            arg2 = (flags & kArgsAreXY) ? m_glyf.s8(p + 1) : m_glyf.u8(p + 1);
+            arg1 = (flags & kArgsAreXY) ? g.s8(p) : g.u8(p);
+            arg2 = (flags & kArgsAreXY) ? g.s8(p + 1) : g.u8(p + 1);
             p += 2;
         }
         // x' = a x + c y, y' = b x + d y
@@ -209,21 +221,21 @@ bool TrueTypeGlyphReader::readComposite(std::int64_t offset, std::int64_t length
         if (flags & kHaveScale) {
             if (p + 2 > end)
                 return false;
-            a = d = f2dot14(m_glyf.s16(p));
+            a = d = f2dot14(g.s16(p));
             p += 2;
         } else if (flags & kHaveXYScale) {
             if (p + 4 > end)
                 return false;
-            a = f2dot14(m_glyf.s16(p));
-            d = f2dot14(m_glyf.s16(p + 2));
+            a = f2dot14(g.s16(p));
+            d = f2dot14(g.s16(p + 2));
             p += 4;
         } else if (flags & kHaveTwoByTwo) {
             if (p + 8 > end)
                 return false;
-            a = f2dot14(m_glyf.s16(p));
-            b = f2dot14(m_glyf.s16(p + 2));
-            c = f2dot14(m_glyf.s16(p + 4));
-            d = f2dot14(m_glyf.s16(p + 6));
+            a = f2dot14(g.s16(p));
+            b = f2dot14(g.s16(p + 2));
+            c = f2dot14(g.s16(p + 4));
+            d = f2dot14(g.s16(p + 6));
             p += 8;
         }
 
