@@ -21,6 +21,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 // One object of the metafile's table, as its creation record describes it.
@@ -1614,7 +1615,25 @@ BOOL EmfPlayer::Play(const BYTE* record, std::size_t size)
     const DWORD type = r.Dword(0);
     if (size < minimumSize(type))
         return FALSE; // too short for its own fixed fields: skipped whole
-    // State that does not need a DC.
+    if (const std::optional<BOOL> played = playObjectRecord(r, type))
+        return *played;
+    if (!m_dc || !m_begun)
+        return FALSE;
+    if (!m_transformOk && drawsThroughTransform(type))
+        return FALSE;
+
+    // Each family of records in turn; a record none of them knows is passed over.
+    for (auto family : {&EmfPlayer::playStateRecord, &EmfPlayer::playModeRecord, &EmfPlayer::playShapeRecord,
+                        &EmfPlayer::playTextBitmapRecord})
+        if (const std::optional<BOOL> played = (this->*family)(r, type))
+            return *played;
+    return FALSE;
+}
+
+// The object table's records and those that draw nothing: they need no DC.
+std::optional<BOOL> EmfPlayer::playObjectRecord(const EmfRecordReader& r, DWORD type)
+{
+    const std::size_t size = r.Size();
     switch (type) {
     case emf::EMR_HEADER:
     case emf::EMR_EOF:
@@ -1640,13 +1659,15 @@ BOOL EmfPlayer::Play(const BYTE* record, std::size_t size)
             return FALSE;
         playSelect(r.Dword(8));
         return TRUE;
-    default: break;
+    default:
+        return std::nullopt;
     }
-    if (!m_dc || !m_begun)
-        return FALSE;
-    if (!m_transformOk && drawsThroughTransform(type))
-        return FALSE;
+}
 
+// Mapping, the world transform and the saved states.
+std::optional<BOOL> EmfPlayer::playStateRecord(const EmfRecordReader& r, DWORD type)
+{
+    const std::size_t size = r.Size();
     switch (type) {
     // Mapping.
     case emf::EMR_SETMAPMODE: {
@@ -1735,8 +1756,16 @@ BOOL EmfPlayer::Play(const BYTE* record, std::size_t size)
         }
         playRestore(r.Long(8));
         break;
+    default:
+        return std::nullopt;
+    }
+    return TRUE;
+}
 
-    // Colours and modes.
+// Colours, modes and clipping.
+std::optional<BOOL> EmfPlayer::playModeRecord(const EmfRecordReader& r, DWORD type)
+{
+    switch (type) {
     case emf::EMR_SETBKMODE: m_dc->SetBkMode(int(r.Dword(8))); break;
     case emf::EMR_SETBKCOLOR: m_dc->SetBkColor(r.Dword(8)); break;
     case emf::EMR_SETTEXTCOLOR: m_dc->SetTextColor(r.Dword(8)); break;
@@ -1777,7 +1806,17 @@ BOOL EmfPlayer::Play(const BYTE* record, std::size_t size)
             limitClip();
         break;
     }
+    default:
+        return std::nullopt;
+    }
+    return TRUE;
+}
 
+// Lines, shapes, regions and paths.
+std::optional<BOOL> EmfPlayer::playShapeRecord(const EmfRecordReader& r, DWORD type)
+{
+    const std::size_t size = r.Size();
+    switch (type) {
     // Lines and shapes.
     case emf::EMR_MOVETOEX: {
         const POINT p = mapPoint(r.Long(8), r.Long(12));
@@ -1856,7 +1895,17 @@ BOOL EmfPlayer::Play(const BYTE* record, std::size_t size)
         realizeBrush();
         m_dc->StrokeAndFillPath();
         break;
+    default:
+        return std::nullopt;
+    }
+    return TRUE;
+}
 
+// Text and bitmaps.
+std::optional<BOOL> EmfPlayer::playTextBitmapRecord(const EmfRecordReader& r, DWORD type)
+{
+    const std::size_t size = r.Size();
+    switch (type) {
     // Text and bitmaps.
     case emf::EMR_EXTTEXTOUTW: playText(r, true); break;
     case emf::EMR_EXTTEXTOUTA: playText(r, false); break;
@@ -1891,7 +1940,7 @@ BOOL EmfPlayer::Play(const BYTE* record, std::size_t size)
     case emf::EMR_TRANSPARENTBLT: playTransparentBlt(r); break;
     case emf::EMR_GRADIENTFILL: playGradientFill(r); break;
     default:
-        return FALSE; // a record this player does not know is passed over
+        return std::nullopt;
     }
     return TRUE;
 }
