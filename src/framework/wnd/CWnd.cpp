@@ -647,6 +647,20 @@ LRESULT CWnd::Default()
     return DefWindowProc(m->message, m->wParam, m->lParam);
 }
 
+LRESULT CWnd::AnswerTextQuery(UINT message, WPARAM wParam, LPARAM lParam, const QString& text)
+{
+    if (message == WM_GETTEXTLENGTH)
+        return text.size();
+    auto* buf = reinterpret_cast<char16_t*>(lParam);
+    const int cap = int(wParam);
+    if (!buf || cap <= 0)
+        return 0;
+    const int n = std::min<int>(int(text.size()), cap - 1);
+    std::memcpy(buf, text.utf16(), size_t(n) * sizeof(char16_t));
+    buf[n] = 0;
+    return n;
+}
+
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The Qt event behind the message being handled goes on to the widget.
@@ -761,16 +775,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const QString text = w->metaObject()->indexOfProperty("text") >= 0
                                  ? w->property("text").toString()
                                  : w->windowTitle();
-        if (message == WM_GETTEXTLENGTH)
-            return text.size();
-        auto* buf = reinterpret_cast<char16_t*>(lParam);
-        const int cap = int(wParam);
-        if (!buf || cap <= 0)
-            return 0;
-        const int n = std::min<int>(int(text.size()), cap - 1);
-        std::memcpy(buf, text.utf16(), size_t(n) * sizeof(char16_t));
-        buf[n] = 0;
-        return n;
+        return AnswerTextQuery(message, wParam, lParam, text);
     }
     case WM_SETFONT: {
         m_d->hFont = reinterpret_cast<HFONT>(wParam);
