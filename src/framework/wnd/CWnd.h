@@ -324,6 +324,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Windows belong to the UI thread (checked in debug builds).
+    static void assertUiThread();
     struct Data;
     friend struct Data;
     friend class CClientDC;
