@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CPen;
@@ -90,6 +91,13 @@ private:
     void realizeBrush();
     void realizeFont();
     void forgetRealized();
+
+    // The record families Play hands a record to; each answers nothing for a record not its own.
+    std::optional<BOOL> playObjectRecord(const EmfRecordReader& r, DWORD type);
+    std::optional<BOOL> playStateRecord(const EmfRecordReader& r, DWORD type);
+    std::optional<BOOL> playModeRecord(const EmfRecordReader& r, DWORD type);
+    std::optional<BOOL> playShapeRecord(const EmfRecordReader& r, DWORD type);
+    std::optional<BOOL> playTextBitmapRecord(const EmfRecordReader& r, DWORD type);
 
     // Record groups.
     void playPoly(const EmfRecordReader& r, DWORD type);

@@ -3,7 +3,6 @@
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
-#include "framework/listctrl/CItemListWnd.h"
 #include "framework/listctrl/CListBox.h"
 #include "framework/listctrl/ControlClass.h"
 #include "framework/listctrl/ControlColors.h"
@@ -553,14 +552,7 @@ std::optional<LRESULT> CComboBox::windowMessage(UINT message, WPARAM wParam, LPA
             text = m_c->edit->text();
         else if (list && list->GetCurSel() >= 0)
             text = list->GetText(list->GetCurSel());
-        if (message == WM_GETTEXTLENGTH)
-            return text.size();
-        auto* buf = reinterpret_cast<char16_t*>(lParam);
-        const int cap = int(wParam);
-        if (!buf || cap <= 0)
-            return 0;
-        CItemListWnd::CopyItemText(text, buf, cap);
-        return std::min<int>(int(text.size()), cap - 1);
+        return AnswerTextQuery(message, wParam, lParam, text);
     }
     default: break;
     }

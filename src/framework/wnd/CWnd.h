@@ -244,6 +244,9 @@ protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The answer to WM_GETTEXTLENGTH (the text's length) or WM_GETTEXT (the text copied into the
+    // caller's buffer of wParam characters, cut to fit and ended with a zero) for a window showing text.
+    static LRESULT AnswerTextQuery(UINT message, WPARAM wParam, LPARAM lParam, const QString& text);
     // DefWindowProc for the message being handled.
     LRESULT Default();
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
@@ -321,6 +324,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Windows belong to the UI thread (checked in debug builds).
+    static void assertUiThread();
     struct Data;
     friend struct Data;
     friend class CClientDC;

@@ -155,3 +155,16 @@ HWND HandleTable::FindAncestor(const QWidget* pWidget)
 }
 
 int HandleTable::Count() { return int(table().entries.size()); }
+
+void HandleTable::ChildWindows(const QWidget* pWidget, std::vector<HWND>& out)
+{
+    for (QObject* o : pWidget->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        if (const HWND h = Find(w))
+            out.push_back(h);
+        else
+            ChildWindows(w, out);
+    }
+}

@@ -6,6 +6,8 @@
 // found. UI thread only.
 #include "framework/wnd/HWND.h"
 
+#include <vector>
+
 class CWnd;
 class QWidget;
 
@@ -30,6 +32,8 @@ public:
 
     // The nearest registered widget at or above pWidget, and its handle.
     static HWND FindAncestor(const QWidget* pWidget);
+    // The windows one level below pWidget: registered descendants not inside another window.
+    static void ChildWindows(const QWidget* pWidget, std::vector<HWND>& out);
     // The number of live handles (tests).
     static int Count();
 };
