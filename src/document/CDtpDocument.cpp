@@ -8,6 +8,7 @@
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
 #include "document/DiaryNode.h"
+#include "document/DocumentCommandTargets.h"
 #include "document/FolderFunctions.h"
 #include "document/CNewerVersionException.h"
 #include "document/SerializeDocString.h"
@@ -63,7 +64,6 @@ BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
     // pages
     ON_COMMAND(32897, &CDtpDocument::OnAddPageAtEnd)
     ON_COMMAND(32941, &CDtpDocument::OnInsertPageAfter)
-    ON_COMMAND(32960, &CDtpDocument::OnParseWPDocument)
     ON_COMMAND(32898, &CDtpDocument::OnDeletePage)
     ON_UPDATE_COMMAND_UI(32897, &CDtpDocument::OnUpdateAddPageAtEnd)
     ON_UPDATE_COMMAND_UI(32941, &CDtpDocument::OnUpdateInsertPageAfter)
@@ -74,8 +74,6 @@ BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
     ON_COMMAND(32934, &CDtpDocument::OnToggleCopyPage)
     ON_COMMAND(32927, &CDtpDocument::OnPageControl)
     ON_COMMAND(32827, &CDtpDocument::OnSetTimetable)
-    ON_COMMAND(32806, &CDtpDocument::OnChangeYearMonth)
-    ON_COMMAND(1027, &CDtpDocument::OnChangeYearMonth)
     ON_COMMAND(32951, &CDtpDocument::OnRefreshCalendar)
     ON_UPDATE_COMMAND_UI(32826, &CDtpDocument::OnUpdatePaperStyle)
     ON_UPDATE_COMMAND_UI(33261, &CDtpDocument::OnUpdateDocumentSize)
@@ -102,36 +100,8 @@ BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
     ON_UPDATE_COMMAND_UI(32905, &CDtpDocument::OnUpdateDiaryList)
     ON_UPDATE_COMMAND_UI(33955, &CDtpDocument::OnUpdateBookExport)
     ON_UPDATE_COMMAND_UI(33958, &CDtpDocument::OnUpdateBookExport)
-    // page pictures, animated GIF and PDF exports
-    ON_COMMAND(33952, &CDtpDocument::OnExportAllJpg)
-    ON_UPDATE_COMMAND_UI(33952, &CDtpDocument::OnUpdateExportAllJpg)
-    ON_COMMAND(33993, &CDtpDocument::OnExportGif)
-    ON_UPDATE_COMMAND_UI(33993, &CDtpDocument::OnUpdateExportGif)
-    ON_COMMAND(33955, &CDtpDocument::OnExportPdf)
-    // HTML export, mail and EPUB export (src/publishing/CDtpDocumentHtml.cpp, Mail, Epub)
-    ON_COMMAND(32904, &CDtpDocument::OnExportHtml)
-    ON_UPDATE_COMMAND_UI(32904, &CDtpDocument::OnUpdateExportHtml)
-    ON_COMMAND(33265, &CDtpDocument::OnSendHtmlMail)
-    ON_UPDATE_COMMAND_UI(33265, &CDtpDocument::OnUpdateExportHtml)
-    ON_COMMAND(57612, &CDtpDocument::OnSendDocument)
-    ON_COMMAND(1012, &CDtpDocument::OnSendDocument)
-    ON_UPDATE_COMMAND_UI(57612, &CDtpDocument::OnUpdateHasPages)
-    ON_UPDATE_COMMAND_UI(1012, &CDtpDocument::OnUpdateHasPages)
-    ON_COMMAND(33266, &CDtpDocument::OnMailMenu)
-    ON_COMMAND(33958, &CDtpDocument::OnExportEpub)
-    ON_COMMAND(32947, &CDtpDocument::OnPhonePicture)
-    ON_UPDATE_COMMAND_UI(32947, &CDtpDocument::OnUpdateHasPages)
-    ON_COMMAND(33271, &CDtpDocument::OnSaveToMyTemplates)
-    ON_UPDATE_COMMAND_UI(33271, &CDtpDocument::OnUpdateHasPages)
-    // slideshow, screen saver and uploads (src/publishing/CDtpDocumentSlideShow.cpp)
-    ON_COMMAND(33934, &CDtpDocument::OnSlideShow)
-    ON_UPDATE_COMMAND_UI(33934, &CDtpDocument::OnUpdateSlideShow)
-    ON_COMMAND(33935, &CDtpDocument::OnScreenSaver)
-    ON_UPDATE_COMMAND_UI(33935, &CDtpDocument::OnUpdateScreenSaver)
-    ON_COMMAND(33932, &CDtpDocument::OnUploadFacebook)
-    ON_UPDATE_COMMAND_UI(33932, &CDtpDocument::OnUpdateUpload)
-    ON_COMMAND(33933, &CDtpDocument::OnUploadFlickr)
-    ON_UPDATE_COMMAND_UI(33933, &CDtpDocument::OnUpdateUpload)
+    // The exports, mail, slideshow and web-print reader are bound in publishing
+    // (PublishingCommands), the year-and-month change in text (CalendarCommands).
 END_MESSAGE_MAP()
 
 namespace {
@@ -235,6 +205,19 @@ CDtpDocument::~CDtpDocument()
     m_pPageControlDlg = nullptr;
     delete m_pCommandProcessor;
     m_pCommandProcessor = nullptr;
+}
+
+BOOL CDtpDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (COleDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (m_commandTargets.empty())
+        m_commandTargets = DocumentCommandTargets::MakeFor(*this);
+    for (const std::unique_ptr<CCmdTarget>& pTarget : m_commandTargets) {
+        if (pTarget->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+    }
+    return FALSE;
 }
 
 // ---- kinds ----------------------------------------------------------------------------------------

@@ -290,7 +290,7 @@ void CDtpDocument::OnUpdateChangeYearMonth(CCmdUI* pCmdUI)
 void CDtpDocument::OnRefreshCalendar()
 {
     m_bOfferCurrentDate = TRUE;
-    OnChangeYearMonth();
+    ChangeYearMonth();
     m_bOfferCurrentDate = FALSE;
     m_bCalendarTemplateApplied = FALSE;
 }
