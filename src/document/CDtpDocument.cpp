@@ -34,7 +34,7 @@
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
-#include "mainframe/MainFrameMessages.h"
+#include "document/MainFrameMessages.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/PictureDecodeBudget.h"
 

@@ -15,7 +15,7 @@
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
 #include "document/ViewHints.h"
-#include "mainframe/MainFrameMessages.h"
+#include "document/MainFrameMessages.h"
 
 #include <algorithm>
 

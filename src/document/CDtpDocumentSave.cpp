@@ -11,7 +11,7 @@
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CCmdUI.h"
 #include "mainframe/PageButtons.h"
-#include "mainframe/MainFrameMessages.h"
+#include "document/MainFrameMessages.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -12,7 +12,7 @@
 #include "mainframe/CMainToolbar.h"
 #include "mainframe/CompanionWindow.h"
 #include "pictures/CQPeoplePropertyBar.h"
-#include "mainframe/MainFrameMessages.h"
+#include "document/MainFrameMessages.h"
 
 #include <QColor>
 #include <QStringList>

@@ -16,7 +16,7 @@
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
-#include "mainframe/MainFrameMessages.h"
+#include "document/MainFrameMessages.h"
 #include "publishing/DrawLabelShape.h"
 #include "resources/LabelDialogs.h"
 

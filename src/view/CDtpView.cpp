@@ -43,7 +43,7 @@
 #include "view/NestCommand.h"
 #include "view/CObjControlDlg.h"
 #include "view/CPageControlDlg.h"
-#include "mainframe/MainFrameMessages.h"
+#include "document/MainFrameMessages.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,7 +18,7 @@
 #include "framework/wnd/CCmdUI.h"
 #include "mainframe/CFolderFrame.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/MainFrameMessages.h"
+#include "document/MainFrameMessages.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CLeadTool.h"
 #include "view/CCommandProcessor.h"
