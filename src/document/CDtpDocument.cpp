@@ -30,7 +30,6 @@
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/MessageMap.h"
-#include "mainframe/PageButtons.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
@@ -681,7 +680,8 @@ BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
             AfxMessageBox(LoadText(IDS_NO_MEMORY_OPEN_PICTURE), MB_OK | MB_ICONINFORMATION);
     }
     if (!m_bScratch) {
-        HidePageButtons();
+        if (CWnd* pMain = AfxGetMainWnd())
+            pMain->SendMessage(WM_PAGEBUTTONS_HIDE);
         if (m_bReloadProfiles) {
             if (CDtpApp* pApp = CDtpApp::GetApp())
                 pApp->ReloadProfiles();

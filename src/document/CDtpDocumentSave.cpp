@@ -10,7 +10,6 @@
 #include "framework/except/CException.h"
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CCmdUI.h"
-#include "mainframe/PageButtons.h"
 #include "document/MainFrameMessages.h"
 
 #include <QFileInfo>
@@ -227,7 +226,8 @@ void CDtpDocument::OnFileClose()
     // The status bar spoke of the closed document's page (the menu put the page's text back as
     // it closed, before the command ran): with no page left it shows the plain idle text, and
     // the page buttons go.
-    HidePageButtons();
+    if (CWnd* pMain = AfxGetMainWnd())
+        pMain->SendMessage(WM_PAGEBUTTONS_HIDE);
     if (auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); pFrame && pFrame->GetSafeHwnd())
         pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
 }

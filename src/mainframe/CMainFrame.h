@@ -150,6 +150,7 @@ public:
     LRESULT OnGifFramesRedraw(WPARAM wParam, LPARAM lParam);
     LRESULT OnGifFramesSync(WPARAM wParam, LPARAM lParam);
     LRESULT OnGifFramesClear(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPageButtonsHide(WPARAM wParam, LPARAM lParam);
     // Saves each page of a scanned sheet as the user names it and places it in the view.
     void SaveScannedPage(const QImage* pImage);
 
