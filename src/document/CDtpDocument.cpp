@@ -1,6 +1,5 @@
 #include "document/CDtpDocument.h"
 #include "publishing/CWebPrintSnapshot.h"
-#include "publishing/CWebDoc.h"
 
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
