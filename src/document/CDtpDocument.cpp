@@ -67,7 +67,6 @@ BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
     ON_UPDATE_COMMAND_UI(32941, &CDtpDocument::OnUpdateInsertPageAfter)
     ON_UPDATE_COMMAND_UI(32898, &CDtpDocument::OnUpdateDeletePage)
     // layout
-    ON_COMMAND(32826, &CDtpDocument::OnPaperStyle)
     ON_COMMAND(33261, &CDtpDocument::OnDocumentSize)
     ON_COMMAND(32934, &CDtpDocument::OnToggleCopyPage)
     ON_COMMAND(32927, &CDtpDocument::OnPageControl)
@@ -98,8 +97,8 @@ BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
     ON_UPDATE_COMMAND_UI(32905, &CDtpDocument::OnUpdateDiaryList)
     ON_UPDATE_COMMAND_UI(33955, &CDtpDocument::OnUpdateBookExport)
     ON_UPDATE_COMMAND_UI(33958, &CDtpDocument::OnUpdateBookExport)
-    // The exports, mail, slideshow and web-print reader are bound in publishing
-    // (PublishingCommands), the year-and-month change in text (CalendarCommands).
+    // The label-sheet dialog, the exports, mail, slideshow and web-print reader are bound in
+    // publishing (PublishingCommands), the year-and-month change in text (CalendarCommands).
 END_MESSAGE_MAP()
 
 namespace {

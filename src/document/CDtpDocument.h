@@ -276,7 +276,11 @@ public:
     void OnUpdateDeletePage(CCmdUI* pCmdUI);
 
     // ---- document commands (src/document/CDtpDocumentCommands.cpp) -----------------------------
-    void OnPaperStyle();
+    // The kinds whose paper style the label-sheet dialog sets.
+    BOOL TakesPaperStyle() const;
+    // Takes the paper style the label-sheet dialog chose: the page size (the CD label's circles),
+    // the pages' sizes and count, the sticker pictures' places, the page index and the views.
+    void ApplyPaperStyle();
     void OnDocumentSize();
     void OnToggleCopyPage();
     void OnPageControl();

@@ -1,13 +1,17 @@
 #include "publishing/PublishingCommands.h"
 
+#include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/DocumentCommandTargets.h"
+#include "framework/docview/CWinApp.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/MessageMap.h"
+#include "publishing/CDlgStick.h"
 
 #include <memory>
 
 BEGIN_MESSAGE_MAP(PublishingCommands, CCmdTarget)
+    ON_COMMAND(32826, &PublishingCommands::OnPaperStyle)
     ON_COMMAND(32960, &PublishingCommands::OnParseWPDocument)
     ON_COMMAND(33952, &PublishingCommands::OnExportAllJpg)
     ON_UPDATE_COMMAND_UI(33952, &PublishingCommands::OnUpdateExportAllJpg)
@@ -41,6 +45,20 @@ END_MESSAGE_MAP()
 void PublishingCommands::Register()
 {
     DocumentCommandTargets::Register([](CDtpDocument& doc) { return std::make_unique<PublishingCommands>(doc); });
+}
+
+void PublishingCommands::OnPaperStyle()
+{
+    if (!m_doc.TakesPaperStyle())
+        return;
+    CDlgStick dlg(AfxGetMainWnd());
+    dlg.m_nStyleFamily = m_doc.PaperStyleFamily();
+    dlg.m_pDocument = &m_doc;
+    g_pStickDlg = &dlg;
+    const INT_PTR nResult = dlg.DoModal();
+    g_pStickDlg = nullptr;
+    if (nResult == IDOK)
+        m_doc.ApplyPaperStyle();
 }
 
 namespace {

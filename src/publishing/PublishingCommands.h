@@ -15,6 +15,8 @@ public:
     // Adds this target to every document (done once as the program starts).
     static void Register();
 
+    // Command 32826: the label-sheet dialog; the style chosen is applied to the document.
+    void OnPaperStyle();
     void OnExportAllJpg();       // 33952 "全部頁面輸出JPG"
     void OnUpdateExportAllJpg(CCmdUI* pCmdUI);
     void OnExportGif();          // 33993 "動畫GIF"
