@@ -45,7 +45,8 @@ TEST_F(RoomCommands, TheDocumentRoutesThemToTheirRoomsTargets)
             EXPECT_NE(dynamic_cast<CalendarCommands*>(info.pTarget), nullptr) << c.id;
     }
     // The document's own commands stay in its own table (save, the label-sheet and book exports' updates).
-    for (const auto& [id, code] : {std::pair{57603u, CN_COMMAND}, std::pair{32826u, CN_UPDATE_COMMAND_UI}, std::pair{33955u, CN_UPDATE_COMMAND_UI}}) {
+    const std::pair<UINT, int> own[] = {{57603, CN_COMMAND}, {32826, CN_UPDATE_COMMAND_UI}, {33955, CN_UPDATE_COMMAND_UI}};
+    for (const auto& [id, code] : own) {
         AFX_CMDHANDLERINFO info;
         ASSERT_TRUE(doc->OnCmdMsg(id, code, nullptr, &info)) << id;
         EXPECT_EQ(info.pTarget, doc.get()) << id;
