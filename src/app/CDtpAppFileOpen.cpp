@@ -2,7 +2,7 @@
 #include "app/CDtpApp.h"
 
 #include "app/AppGlobals.h"
-#include "document/ApplyPrintOrientation.h"
+#include "view/ApplyPrintOrientation.h"
 #include "document/CDlgPassword.h"
 #include "document/COpenDiaryDlg.h"
 #include "document/CDtpDocument.h"

@@ -1,14 +1,13 @@
 #include "document/CDtpDocument.h"
 #include "publishing/CWebPrintSnapshot.h"
-#include "publishing/CWebDoc.h"
 
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
-#include "document/CDlgPassword.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
 #include "document/DiaryNode.h"
+#include "document/DocumentCommandTargets.h"
 #include "document/FolderFunctions.h"
 #include "document/CNewerVersionException.h"
 #include "document/SerializeDocString.h"
@@ -16,7 +15,6 @@
 #include "framework/crypto/PasswordDigest.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
-#include "framework/docview/CFrameWnd.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/except/CArchiveException.h"
 #include "framework/except/CException.h"
@@ -31,11 +29,10 @@
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/MessageMap.h"
-#include "mainframe/PageButtons.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
-#include "mainframe/MainFrameMessages.h"
+#include "document/MainFrameMessages.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/PictureDecodeBudget.h"
 
@@ -43,7 +40,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -66,19 +62,15 @@ BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
     // pages
     ON_COMMAND(32897, &CDtpDocument::OnAddPageAtEnd)
     ON_COMMAND(32941, &CDtpDocument::OnInsertPageAfter)
-    ON_COMMAND(32960, &CDtpDocument::OnParseWPDocument)
     ON_COMMAND(32898, &CDtpDocument::OnDeletePage)
     ON_UPDATE_COMMAND_UI(32897, &CDtpDocument::OnUpdateAddPageAtEnd)
     ON_UPDATE_COMMAND_UI(32941, &CDtpDocument::OnUpdateInsertPageAfter)
     ON_UPDATE_COMMAND_UI(32898, &CDtpDocument::OnUpdateDeletePage)
     // layout
-    ON_COMMAND(32826, &CDtpDocument::OnPaperStyle)
     ON_COMMAND(33261, &CDtpDocument::OnDocumentSize)
     ON_COMMAND(32934, &CDtpDocument::OnToggleCopyPage)
     ON_COMMAND(32927, &CDtpDocument::OnPageControl)
     ON_COMMAND(32827, &CDtpDocument::OnSetTimetable)
-    ON_COMMAND(32806, &CDtpDocument::OnChangeYearMonth)
-    ON_COMMAND(1027, &CDtpDocument::OnChangeYearMonth)
     ON_COMMAND(32951, &CDtpDocument::OnRefreshCalendar)
     ON_UPDATE_COMMAND_UI(32826, &CDtpDocument::OnUpdatePaperStyle)
     ON_UPDATE_COMMAND_UI(33261, &CDtpDocument::OnUpdateDocumentSize)
@@ -105,36 +97,8 @@ BEGIN_MESSAGE_MAP(CDtpDocument, COleDocument)
     ON_UPDATE_COMMAND_UI(32905, &CDtpDocument::OnUpdateDiaryList)
     ON_UPDATE_COMMAND_UI(33955, &CDtpDocument::OnUpdateBookExport)
     ON_UPDATE_COMMAND_UI(33958, &CDtpDocument::OnUpdateBookExport)
-    // page pictures, animated GIF and PDF exports
-    ON_COMMAND(33952, &CDtpDocument::OnExportAllJpg)
-    ON_UPDATE_COMMAND_UI(33952, &CDtpDocument::OnUpdateExportAllJpg)
-    ON_COMMAND(33993, &CDtpDocument::OnExportGif)
-    ON_UPDATE_COMMAND_UI(33993, &CDtpDocument::OnUpdateExportGif)
-    ON_COMMAND(33955, &CDtpDocument::OnExportPdf)
-    // HTML export, mail and EPUB export (src/publishing/CDtpDocumentHtml.cpp, Mail, Epub)
-    ON_COMMAND(32904, &CDtpDocument::OnExportHtml)
-    ON_UPDATE_COMMAND_UI(32904, &CDtpDocument::OnUpdateExportHtml)
-    ON_COMMAND(33265, &CDtpDocument::OnSendHtmlMail)
-    ON_UPDATE_COMMAND_UI(33265, &CDtpDocument::OnUpdateExportHtml)
-    ON_COMMAND(57612, &CDtpDocument::OnSendDocument)
-    ON_COMMAND(1012, &CDtpDocument::OnSendDocument)
-    ON_UPDATE_COMMAND_UI(57612, &CDtpDocument::OnUpdateHasPages)
-    ON_UPDATE_COMMAND_UI(1012, &CDtpDocument::OnUpdateHasPages)
-    ON_COMMAND(33266, &CDtpDocument::OnMailMenu)
-    ON_COMMAND(33958, &CDtpDocument::OnExportEpub)
-    ON_COMMAND(32947, &CDtpDocument::OnPhonePicture)
-    ON_UPDATE_COMMAND_UI(32947, &CDtpDocument::OnUpdateHasPages)
-    ON_COMMAND(33271, &CDtpDocument::OnSaveToMyTemplates)
-    ON_UPDATE_COMMAND_UI(33271, &CDtpDocument::OnUpdateHasPages)
-    // slideshow, screen saver and uploads (src/publishing/CDtpDocumentSlideShow.cpp)
-    ON_COMMAND(33934, &CDtpDocument::OnSlideShow)
-    ON_UPDATE_COMMAND_UI(33934, &CDtpDocument::OnUpdateSlideShow)
-    ON_COMMAND(33935, &CDtpDocument::OnScreenSaver)
-    ON_UPDATE_COMMAND_UI(33935, &CDtpDocument::OnUpdateScreenSaver)
-    ON_COMMAND(33932, &CDtpDocument::OnUploadFacebook)
-    ON_UPDATE_COMMAND_UI(33932, &CDtpDocument::OnUpdateUpload)
-    ON_COMMAND(33933, &CDtpDocument::OnUploadFlickr)
-    ON_UPDATE_COMMAND_UI(33933, &CDtpDocument::OnUpdateUpload)
+    // The label-sheet dialog, the exports, mail, slideshow and web-print reader are bound in
+    // publishing (PublishingCommands), the year-and-month change in text (CalendarCommands).
 END_MESSAGE_MAP()
 
 namespace {
@@ -143,14 +107,7 @@ constexpr UINT IDS_NEW_DOCUMENT_FAILED = 33151;
 constexpr UINT IDS_BAD_FILE_VERSION = 33200;
 constexpr UINT IDS_FILE_MISSING = 33105;
 constexpr UINT IDS_BAD_FILE_FORMAT = 33108;
-constexpr UINT IDS_PASSWORD_MISMATCH = 32886;
 constexpr UINT IDS_NO_MEMORY_OPEN_PICTURE = 33245;
-
-// Messages of the down-level save checks.
-constexpr char16_t kTextsLostPrompt[] =
-    u"以舊版格式儲存時，有 %1 段文字會變成空白或有字元無法保存。\n仍要儲存嗎？";
-constexpr char16_t kDiaryPasswordOldFormatPrompt[] =
-    u"以舊版格式儲存的電子日誌，在舊版程式中將無法以原密碼開啟。\n仍要儲存嗎？";
 
 // The stored password: marker, iterations, salt and digest in hexadecimal.
 constexpr char16_t kDigestMarker[] = u"$pbkdf2-sha256$";
@@ -160,8 +117,6 @@ constexpr int kMaxStoredIterations = kDefaultIterations;
 int g_passwordIterations = kDefaultIterations;
 
 CString g_testUserDir;
-CDtpDocument::SaveAsPromptFn g_saveAsPrompt;
-CDtpDocument::PasswordPromptFn g_passwordPrompt;
 
 CString LoadText(UINT id)
 {
@@ -247,6 +202,19 @@ CDtpDocument::~CDtpDocument()
     m_pPageControlDlg = nullptr;
     delete m_pCommandProcessor;
     m_pCommandProcessor = nullptr;
+}
+
+BOOL CDtpDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (COleDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (m_commandTargets.empty())
+        m_commandTargets = DocumentCommandTargets::MakeFor(*this);
+    for (const std::unique_ptr<CCmdTarget>& pTarget : m_commandTargets) {
+        if (pTarget->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+    }
+    return FALSE;
 }
 
 // ---- kinds ----------------------------------------------------------------------------------------
@@ -426,10 +394,6 @@ BOOL CDtpDocument::CheckDiaryPassword(const CString& text) const
 // ---- helpers ---------------------------------------------------------------------------------------
 
 void CDtpDocument::SetUserDirForTesting(const CString& dir) { g_testUserDir = dir; }
-
-void CDtpDocument::SetSaveAsPromptForTesting(SaveAsPromptFn fn) { g_saveAsPrompt = std::move(fn); }
-
-void CDtpDocument::SetPasswordPromptForTesting(PasswordPromptFn fn) { g_passwordPrompt = std::move(fn); }
 
 CString CDtpDocument::UserDir()
 {
@@ -714,7 +678,8 @@ BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
             AfxMessageBox(LoadText(IDS_NO_MEMORY_OPEN_PICTURE), MB_OK | MB_ICONINFORMATION);
     }
     if (!m_bScratch) {
-        HidePageButtons();
+        if (CWnd* pMain = AfxGetMainWnd())
+            pMain->SendMessage(WM_PAGEBUTTONS_HIDE);
         if (m_bReloadProfiles) {
             if (CDtpApp* pApp = CDtpApp::GetApp())
                 pApp->ReloadProfiles();
@@ -754,203 +719,6 @@ void CDtpDocument::ReportSaveLoadException(const CString& pathName, const CExcep
     }
     AfxMessageBox(LoadText(nID), MB_OK | MB_ICONEXCLAMATION);
 }
-
-BOOL CDtpDocument::SaveModified() { return COleDocument::SaveModified(); }
-
-BOOL CDtpDocument::DoFileSave()
-{
-    const QFileInfo info(m_strPathName);
-    BOOL bResult;
-    if (m_strPathName.isEmpty() || !info.isReadable() || !info.isWritable() || m_bAskForName)
-        bResult = DoSave(CString(), TRUE);
-    else
-        bResult = DoSave(m_strPathName, TRUE);
-    if (bResult)
-        m_bAskForName = FALSE;
-    return bResult;
-}
-
-CString CDtpDocument::ProposedSaveName()
-{
-    CString proposed = m_bAskForName ? CString() : m_strPathName;
-    if (!proposed.isEmpty()) {
-        proposed = CString(QFileInfo(proposed).absoluteFilePath());
-        // An older extension (three letters or fewer) gets the current format's "X"; only the
-        // file's own name is looked at, never a folder of the path.
-        const QString fileName = QFileInfo(proposed).fileName();
-        const qsizetype dot = fileName.lastIndexOf(u'.');
-        if (dot >= 0 && fileName.size() - dot - 1 <= 3)
-            proposed += u'X';
-        return proposed;
-    }
-    const CString ext = ExtensionForKind(m_nDocKind);
-    if (ext.isEmpty())
-        return CString();
-    QString title = m_strTitle;
-    const qsizetype cut = title.indexOf(QRegularExpression(QStringLiteral("[ #%;/\\\\]")));
-    if (cut >= 0)
-        title.truncate(cut);
-    return CString(title + u'.' + ext);
-}
-
-int CDtpDocument::CountTextsLostAtLevel(int nLevel)
-{
-    if (nLevel <= 0)
-        return 0;
-    const int nOldLevel = m_nSaveLevel;
-    DocStringLossScan scan;
-    m_nSaveLevel = nLevel;
-    try {
-        StoreToBytes();
-    } catch (const CException&) {
-    }
-    m_nSaveLevel = nOldLevel;
-    return scan.Count();
-}
-
-BOOL CDtpDocument::ConfirmDownLevelSave()
-{
-    if (m_nSaveLevel <= 0)
-        return TRUE;
-    const int nLost = CountTextsLostAtLevel(m_nSaveLevel);
-    if (nLost > 0) {
-        const CString prompt(QString::fromUtf16(kTextsLostPrompt).arg(nLost));
-        if (AfxMessageBox(prompt, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
-            return FALSE;
-    }
-    if (m_nDocKind == kindEDiary && !m_bNoPassword) {
-        if (AfxMessageBox(CString(QString::fromUtf16(kDiaryPasswordOldFormatPrompt)),
-                          MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
-            return FALSE;
-    }
-    return TRUE;
-}
-
-void CDtpDocument::AskDiaryPassword()
-{
-    CString password, confirm;
-    for (;;) {
-        int nResult;
-        if (g_passwordPrompt) {
-            nResult = g_passwordPrompt(password, confirm);
-        } else {
-            CDlgPassword dlg(AfxGetMainWnd());
-            dlg.m_nLayout = 0;
-            dlg.m_strPassword1 = password;
-            dlg.m_strPassword2 = confirm;
-            nResult = int(dlg.DoModal());
-            password = dlg.m_strPassword1;
-            confirm = dlg.m_strPassword2;
-        }
-        if (nResult != IDOK)
-            break;
-        if (password == confirm) {
-            SetDiaryPassword(password);
-            break;
-        }
-        AfxMessageBox(LoadText(IDS_PASSWORD_MISMATCH), MB_OK | MB_ICONEXCLAMATION);
-    }
-    // The typed entries do not outlive the question.
-    password.fill(u'\0');
-    confirm.fill(u'\0');
-}
-
-BOOL CDtpDocument::DoSave(const CString& pathName, BOOL bReplace)
-{
-    CString newName = pathName;
-    if (newName.isEmpty()) {
-        CString proposed = ProposedSaveName();
-        if (proposed.isEmpty() && bReplace && ExtensionForKind(m_nDocKind).isEmpty())
-            return FALSE;
-        if (proposed.size() > 259)
-            proposed.truncate(259);
-        int nLevel = 0;
-        BOOL bCarry = m_bCarryPictures;
-        BOOL bOk = FALSE;
-        if (g_saveAsPrompt) {
-            bOk = g_saveAsPrompt(proposed, nLevel, bCarry);
-        } else if (CDtpApp* pApp = CDtpApp::GetApp()) {
-            pApp->m_nSaveAsOption = bCarry ? 1 : 0;
-            bOk = pApp->PromptSaveAs(proposed);
-            nLevel = pApp->m_nSaveLevel;
-            bCarry = pApp->m_nSaveAsOption != 0;
-        }
-        if (!bOk)
-            return FALSE;
-        newName = proposed;
-        m_nSaveLevel = std::clamp(nLevel, 0, 3);
-        m_bCarryPictures = bCarry;
-    }
-
-    const int nFormat = PictureFormatForPath(newName);
-    if (nFormat != 0) {
-        m_nSaveLevel = 0;
-        return SavePageImage(newName, nFormat);
-    }
-
-    if (m_nDocKind == kindEDiary && m_bNoPassword && !m_bSavingOwnTemplate)
-        AskDiaryPassword();
-
-    if (!ConfirmDownLevelSave()) {
-        m_nSaveLevel = 0;
-        return FALSE;
-    }
-
-    m_bRemember = bReplace;
-    const BOOL bSaved = OnSaveDocument(newName);
-    m_bRemember = TRUE;
-    m_nSaveLevel = 0;
-    if (!bSaved)
-        return FALSE;
-    if (bReplace) {
-        SetPathName(newName);
-        m_bReadOnly = FALSE;
-    }
-    return TRUE;
-}
-
-// ---- commands --------------------------------------------------------------------------------------
-
-void CDtpDocument::OnFileSave()
-{
-    m_bWebPrint = FALSE;
-    m_nSaveLevel = 0;
-    DoFileSave();
-}
-
-void CDtpDocument::OnFileSaveAs()
-{
-    m_nSaveLevel = 0;
-    if (DoSave(CString(), TRUE))
-        m_bAskForName = FALSE;
-}
-
-void CDtpDocument::OnFileClose()
-{
-    if (!SaveModified())
-        return;
-    const int nOldKind = m_nDocKind;
-    SetTitle(CString());
-    OnNewDocument();
-    UpdateAllViews(nullptr);
-    if (nOldKind == kindGifBanner) {
-        if (CWnd* pMain = AfxGetMainWnd())
-            pMain->SendMessage(WM_GIFFRAMES_CLEAR);
-    }
-    // The status bar spoke of the closed document's page (the menu put the page's text back as
-    // it closed, before the command ran): with no page left it shows the plain idle text, and
-    // the page buttons go.
-    HidePageButtons();
-    if (auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); pFrame && pFrame->GetSafeHwnd())
-        pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
-}
-
-void CDtpDocument::OnUpdateFileSave(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(!m_pages.IsEmpty() && !m_bReadOnly);
-}
-
-void CDtpDocument::OnUpdateFileSaveAs(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_pages.IsEmpty()); }
 
 // ---- the stream ------------------------------------------------------------------------------------
 

@@ -102,6 +102,9 @@ public:
     BOOL SaveModified() override;
     BOOL DoSave(const CString& pathName, BOOL bReplace = TRUE) override;
     BOOL DoFileSave() override;
+    // The document's own command table first, then the command targets the rooms above
+    // registered (DocumentCommandTargets), made for this document the first time a command comes.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // ---- kinds ----------------------------------------------------------------------------------
     BOOL IsSheetKind() const;
@@ -181,11 +184,6 @@ public:
     BOOL MakePdf(const QStringList& pictures, const CString& folder, const CString& name);
     // The program INI's colour depth of page pictures ("SaveBitmap", "BitsPerPixel").
     static int PictureBitsPerPixel(int nDefault);
-    void OnExportAllJpg();                      // 33952 "全部頁面輸出JPG"
-    void OnUpdateExportAllJpg(CCmdUI* pCmdUI);
-    void OnExportGif();                         // 33993 "動畫GIF"
-    void OnUpdateExportGif(CCmdUI* pCmdUI);
-    void OnExportPdf();                         // 33955 "PDF"
     // Test hook standing in for the export commands' save-file dialogs: gets the filter and the
     // default extension, returns FALSE for Cancel or TRUE with the chosen path (empty: the dialog).
     using ExportPathPromptFn = std::function<BOOL(const CString& filter, const CString& defExt, CString& path)>;
@@ -230,6 +228,8 @@ public:
     // The imaging kit's format code of the picture type a file name's extension names (BMP,
     // PNG, GIF, JPG, PCX, TGA, TIF), or 0 when it names none.
     static int PictureFormatForPath(const CString& path);
+    // The user data folder ("/"-terminated).
+    static CString UserDir();
     // The page shown by the first view (else the first page); null when there is none.
     CDtpPage* GetCurrentPage();
     CDtpView* GetFirstDtpView() const;
@@ -276,13 +276,18 @@ public:
     void OnUpdateDeletePage(CCmdUI* pCmdUI);
 
     // ---- document commands (src/document/CDtpDocumentCommands.cpp) -----------------------------
-    void OnPaperStyle();
+    // The kinds whose paper style the label-sheet dialog sets.
+    BOOL TakesPaperStyle() const;
+    // Takes the paper style the label-sheet dialog chose: the page size (the CD label's circles),
+    // the pages' sizes and count, the sticker pictures' places, the page index and the views.
+    void ApplyPaperStyle();
     void OnDocumentSize();
     void OnToggleCopyPage();
     void OnPageControl();
     void OnSetTimetable();
     // Asks the calendar year and month (takes the chosen ones while ApplyYearMonth runs).
-    void OnChangeYearMonth();     // src/text/CDtpDocumentYearMonth.cpp
+    // Commands 32806 and 1027 (bound in text, CalendarCommands).
+    void ChangeYearMonth();     // src/text/CDtpDocumentYearMonth.cpp
     void OnRefreshCalendar();
     void OnUpdatePaperStyle(CCmdUI* pCmdUI);
     void OnUpdateDocumentSize(CCmdUI* pCmdUI);
@@ -505,7 +510,6 @@ public:
     // Reads the ".pi" at inputPath and writes "VellumetryParsed.pi" with its resources beside
     // it; FALSE (after the message) when the file is refused or cannot be read or written.
     BOOL ParseWebPrintFile(const CString& inputPath);
-    void OnParseWPDocument();
     using ParseWPChooserFn = std::function<BOOL(CString& path)>;
     static void SetParseWPChooserForTesting(ParseWPChooserFn fn);
 
@@ -545,9 +549,6 @@ public:
     BOOL BuildExportSet(BOOL bChoose);
     // The pages of the export set in order (runs stop at the end of the document).
     std::vector<CDtpPage*> ExportSetPages();
-    // Command 32904: the HTML settings dialog, then the site. 33265 shares the update handler.
-    void OnExportHtml();
-    void OnUpdateExportHtml(CCmdUI* pCmdUI);
     // Writes the site (nMode 1) or the mail page (nMode 0) with the dialog's settings; TRUE when
     // the pages were written. Messages tell what failed.
     BOOL WriteHtmlPages(class CHtmlTempDlg* pDlg, int nMode);
@@ -579,42 +580,17 @@ public:
     // Writes bytes to path through a file beside it renamed over it: a failed write leaves no
     // partial file under the name.
     static BOOL WriteWholeFile(const CString& path, const QByteArray& bytes);
-    // Command 57612 (and 1012): the current page as a JPG in a new mail.
-    void OnSendDocument();
-    // Command 33265: the pages as an HTML mail, to a recipient of the name list when there is one.
-    void OnSendHtmlMail();
-    // Command 33266: a pop-up menu of the two mail commands at the mouse.
-    void OnMailMenu();
-    void OnUpdateHasPages(CCmdUI* pCmdUI);
-    // Command 32947: the current page as a phone picture (a head shot for a cartoon figure) at a
-    // size of the profile's list (src/publishing/CDtpDocumentPhonePicture.cpp).
-    void OnPhonePicture();
     // A size key "<width>x<height>" (any case); false when it names no size.
     static bool ParsePictureSize(const QString& key, int& nWidth, int& nHeight);
     // Test hook standing in for the phone-picture dialog: returns FALSE for Cancel, else the
     // path and the chosen row of the size list (-1 for none).
     using PhonePicturePromptFn = std::function<BOOL(CDtpDocument& doc, CString& path, int& nSize)>;
     static void SetPhonePicturePromptForTesting(PhonePicturePromptFn fn);
-    // Command 33271: the document saved as one of the user's own templates
-    // (src/publishing/CDtpDocumentOwnTemplate.cpp).
-    void OnSaveToMyTemplates();
     // The extension an own template of the kind gets; empty for kinds not saved as one.
     static CString OwnTemplateExtension(int nKind);
     // The number of the next own template after the section's keys ("UserTemp<n>.<ext>").
     static int NextOwnTemplateNumber(const QStringList& keys);
     // ---- slideshow, screen saver and uploads (src/publishing/CDtpDocumentSlideShow.cpp) -------
-    // Command 33934: every page as a numbered JPG in the slideshow folder, the list SlideRun.lst,
-    // and the slideshow companion started on the first picture when it is in the program folder.
-    void OnSlideShow();
-    // Command 33935: the pages into the emptied "MySaver" folder, the list SlideSaver.lst, and the
-    // desktop's slideshow saver pointed at the folder.
-    void OnScreenSaver();
-    void OnUpdateSlideShow(CCmdUI* pCmdUI);
-    void OnUpdateScreenSaver(CCmdUI* pCmdUI);
-    // Commands 33932 and 33933: the current page as a JPG handed to an upload companion.
-    void OnUploadFacebook();
-    void OnUploadFlickr();
-    void OnUpdateUpload(CCmdUI* pCmdUI);
     // Renders the current page into a new temporary JPG and starts the companion programName of
     // the program folder with its path; FALSE when nothing was started.
     BOOL UploadPage(const CString& programName);
@@ -642,8 +618,6 @@ public:
     // The files a mail of path attaches: path, and for "page1.htm" every file of its "resource"
     // folder beside it.
     static QStringList MailAttachments(const CString& path);
-    // Command 33958: the pages as an EPUB book.
-    void OnExportEpub();
     BOOL WriteEpubPages();
     void WriteEpubIndex(int nPages);
     void PackEpub(const CString& path);
@@ -679,8 +653,6 @@ public:
     std::vector<CDtpPage*> PagesOfDiaryEntries(const std::vector<DiaryNode*>& entries);
 
 protected:
-    // The user data folder ("/"-terminated).
-    static CString UserDir();
     void EmptyImportFolder();
     // Asks (OK/Cancel) before a down-level save that would change texts; FALSE to cancel.
     BOOL ConfirmDownLevelSave();
@@ -701,6 +673,7 @@ protected:
 
 private:
     bool m_bScratch = false;
+    std::vector<std::unique_ptr<CCmdTarget>> m_commandTargets;
     CCommandProcessor* m_pCommandProcessor = nullptr;
     CDrawRect* m_pCdOuter = nullptr;
     CDrawRect* m_pCdHole = nullptr;

@@ -11,11 +11,10 @@
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/WinMessages.h"
 #include "pictures/CGifSetPageSize.h"
-#include "publishing/CDlgStick.h"
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
 #include "document/ViewHints.h"
-#include "mainframe/MainFrameMessages.h"
+#include "document/MainFrameMessages.h"
 
 #include <algorithm>
 
@@ -57,19 +56,13 @@ int CDtpDocument::PaperStyleFamily() const
     }
 }
 
-void CDtpDocument::OnPaperStyle()
+BOOL CDtpDocument::TakesPaperStyle() const
 {
-    if (!IsSheetKind() && m_nDocKind != kindBusinessCard && m_nDocKind != kindGifBanner)
-        return;
-    CDlgStick dlg(AfxGetMainWnd());
-    dlg.m_nStyleFamily = PaperStyleFamily();
-    dlg.m_pDocument = this;
-    g_pStickDlg = &dlg;
-    const INT_PTR nResult = dlg.DoModal();
-    g_pStickDlg = nullptr;
-    if (nResult != IDOK)
-        return;
+    return IsSheetKind() || m_nDocKind == kindBusinessCard || m_nDocKind == kindGifBanner;
+}
 
+void CDtpDocument::ApplyPaperStyle()
+{
     m_bPaperStyleInUse = TRUE;
     const CPaperStyle& s = m_paperStyle;
     CDtpView* pView = GetFirstDtpView();
@@ -290,7 +283,7 @@ void CDtpDocument::OnUpdateChangeYearMonth(CCmdUI* pCmdUI)
 void CDtpDocument::OnRefreshCalendar()
 {
     m_bOfferCurrentDate = TRUE;
-    OnChangeYearMonth();
+    ChangeYearMonth();
     m_bOfferCurrentDate = FALSE;
     m_bCalendarTemplateApplied = FALSE;
 }

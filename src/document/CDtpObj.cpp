@@ -12,7 +12,7 @@
 #include "framework/except/CArchiveException.h"
 #include "framework/wnd/CClientDC.h"
 #include "view/CDtpView.h"
-#include "mainframe/MainFrameMessages.h"
+#include "document/MainFrameMessages.h"
 
 #include <algorithm>
 #include <climits>

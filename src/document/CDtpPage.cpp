@@ -20,7 +20,6 @@
 #include "framework/wnd/CClientDC.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CEmfFile.h"
-#include "pictures/CImage.h"
 #include "pictures/CMetaFile.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"

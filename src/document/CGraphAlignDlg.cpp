@@ -7,7 +7,6 @@
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
-#include "mainframe/CMainFrame.h"
 #include "resources/DocumentDialogs.h"
 
 IMPLEMENT_DYNAMIC(CGraphAlignDlg, CBaseDlg)
@@ -142,6 +141,6 @@ void CGraphAlignDlg::OnOK()
 void CGraphAlignDlg::OnHelpButton()
 {
     // The main window's help command opens the help file.
-    if (auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
-        pFrame->SendMessage(WM_COMMAND, ID_HELP_FINDER, 0);
+    if (CWnd* pMain = AfxGetMainWnd())
+        pMain->SendMessage(WM_COMMAND, ID_HELP_FINDER, 0);
 }

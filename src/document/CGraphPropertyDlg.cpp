@@ -19,7 +19,6 @@
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
-#include "mainframe/CMainFrame.h"
 #include "resources/BitmapTable.h"
 #include "resources/DocumentDialogs.h"
 
@@ -409,6 +408,6 @@ LRESULT CGraphPropertyDlg::OnColorChosen(WPARAM, LPARAM)
 void CGraphPropertyDlg::OnHelpButton()
 {
     // The main window's help command opens the help file.
-    if (auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
-        pFrame->SendMessage(WM_COMMAND, ID_HELP_FINDER, 0);
+    if (CWnd* pMain = AfxGetMainWnd())
+        pMain->SendMessage(WM_COMMAND, ID_HELP_FINDER, 0);
 }

@@ -15,7 +15,7 @@
 #include "framework/except/CMemoryException.h"
 #include "framework/object/RuntimeClassMacros.h"
 #include "framework/wnd/CWnd.h"
-#include "mainframe/MainFrameMessages.h"
+#include "document/MainFrameMessages.h"
 
 #include <cmath>
 

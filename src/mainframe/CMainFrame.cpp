@@ -76,6 +76,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_GIFFRAMES_REDRAW, &CMainFrame::OnGifFramesRedraw)
     ON_MESSAGE(WM_GIFFRAMES_SYNC, &CMainFrame::OnGifFramesSync)
     ON_MESSAGE(WM_GIFFRAMES_CLEAR, &CMainFrame::OnGifFramesClear)
+    ON_MESSAGE(WM_PAGEBUTTONS_HIDE, &CMainFrame::OnPageButtonsHide)
     ON_COMMAND(ID_HELP_FILE, &CMainFrame::OnHelpFile)
     ON_COMMAND(ID_HELP_INDEX, &CMainFrame::OnHelpFile)
     ON_COMMAND(ID_HELP_FINDER, &CMainFrame::OnHelpFile)
@@ -587,6 +588,12 @@ LRESULT CMainFrame::OnGifFramesSync(WPARAM, LPARAM)
 LRESULT CMainFrame::OnGifFramesClear(WPARAM, LPARAM)
 {
     UpdateFramesPanel(*m_pFolderFrame, 3);
+    return 1;
+}
+
+LRESULT CMainFrame::OnPageButtonsHide(WPARAM, LPARAM)
+{
+    GetStatusBar().ShowPageButtons(FALSE);
     return 1;
 }
 

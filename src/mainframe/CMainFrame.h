@@ -12,8 +12,8 @@
 #include "mainframe/CMainToolbar.h"
 #include "mainframe/CompanionWindow.h"
 #include "pictures/CQPeoplePropertyBar.h"
-#include "mainframe/MainFrameMessages.h"
 #include "view/ViewHost.h"
+#include "document/MainFrameMessages.h"
 
 #include <QColor>
 #include <QStringList>
@@ -154,6 +154,7 @@ public:
     LRESULT OnGifFramesRedraw(WPARAM wParam, LPARAM lParam);
     LRESULT OnGifFramesSync(WPARAM wParam, LPARAM lParam);
     LRESULT OnGifFramesClear(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPageButtonsHide(WPARAM wParam, LPARAM lParam);
     // Saves each page of a scanned sheet as the user names it and places it in the view.
     void SaveScannedPage(const QImage* pImage);
 

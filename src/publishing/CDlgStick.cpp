@@ -16,8 +16,8 @@
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
-#include "view/ViewFrameMessages.h"
 #include "view/DrawLabelShape.h"
+#include "document/MainFrameMessages.h"
 #include "resources/LabelDialogs.h"
 
 #include <QSaveFile>

@@ -2,6 +2,7 @@
 // image map of its linked objects, the navigation and package files, packed into an EPUB 3 book
 // from our book template.
 #include "document/CDtpDocument.h"
+#include "publishing/PublishingCommands.h"
 
 #include "adapters/pack/BookPack.h"
 #include "app/AppGlobals.h"
@@ -136,13 +137,13 @@ CString CDtpDocument::EpubScratchDir()
     return UserDir() + QStringLiteral("EpubTemp/");
 }
 
-void CDtpDocument::OnExportEpub()
+void PublishingCommands::OnExportEpub()
 {
-    const CString scratch = EpubScratchDir();
+    const CString scratch = CDtpDocument::EpubScratchDir();
     if (QFileInfo(scratch).isDir())
         EmptyFolder(scratch, true);
-    BuildExportSet(FALSE);
-    if (m_exportEntries.empty()) {
+    m_doc.BuildExportSet(FALSE);
+    if (m_doc.m_exportEntries.empty()) {
         AfxMessageBox(IDS_NO_ENTRY, MB_OK);
         return;
     }
@@ -160,8 +161,8 @@ void CDtpDocument::OnExportEpub()
         path = dlg.GetPathName();
     }
     // A book is packed only from complete pages: a missing template leaves the chosen file alone.
-    if (WriteEpubPages())
-        PackEpub(path);
+    if (m_doc.WriteEpubPages())
+        m_doc.PackEpub(path);
 }
 
 BOOL CDtpDocument::WriteEpubPages()

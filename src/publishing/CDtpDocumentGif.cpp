@@ -1,6 +1,7 @@
 // The document's animated GIFs: one page's object animation played in real time and captured
 // frame by frame, and the GIF banner with every page one frame; and the banner's export command.
 #include "document/CDtpDocument.h"
+#include "publishing/PublishingCommands.h"
 
 #include "adapters/imaging/GifWriter.h"
 #include "adapters/imaging/ImageKitError.h"
@@ -190,20 +191,20 @@ BOOL CDtpDocument::SaveAnimatedGif(const CString& path, BOOL bThumbnail)
     return ImageFileWriter::SaveGifList(QString(path), frames, true) == ImageFileWriter::Result::Saved;
 }
 
-void CDtpDocument::OnExportGif()
+void PublishingCommands::OnExportGif()
 {
     CString path;
-    if (!PromptExportPath(CString(u"GIF|*.GIF||"), CString(u"GIF"), path))
+    if (!CDtpDocument::PromptExportPath(CString(u"GIF|*.GIF||"), CString(u"GIF"), path))
         return;
     // Drawn as exported: no editing placeholders.
-    m_nExportFlag = 1;
-    const BOOL bSaved = SaveAnimatedGif(path, FALSE);
-    m_nExportFlag = 0;
+    m_doc.m_nExportFlag = 1;
+    const BOOL bSaved = m_doc.SaveAnimatedGif(path, FALSE);
+    m_doc.m_nExportFlag = 0;
     if (!bSaved)
         AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CDtpDocument::OnUpdateExportGif(CCmdUI* pCmdUI)
+void PublishingCommands::OnUpdateExportGif(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_nDocKind == kindGifBanner);
+    pCmdUI->Enable(m_doc.m_nDocKind == CDtpDocument::kindGifBanner);
 }

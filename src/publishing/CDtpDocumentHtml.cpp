@@ -2,6 +2,7 @@
 // every page with an image map of its linked objects, the e-diary index), the mail page, and
 // the writers the HTML, mail and EPUB exports share.
 #include "document/CDtpDocument.h"
+#include "publishing/PublishingCommands.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
@@ -305,31 +306,31 @@ std::vector<CDtpPage*> CDtpDocument::ExportSetPages()
 
 // ---- commands -----------------------------------------------------------------------------------
 
-void CDtpDocument::OnUpdateExportHtml(CCmdUI* pCmdUI)
+void PublishingCommands::OnUpdateExportHtml(CCmdUI* pCmdUI)
 {
     static constexpr int kinds[] = {1, 2, 13, 17, 18, 19, 22, 25, 28};
-    const bool kindOk = std::find(std::begin(kinds), std::end(kinds), m_nDocKind) != std::end(kinds);
-    pCmdUI->Enable(kindOk && GetPageCount() > 0);
+    const bool kindOk = std::find(std::begin(kinds), std::end(kinds), m_doc.m_nDocKind) != std::end(kinds);
+    pCmdUI->Enable(kindOk && m_doc.GetPageCount() > 0);
 }
 
-void CDtpDocument::OnExportHtml()
+void PublishingCommands::OnExportHtml()
 {
-    if (!BuildExportSet(TRUE))
+    if (!m_doc.BuildExportSet(TRUE))
         return;
-    if (m_exportEntries.empty()) {
+    if (m_doc.m_exportEntries.empty()) {
         AfxMessageBox(IDS_NO_ENTRY, MB_OK);
         return;
     }
     int nPages = 0;
-    for (const ExportEntry& entry : m_exportEntries)
+    for (const CDtpDocument::ExportEntry& entry : m_doc.m_exportEntries)
         nPages += entry.nPageCount;
     CHtmlTempDlg dlg(AfxGetMainWnd());
     dlg.m_nExportMode = 1;
     dlg.m_nPageCount = nPages;
-    dlg.m_nDocKind = m_nDocKind;
-    dlg.m_pDocument = this;
+    dlg.m_nDocKind = m_doc.m_nDocKind;
+    dlg.m_pDocument = &m_doc;
     if (dlg.DoModal() == IDOK)
-        WriteHtmlPages(&dlg, 1);
+        m_doc.WriteHtmlPages(&dlg, 1);
 }
 
 // ---- the writer ---------------------------------------------------------------------------------

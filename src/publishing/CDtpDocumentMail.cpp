@@ -1,6 +1,7 @@
 // The mail commands: the current page as a JPG, the pages as an HTML mail (to a recipient of
 // the name list), and the hand-off to the desktop's mail program.
 #include "document/CDtpDocument.h"
+#include "publishing/PublishingCommands.h"
 
 #include "adapters/imaging/ImageKitError.h"
 #include "app/AppGlobals.h"
@@ -156,22 +157,22 @@ int CDtpDocument::MailFiles(const CString& path, const MailRecord* pRecord)
     return 0;
 }
 
-void CDtpDocument::OnUpdateHasPages(CCmdUI* pCmdUI) { pCmdUI->Enable(GetPageCount() > 0); }
+void PublishingCommands::OnUpdateHasPages(CCmdUI* pCmdUI) { pCmdUI->Enable(m_doc.GetPageCount() > 0); }
 
-void CDtpDocument::OnSendDocument()
+void PublishingCommands::OnSendDocument()
 {
-    CDtpPage* pPage = GetCurrentPage();
+    CDtpPage* pPage = m_doc.GetCurrentPage();
     if (!pPage)
         return;
-    const CString path = UserDir() + QStringLiteral("OVcard.jpg");
+    const CString path = CDtpDocument::UserDir() + QStringLiteral("OVcard.jpg");
     CSize size(pPage->m_nWidth, pPage->m_nHeight);
-    if (m_nDocKind == kindGreetingCard)
+    if (m_doc.m_nDocKind == CDtpDocument::kindGreetingCard)
         size = pPage->m_nWidth >= pPage->m_nHeight ? CSize(360, 270) : CSize(270, 360);
-    if (!WriteExportPicture(pPage, path, kFormatJpeg, 0, &size)) {
+    if (!m_doc.WriteExportPicture(pPage, path, kFormatJpeg, 0, &size)) {
         AfxMessageBox(GetImageErrorText(ImageKitError::kFileWrite), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    MailFiles(path, nullptr);
+    CDtpDocument::MailFiles(path, nullptr);
 }
 
 CDtpDocument::NameListRowState CDtpDocument::ShowNameListRow(int nRow)
@@ -210,61 +211,61 @@ void CDtpDocument::RestoreNameListRow(const NameListRowState& state)
     g_nNameListRow = state.nRow;
 }
 
-void CDtpDocument::OnSendHtmlMail()
+void PublishingCommands::OnSendHtmlMail()
 {
-    const CString folder = UserDir() + QStringLiteral("MailTmp/");
+    const CString folder = CDtpDocument::UserDir() + QStringLiteral("MailTmp/");
     if (QFileInfo(folder).isDir())
-        DeleteFolder(folder, TRUE);
+        CDtpDocument::DeleteFolder(folder, TRUE);
     else
         QDir().mkpath(folder);
-    if (!BuildExportSet(TRUE) || m_exportEntries.empty())
+    if (!m_doc.BuildExportSet(TRUE) || m_doc.m_exportEntries.empty())
         return;
-    MailRecord record;
+    CDtpDocument::MailRecord record;
     record.strSubject = CString(kMailSubject);
 
-    NameListRowState previous;
+    CDtpDocument::NameListRowState previous;
     bool rowShown = false;
-    if (m_nameList.GetRowCount() > 0) {
+    if (m_doc.m_nameList.GetRowCount() > 0) {
         CReceiverDlg dlg(AfxGetMainWnd());
-        dlg.m_pDocument = this;
+        dlg.m_pDocument = &m_doc;
         if (dlg.DoModal() == IDOK && dlg.m_nChosenRow >= 0) {
-            const CString address = m_nameList.GetValue(dlg.m_nChosenRow, dlg.m_nChosenColumn + 1);
+            const CString address = m_doc.m_nameList.GetValue(dlg.m_nChosenRow, dlg.m_nChosenColumn + 1);
             // An address the narrow hand-off cannot carry as it is stays empty.
             bool ascii = true;
             for (const QChar ch : address)
                 ascii = ascii && ch.unicode() < 0x80;
             if (ascii)
                 record.strTo = address;
-            previous = ShowNameListRow(dlg.m_nChosenRow);
+            previous = m_doc.ShowNameListRow(dlg.m_nChosenRow);
             rowShown = true;
-            ReformatTexts(GetFirstDtpView());
-            UpdateAllViews(nullptr);
+            m_doc.ReformatTexts(m_doc.GetFirstDtpView());
+            m_doc.UpdateAllViews(nullptr);
         }
     }
 
     int nPages = 0;
-    for (const ExportEntry& entry : m_exportEntries)
+    for (const CDtpDocument::ExportEntry& entry : m_doc.m_exportEntries)
         nPages += entry.nPageCount;
     CHtmlTempDlg dlg(AfxGetMainWnd());
     dlg.m_nExportMode = 0;
     dlg.m_strExportFolder = folder;
     dlg.m_nPageCount = nPages;
-    dlg.m_nDocKind = m_nDocKind;
-    dlg.m_pDocument = this;
+    dlg.m_nDocKind = m_doc.m_nDocKind;
+    dlg.m_pDocument = &m_doc;
     if (dlg.DoModal() != IDOK) {
         if (rowShown) {
-            RestoreNameListRow(previous);
-            ReformatTexts(GetFirstDtpView());
-            UpdateAllViews(nullptr);
+            m_doc.RestoreNameListRow(previous);
+            m_doc.ReformatTexts(m_doc.GetFirstDtpView());
+            m_doc.UpdateAllViews(nullptr);
         }
         return;
     }
     dlg.m_strExportFolder = folder;
-    if (WriteHtmlPages(&dlg, 0))
-        MailFiles(folder + QStringLiteral("page1.htm"), &record);
+    if (m_doc.WriteHtmlPages(&dlg, 0))
+        CDtpDocument::MailFiles(folder + QStringLiteral("page1.htm"), &record);
 }
 
-void CDtpDocument::OnMailMenu()
+void PublishingCommands::OnMailMenu()
 {
     CMenu menu;
     if (!menu.CreatePopupMenu())

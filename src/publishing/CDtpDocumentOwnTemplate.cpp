@@ -3,6 +3,7 @@
 // catalogue's [RDMZ] names (the display name is its position in the list), with its thumbnail
 // and, for animated documents, its animation picture beside it.
 #include "document/CDtpDocument.h"
+#include "publishing/PublishingCommands.h"
 
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
@@ -55,7 +56,7 @@ int CDtpDocument::NextOwnTemplateNumber(const QStringList& keys)
     return ok && n >= 0 ? n + 1 : 1;
 }
 
-void CDtpDocument::OnSaveToMyTemplates()
+void PublishingCommands::OnSaveToMyTemplates()
 {
     CDtpApp* pApp = CDtpApp::GetApp();
     if (!pApp)
@@ -66,12 +67,12 @@ void CDtpDocument::OnSaveToMyTemplates()
         return;
     const CString section(codes.last());
     const QStringList before = KeysOf(*pApp, section);
-    const int n = NextOwnTemplateNumber(before);
+    const int n = CDtpDocument::NextOwnTemplateNumber(before);
 
     // 2. The file.
-    if (m_nDocKind == kKindOwnTemplate || m_nDocKind == kKindCdSleeve)
+    if (m_doc.m_nDocKind == kKindOwnTemplate || m_doc.m_nDocKind == kKindCdSleeve)
         return;
-    const CString ext = OwnTemplateExtension(m_nDocKind);
+    const CString ext = CDtpDocument::OwnTemplateExtension(m_doc.m_nDocKind);
     if (ext.isEmpty())
         return;
     // A number whose file is already there (a profile rolled back after a crash) is skipped,
@@ -84,13 +85,13 @@ void CDtpDocument::OnSaveToMyTemplates()
     const CString path(QString(g_strAddInReadyDir) + fileName);
 
     // 3. and 4. An e-diary's password is left out of its template, so the template opens freely.
-    const BOOL bSavedNoPassword = m_bNoPassword;
-    if (m_nDocKind == kindEDiary)
-        m_bNoPassword = TRUE;
-    m_bSavingOwnTemplate = TRUE;
-    const BOOL bSaved = DoSave(path, FALSE);
-    m_bSavingOwnTemplate = FALSE;
-    m_bNoPassword = bSavedNoPassword;
+    const BOOL bSavedNoPassword = m_doc.m_bNoPassword;
+    if (m_doc.m_nDocKind == CDtpDocument::kindEDiary)
+        m_doc.m_bNoPassword = TRUE;
+    m_doc.m_bSavingOwnTemplate = TRUE;
+    const BOOL bSaved = m_doc.DoSave(path, FALSE);
+    m_doc.m_bSavingOwnTemplate = FALSE;
+    m_doc.m_bNoPassword = bSavedNoPassword;
     if (!bSaved)
         return;
 
@@ -99,22 +100,22 @@ void CDtpDocument::OnSaveToMyTemplates()
     pApp->WriteCfgString(section, CString(fileName), value);
     pApp->ReloadProfiles();
     bool bAnimated = false;
-    for (int i = 0; i < GetPageCount() && !bAnimated; ++i)
-        if (CDtpPage* pPage = GetPage(i))
+    for (int i = 0; i < m_doc.GetPageCount() && !bAnimated; ++i)
+        if (CDtpPage* pPage = m_doc.GetPage(i))
             bAnimated = pPage->HasAnimatedImage() != FALSE;
-    if (bAnimated || m_nDocKind == kindGifBanner) {
+    if (bAnimated || m_doc.m_nDocKind == CDtpDocument::kindGifBanner) {
         pApp->WriteGifTemplateString(section, CString(fileName), value);
         pApp->ReloadProfiles();
     }
 
     // 6. The pictures beside it: the path less its extension and dot.
     const QString base = QString(path).left(QString(path).size() - 5);
-    SaveThumbnail(CString(base + QStringLiteral(".BMP")));
-    if (m_nDocKind == kindGifBanner)
-        SaveAnimatedGif(CString(base + QStringLiteral(".GIF")), TRUE);
+    m_doc.SaveThumbnail(CString(base + QStringLiteral(".BMP")));
+    if (m_doc.m_nDocKind == CDtpDocument::kindGifBanner)
+        m_doc.SaveAnimatedGif(CString(base + QStringLiteral(".GIF")), TRUE);
     else if (bAnimated)
-        SavePageGif(CString(base + QStringLiteral(".GIF")), 100, GetPage(0), FALSE);
+        m_doc.SavePageGif(CString(base + QStringLiteral(".GIF")), 100, m_doc.GetPage(0), FALSE);
 
     // 7. The next plain Save asks for a name rather than writing over the template.
-    m_bAskForName = TRUE;
+    m_doc.m_bAskForName = TRUE;
 }

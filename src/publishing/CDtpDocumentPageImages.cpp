@@ -2,6 +2,7 @@
 // drawn off screen and written in one of the imaging kit's file formats; and the command that
 // writes every page as a JPG.
 #include "document/CDtpDocument.h"
+#include "publishing/PublishingCommands.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
@@ -252,15 +253,15 @@ BOOL CDtpDocument::RenderSlideImage(const CString& path, int nFormat, CDtpPage* 
     return FALSE;
 }
 
-void CDtpDocument::OnExportAllJpg()
+void PublishingCommands::OnExportAllJpg()
 {
     CString path;
-    if (!PromptExportPath(CString(u"JPG|*.JPG||"), CString(u"JPG"), path))
+    if (!CDtpDocument::PromptExportPath(CString(u"JPG|*.JPG||"), CString(u"JPG"), path))
         return;
-    SavePageJpgs(path, ImageFileWriter::kFormatJpg);
+    m_doc.SavePageJpgs(path, ImageFileWriter::kFormatJpg);
 }
 
-void CDtpDocument::OnUpdateExportAllJpg(CCmdUI* pCmdUI)
+void PublishingCommands::OnUpdateExportAllJpg(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetPageCount() > 0 && g_nDocType == kKindPresentation);
+    pCmdUI->Enable(m_doc.GetPageCount() > 0 && g_nDocType == kKindPresentation);
 }

@@ -1,6 +1,7 @@
 // The document's PDF export: every page as a JPEG picture in a scratch folder, then one PDF of
 // the pictures in page order, made on a worker thread while a progress dialog shows.
 #include "document/CDtpDocument.h"
+#include "publishing/PublishingCommands.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/pdf/PageToPdf.h"
@@ -100,16 +101,16 @@ BOOL CDtpDocument::MakePdfPages(const CString& path)
     return MakePdf(pictures, CString(folder), CString(name));
 }
 
-void CDtpDocument::OnExportPdf()
+void PublishingCommands::OnExportPdf()
 {
-    const QString scratch = QString(UserDir()) + QStringLiteral("PDFTemp");
-    if (!UserDir().IsEmpty() && QFileInfo(scratch).isDir())
-        DeleteFolder(CString(scratch), TRUE);
+    const QString scratch = QString(CDtpDocument::UserDir()) + QStringLiteral("PDFTemp");
+    if (!CDtpDocument::UserDir().IsEmpty() && QFileInfo(scratch).isDir())
+        CDtpDocument::DeleteFolder(CString(scratch), TRUE);
     CString initialDir;
     if (CDtpApp* pApp = CDtpApp::GetApp())
         initialDir = pApp->m_strProjectsDir;
     CString path;
-    if (!PromptExportPath(CString(u"pdf|*.pdf||"), CString(u"pdf"), path, initialDir))
+    if (!CDtpDocument::PromptExportPath(CString(u"pdf|*.pdf||"), CString(u"pdf"), path, initialDir))
         return;
-    MakePdfPages(path);
+    m_doc.MakePdfPages(path);
 }

@@ -1,6 +1,7 @@
 // CDtpDocument: the current page saved as a phone picture (or, for a cartoon figure, a head
 // shot) at a size chosen from the main profile's size list, in a picture type of the file name.
 #include "document/CDtpDocument.h"
+#include "publishing/PublishingCommands.h"
 
 #include "adapters/imaging/ImageKitError.h"
 #include "app/AppGlobals.h"
@@ -38,12 +39,12 @@ bool CDtpDocument::ParsePictureSize(const QString& key, int& nWidth, int& nHeigh
     return okW && okH && nWidth > 0 && nHeight > 0;
 }
 
-void CDtpDocument::OnPhonePicture()
+void PublishingCommands::OnPhonePicture()
 {
     CString path;
     int nSize = -1;
     if (g_phonePrompt) {
-        if (!g_phonePrompt(*this, path, nSize))
+        if (!g_phonePrompt(m_doc, path, nSize))
             return;
     } else {
         CWnd* pMain = AfxGetMainWnd();
@@ -51,9 +52,9 @@ void CDtpDocument::OnPhonePicture()
                      OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLETEMPLATE | OFN_PATHMUSTEXIST,
                      CString(kPictureTypeFilter), pMain ? pMain->GetWidget() : nullptr);
         dlg.m_ofn.lpTemplateName = IDD_FILE_PHONE;
-        dlg.m_ofn.lpstrInitialDir = ExportFolder();
+        dlg.m_ofn.lpstrInitialDir = CDtpDocument::ExportFolder();
         dlg.m_bPhoneMode = 1;
-        dlg.m_pPhoneDoc = this;
+        dlg.m_pPhoneDoc = &m_doc;
         if (dlg.DoModal() != IDOK)
             return;
         path = dlg.GetPathName();
@@ -67,12 +68,12 @@ void CDtpDocument::OnPhonePicture()
     if (!pApp)
         return;
     CStringList keys;
-    SplitDoubleNulList(keys, pApp->GetCfgKeys(CString(m_nDocKind == kindCartoonFigure ? u"QQ_PHOTO" : u"CELL_RESOLUTION")));
+    SplitDoubleNulList(keys, pApp->GetCfgKeys(CString(m_doc.m_nDocKind == CDtpDocument::kindCartoonFigure ? u"QQ_PHOTO" : u"CELL_RESOLUTION")));
     POSITION pos = keys.FindIndex(nSize);
     if (!pos)
         return;
     int nWidth = 0, nHeight = 0;
-    if (!ParsePictureSize(QString(keys.GetAt(pos)), nWidth, nHeight))
+    if (!CDtpDocument::ParsePictureSize(QString(keys.GetAt(pos)), nWidth, nHeight))
         return;
 
     // The picture type of the name's last three letters; another type saves nothing.
@@ -83,5 +84,5 @@ void CDtpDocument::OnPhonePicture()
         AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    RenderSlideImage(path, nFormat, GetCurrentPage(), nWidth, nHeight);
+    m_doc.RenderSlideImage(path, nFormat, m_doc.GetCurrentPage(), nWidth, nHeight);
 }

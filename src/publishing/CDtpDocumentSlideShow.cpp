@@ -4,6 +4,7 @@
 // page to an upload companion. Companions are looked for in the program folder and started with
 // an argument list.
 #include "document/CDtpDocument.h"
+#include "publishing/PublishingCommands.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
 #include "app/AppGlobals.h"
@@ -127,49 +128,49 @@ QStringList CDtpDocument::RenderSlides(const CString& folder)
     return pictures;
 }
 
-void CDtpDocument::OnSlideShow()
+void PublishingCommands::OnSlideShow()
 {
-    const CString folder = SlideShowFolder();
+    const CString folder = CDtpDocument::SlideShowFolder();
     if (!QDir().mkpath(QString(folder))) {
         AfxMessageBox(MessageWithPath(IDS_CANNOT_CREATE, QString(folder)), MB_OK);
         return;
     }
-    const QStringList pictures = RenderSlides(folder);
+    const QStringList pictures = m_doc.RenderSlides(folder);
     if (pictures.isEmpty())
         return;
-    if (!WriteSlideList(QString(UserDir()) + QStringLiteral("SlideRun.lst"), pictures))
+    if (!WriteSlideList(QString(CDtpDocument::UserDir()) + QStringLiteral("SlideRun.lst"), pictures))
         return;
     // Without the companion the pictures and the list are all the command leaves.
-    const CString companion = FindCompanion(kSlideShowCompanion);
+    const CString companion = CDtpDocument::FindCompanion(kSlideShowCompanion);
     if (companion.IsEmpty())
         return;
     if (!ShellOpen::StartProgram(QString(companion), {pictures.first()}))
         AfxMessageBox(MessageWithPath(IDS_CANNOT_RUN, QString(companion)), MB_OK);
 }
 
-void CDtpDocument::OnScreenSaver()
+void PublishingCommands::OnScreenSaver()
 {
-    const QString folder = QString(UserDir()) + QStringLiteral("MySaver/");
+    const QString folder = QString(CDtpDocument::UserDir()) + QStringLiteral("MySaver/");
     if (QFileInfo(folder).isDir())
-        DeleteFolder(CString(folder), TRUE);
+        CDtpDocument::DeleteFolder(CString(folder), TRUE);
     else if (!QDir().mkpath(folder)) {
         AfxMessageBox(MessageWithPath(IDS_CANNOT_CREATE, folder), MB_OK);
         return;
     }
-    const QStringList pictures = RenderSlides(CString(folder));
+    const QStringList pictures = m_doc.RenderSlides(CString(folder));
     if (pictures.isEmpty())
         return;
-    if (!WriteSlideList(QString(UserDir()) + QStringLiteral("SlideSaver.lst"), pictures))
+    if (!WriteSlideList(QString(CDtpDocument::UserDir()) + QStringLiteral("SlideSaver.lst"), pictures))
         return;
     // Registration failures are not reported, as the system's own settings report none.
     ScreenSaverSetting::PointAtFolder(folder);
 }
 
-void CDtpDocument::OnUpdateSlideShow(CCmdUI* pCmdUI) { pCmdUI->Enable(GetPageCount() > 1); }
+void PublishingCommands::OnUpdateSlideShow(CCmdUI* pCmdUI) { pCmdUI->Enable(m_doc.GetPageCount() > 1); }
 
-void CDtpDocument::OnUpdateScreenSaver(CCmdUI* pCmdUI)
+void PublishingCommands::OnUpdateScreenSaver(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetPageCount() > 1 && ScreenSaverSetting::IsAvailable());
+    pCmdUI->Enable(m_doc.GetPageCount() > 1 && ScreenSaverSetting::IsAvailable());
 }
 
 BOOL CDtpDocument::UploadPage(const CString& programName)
@@ -190,12 +191,12 @@ BOOL CDtpDocument::UploadPage(const CString& programName)
     return ShellOpen::StartProgram(QString(companion), {picture}) ? TRUE : FALSE;
 }
 
-void CDtpDocument::OnUploadFacebook() { UploadPage(kFacebookCompanion); }
+void PublishingCommands::OnUploadFacebook() { m_doc.UploadPage(kFacebookCompanion); }
 
-void CDtpDocument::OnUploadFlickr() { UploadPage(kFlickrCompanion); }
+void PublishingCommands::OnUploadFlickr() { m_doc.UploadPage(kFlickrCompanion); }
 
-void CDtpDocument::OnUpdateUpload(CCmdUI* pCmdUI)
+void PublishingCommands::OnUpdateUpload(CCmdUI* pCmdUI)
 {
     const CString& companion = pCmdUI->m_nID == ID_UPLOAD_FLICKR ? kFlickrCompanion : kFacebookCompanion;
-    pCmdUI->Enable(GetPageCount() > 0 && !FindCompanion(companion).IsEmpty());
+    pCmdUI->Enable(m_doc.GetPageCount() > 0 && !CDtpDocument::FindCompanion(companion).IsEmpty());
 }

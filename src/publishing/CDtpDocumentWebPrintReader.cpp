@@ -2,6 +2,7 @@
 // made in an "image" folder beside it, and the file written out again as "VellumetryParsed.pi".
 // Reached only by its command id (it is not on any menu).
 #include "document/CDtpDocument.h"
+#include "publishing/PublishingCommands.h"
 
 #include "app/AppGlobals.h"
 #include "framework/commondlg/CFileDialog.h"
@@ -199,7 +200,7 @@ BOOL CDtpDocument::ParseWebPrintFile(const CString& inputPath)
     return TRUE;
 }
 
-void CDtpDocument::OnParseWPDocument()
+void PublishingCommands::OnParseWPDocument()
 {
     CString path;
     if (g_chooser) {
@@ -210,7 +211,7 @@ void CDtpDocument::OnParseWPDocument()
         QWidget* pParent = pMain && pMain->GetSafeHwnd() ? pMain->GetWidget() : nullptr;
         CFileDialog dlg(TRUE, CString(QStringLiteral("LST")), CString(), OFN_HIDEREADONLY,
                         CString(QStringLiteral("Vellumetry Files (*.pi)|*.PI|")), pParent);
-        dlg.m_ofn.lpstrInitialDir = UserDir();
+        dlg.m_ofn.lpstrInitialDir = CDtpDocument::UserDir();
         if (dlg.DoModal() != IDOK)
             return;
         path = dlg.GetPathName();
@@ -220,6 +221,6 @@ void CDtpDocument::OnParseWPDocument()
     text.LoadString(IDS_PARSING);
     CParseWPProgressDlg progress;
     progress.Show(AfxGetMainWnd(), text);
-    ParseWebPrintFile(path);
+    m_doc.ParseWebPrintFile(path);
     progress.DestroyWindow();
 }

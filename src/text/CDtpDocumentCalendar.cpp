@@ -33,7 +33,7 @@ void CDtpDocument::ApplyYearMonth(int nYear, int nMonth)
     m_bApplyingYearMonth = TRUE;
     m_nChosenYear = nYear;
     m_nChosenMonth = nMonth;
-    OnChangeYearMonth();
+    ChangeYearMonth();
     m_nAppliedYear = nYear;
     m_nAppliedMonth = nMonth;
     m_bApplyingYearMonth = bWasApplying;

@@ -48,7 +48,7 @@ WORD ToWord(int n) { return WORD(std::clamp(n, 0, 0xFFFF)); }
 
 }   // namespace
 
-void CDtpDocument::OnChangeYearMonth()
+void CDtpDocument::ChangeYearMonth()
 {
     if (m_nDocKind != kindCalendar || m_pages.IsEmpty())
         return;

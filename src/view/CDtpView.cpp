@@ -44,7 +44,7 @@
 #include "view/ViewCommandTargets.h"
 #include "view/ViewFrame.h"
 #include "view/ViewHost.h"
-#include "view/ViewFrameMessages.h"
+#include "document/MainFrameMessages.h"
 
 #include <algorithm>
 #include <cmath>

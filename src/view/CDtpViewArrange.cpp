@@ -17,7 +17,7 @@
 #include "framework/docview/CWinApp.h"
 #include "framework/object/CRuntimeClass.h"
 #include "framework/wnd/CCmdUI.h"
-#include "view/ViewFrameMessages.h"
+#include "document/MainFrameMessages.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"

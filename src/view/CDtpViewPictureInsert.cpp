@@ -17,7 +17,7 @@
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CCmdUI.h"
 #include "view/ViewFrame.h"
-#include "view/ViewFrameMessages.h"
+#include "document/MainFrameMessages.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CLeadTool.h"
 #include "view/CCommandProcessor.h"

@@ -4,7 +4,7 @@
 #include "view/CDtpView.h"
 
 #include "app/AppGlobals.h"
-#include "document/ApplyPrintOrientation.h"
+#include "view/ApplyPrintOrientation.h"
 #include "document/CDtpDocument.h"
 #include "framework/frame/CControlBar.h"
 #include "framework/wnd/CCmdUI.h"

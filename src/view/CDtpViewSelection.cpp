@@ -8,7 +8,7 @@
 #include "document/ViewHints.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/wnd/CCmdUI.h"
-#include "view/ViewFrameMessages.h"
+#include "document/MainFrameMessages.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
 #include "view/CCommandProcessor.h"

@@ -10,7 +10,7 @@
 #include "framework/docview/CWinApp.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/WinMessages.h"
-#include "view/ViewFrameMessages.h"
+#include "document/MainFrameMessages.h"
 #include "view/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/MovingHandleCommand.h"

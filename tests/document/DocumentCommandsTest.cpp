@@ -10,6 +10,7 @@
 #include "framework/profile/ProfileFile.h"
 #include "pictures/CGifSetPageSize.h"
 #include "publishing/CDlgStick.h"
+#include "publishing/PublishingCommands.h"
 #include "support/ModalAnswer.h"
 #include "text/CSchedule.h"
 #include "view/CCommandProcessor.h"
@@ -48,7 +49,7 @@ protected:
             fill(dlg.m_pDocument->m_paperStyle);
             return IDOK;
         });
-        m_doc->OnPaperStyle();
+        PublishingCommands(*m_doc).OnPaperStyle();
         EXPECT_EQ(g_pStickDlg, nullptr);
     }
 };
@@ -175,11 +176,11 @@ TEST_F(DocumentCommands, PaperStyleIgnoresOtherKindsAndCancelChangesNothing)
         return IDCANCEL;
     });
     Build(1, 1);
-    m_doc->OnPaperStyle();
+    PublishingCommands(*m_doc).OnPaperStyle();
     EXPECT_EQ(runs, 0);
     Build(7, 2);
     m_doc->m_bPaperStyleInUse = FALSE;
-    m_doc->OnPaperStyle();
+    PublishingCommands(*m_doc).OnPaperStyle();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(m_doc->m_bPaperStyleInUse);
     EXPECT_EQ(Page(0)->m_nWidth, 827);

@@ -2,7 +2,7 @@
 // the pages built by kind and layout variant, centring on a model printer, poster sheet counts,
 // the printer orientation rule and the CD-label mask.
 #include "app/AppGlobals.h"
-#include "document/ApplyPrintOrientation.h"
+#include "view/ApplyPrintOrientation.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"

@@ -15,7 +15,7 @@
 #include "framework/menu/MenuConst.h"
 #include "framework/wnd/WinMessages.h"
 #include "mainframe/CFolderFrame.h"
-#include "mainframe/MainFrameMessages.h"
+#include "document/MainFrameMessages.h"
 #include "pictures/CDLGGifSetting.h"
 #include "support/ModalAnswer.h"
 #include "support/TestPaths.h"

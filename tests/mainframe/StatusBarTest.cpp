@@ -7,7 +7,6 @@
 #include "framework/frame/BarConst.h"
 #include "mainframe/CFolderFrame.h"
 #include "mainframe/CFolderTabCtrl.h"
-#include "mainframe/PageButtons.h"
 
 #include <QImage>
 
@@ -126,7 +125,7 @@ TEST_F(CDtpStatusBarTest, PageButtonsShowForTheKindsWithSuchPages)
         EXPECT_EQ(bool(Status().m_btnInside.IsWindowVisible()), c.inside);
         EXPECT_EQ(bool(Status().m_btnBack.IsWindowVisible()), c.back);
         // Opening a document hides them, whatever the kind.
-        HidePageButtons();
+        AfxGetMainWnd()->SendMessage(WM_PAGEBUTTONS_HIDE);
         for (int i = 0; i < 3; ++i)
             EXPECT_FALSE(Buttons(i)->IsWindowVisible()) << i;
     }

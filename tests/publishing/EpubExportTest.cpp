@@ -1,6 +1,7 @@
 // The EPUB export: the book's pages, pictures and map areas, its package files, the order and
 // storage of its members, and a check of the whole book by epubcheck.
 #include "publishing/PublishTestSupport.h"
+#include "publishing/PublishingCommands.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -72,7 +73,7 @@ TEST_F(EpubExportTest, APictureBookPassesEpubcheck)
     AddLink(page2, CRect(0, 0, 600, 100), QStringLiteral("${{DEF_PAGE_PREV}}$"));
     AddLink(page2, CRect(0, 700, 600, 800), QStringLiteral("${{DEF_PAGE_NEXT}}$"));
     AddLink(page2, CRect(0, 300, 600, 400), QStringLiteral("javascript:void(0)"));
-    m_doc.OnExportEpub();
+    PublishingCommands(m_doc).OnExportEpub();
     const QString xhtml1 = ReadText(Scratch() + QStringLiteral("page1.xhtml"));
     EXPECT_TRUE(xhtml1.contains(QStringLiteral(
         "<area shape=\"poly\" coords=\"80,40,240,40,240,200,80,200\" href=\"https://example.com/?a=1&amp;b=2\" alt=\"連結\"/>")))
@@ -100,7 +101,7 @@ TEST_F(EpubExportTest, TheBookIsTheUsersOwn)
 {
     AddPage(600, 800);
     m_doc.SetPathName(CString(m_out + QStringLiteral("秋季 <運動會>.kvsx")), FALSE);
-    m_doc.OnExportEpub();
+    PublishingCommands(m_doc).OnExportEpub();
     const QByteArray opf = apptest::ReadFile(Scratch() + QStringLiteral("content.opf"));
     const QByteArray toc = apptest::ReadFile(Scratch() + QStringLiteral("toc.ncx"));
     const QByteArray nav = apptest::ReadFile(Scratch() + QStringLiteral("nav.xhtml"));
@@ -121,7 +122,7 @@ TEST_F(EpubExportTest, TheBookIsTheUsersOwn)
     ExpectValidBook();
 
     // Another export is another book.
-    m_doc.OnExportEpub();
+    PublishingCommands(m_doc).OnExportEpub();
     const QRegularExpressionMatch second =
         id.match(QString::fromUtf8(apptest::ReadFile(Scratch() + QStringLiteral("content.opf"))));
     ASSERT_TRUE(second.hasMatch());
@@ -137,7 +138,7 @@ TEST_F(EpubExportTest, AnEDiaryBookTakesItsIndexedPagesOnly)
         CDtpPage* page = AddPage(827, 1169, i == 0 || i == 3);
         AddLink(page, CRect(10, 10, 100, 100), QStringLiteral("${{DEF_PAGE_NEXT}}$"));
     }
-    m_doc.OnExportEpub();
+    PublishingCommands(m_doc).OnExportEpub();
     for (int n = 1; n <= 5; ++n) {
         EXPECT_TRUE(QFileInfo::exists(Scratch() + QStringLiteral("page%1.xhtml").arg(n))) << n;
         EXPECT_EQ(QImage(Scratch() + QStringLiteral("resource/page%1.jpg").arg(n)).size(), QSize(565, 800)) << n;
@@ -176,7 +177,7 @@ TEST_F(EpubExportTest, AMissingTemplateOrEmptyIndexWritesNoBook)
         empty.m_bAutoDelete = FALSE;
         empty.m_nDocKind = 24;
         AfxMessageBoxHook hook(IDOK);
-        empty.OnExportEpub();
+        PublishingCommands(empty).OnExportEpub();
         ASSERT_EQ(hook.Calls().size(), 1u);
         EXPECT_EQ(QString(hook.Calls()[0].text), QStringLiteral("至少要選取一個項目！"));
     }
@@ -184,7 +185,7 @@ TEST_F(EpubExportTest, AMissingTemplateOrEmptyIndexWritesNoBook)
     apptest::WriteFile(m_book, "an earlier book");
     g_strEpubReadyDir = m_dir.path() + QStringLiteral("/noepub/");
     AfxMessageBoxHook hook(IDOK);
-    m_doc.OnExportEpub();
+    PublishingCommands(m_doc).OnExportEpub();
     ASSERT_EQ(hook.Calls().size(), 1u);
     EXPECT_TRUE(QString(hook.Calls()[0].text).contains(QStringLiteral("xhreport0001/page1.xhtml")));
     EXPECT_EQ(apptest::ReadFile(m_book), QByteArray("an earlier book"));

@@ -9,6 +9,7 @@
 #include "text/CDrawTitle.h"
 
 #include "support/TestPaths.h"
+#include "publishing/PublishingCommands.h"
 
 #include <QDir>
 #include <QImage>
@@ -64,7 +65,7 @@ TEST_F(ExportPlaceholders, EmptyTextAndTitleLeaveExportedAndPrintedPagesWhite)
         p = CString(path(QStringLiteral("page.gif")));
         return TRUE;
     });
-    doc->OnExportGif();
+    PublishingCommands(*doc).OnExportGif();
     const QImage gif(path(QStringLiteral("page.gif")));
     ASSERT_FALSE(gif.isNull());
     EXPECT_EQ(NonWhite(gif), 0);

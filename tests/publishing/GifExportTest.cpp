@@ -11,6 +11,7 @@
 #include "framework/wnd/CCmdUI.h"
 #include "pictures/CDrawImage.h"
 #include "view/GetImageErrorText.h"
+#include "publishing/PublishingCommands.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -144,7 +145,7 @@ TEST_F(GifExport, CommandIsOnlyForTheBannerKindWhateverTheProgramKind)
         g_nDocType = c.nDocType;
         CTestCmdUI ui;
         ui.m_nID = 33993;
-        doc->OnUpdateExportGif(&ui);
+        PublishingCommands(*doc).OnUpdateExportGif(&ui);
         EXPECT_EQ(bool(ui.m_bEnabled), c.enabled) << c.nKind << " " << c.nDocType;
     }
     g_nDocType = saved;
@@ -156,7 +157,7 @@ TEST_F(GifExport, CommandIsOnlyForTheBannerKindWhateverTheProgramKind)
         p = CString(path(QStringLiteral("command.gif")));
         return TRUE;
     });
-    doc->OnExportGif();
+    PublishingCommands(*doc).OnExportGif();
     EXPECT_EQ(filter, QStringLiteral("GIF|*.GIF||"));
     EXPECT_TRUE(Info(path(QStringLiteral("command.gif"))).contains(QStringLiteral("2 images")));
 }
@@ -173,7 +174,7 @@ TEST_F(GifExport, AGifThatCannotBeWrittenIsTold)
     });
     {
         AfxMessageBoxHook hook(IDOK);
-        banner->OnExportGif();
+        PublishingCommands(*banner).OnExportGif();
         ASSERT_EQ(hook.Calls().size(), 1u);
         EXPECT_EQ(QString(hook.Calls()[0].text), QString(GetImageErrorText(ImageKitError::kFileWrite)));
     }

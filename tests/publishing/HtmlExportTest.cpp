@@ -7,6 +7,7 @@
 #include "view/GetImageErrorText.h"
 
 #include "publishing/PublishTestSupport.h"
+#include "publishing/PublishingCommands.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -104,7 +105,7 @@ TEST_F(HtmlExportTest, TheDiaryIndexNumbersItsRowsAndFillsEighteen)
         dlg->m_strTemplateName = CString(u"DIARY01");
         return IDOK;
     });
-    m_doc.OnExportHtml();
+    PublishingCommands(m_doc).OnExportHtml();
     ExpectGolden(ReadText(m_out + QStringLiteral("index.htm")), QStringLiteral("diary-index.htm"));
     for (int i = 1; i <= 8; ++i)
         EXPECT_TRUE(QFileInfo::exists(m_out + QStringLiteral("page%1.htm").arg(i))) << i;
@@ -199,7 +200,7 @@ TEST_F(HtmlExportTest, BadInputTellsWhyAndLeavesNothingHalfWritten)
         empty.m_bAutoDelete = FALSE;
         empty.m_nDocKind = 1;
         AfxMessageBoxHook hook(IDOK);
-        empty.OnExportHtml();
+        PublishingCommands(empty).OnExportHtml();
         ASSERT_EQ(hook.Calls().size(), 1u);
         EXPECT_EQ(QString(hook.Calls()[0].text), QStringLiteral("至少要選取一個項目！"));
     }

@@ -8,6 +8,7 @@
 #include "text/CDrawText.h"
 
 #include "publishing/PublishTestSupport.h"
+#include "publishing/PublishingCommands.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -91,7 +92,7 @@ TEST_F(MailTest, ThePageAsAPictureGoesAsOneAttachment)
 {
     SetKind(CDtpDocument::kindGreetingCard);
     AddPage(800, 500);
-    m_doc.OnSendDocument();
+    PublishingCommands(m_doc).OnSendDocument();
     const QString jpg = m_user + QStringLiteral("OVcard.jpg");
     EXPECT_EQ(QImage(jpg).size(), QSize(360, 270));
     EXPECT_EQ(apptest::ReadFile(m_user + QStringLiteral("_Post.lst")),
@@ -126,7 +127,7 @@ TEST_F(MailTest, TheHtmlMailListsItsResourcesAndShowsTheRecipientsRow)
         shownDuringSettings = text->m_strDisplay;
         return IDOK;
     });
-    m_doc.OnSendHtmlMail();
+    PublishingCommands(m_doc).OnSendHtmlMail();
     EXPECT_EQ(receiverRuns, 1);
     // The pages carry Carol's fields while they are written, and afterwards.
     EXPECT_EQ(shownDuringSettings, QStringLiteral("Carol"));
@@ -171,7 +172,7 @@ TEST_F(MailTest, CancellingTheSettingsPutsThePreviousRowBack)
         shown = text->m_strDisplay;
         return IDCANCEL;
     });
-    m_doc.OnSendHtmlMail();
+    PublishingCommands(m_doc).OnSendHtmlMail();
     EXPECT_EQ(shown, QStringLiteral("Carol"));
     EXPECT_EQ(QString(text->m_strDisplay), QStringLiteral("Bob"));
     EXPECT_EQ(g_nNameListRow, 0);
@@ -248,7 +249,7 @@ TEST_F(MailTest, TheMailButtonOffersBothMails)
         }
         return 0;
     });
-    m_doc.OnMailMenu();
+    PublishingCommands(m_doc).OnMailMenu();
     CMenu::SetTrackHook(previous);
     m_app.m_pMainWnd = nullptr;
     owner.DestroyWindow();

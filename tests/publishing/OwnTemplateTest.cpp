@@ -2,6 +2,7 @@
 // folder, its thumbnail, its entry in the catalogue's own-template list (and the animated list),
 // an e-diary saved without its password, and the next Save asking for a name.
 #include "PublishTestSupport.h"
+#include "publishing/PublishingCommands.h"
 
 #include <QFileInfo>
 
@@ -85,7 +86,7 @@ TEST_F(OwnTemplateTest, ThePosterJoinsTheListAfterTheLastOwnTemplate)
     UseCatalogue(QStringLiteral("UserTemp1.KVSX=1\r\nUserTemp2.KVSX=2\r\nUserTemp4.KVSX=3\r\n"));
     AddShapePage();
     m_doc.SetPathName(CString(m_out + QStringLiteral("mine.kvsx")), FALSE);
-    m_doc.OnSaveToMyTemplates();
+    PublishingCommands(m_doc).OnSaveToMyTemplates();
 
     const QString file = m_addIn + QStringLiteral("UserTemp5.KVSX");
     ASSERT_TRUE(QFileInfo::exists(file)) << "the template was not written";
@@ -110,7 +111,7 @@ TEST_F(OwnTemplateTest, ANumberWhoseFileIsThereIsSkipped)
     for (const QString& name : {QStringLiteral("UserTemp3.KVSX"), QStringLiteral("UserTemp4.KVSX")})
         apptest::WriteFile(m_addIn + name, QByteArray("kept"));
     AddShapePage();
-    m_doc.OnSaveToMyTemplates();
+    PublishingCommands(m_doc).OnSaveToMyTemplates();
     EXPECT_TRUE(QFileInfo::exists(m_addIn + QStringLiteral("UserTemp5.KVSX")));
     EXPECT_EQ(apptest::ReadFile(m_addIn + QStringLiteral("UserTemp3.KVSX")), QByteArray("kept"));
     EXPECT_EQ(apptest::ReadFile(m_addIn + QStringLiteral("UserTemp4.KVSX")), QByteArray("kept"));
@@ -123,7 +124,7 @@ TEST_F(OwnTemplateTest, AGifBannerIsAlsoAnAnimatedTemplate)
     SetKind(CDtpDocument::kindGifBanner);
     AddShapePage();
     AddShapePage();
-    m_doc.OnSaveToMyTemplates();
+    PublishingCommands(m_doc).OnSaveToMyTemplates();
     EXPECT_TRUE(QFileInfo::exists(m_addIn + QStringLiteral("UserTemp1.KVKX")));
     EXPECT_EQ(Own(QStringLiteral("UserTemp1.KVKX")), QStringLiteral("1"));
     EXPECT_TRUE(Animated(QStringLiteral("UserTemp1.KVKX")));
@@ -141,7 +142,7 @@ TEST_F(OwnTemplateTest, AnEDiaryTemplateOpensWithoutThePassword)
         ++prompts;
         return IDCANCEL;
     });
-    m_doc.OnSaveToMyTemplates();
+    PublishingCommands(m_doc).OnSaveToMyTemplates();
     EXPECT_EQ(prompts, 0) << "no password is asked for";
     EXPECT_FALSE(m_doc.m_bNoPassword) << "the diary keeps its password";
     EXPECT_TRUE(m_doc.CheckDiaryPassword(CString(u"secret")));
@@ -156,12 +157,12 @@ TEST_F(OwnTemplateTest, WithoutTheCatalogueSectionOrForACdSleeveNothingIsSaved)
     apptest::WriteFile(m_app.m_strCfgPath, apptest::CfgBytes(QStringLiteral("[OTHER]\r\nA=1\r\n")));
     m_app.ReloadProfiles();
     AddShapePage();
-    m_doc.OnSaveToMyTemplates();
+    PublishingCommands(m_doc).OnSaveToMyTemplates();
     EXPECT_TRUE(QDir(m_addIn).entryList(QDir::Files).isEmpty());
 
     UseCatalogue(QString());
     SetKind(23);
-    m_doc.OnSaveToMyTemplates();
+    PublishingCommands(m_doc).OnSaveToMyTemplates();
     EXPECT_TRUE(QDir(m_addIn).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(m_doc.m_bAskForName);
 }

@@ -13,6 +13,7 @@
 #include "support/ColourDifference.h"
 #include "support/GmTool.h"
 #include "support/MixedPage.h"
+#include "publishing/PublishingCommands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -415,7 +416,7 @@ TEST_F(PageImages, AllPagesCommandWritesBesideTheChosenNameAndIsOnlyForPresentat
         p = CString(path(QStringLiteral("photo.jpg")));
         return TRUE;
     });
-    doc->OnExportAllJpg();
+    PublishingCommands(*doc).OnExportAllJpg();
     EXPECT_EQ(filter, QStringLiteral("JPG|*.JPG||"));
     EXPECT_EQ(defExt, QStringLiteral("JPG"));
     EXPECT_EQ(QDir(path(QStringLiteral("photo"))).entryList(QDir::Files, QDir::Name),
@@ -432,7 +433,7 @@ TEST_F(PageImages, AllPagesCommandWritesBesideTheChosenNameAndIsOnlyForPresentat
         g_nDocType = c.nDocType;
         CTestCmdUI ui;
         ui.m_nID = 33952;
-        d->OnUpdateExportAllJpg(&ui);
+        PublishingCommands(*d).OnUpdateExportAllJpg(&ui);
         EXPECT_EQ(bool(ui.m_bEnabled), c.enabled) << c.nDocType << " " << c.nPages;
     }
 }

@@ -6,6 +6,7 @@
 #include "document/CDrawRect.h"
 #include "framework/wnd/CCmdUI.h"
 #include "publishing/CProgressBar.h"
+#include "publishing/PublishingCommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,7 +135,7 @@ TEST_F(PdfExport, CommandEmptiesTheScratchFolderFirstAndIsOnlyForPresentations)
         p = CString(path(QStringLiteral("slides.pdf")));
         return TRUE;
     });
-    doc->OnExportPdf();
+    PublishingCommands(*doc).OnExportPdf();
     EXPECT_EQ(filter, QStringLiteral("pdf|*.pdf||"));
     EXPECT_EQ(defExt, QStringLiteral("pdf"));
     const auto [code, info] = Run(QStringLiteral("pdfinfo"), {path(QStringLiteral("slides.pdf"))});
@@ -143,7 +144,7 @@ TEST_F(PdfExport, CommandEmptiesTheScratchFolderFirstAndIsOnlyForPresentations)
 
     // Cancel writes nothing.
     CDtpDocument::SetExportPathPromptForTesting([](const CString&, const CString&, CString&) { return FALSE; });
-    doc->OnExportPdf();
+    PublishingCommands(*doc).OnExportPdf();
     EXPECT_TRUE(QDir(path(QStringLiteral("user/PDFTemp"))).entryList(QDir::Files).isEmpty());
 
     for (int kind : {24, 1, 26}) {

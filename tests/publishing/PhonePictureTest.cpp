@@ -2,6 +2,7 @@
 // cartoon figure), the page fitted into the chosen size keeping its proportions, the picture
 // type taken from the name, and what saves nothing.
 #include "PublishTestSupport.h"
+#include "publishing/PublishingCommands.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -39,7 +40,7 @@ protected:
             size = nSize;
             return TRUE;
         });
-        m_doc.OnPhonePicture();
+        PublishingCommands(m_doc).OnPhonePicture();
         return path;
     }
 };

@@ -4,6 +4,7 @@
 #include "PublishTestSupport.h"
 
 #include "framework/wnd/CCmdUI.h"
+#include "publishing/PublishingCommands.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -77,11 +78,12 @@ protected:
     }
     // Starts companions for real rather than recording them.
     void RealLauncher() { ShellOpen::SetLauncher({}); }
-    BOOL Enabled(UINT nId, void (CDtpDocument::*update)(CCmdUI*))
+    BOOL Enabled(UINT nId, void (PublishingCommands::*update)(CCmdUI*))
     {
         CTestCmdUI probe;
         probe.m_nID = nId;
-        (m_doc.*update)(&probe);
+        PublishingCommands commands(m_doc);
+        (commands.*update)(&probe);
         return probe.m_bEnabled;
     }
 
@@ -213,7 +215,7 @@ TEST_F(SlideShowTest, TheSlideshowWritesPicturesAndListAndStartsTheCompanion)
     const QString record = m_out + QStringLiteral("sliderun-args");
     WriteCompanion(g_strProgDir, QStringLiteral("SlideRun.exe"), record);
     AddPages(3);
-    m_doc.OnSlideShow();
+    PublishingCommands(m_doc).OnSlideShow();
 
     const QString folder = QString(CDtpDocument::SlideShowFolder());
     const QByteArray list = apptest::ReadFile(m_user + QStringLiteral("SlideRun.lst"));
@@ -230,7 +232,7 @@ TEST_F(SlideShowTest, TheSlideshowWritesPicturesAndListAndStartsTheCompanion)
 
     // A second run adds pictures after the first run's.
     QFile::remove(record);
-    m_doc.OnSlideShow();
+    PublishingCommands(m_doc).OnSlideShow();
     ASSERT_TRUE(WaitForFile(record));
     EXPECT_EQ(apptest::ReadFile(record), (folder + QStringLiteral("VM80004.jpg\n")).toUtf8());
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("VM80006.jpg")));
@@ -240,13 +242,13 @@ TEST_F(SlideShowTest, WithoutTheCompanionOnlyPicturesAndListAreLeft)
 {
     AfxMessageBoxHook boxes(IDOK);
     AddPages(2);
-    m_doc.OnSlideShow();
+    PublishingCommands(m_doc).OnSlideShow();
     EXPECT_TRUE(m_launched.isEmpty());
     EXPECT_TRUE(boxes.Calls().empty()) << "a missing companion is not an error";
     EXPECT_TRUE(QFileInfo::exists(m_user + QStringLiteral("SlideRun.lst")));
     // A companion that is there but cannot be run is not offered either.
     apptest::WriteFile(QString(g_strProgDir) + QStringLiteral("SlideRun.exe"), QByteArray("#!/bin/sh\n"));
-    m_doc.OnSlideShow();
+    PublishingCommands(m_doc).OnSlideShow();
     EXPECT_TRUE(m_launched.isEmpty());
 }
 
@@ -273,10 +275,10 @@ TEST_F(SlideShowTest, TheCommandsNeedTwoPagesAndTheUploadsTheirCompanion)
             WriteCompanion(g_strProgDir, QStringLiteral("fbsend.EXE"), m_out + QStringLiteral("fb"));
         if (c.flickr)
             WriteCompanion(g_strProgDir, QStringLiteral("FlickrSend.exe"), m_out + QStringLiteral("fl"));
-        EXPECT_EQ(Enabled(33934, &CDtpDocument::OnUpdateSlideShow), c.slideshow) << c.pages;
-        EXPECT_EQ(Enabled(33935, &CDtpDocument::OnUpdateScreenSaver), c.saver) << "no desktop slideshow";
-        EXPECT_EQ(Enabled(33932, &CDtpDocument::OnUpdateUpload), c.uploadFb) << c.pages << c.facebook;
-        EXPECT_EQ(Enabled(33933, &CDtpDocument::OnUpdateUpload), c.uploadFl) << c.pages << c.flickr;
+        EXPECT_EQ(Enabled(33934, &PublishingCommands::OnUpdateSlideShow), c.slideshow) << c.pages;
+        EXPECT_EQ(Enabled(33935, &PublishingCommands::OnUpdateScreenSaver), c.saver) << "no desktop slideshow";
+        EXPECT_EQ(Enabled(33932, &PublishingCommands::OnUpdateUpload), c.uploadFb) << c.pages << c.facebook;
+        EXPECT_EQ(Enabled(33933, &PublishingCommands::OnUpdateUpload), c.uploadFl) << c.pages << c.flickr;
     }
 }
 
@@ -285,16 +287,17 @@ TEST_F(SlideShowTest, AnUploadHandsTheCompanionANewPictureOfTheCurrentPage)
     RealLauncher();
     AddPages(2);
     struct Case {
-        void (CDtpDocument::*command)();
+        void (PublishingCommands::*command)();
         QString companion;
     };
-    const Case cases[] = {{&CDtpDocument::OnUploadFacebook, QStringLiteral("FbSend.exe")},
-                          {&CDtpDocument::OnUploadFlickr, QStringLiteral("FlickrSend.exe")}};
+    const Case cases[] = {{&PublishingCommands::OnUploadFacebook, QStringLiteral("FbSend.exe")},
+                          {&PublishingCommands::OnUploadFlickr, QStringLiteral("FlickrSend.exe")}};
     QStringList seen;
     for (const Case& c : cases) {
         const QString record = m_out + c.companion + QStringLiteral(".args");
         WriteCompanion(g_strProgDir, c.companion, record);
-        (m_doc.*c.command)();
+        PublishingCommands commands(m_doc);
+        (commands.*c.command)();
         ASSERT_TRUE(WaitForFile(record)) << c.companion.toStdString();
         const QStringList args = QString::fromUtf8(apptest::ReadFile(record)).split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(args.size(), 1) << "the picture path is the one argument";
@@ -324,8 +327,8 @@ TEST_F(SlideShowTest, TheScreenSaverEmptiesItsFolderAndPointsTheDesktopAtIt)
     apptest::WriteFile(saver + QStringLiteral("VM80009.jpg"), QByteArray("old"));
     apptest::WriteFile(saver + QStringLiteral("old/x.txt"), QByteArray("old"));
     AddPages(2);
-    EXPECT_TRUE(Enabled(33935, &CDtpDocument::OnUpdateScreenSaver));
-    m_doc.OnScreenSaver();
+    EXPECT_TRUE(Enabled(33935, &PublishingCommands::OnUpdateScreenSaver));
+    PublishingCommands(m_doc).OnScreenSaver();
 
     EXPECT_EQ(QDir(saver).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("VM80001.jpg"), QStringLiteral("VM80002.jpg")}))
@@ -353,7 +356,7 @@ TEST_F(SlideShowTest, TheScreenSaverEmptiesItsFolderAndPointsTheDesktopAtIt)
     m_launched.clear();
     qputenv("XDG_CURRENT_DESKTOP", "KDE");
     WriteCompanion(bin, QStringLiteral("kwriteconfig5"), m_out + QStringLiteral("kw"));
-    m_doc.OnScreenSaver();
+    PublishingCommands(m_doc).OnScreenSaver();
     ASSERT_EQ(m_launched.size(), 2);
     EXPECT_EQ(m_launched[1].last(), folder);
     EXPECT_TRUE(m_launched[0].contains(QStringLiteral("org.kde.slideshow")));

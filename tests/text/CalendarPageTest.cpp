@@ -126,7 +126,7 @@ protected:
             dlg.m_nStartMonth = nMonth;
             return nAnswer;
         });
-        m_doc.OnChangeYearMonth();
+        m_doc.ChangeYearMonth();
     }
 
     CDtpDocument m_doc;
@@ -359,7 +359,7 @@ TEST(CDtpCalendarDocument, OtherKindsAndPagesWithoutCalendarObjectsAreLeftAlone)
     });
     for (int nKind : {1, int(CDtpDocument::kindCalendar)}) {
         doc.m_nDocKind = nKind;
-        doc.OnChangeYearMonth();
+        doc.ChangeYearMonth();
         EXPECT_EQ(pPage->m_objects.GetCount(), 1);
     }
     EXPECT_EQ(nAsked, 0);

@@ -13,6 +13,7 @@
 #include "pictures/CLeadTool.h"
 #include "pictures/CStickerAlign.h"
 #include "publishing/CDlgStick.h"
+#include "publishing/PublishingCommands.h"
 #include "support/WinTestKit.h"
 #include "document/CDrawRect.h"
 #include "view/CCommand.h"
@@ -263,7 +264,7 @@ TEST_F(StickerCells, ThePaperStyleCommandLaysOutTheSheetsThatAreNotRepeated)
             s.m_fCellHeight = 40.0f;
             return IDOK;
         });
-        doc.OnPaperStyle();
+        PublishingCommands(doc).OnPaperStyle();
         const std::vector<CDrawImage*> after = Stickers();
         EXPECT_EQ(after.size(), c.stickers) << c.kind << " " << c.option;
         if (after.size() == 4u)

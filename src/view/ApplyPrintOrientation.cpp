@@ -1,4 +1,4 @@
-#include "document/ApplyPrintOrientation.h"
+#include "view/ApplyPrintOrientation.h"
 
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
