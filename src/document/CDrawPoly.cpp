@@ -22,10 +22,10 @@
 #include "framework/gdiplus/Pen.h"
 #include "framework/wnd/CClientDC.h"
 #include "resources/FillPatternBitmaps.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/CloneCommand.h"
-#include "view/NestCommand.h"
+#include "document/CloneCommand.h"
+#include "document/NestCommand.h"
 
 #include <QImage>
 

@@ -32,7 +32,7 @@
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/MessageMap.h"
 #include "mainframe/PageButtons.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
 #include "mainframe/MainFrameMessages.h"

@@ -4,7 +4,7 @@
 
 #include "document/ViewHints.h"
 #include "text/CCalendarChange.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 
 void CDtpDocument::ApplyYearMonth(int nYear, int nMonth)

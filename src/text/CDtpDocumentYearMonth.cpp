@@ -15,9 +15,9 @@
 #include "text/CDrawTitle.h"
 #include "text/CDtpCalendar.h"
 #include "text/CDtpCalendarDlg.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/OnYearCommand.h"
+#include "document/OnYearCommand.h"
 
 #include <QDate>
 

@@ -17,9 +17,9 @@
 #include "framework/docview/CWinApp.h"
 #include "framework/wnd/WinMessages.h"
 #include "pictures/CDrawImage.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/MovingCommand.h"
-#include "view/NestCommand.h"
+#include "document/NestCommand.h"
 #include "view/PropertyCommand.h"
 
 #include <QApplication>

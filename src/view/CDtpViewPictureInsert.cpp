@@ -21,8 +21,8 @@
 #include "mainframe/MainFrameMessages.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CLeadTool.h"
-#include "view/CCommandProcessor.h"
-#include "view/CloneCommand.h"
+#include "document/CCommandProcessor.h"
+#include "document/CloneCommand.h"
 #include "view/InsDelCommand.h"
 
 #include <QFileInfo>

@@ -15,7 +15,7 @@
 #include "mainframe/CMainFrame.h"
 #include "publishing/BrowserOpen.h"
 #include "publishing/CPagePreview.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CObjControlDlg.h"
 #include "view/SetLineCommand.h"
 

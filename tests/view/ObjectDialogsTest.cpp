@@ -14,7 +14,7 @@
 #include "framework/file/CMemFile.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/WinMessages.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "publishing/CObjHyperLinkDlg.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 
 #include <gtest/gtest.h>
 

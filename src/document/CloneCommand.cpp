@@ -1,4 +1,4 @@
-#include "view/CloneCommand.h"
+#include "document/CloneCommand.h"
 
 #include "document/CDtpObj.h"
 #include "text/CDrawTitle.h"
