@@ -347,6 +347,8 @@ void CDtpObj::DrawInRect(CDC*, const CRect&, BOOL) {}
 int CDtpObj::PreflightCheck(int) { return 0; }
 BOOL CDtpObj::IsLocked() const { return FALSE; }
 
+void CDtpObj::RestoredByUndo() {}
+
 void CDtpObj::UpdateAllViews()
 {
     if (m_pDocument)

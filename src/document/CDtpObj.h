@@ -61,6 +61,9 @@ public:
     virtual int PreflightCheck(int nArgument);
     // FALSE here; graphic objects answer their lock flag.
     virtual BOOL IsLocked() const;
+    // Called after an undo has put back a recorded state: rebuilds what the object derives from
+    // its stored fields (nothing here).
+    virtual void RestoredByUndo();
 
     // Tells the document's views that this object's area changed.
     void UpdateAllViews();

@@ -869,6 +869,8 @@ void CDrawTitle::CopyFrom(CDtpObj* pOther)
     m_nReserved = pTitle->m_nReserved;
 }
 
+void CDrawTitle::RestoredByUndo() { BuildOutline(); }
+
 CDtpObj* CDrawTitle::Clone(CDtpPage* pPage)
 {
     auto* pClone = new CDrawTitle(m_position);

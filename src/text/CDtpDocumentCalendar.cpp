@@ -5,7 +5,6 @@
 #include "document/ViewHints.h"
 #include "text/CCalendarChange.h"
 #include "document/CCommandProcessor.h"
-#include "view/CDtpView.h"
 
 void CDtpDocument::ApplyYearMonth(int nYear, int nMonth)
 {
@@ -17,10 +16,7 @@ void CDtpDocument::ApplyYearMonth(int nYear, int nMonth)
         for (auto& entry : m_calendarChanges) {
             if (entry.first != pRecord)
                 continue;
-            for (POSITION pos = GetFirstViewPosition(); pos;) {
-                if (auto* pView = dynamic_cast<CDtpView*>(GetNextView(pos)))
-                    pView->m_selection.RemoveAll();
-            }
+            UpdateAllViews(nullptr, VIEWHINT_DROP_SELECTION);
             entry.second->Exchange();
             m_nAppliedYear = nYear;
             m_nAppliedMonth = nMonth;

@@ -16,7 +16,6 @@
 #include "text/CDtpCalendar.h"
 #include "text/CDtpCalendarDlg.h"
 #include "document/CCommandProcessor.h"
-#include "view/CDtpView.h"
 #include "document/OnYearCommand.h"
 
 #include <QDate>
@@ -221,10 +220,7 @@ void CDtpDocument::OnChangeYearMonth()
 void CDtpDocument::RebuildCalendarPages(const std::vector<CDtpPage*>& pages, int nYear, int nMonth, int dY, int dM,
                                         bool bYearly, CObList* pRemoved)
 {
-    for (POSITION pos = GetFirstViewPosition(); pos;) {
-        if (auto* pView = dynamic_cast<CDtpView*>(GetNextView(pos)))
-            pView->m_selection.RemoveAll();
-    }
+    UpdateAllViews(nullptr, VIEWHINT_DROP_SELECTION);
     auto takeOff = [pRemoved](CDtpPage* pPage, CDtpObj* pObj) {
         pPage->RemoveObject(pObj);
         if (pRemoved) {

@@ -692,6 +692,10 @@ void CDtpView::UpdateObjectPanel(int nMode)
 
 void CDtpView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
 {
+    if (lHint == VIEWHINT_DROP_SELECTION) {
+        m_selection.RemoveAll();
+        return;
+    }
     if (lHint == VIEWHINT_SELECTION) {
         if (GetSafeHwnd()) {
             CClientDC dc(this);
