@@ -10,7 +10,7 @@
 #include "document/CGraphAlignDlg.h"
 #include "document/CGraphObj.h"
 #include "document/CGraphPropertyDlg.h"
-#include "document/FillPatterns.h"
+#include "controls/FillPatterns.h"
 #include "document/Geometry.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/HandleTable.h"

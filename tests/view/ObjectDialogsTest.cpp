@@ -8,7 +8,7 @@
 #include "document/CDrawRect.h"
 #include "document/CGraphAlignDlg.h"
 #include "document/CGraphPropertyDlg.h"
-#include "document/FillPatterns.h"
+#include "controls/FillPatterns.h"
 #include "framework/archive/CArchive.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/file/CMemFile.h"

@@ -7,7 +7,7 @@
 #include "document/COleObj.h"
 #include "document/CDrawRect.h"
 #include "document/CGraphPropertyDlg.h"
-#include "document/FillPatterns.h"
+#include "controls/FillPatterns.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/wnd/CCmdUI.h"
