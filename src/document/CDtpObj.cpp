@@ -349,6 +349,10 @@ BOOL CDtpObj::IsLocked() const { return FALSE; }
 
 void CDtpObj::RestoredByUndo() {}
 
+int CDtpObj::GetCalendarRole() const { return 0; }
+
+void CDtpObj::SetCalendarRole(int) {}
+
 void CDtpObj::UpdateAllViews()
 {
     if (m_pDocument)

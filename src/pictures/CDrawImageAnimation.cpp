@@ -15,7 +15,6 @@
 #include "framework/gdiplus/Matrix.h"
 #include "pictures/CImage.h"
 #include "pictures/CLeadTool.h"
-#include "text/CDtpCalendar.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -462,5 +461,5 @@ void CDrawImage::DrawCalendarGrid(CDC* pDC)
 {
     CRect r(m_position);
     r.NormalizeRect();
-    CDtpCalendar().DrawGrid(pDC, r);
+    CalendarGrid().DrawGrid(pDC, r);
 }

@@ -9,7 +9,6 @@
 #include "document/ViewHints.h"
 #include "framework/collections/CObList.h"
 #include "framework/wnd/CWnd.h"
-#include "pictures/CDrawImage.h"
 #include "text/CCalendarChange.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
@@ -236,7 +235,7 @@ void CDtpDocument::RebuildCalendarPages(const std::vector<CDtpPage*>& pages, int
         CDrawText* pWeekTemplate = nullptr;
         CDrawText* pNumberTemplate = nullptr;
         CDrawText* pNoteTemplate = nullptr;
-        CDrawImage* pPictureTemplate = nullptr;
+        CDtpObj* pPictureTemplate = nullptr;
         std::vector<CDtpObj*> objects;
         for (POSITION pos = pPage->m_objects.GetHeadPosition(); pos;)
             objects.push_back(static_cast<CDtpObj*>(pPage->m_objects.GetNext(pos)));
@@ -302,13 +301,12 @@ void CDtpDocument::RebuildCalendarPages(const std::vector<CDtpPage*>& pages, int
                     if (bMonthChanged)
                         pTitle->SetCalendarMonth();
                 }
-            } else if (auto* pPicture = dynamic_cast<CDrawImage*>(pObj)) {
-                if (pPicture->m_nCalendarRole != kDayPictureRole)
-                    continue;
-                nBottom = std::max(nBottom, int(pPicture->m_position.bottom));
+            } else if (pObj->GetCalendarRole() == kDayPictureRole) {
+                // Of the kinds left only pictures take a calendar role.
+                nBottom = std::max(nBottom, int(pObj->m_position.bottom));
                 if (!pPictureTemplate)
-                    pPictureTemplate = static_cast<CDrawImage*>(pPicture->Clone(nullptr));
-                takeOff(pPage, pPicture);
+                    pPictureTemplate = pObj->Clone(nullptr);
+                takeOff(pPage, pObj);
             }
         }
         // The day objects are laid out in the frame the weekday labels span; a page without
