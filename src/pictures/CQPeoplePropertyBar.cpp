@@ -2,7 +2,7 @@
 
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
-#include "catalogue/CThumbItem.h"
+#include "pictures/CThumbItem.h"
 #include "controls/SkinBitmap.h"
 #include "framework/collections/CStringList.h"
 #include "framework/ctrl/CtrlConst.h"
