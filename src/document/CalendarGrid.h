@@ -24,6 +24,8 @@ class CalendarGrid {
 public:
     static constexpr int kRows = 6;
     static constexpr int kColumns = 7;
+    // The calendar role of a picture laid in a day cell.
+    static constexpr int kDayPictureRole = 5;
 
     void GetGridMetrics(CalendarGridMetrics& m) const;
     // Takes rect as the frame and draws the bare grid with the stock black pen.

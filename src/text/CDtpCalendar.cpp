@@ -11,7 +11,6 @@ IMPLEMENT_DYNAMIC(CDtpCalendar, CDtpObj)
 namespace {
 constexpr UINT IDS_FIRST_MONTH = 32961;     // "一月" .. "十二月"
 constexpr UINT IDS_FIRST_WEEKDAY = 32980;   // "日", "一" .. "六"
-constexpr int kDayPictureRole = 5;
 
 CString LoadText(UINT nId)
 {

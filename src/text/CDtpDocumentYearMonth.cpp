@@ -6,6 +6,7 @@
 
 #include "app/AppGlobals.h"
 #include "document/CDtpPage.h"
+#include "document/CalendarGrid.h"
 #include "document/ViewHints.h"
 #include "framework/collections/CObList.h"
 #include "framework/wnd/CWnd.h"
@@ -24,8 +25,6 @@
 #include <set>
 
 namespace {
-
-constexpr int kDayPictureRole = 5;
 
 // A yearly calendar (layout variants 2 and 3) changes years only.
 bool IsYearlyVariant(int nVariant) { return (nVariant & ~1) == 2; }
@@ -301,7 +300,7 @@ void CDtpDocument::RebuildCalendarPages(const std::vector<CDtpPage*>& pages, int
                     if (bMonthChanged)
                         pTitle->SetCalendarMonth();
                 }
-            } else if (pObj->GetCalendarRole() == kDayPictureRole) {
+            } else if (pObj->GetCalendarRole() == CalendarGrid::kDayPictureRole) {
                 // Of the kinds left only pictures take a calendar role.
                 nBottom = std::max(nBottom, int(pObj->m_position.bottom));
                 if (!pPictureTemplate)
