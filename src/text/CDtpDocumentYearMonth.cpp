@@ -17,6 +17,7 @@
 #include "text/CDtpCalendarDlg.h"
 #include "document/CCommandProcessor.h"
 #include "document/OnYearCommand.h"
+#include "view/CDtpView.h"
 
 #include <QDate>
 
