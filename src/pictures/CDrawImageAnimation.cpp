@@ -4,6 +4,7 @@
 #include "pictures/CDrawImage.h"
 
 #include "document/CDtpDocument.h"
+#include "document/CalendarGrid.h"
 #include "document/Geometry.h"
 #include "framework/ctrl/BitmapResources.h"
 #include "framework/dc/CBitmap.h"
