@@ -17,7 +17,6 @@
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
-#include "mainframe/CMainFrame.h"
 #include "resources/ThemeDialogs.h"
 
 CBackdropDlg* g_pBackdropDlg = nullptr;
@@ -235,8 +234,8 @@ void CBackdropDlg::OnOK()
 void CBackdropDlg::OnHelpButton()
 {
     // The main window's help command opens the help file.
-    if (auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
-        pFrame->SendMessage(WM_COMMAND, ID_HELP_FINDER, 0);
+    if (CWnd* pMain = AfxGetMainWnd())
+        pMain->SendMessage(WM_COMMAND, ID_HELP_FINDER, 0);
 }
 
 void CBackdropDlg::OnPaint()

@@ -12,7 +12,7 @@
 #include "catalogue/CKindList.h"
 #include "catalogue/CatalogueList.h"
 #include "controls/CBitComboBox.h"
-#include "controls/COVLstBox.h"
+#include "pictures/COVLstBox.h"
 #include "controls/COlvenarButton.h"
 #include "controls/CRadioGroup.h"
 #include "controls/DibHelpers.h"

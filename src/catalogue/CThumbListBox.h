@@ -8,7 +8,7 @@
 //
 // Texts and paths hold at most 259 UTF-16 units and labels 31; longer ones are cut at the
 // field (never inside a surrogate pair).
-#include "catalogue/CDrawThumb.h"
+#include "controls/CDrawThumb.h"
 #include "catalogue/CLabelEdit.h"
 #include "catalogue/CScrollButton.h"
 #include "framework/listctrl/CListBox.h"

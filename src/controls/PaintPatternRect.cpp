@@ -1,6 +1,6 @@
 #include "controls/PaintPatternRect.h"
 
-#include "document/FillPatterns.h"
+#include "controls/FillPatterns.h"
 #include "framework/dc/CBitmap.h"
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"

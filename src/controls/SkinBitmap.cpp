@@ -6,7 +6,7 @@
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/CWnd.h"
-#include "pictures/ClipPackBitmap.h"
+#include "controls/ClipPackBitmap.h"
 
 namespace {
 

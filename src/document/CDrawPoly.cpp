@@ -3,7 +3,7 @@
 #include "document/BorderPenAndFillBrush.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
-#include "document/FillPatterns.h"
+#include "controls/FillPatterns.h"
 #include "document/Geometry.h"
 #include "framework/archive/CArchive.h"
 #include "framework/cursor/CursorApi.h"
@@ -22,10 +22,10 @@
 #include "framework/gdiplus/Pen.h"
 #include "framework/wnd/CClientDC.h"
 #include "resources/FillPatternBitmaps.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/CloneCommand.h"
-#include "view/NestCommand.h"
+#include "document/CloneCommand.h"
+#include "document/NestCommand.h"
 
 #include <QImage>
 

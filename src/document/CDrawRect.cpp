@@ -3,7 +3,7 @@
 #include "document/BorderPenAndFillBrush.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
-#include "document/FillPatterns.h"
+#include "controls/FillPatterns.h"
 #include "document/Geometry.h"
 #include "framework/archive/CArchive.h"
 #include "framework/cursor/CursorApi.h"

@@ -29,7 +29,7 @@
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/MessageMap.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
 #include "document/MainFrameMessages.h"

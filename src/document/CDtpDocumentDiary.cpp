@@ -16,7 +16,7 @@
 #include "framework/docview/CWinApp.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 
 #include <algorithm>

@@ -347,6 +347,12 @@ void CDtpObj::DrawInRect(CDC*, const CRect&, BOOL) {}
 int CDtpObj::PreflightCheck(int) { return 0; }
 BOOL CDtpObj::IsLocked() const { return FALSE; }
 
+void CDtpObj::RestoredByUndo() {}
+
+int CDtpObj::GetCalendarRole() const { return 0; }
+
+void CDtpObj::SetCalendarRole(int) {}
+
 void CDtpObj::UpdateAllViews()
 {
     if (m_pDocument)

@@ -61,6 +61,13 @@ public:
     virtual int PreflightCheck(int nArgument);
     // FALSE here; graphic objects answer their lock flag.
     virtual BOOL IsLocked() const;
+    // Called after an undo has put back a recorded state: rebuilds what the object derives from
+    // its stored fields (nothing here).
+    virtual void RestoredByUndo();
+    // The part a calendar page gives the object (a day picture, a month caption...); 0 here and
+    // for kinds a calendar does not lay out, which keep it so.
+    virtual int GetCalendarRole() const;
+    virtual void SetCalendarRole(int nRole);
 
     // Tells the document's views that this object's area changed.
     void UpdateAllViews();

@@ -23,7 +23,7 @@
 #include "pictures/CMetaFile.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "document/Geometry.h"
 
-#include "document/FillPatterns.h"
+#include "controls/FillPatterns.h"
 #include "framework/dc/CDC.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 #include "framework/wnd/WinMessages.h"
 #include "mainframe/CFolderFrame.h"
 #include "resources/ProgramCursors.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/CPageControlDlg.h"
 

@@ -13,7 +13,7 @@
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/strings/StringTable.h"
 #include "view/CDtpView.h"
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 #include <QImage>
 

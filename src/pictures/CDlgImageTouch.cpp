@@ -2,7 +2,7 @@
 
 #include "adapters/imaging/KitRegion.h"
 #include "app/CDtpApp.h"
-#include "catalogue/CDrawThumb.h"
+#include "controls/CDrawThumb.h"
 #include "controls/DibHelpers.h"
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"

@@ -55,6 +55,8 @@ public:
     BOOL IsAnimatedImage() override;
     BOOL IsEmptyPlaceholder() override;
     void CopyFrom(CDtpObj* pOther) override;
+    int GetCalendarRole() const override { return m_nCalendarRole; }
+    void SetCalendarRole(int nRole) override { m_nCalendarRole = nRole; }
     CDtpObj* Clone(CDtpPage* pPage) override;
     void Refresh(CDtpView* pView, BOOL bCommit) override;
     void MoveHandleTo(int nHandle, int x, int y, CDtpView* pView, BOOL bKeepAspect) override;

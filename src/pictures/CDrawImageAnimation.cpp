@@ -4,6 +4,7 @@
 #include "pictures/CDrawImage.h"
 
 #include "document/CDtpDocument.h"
+#include "document/CalendarGrid.h"
 #include "document/Geometry.h"
 #include "framework/ctrl/BitmapResources.h"
 #include "framework/dc/CBitmap.h"
@@ -15,7 +16,6 @@
 #include "framework/gdiplus/Matrix.h"
 #include "pictures/CImage.h"
 #include "pictures/CLeadTool.h"
-#include "text/CDtpCalendar.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -462,5 +462,5 @@ void CDrawImage::DrawCalendarGrid(CDC* pDC)
 {
     CRect r(m_position);
     r.NormalizeRect();
-    CDtpCalendar().DrawGrid(pDC, r);
+    CalendarGrid().DrawGrid(pDC, r);
 }

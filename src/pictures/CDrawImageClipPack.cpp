@@ -1,7 +1,7 @@
 // CDrawImage: picture items appended to and taken from clip packs.
 #include "pictures/CDrawImage.h"
 
-#include "pictures/ClipPackIndex.h"
+#include "controls/ClipPackIndex.h"
 #include "pictures/ClipPackReader.h"
 #include "app/AppGlobals.h"
 #include "framework/dialog/AfxMessageBox.h"

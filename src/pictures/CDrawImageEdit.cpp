@@ -17,11 +17,11 @@
 #include "document/Geometry.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/strings/StringTable.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/CloneCommand.h"
-#include "view/NestCommand.h"
-#include "view/GetImageErrorText.h"
+#include "document/CloneCommand.h"
+#include "document/NestCommand.h"
+#include "pictures/GetImageErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,9 +7,9 @@
 #include "pictures/CLeadTool.h"
 #include "pictures/CImage.h"
 #include "pictures/PEffectBase.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/CloneCommand.h"
+#include "document/CloneCommand.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "pictures/CImage.h"
 #include "pictures/CreatePictureSource.h"
 #include "pictures/PictureFileInfo.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/CloneCommand.h"
-#include "view/GetImageErrorText.h"
-#include "view/NestCommand.h"
+#include "document/CloneCommand.h"
+#include "pictures/GetImageErrorText.h"
+#include "document/NestCommand.h"
 
 #include <QFileInfo>
 

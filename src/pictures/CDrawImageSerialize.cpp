@@ -34,7 +34,7 @@
 #include "framework/paths/DataPath.h"
 #include "framework/strings/StringTable.h"
 #include "pictures/CImage.h"
-#include "pictures/ClipPackIndex.h"
+#include "controls/ClipPackIndex.h"
 
 #include <QCoreApplication>
 #include <QBuffer>

@@ -5,8 +5,8 @@
 #include "document/CDtpDocument.h"
 #include "pictures/CImage.h"
 #include "pictures/CStickerAlign.h"
-#include "view/CCommandProcessor.h"
-#include "view/CloneCommand.h"
+#include "document/CCommandProcessor.h"
+#include "document/CloneCommand.h"
 
 namespace {
 constexpr UINT IDS_UNDO_PASTE = 33188;

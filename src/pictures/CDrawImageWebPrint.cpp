@@ -12,7 +12,7 @@
 #include "pictures/CImage.h"
 #include "pictures/CLeadTool.h"
 #include "pictures/CMetaFile.h"
-#include "text/CDrawText.h"
+#include "document/WebPrintValues.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -237,9 +237,9 @@ void CDrawImage::WriteWebPrint(CFile* pFile, int dx, int dy)
     WriteWebPrintLine(pFile, "[CLP]");
     number("KND", bImported ? 1 : 0);
     number("REP", m_bSubstitute);
-    CDrawText::WriteWebPrintAnsiLine(pFile, "FNM=", CString(fileName));
+    WriteWebPrintAnsiLine(pFile, "FNM=", CString(fileName));
 
-    const CRect frame = CDrawText::WebPrintRect(this, m_position, dx, dy);
+    const CRect frame = WebPrintRect(this, m_position, dx, dy);
     if (m_bFixed) {
         number("OLT", m_nFrameShape);
         WriteRect(pFile, "OLP", frame);
@@ -264,7 +264,7 @@ void CDrawImage::WriteWebPrint(CFile* pFile, int dx, int dy)
                   m_nContrast, m_nSaturation, m_nHue, GetRValue(m_crTint), GetGValue(m_crTint), GetBValue(m_crTint),
                   m_bShadow, m_bBacking, m_nSoftening);
     WriteWebPrintLine(pFile, line);
-    CDrawText::WriteWebPrintAnsiLine(pFile, "MKP=", CString(BareName(m_strMaskName)));
+    WriteWebPrintAnsiLine(pFile, "MKP=", CString(BareName(m_strMaskName)));
     // Fixed six decimals whatever the process locale says.
     const QString ratios = QStringLiteral("RAT=%1,%2,%3,%4")
                                .arg(double(m_fCropLeft), 0, 'f', 6)

@@ -12,7 +12,7 @@
 #include "framework/gdiplus/Graphics.h"
 #include "framework/gdiplus/Matrix.h"
 #include "pictures/CEnhMetaQObj.h"
-#include "pictures/ClipPackIndex.h"
+#include "controls/ClipPackIndex.h"
 #include "pictures/ClipPackReader.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "pictures/CFeatureItem.h"
 
-#include "catalogue/CThumbItem.h"
+#include "pictures/CThumbItem.h"
 
 CFeatureItem::CFeatureItem() = default;
 

@@ -9,7 +9,7 @@
 #include "framework/gdiplus/Graphics.h"
 #include "framework/printloop/CPreviewDC.h"
 #include "pictures/CMetaQObj.h"
-#include "pictures/ClipPackIndex.h"
+#include "controls/ClipPackIndex.h"
 #include "pictures/ClipPackReader.h"
 #include "pictures/PictureSourceCache.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
-#include "catalogue/CThumbItem.h"
+#include "pictures/CThumbItem.h"
 #include "controls/SkinBitmap.h"
 #include "framework/collections/CStringList.h"
 #include "framework/ctrl/CtrlConst.h"
@@ -11,9 +11,10 @@
 #include "framework/docview/CFrameWnd.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/wnd/MessageMap.h"
+#include "framework/docview/CView.h"
 #include "pictures/CFeatureItem.h"
+#include "pictures/CartoonPartRecord.h"
 #include "resources/MainFrameDialogs.h"
-#include "view/CDtpView.h"
 
 IMPLEMENT_DYNAMIC(CQPeoplePropertyBar, CDialogBar)
 
@@ -228,15 +229,15 @@ BOOL CQPeoplePropertyBar::SendPart(const CString& category, int nCategoryId, con
     if (partPath.IsEmpty())
         return FALSE;
     auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    auto* pView = pMain ? dynamic_cast<CDtpView*>(pMain->GetActiveView()) : nullptr;
+    CView* pView = pMain ? pMain->GetActiveView() : nullptr;
     if (!pView || !pView->GetSafeHwnd())
         return FALSE;
     // Both live only during the send.
-    CDtpView::CartoonPartRecord record;
+    CartoonPartRecord record;
     record.strCategory = category;
     record.nPartType = nCategoryId;
     const CString path = partPath;
-    pView->SendMessage(CDtpView::WM_INSERT_CARTOON_PART, reinterpret_cast<WPARAM>(&record),
+    pView->SendMessage(CartoonPartRecord::kMessage, reinterpret_cast<WPARAM>(&record),
                        reinterpret_cast<LPARAM>(&path));
     return TRUE;
 }

@@ -8,7 +8,7 @@
 // mode 0, "PCharaM", "PCharaF" in mode 1) lists the category keys with their display names,
 // and the section of each category key lists its part files in order. The main window creates,
 // docks, shows and hides the bar, sets its mode and offers it every command first.
-#include "catalogue/CPreviewList.h"
+#include "pictures/CPreviewList.h"
 #include "controls/CDtpButton1.h"
 #include "framework/frame/CDialogBar.h"
 #include "framework/listctrl/CComboBox.h"

@@ -1,6 +1,6 @@
 #include "pictures/ClipPackReader.h"
 
-#include "pictures/ClipPackIndex.h"
+#include "controls/ClipPackIndex.h"
 
 #include <QtEndian>
 

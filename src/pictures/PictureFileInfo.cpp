@@ -6,7 +6,7 @@
 #include "app/AppGlobals.h"
 #include "app/TextFileHelpers.h"
 #include "framework/paths/DataPath.h"
-#include "pictures/ClipPackIndex.h"
+#include "controls/ClipPackIndex.h"
 #include "pictures/ClipPackReader.h"
 
 #include <QDir>

@@ -17,7 +17,7 @@
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/WinApi.h"
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 #include <QElapsedTimer>
 #include <QImage>

@@ -20,7 +20,7 @@
 #include "publishing/CHtmlTempDlg.h"
 #include "text/CDrawText.h"
 #include "view/CDtpView.h"
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 #include <QDir>
 #include <QFile>

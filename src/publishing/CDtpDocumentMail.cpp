@@ -17,7 +17,7 @@
 #include "publishing/CHtmlTempDlg.h"
 #include "publishing/CReceiverDlg.h"
 #include "view/CDtpView.h"
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 #include <QCursor>
 #include <QDir>

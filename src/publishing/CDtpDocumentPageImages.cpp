@@ -19,7 +19,7 @@
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/profile/ProfileFile.h"
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 #include <QDir>
 #include <QFile>

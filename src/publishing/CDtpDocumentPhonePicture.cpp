@@ -14,7 +14,7 @@
 #include "framework/docview/CWinApp.h"
 #include "framework/wnd/CWnd.h"
 #include "resources/AppDialogs.h"
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 namespace {
 

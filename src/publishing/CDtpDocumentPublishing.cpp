@@ -13,7 +13,7 @@
 #include "framework/dc/CRgn.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/profile/ProfileFile.h"
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 #include <QImage>
 

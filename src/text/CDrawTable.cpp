@@ -1,6 +1,7 @@
 #include "text/CDrawTable.h"
 
 #include "document/CDtpDocument.h"
+#include "document/WebPrintValues.h"
 #include "document/Geometry.h"
 #include "document/SerializeDocString.h"
 #include "framework/archive/CArchive.h"
@@ -640,7 +641,7 @@ void CDrawTable::WriteWebPrint(CFile* pFile, int dx, int dy)
     char line[160];
     WriteWebPrintLine(pFile, "[TBL]");
     WriteWebPrintLine(pFile, IsTimetable() ? "KND=3" : "KND=2");
-    const CRect pos = CDrawText::WebPrintRect(this, m_position, dx, dy);
+    const CRect pos = WebPrintRect(this, m_position, dx, dy);
     std::snprintf(line, sizeof line, "POS=%d,%d,%d,%d", int(pos.left), int(pos.top), int(pos.right), int(pos.bottom));
     WriteWebPrintLine(pFile, line);
     std::snprintf(line, sizeof line, "ROT=%d", m_nAngle);
@@ -673,7 +674,7 @@ void CDrawTable::WriteWebPrint(CFile* pFile, int dx, int dy)
         std::snprintf(line, sizeof line, ",%d,%d,%d,%lld,,,,,,,,,,,", GetRValue(style.crText),
                       GetGValue(style.crText), GetBValue(style.crText), size);
         value += CString(line);
-        CDrawText::WriteWebPrintAnsiLine(pFile, "DAT=", value);
+        WriteWebPrintAnsiLine(pFile, "DAT=", value);
     }
     WriteWebPrintCommon(pFile);
 }

@@ -7,10 +7,10 @@
 #include "framework/wnd/WinApi.h"
 #include "text/CSchedule.h"
 #include "text/CTableDlg.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/CloneCommand.h"
-#include "view/NestCommand.h"
+#include "document/CloneCommand.h"
+#include "document/NestCommand.h"
 
 #include <algorithm>
 #include <memory>

@@ -15,6 +15,7 @@
 #include "framework/except/CArchiveException.h"
 #include "framework/except/CInvalidArgException.h"
 #include "document/TextConversion.h"
+#include "document/WebPrintValues.h"
 #include "framework/file/CFile.h"
 #include "text/LogFontConversion.h"
 
@@ -647,77 +648,7 @@ int CDrawText::PreflightCheck(int nPage)
     return nResult;
 }
 
-namespace {
-
-// A value of the web-printing file keeps to its line: a CR, an LF or any other control character
-// in it becomes a space.
-CString OneLineValue(const CString& text)
-{
-    CString out = text;
-    for (int i = 0; i < out.GetLength(); ++i)
-        if (out[i] < 0x20 || out[i] == 0x7F)
-            out.SetAt(i, u' ');
-    return out;
-}
-
-// Writes "key" + value as ANSI bytes, ending in CR LF.
-void WriteAnsiLine(CFile* pFile, const char* pszKey, const CString& value)
-{
-    const CString line = CString(pszKey) + OneLineValue(value);
-    std::vector<WCHAR> wide(size_t(line.GetLength()) + 1, 0);
-    std::memcpy(wide.data(), line.GetString(), sizeof(WCHAR) * size_t(line.GetLength()));
-    std::vector<char> narrow(size_t(line.GetLength()) * 2 + 1, 0);
-    if (WideToAnsi(wide.data(), narrow.data(), int(narrow.size())) == 0)
-        narrow[0] = 0;
-    CGraphObj::WriteWebPrintLine(pFile, narrow.data());
-}
-
-LONG RoundHalfAway(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return LONG(std::clamp(std::round(v), -2147483647.0, 2147483647.0));
-}
-
-LONG Truncated(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return LONG(std::clamp(std::trunc(v), -2147483647.0, 2147483647.0));
-}
-
-}  // namespace
-
-void CDrawText::WriteWebPrintAnsiLine(CFile* pFile, const char* pszKey, const CString& value)
-{
-    WriteAnsiLine(pFile, pszKey, value);
-}
-
 CRect CDrawText::WebPrintPosition(const CRect& rect, int dx, int dy) const { return WebPrintRect(this, rect, dx, dy); }
-
-CRect CDrawText::WebPrintRect(const CGraphObj* pObj, const CRect& rect, int dx, int dy)
-{
-    CRect pos = rect;
-    const CDtpDocument* pDoc = pObj ? pObj->GetDocument() : nullptr;
-    const int nAngle = pObj ? pObj->m_nAngle : 0;
-    if (pDoc && g_nDocType == 2) {
-        const double sx = pDoc->m_dWebPrintScaleX, sy = pDoc->m_dWebPrintScaleY;
-        if (nAngle != 0) {
-            POINT c[4] = {{pos.left, pos.top}, {pos.left, pos.bottom}, {pos.right, pos.bottom}, {pos.right, pos.top}};
-            RotatePoints(c, 4, RectCenter(pos), nAngle);
-            for (POINT& p : c)
-                p = POINT{RoundHalfAway(p.x * sx), RoundHalfAway(p.y * sy)};
-            const CPoint mid((c[1].x + c[3].x) / 2, (c[1].y + c[3].y) / 2);
-            RotatePoints(c, 4, mid, -nAngle);
-            pos = CRect(c[0].x, c[0].y, c[2].x, c[2].y);
-        } else {
-            pos = CRect(Truncated(pos.left * sx), Truncated(pos.top * sy), Truncated(pos.right * sx),
-                        Truncated(pos.bottom * sy));
-        }
-    }
-    pos.OffsetRect(dx, dy);
-    return pos;
-}
 
 void CDrawText::WriteWebPrint(CFile* pFile, int dx, int dy)
 {
@@ -734,14 +665,14 @@ void CDrawText::WriteWebPrint(CFile* pFile, int dx, int dy)
     for (const CLineRange& range : m_lines) {
         const int start = std::clamp(range.m_nStart, 0, int(m_strDisplay.GetLength()));
         const int length = std::clamp(range.m_nLength, 0, int(m_strDisplay.GetLength()) - start);
-        WriteAnsiLine(pFile, "CHA=", m_strDisplay.Mid(start, length));
+        WriteWebPrintAnsiLine(pFile, "CHA=", m_strDisplay.Mid(start, length));
     }
     const CRect pos = WebPrintPosition(m_position, dx, dy);
     std::snprintf(line, sizeof line, "POS=%d,%d,%d,%d", int(pos.left), int(pos.top), int(pos.right), int(pos.bottom));
     WriteWebPrintLine(pFile, line);
     std::snprintf(line, sizeof line, "ROT=%d", m_nAngle);
     WriteWebPrintLine(pFile, line);
-    WriteAnsiLine(pFile, "FTN=", CFont::FaceName(m_logFont));
+    WriteWebPrintAnsiLine(pFile, "FTN=", CFont::FaceName(m_logFont));
     WriteWebPrintLine(pFile, "FTT=-1");
     const COLORREF cr = IsColoringMode() ? 0 : m_crText;
     std::snprintf(line, sizeof line, "FTC=%d,%d,%d", GetRValue(cr), GetGValue(cr), GetBValue(cr));

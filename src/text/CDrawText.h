@@ -91,6 +91,8 @@ public:
     BOOL OpenPlannerDialog(CDtpView* pView, int nFlag);
     // Everything stored but the position; the display text and the lines are not copied.
     void CopyFrom(CDtpObj* pOther) override;
+    int GetCalendarRole() const override { return m_nCalendarRole; }
+    void SetCalendarRole(int nRole) override { m_nCalendarRole = nRole; }
     // A new text on the same position; on a page, an e-diary header text becomes the page's.
     CDtpObj* Clone(CDtpPage* pPage) override;
     void Refresh(CDtpView* pView, BOOL bCommit) override;
@@ -218,11 +220,6 @@ public:
 
     // The web-print form of a rectangle: scaled for a card, offset by (dx, dy).
     CRect WebPrintPosition(const CRect& rect, int dx, int dy) const;
-    // The same for any graphic object (its document, and its turn for a card).
-    static CRect WebPrintRect(const CGraphObj* pObj, const CRect& rect, int dx, int dy);
-    // Writes key + value as one web-print line in the ANSI code page; control characters of
-    // the value become spaces, so it keeps to its line.
-    static void WriteWebPrintAnsiLine(CFile* pFile, const char* pszKey, const CString& value);
 
 private:
     void InitDefaults();

@@ -6,6 +6,7 @@
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
 #include "document/Geometry.h"
+#include "document/WebPrintValues.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/dc/GdiConst.h"

@@ -9,10 +9,10 @@
 #include "text/CCalendarStyleDlg.h"
 #include "text/CMonthStyle.h"
 #include "text/CTextDlg.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/CloneCommand.h"
-#include "view/NestCommand.h"
+#include "document/CloneCommand.h"
+#include "document/NestCommand.h"
 
 #include <algorithm>
 #include <cstring>

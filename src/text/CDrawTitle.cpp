@@ -3,6 +3,7 @@
 #include "adapters/metafile/WmfPlayer.h"
 #include "app/AppGlobals.h"
 #include "document/CDrawGroup.h"
+#include "document/WebPrintValues.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "document/Geometry.h"
@@ -869,6 +870,8 @@ void CDrawTitle::CopyFrom(CDtpObj* pOther)
     m_nReserved = pTitle->m_nReserved;
 }
 
+void CDrawTitle::RestoredByUndo() { BuildOutline(); }
+
 CDtpObj* CDrawTitle::Clone(CDtpPage* pPage)
 {
     auto* pClone = new CDrawTitle(m_position);
@@ -946,11 +949,11 @@ void CDrawTitle::WriteWebPrint(CFile* pFile, int dx, int dy)
         WriteWebPrintLine(pFile, line);
     };
     WriteWebPrintLine(pFile, "[TTL]");
-    CDrawText::WriteWebPrintAnsiLine(pFile, "CHA=", m_strText);
-    rectLine("POS", CDrawText::WebPrintRect(this, m_position, dx, dy));
-    rectLine("RPS", CDrawText::WebPrintRect(this, CRect(m_rectOutlineBounds), dx, dy));
+    WriteWebPrintAnsiLine(pFile, "CHA=", m_strText);
+    rectLine("POS", WebPrintRect(this, m_position, dx, dy));
+    rectLine("RPS", WebPrintRect(this, CRect(m_rectOutlineBounds), dx, dy));
     numberLine("ROT", m_nAngle);
-    CDrawText::WriteWebPrintAnsiLine(pFile, "FTN=", CFont::FaceName(m_logFont));
+    WriteWebPrintAnsiLine(pFile, "FTN=", CFont::FaceName(m_logFont));
     WriteWebPrintLine(pFile, "FTT=-1");
     colourLine("FTC", crFill);
     if (m_effect.nOutline != 0 || bColoring)

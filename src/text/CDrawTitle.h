@@ -34,6 +34,10 @@ public:
     BOOL OnOpen(CDtpView* pView, int nFlag) override;
     // Everything stored but the position; the outline is not rebuilt.
     void CopyFrom(CDtpObj* pOther) override;
+    int GetCalendarRole() const override { return m_nCalendarRole; }
+    void SetCalendarRole(int nRole) override { m_nCalendarRole = nRole; }
+    // Rebuilds the outline from the restored settings.
+    void RestoredByUndo() override;
     // A new title on the same position with the same settings and outline bounds; it builds
     // its own outline.
     CDtpObj* Clone(CDtpPage* pPage) override;

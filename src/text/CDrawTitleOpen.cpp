@@ -7,10 +7,10 @@
 #include "framework/strings/CString.h"
 #include "text/CTitleExtDlg.h"
 #include "text/TitleEffect.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/CloneCommand.h"
-#include "view/NestCommand.h"
+#include "document/CloneCommand.h"
+#include "document/NestCommand.h"
 
 #include <cstring>
 #include <iterator>

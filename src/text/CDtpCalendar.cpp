@@ -2,7 +2,6 @@
 
 #include "document/CDtpPage.h"
 #include "framework/dc/CDC.h"
-#include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
 #include "text/CLunarMonth.h"
@@ -12,8 +11,6 @@ IMPLEMENT_DYNAMIC(CDtpCalendar, CDtpObj)
 namespace {
 constexpr UINT IDS_FIRST_MONTH = 32961;     // "一月" .. "十二月"
 constexpr UINT IDS_FIRST_WEEKDAY = 32980;   // "日", "一" .. "六"
-constexpr int kRows = 6;
-constexpr int kColumns = 7;
 
 CString LoadText(UINT nId)
 {
@@ -44,20 +41,6 @@ void CDtpCalendar::GetMonthStart(int nYear, int nMonth, int& nLastDayIndex, int&
     for (int m = 1; m <= nMonth && m < 12; ++m)
         nWeekday += DaysInMonth(nYear, m);
     nFirstWeekday = ((nWeekday % 7) + 7) % 7;
-}
-
-void CDtpCalendar::GetGridMetrics(CalendarGridMetrics& m) const
-{
-    m.nWidth = m_nRight - m_nLeft;
-    m.nHeaderUnit = (m_nBottom - m_nTop) / 19;
-    m.nGridHeight = 18 * m.nHeaderUnit;
-    m.nColumnWidth = m.nWidth / kColumns;
-    m.nRowHeight = m.nGridHeight / kRows;
-    m.nMarginX = m.nColumnWidth / 10;
-    m.nMarginY = m.nRowHeight / 10;
-    m.nInnerWidth = m.nColumnWidth - 2 * m.nMarginX;
-    m.nOneThird = (m.nRowHeight - 2 * m.nMarginY) / 3;
-    m.nTwoThirds = 2 * m.nOneThird;
 }
 
 int CDtpCalendar::CellLeft(const CalendarGridMetrics& m, int nColumn) const
@@ -160,14 +143,14 @@ void CDtpCalendar::AddDayNoteBoxes(CDrawText* pTemplate)
     ForEachDay([&](int c, int r, int) { AddTextCopy(m_pPage, pTemplate, NoteBoxRect(c, r), CString(), CAL_ROLE_DATE); });
 }
 
-void CDtpCalendar::AddDayPictures(CDrawImage* pTemplate)
+void CDtpCalendar::AddDayPictures(CDtpObj* pTemplate)
 {
     if (!pTemplate || !m_pPage)
         return;
     ForEachDay([&](int c, int r, int) {
-        auto* pPicture = static_cast<CDrawImage*>(pTemplate->Clone(nullptr));
+        CDtpObj* pPicture = pTemplate->Clone(nullptr);
         pPicture->m_position = DayPictureRect(c, r);
-        pPicture->m_nCalendarRole = 5;
+        pPicture->SetCalendarRole(kDayPictureRole);
         m_pPage->AddObject(pPicture);
     });
 }
@@ -182,40 +165,4 @@ void CDtpCalendar::SetMonthTitle(CDrawTitle* pTitle)
 {
     if (pTitle && m_nMonth >= 0 && m_nMonth < 12)
         pTitle->SetText(LoadText(IDS_FIRST_MONTH + m_nMonth));
-}
-
-void CDtpCalendar::DrawGrid(CDC* pDC, const CRect& rect)
-{
-    if (!pDC)
-        return;
-    m_nLeft = rect.left;
-    m_nTop = rect.top;
-    m_nRight = rect.right;
-    m_nBottom = rect.bottom;
-    CalendarGridMetrics m;
-    GetGridMetrics(m);
-    CGdiObject* pOldPen = pDC->SelectStockObject(BLACK_PEN);
-    const int nHeaderBottom = m_nTop + m.nHeaderUnit;
-    pDC->MoveTo(m_nLeft, m_nTop);
-    pDC->LineTo(m_nRight, m_nTop);
-    pDC->MoveTo(m_nLeft, nHeaderBottom);
-    pDC->LineTo(m_nRight, nHeaderBottom);
-    for (int k = 0; k <= kColumns; ++k) {
-        const int x = m_nLeft + k * m.nColumnWidth;
-        pDC->MoveTo(x, m_nTop);
-        pDC->LineTo(x, nHeaderBottom);
-    }
-    const int nPitch = 3 * m.nOneThird + 2 * m.nMarginY;
-    const int y0 = m_nTop + m.nMarginY + m.nHeaderUnit;
-    for (int r = 0; r <= kRows; ++r) {
-        pDC->MoveTo(m_nLeft, y0 + r * nPitch);
-        pDC->LineTo(m_nRight, y0 + r * nPitch);
-    }
-    for (int k = 0; k <= kColumns; ++k) {
-        const int x = m_nLeft + k * (m.nInnerWidth + 2 * m.nMarginX);
-        pDC->MoveTo(x, y0);
-        pDC->LineTo(x, y0 + kRows * nPitch);
-    }
-    if (pOldPen)
-        pDC->SelectObject(pOldPen);
 }

@@ -1,31 +1,17 @@
 #pragma once
 // The calendar page builder: lays the calendar area of one page out for a month (weekday
 // labels, and one day number, one note box and one picture per day) from one template object
-// of each kind, writes the year and month titles, and draws the bare grid of an empty calendar
-// box picture. A working object of one command run; it is never put on a page.
+// of each kind on the calendar grid, and writes the year and month titles. A working object of
+// one command run; it is never put on a page.
 #include "document/CDtpObj.h"
+#include "document/CalendarGrid.h"
 
 class CDC;
-class CDrawImage;
 class CDrawText;
 class CDrawTitle;
 class CDtpPage;
 
-// The layout of the calendar area, in page units; every division truncates.
-struct CalendarGridMetrics {
-    int nWidth = 0;          // W: right - left
-    int nGridHeight = 0;     // 18 header units
-    int nColumnWidth = 0;    // W / 7 (weekday labels, header verticals)
-    int nRowHeight = 0;      // grid height / 6
-    int nInnerWidth = 0;     // IW: column width less both x margins
-    int nTwoThirds = 0;      // 2T
-    int nMarginX = 0;        // MX: column width / 10
-    int nMarginY = 0;        // MY: row height / 10
-    int nHeaderUnit = 0;     // U: frame height / 19
-    int nOneThird = 0;       // T: (row height - 2 MY) / 3
-};
-
-class CDtpCalendar : public CDtpObj {
+class CDtpCalendar : public CDtpObj, public CalendarGrid {
     DECLARE_DYNAMIC(CDtpCalendar)
 public:
     CDtpCalendar();
@@ -37,7 +23,8 @@ public:
     // Each adds its objects on top of the target page in creation order; nothing without a
     // template. The templates stay the caller's.
     void AddWeekdayLabels(CDrawText* pTemplate);
-    void AddDayPictures(CDrawImage* pTemplate);
+    // The day pictures are copies of a picture template (any object kind that keeps a role).
+    void AddDayPictures(CDtpObj* pTemplate);
     void AddDayNumbers(CDrawText* pTemplate);
     void AddDayNoteBoxes(CDrawText* pTemplate);
 
@@ -47,10 +34,6 @@ public:
 
     // The days of the month less one and the weekday (0 Sunday) of its 1st; nMonth from 0.
     static void GetMonthStart(int nYear, int nMonth, int& nLastDayIndex, int& nFirstWeekday);
-    void GetGridMetrics(CalendarGridMetrics& m) const;
-
-    // Takes rect as the frame and draws the bare grid with the stock black pen.
-    void DrawGrid(CDC* pDC, const CRect& rect);
 
     // Where the builder puts the objects of the cell in column nColumn, row nRow.
     CRect DayNumberRect(int nColumn, int nRow) const;
@@ -61,7 +44,6 @@ public:
     CDtpPage* m_pPage = nullptr;   // not owned
     int m_nYear = 0;
     int m_nMonth = 0;              // from 0
-    int m_nLeft = 0, m_nTop = 0, m_nRight = 0, m_nBottom = 0;
 
 private:
     // Calls fn(column, row, day) for every day of the month, row by row, at most six rows.

@@ -4,8 +4,7 @@
 
 #include "document/ViewHints.h"
 #include "text/CCalendarChange.h"
-#include "view/CCommandProcessor.h"
-#include "view/CDtpView.h"
+#include "document/CCommandProcessor.h"
 
 void CDtpDocument::ApplyYearMonth(int nYear, int nMonth)
 {
@@ -17,10 +16,7 @@ void CDtpDocument::ApplyYearMonth(int nYear, int nMonth)
         for (auto& entry : m_calendarChanges) {
             if (entry.first != pRecord)
                 continue;
-            for (POSITION pos = GetFirstViewPosition(); pos;) {
-                if (auto* pView = dynamic_cast<CDtpView*>(GetNextView(pos)))
-                    pView->m_selection.RemoveAll();
-            }
+            UpdateAllViews(nullptr, VIEWHINT_DROP_SELECTION);
             entry.second->Exchange();
             m_nAppliedYear = nYear;
             m_nAppliedMonth = nMonth;

@@ -6,18 +6,18 @@
 
 #include "app/AppGlobals.h"
 #include "document/CDtpPage.h"
+#include "document/CalendarGrid.h"
 #include "document/ViewHints.h"
 #include "framework/collections/CObList.h"
 #include "framework/wnd/CWnd.h"
-#include "pictures/CDrawImage.h"
 #include "text/CCalendarChange.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
 #include "text/CDtpCalendar.h"
 #include "text/CDtpCalendarDlg.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
+#include "document/OnYearCommand.h"
 #include "view/CDtpView.h"
-#include "view/OnYearCommand.h"
 
 #include <QDate>
 
@@ -26,8 +26,6 @@
 #include <set>
 
 namespace {
-
-constexpr int kDayPictureRole = 5;
 
 // A yearly calendar (layout variants 2 and 3) changes years only.
 bool IsYearlyVariant(int nVariant) { return (nVariant & ~1) == 2; }
@@ -221,10 +219,7 @@ void CDtpDocument::ChangeYearMonth()
 void CDtpDocument::RebuildCalendarPages(const std::vector<CDtpPage*>& pages, int nYear, int nMonth, int dY, int dM,
                                         bool bYearly, CObList* pRemoved)
 {
-    for (POSITION pos = GetFirstViewPosition(); pos;) {
-        if (auto* pView = dynamic_cast<CDtpView*>(GetNextView(pos)))
-            pView->m_selection.RemoveAll();
-    }
+    UpdateAllViews(nullptr, VIEWHINT_DROP_SELECTION);
     auto takeOff = [pRemoved](CDtpPage* pPage, CDtpObj* pObj) {
         pPage->RemoveObject(pObj);
         if (pRemoved) {
@@ -240,7 +235,7 @@ void CDtpDocument::RebuildCalendarPages(const std::vector<CDtpPage*>& pages, int
         CDrawText* pWeekTemplate = nullptr;
         CDrawText* pNumberTemplate = nullptr;
         CDrawText* pNoteTemplate = nullptr;
-        CDrawImage* pPictureTemplate = nullptr;
+        CDtpObj* pPictureTemplate = nullptr;
         std::vector<CDtpObj*> objects;
         for (POSITION pos = pPage->m_objects.GetHeadPosition(); pos;)
             objects.push_back(static_cast<CDtpObj*>(pPage->m_objects.GetNext(pos)));
@@ -306,13 +301,12 @@ void CDtpDocument::RebuildCalendarPages(const std::vector<CDtpPage*>& pages, int
                     if (bMonthChanged)
                         pTitle->SetCalendarMonth();
                 }
-            } else if (auto* pPicture = dynamic_cast<CDrawImage*>(pObj)) {
-                if (pPicture->m_nCalendarRole != kDayPictureRole)
-                    continue;
-                nBottom = std::max(nBottom, int(pPicture->m_position.bottom));
+            } else if (pObj->GetCalendarRole() == CalendarGrid::kDayPictureRole) {
+                // Of the kinds left only pictures take a calendar role.
+                nBottom = std::max(nBottom, int(pObj->m_position.bottom));
                 if (!pPictureTemplate)
-                    pPictureTemplate = static_cast<CDrawImage*>(pPicture->Clone(nullptr));
-                takeOff(pPage, pPicture);
+                    pPictureTemplate = pObj->Clone(nullptr);
+                takeOff(pPage, pObj);
             }
         }
         // The day objects are laid out in the frame the weekday labels span; a page without

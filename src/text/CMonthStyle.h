@@ -8,7 +8,7 @@
 #include "controls/CGroupBox.h"
 #include "controls/COVFontComboBox.h"
 #include "controls/FontFaceSizeCombos.h"
-#include "controls/CPreviewMonth.h"
+#include "text/CPreviewMonth.h"
 #include "framework/core/GdiRecords.h"
 #include "framework/ctrl/CButton.h"
 #include "framework/listctrl/CComboBox.h"

@@ -9,7 +9,7 @@
 #include "controls/CGroupBox.h"
 #include "controls/COVFontComboBox.h"
 #include "controls/FontFaceSizeCombos.h"
-#include "controls/CPreview.h"
+#include "text/CPreview.h"
 #include "framework/core/GdiRecords.h"
 #include "framework/ctrl/CButton.h"
 #include "framework/listctrl/CComboBox.h"

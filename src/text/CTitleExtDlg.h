@@ -14,7 +14,7 @@
 #include "controls/CGroupBox.h"
 #include "controls/COVFontComboBox.h"
 #include "controls/FontFaceSizeCombos.h"
-#include "controls/CPreviewTitle.h"
+#include "text/CPreviewTitle.h"
 #include "controls/CTitleSettingsOwner.h"
 #include "framework/ctrl/CEdit.h"
 #include "framework/listctrl/CComboBox.h"

@@ -32,13 +32,13 @@
 #include "document/CDrawGroup.h"
 #include "document/CGraphObj.h"
 #include "framework/cursor/CursorIds.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "document/COleObj.h"
 #include "view/CDtpTool.h"
 #include "view/CPlayWnd.h"
 #include "view/InsDelCommand.h"
 #include "view/MovingCommand.h"
-#include "view/NestCommand.h"
+#include "document/NestCommand.h"
 #include "view/CObjControlDlg.h"
 #include "view/CPageControlDlg.h"
 #include "view/ViewCommandTargets.h"
@@ -570,6 +570,10 @@ void CDtpView::UpdateObjectPanel(int nMode)
 
 void CDtpView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
 {
+    if (lHint == VIEWHINT_DROP_SELECTION) {
+        m_selection.RemoveAll();
+        return;
+    }
     if (lHint == VIEWHINT_SELECTION) {
         if (GetSafeHwnd()) {
             CClientDC dc(this);

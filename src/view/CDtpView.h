@@ -4,6 +4,7 @@
 #include "framework/collections/CObList.h"
 #include "framework/dc/CFont.h"
 #include "mainframe/CFolderView.h"
+#include "pictures/CartoonPartRecord.h"
 
 #include <cstdint>
 #include <functional>
@@ -659,13 +660,9 @@ public:
     static void SetPictureFileChooserForTesting(PictureFileChooserFn fn);
 
     // ---- character parts (src/view/CDtpViewPictureInsert.cpp) ----------------------------------
-    // Sent by the character-parts bar when the user picks a part: wParam points to the part's
-    // record, lParam to the part picture's path (a CString). Both live only during the send.
-    static constexpr UINT WM_INSERT_CARTOON_PART = 1134;
-    struct CartoonPartRecord {
-        CString strCategory;  // the part's category key in the main profile
-        int nPartType = -1;   // the part type: the source kind (20 to 49) of its pictures
-    };
+    // Sent by the character-parts bar when the user picks a part (see CartoonPartRecord).
+    static constexpr UINT WM_INSERT_CARTOON_PART = ::CartoonPartRecord::kMessage;
+    using CartoonPartRecord = ::CartoonPartRecord;
     // The picked part replaces the first picture of the current page (bottom up) of the same
     // part type, or is added as a new picture where there is none or the document repeats
     // its sheet; one undo step either way. 1 when handled, 0 without a document or a page.

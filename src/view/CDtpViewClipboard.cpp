@@ -26,9 +26,9 @@
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/InsDelCommand.h"
-#include "view/NestCommand.h"
+#include "document/NestCommand.h"
 
 #include <QImage>
 

@@ -18,7 +18,7 @@
 #include "pictures/CDrawImage.h"
 #include "text/CDrawTable.h"
 #include "text/CDrawText.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/InsDelCommand.h"
 
 #include <QBuffer>

@@ -18,7 +18,7 @@
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
 #include "text/CDtpCalendarDlg.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/InsDelCommand.h"
 
 #include <QFileInfo>

@@ -17,7 +17,7 @@
 #include "framework/wnd/WinApi.h"
 #include "pictures/CDrawImage.h"
 #include "resources/ObjectMenu.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpTool.h"
 #include "view/InsDelCommand.h"
 #include "view/ViewHost.h"

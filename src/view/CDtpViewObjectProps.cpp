@@ -22,10 +22,10 @@
 #include "pictures/CImageEffectDlg.h"
 #include "pictures/CLeadTool.h"
 #include "text/CDrawTitle.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpListBox.h"
 #include "view/CPageControlDlg.h"
-#include "view/CloneCommand.h"
+#include "document/CloneCommand.h"
 #include "view/CropCommand.h"
 #include "view/MovingCommand.h"
 

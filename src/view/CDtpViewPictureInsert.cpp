@@ -20,8 +20,8 @@
 #include "document/MainFrameMessages.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CLeadTool.h"
-#include "view/CCommandProcessor.h"
-#include "view/CloneCommand.h"
+#include "document/CCommandProcessor.h"
+#include "document/CloneCommand.h"
 #include "view/InsDelCommand.h"
 #include "view/ViewHost.h"
 

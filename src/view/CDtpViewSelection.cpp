@@ -11,10 +11,10 @@
 #include "document/MainFrameMessages.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpTool.h"
 #include "view/MovingCommand.h"
-#include "view/NestCommand.h"
+#include "document/NestCommand.h"
 
 namespace {
 

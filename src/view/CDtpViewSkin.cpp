@@ -13,7 +13,7 @@
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CCmdUI.h"
 #include "view/BrowserOpen.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CObjControlDlg.h"
 #include "view/SetLineCommand.h"
 #include "view/ViewHost.h"

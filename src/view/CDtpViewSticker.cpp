@@ -8,8 +8,8 @@
 #include "document/CPaperStyle.h"
 #include "framework/wnd/CCmdUI.h"
 #include "pictures/CDrawImage.h"
-#include "view/CCommandProcessor.h"
-#include "view/CloneCommand.h"
+#include "document/CCommandProcessor.h"
+#include "document/CloneCommand.h"
 
 #include <algorithm>
 #include <vector>

@@ -14,7 +14,7 @@
 #include "framework/paths/DataPath.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CCmdUI.h"
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 #include <QFile>
 #include <QDir>

@@ -15,7 +15,7 @@
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/ProgramCursors.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/CGIFFrameWnd.h"
 #include "view/ViewHost.h"

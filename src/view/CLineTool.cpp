@@ -5,7 +5,7 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/cursor/CursorIds.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/CSelectTool.h"
 #include "view/InsDelCommand.h"

@@ -21,7 +21,7 @@
 #include "resources/ObjectPanelDialogs.h"
 #include "resources/PanelBitmaps.h"
 #include "text/CDrawText.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/KeepAboveTabRow.h"
 

@@ -6,7 +6,7 @@
 #include "document/CDtpPage.h"
 #include "framework/cursor/CursorIds.h"
 #include "framework/wnd/WinApi.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/CSelectTool.h"
 #include "view/InsDelCommand.h"

@@ -8,7 +8,7 @@
 #include "document/CGraphObj.h"
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/WinMessages.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/RotateCommand.h"
 

@@ -11,7 +11,7 @@
 #include "framework/wnd/CClientDC.h"
 #include "framework/wnd/WinMessages.h"
 #include "document/MainFrameMessages.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 #include "view/MovingHandleCommand.h"
 

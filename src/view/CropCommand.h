@@ -1,7 +1,7 @@
 #pragma once
 // Records a picture's crop fractions, position and mask name from before a crop or mask change.
 #include "framework/core/CRect.h"
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 class CDrawImage;
 

@@ -2,7 +2,7 @@
 // Records the emptying of a fixed picture frame: keeps the picture source and file name the
 // frame held. Undoing exchanges them with what the frame holds now, so redoing empties it again.
 #include "framework/strings/CString.h"
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 class CDrawImage;
 class CImage;

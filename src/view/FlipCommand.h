@@ -1,6 +1,6 @@
 #pragma once
 // Records a mirroring about a centre; mirroring again undoes it.
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 class CDtpObj;
 

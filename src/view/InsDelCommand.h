@@ -1,7 +1,7 @@
 #pragma once
 // Records the insertion or removal of one object in a page's list. While the object is out of
 // the list the record may own it (ownership mode 0: FreeMembers and delete; 1: delete; 2: never).
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 class CDtpObj;
 class CObList;

@@ -1,7 +1,7 @@
 #pragma once
 // Records an object's position rectangle from before a move (resize flag 0) or a resize (1).
 #include "framework/core/CRect.h"
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 class CDtpObj;
 

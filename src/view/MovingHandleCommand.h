@@ -3,7 +3,7 @@
 // are kept as well: moving the handle of a turned object back to a rounded point can land a unit
 // off, so undo puts the box back exactly after the handle move.
 #include "framework/core/CRect.h"
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 class CDtpObj;
 

@@ -1,6 +1,6 @@
 #pragma once
 // Records an object's place in the stacking order of its page.
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 class CDtpObj;
 class CObList;

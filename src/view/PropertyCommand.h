@@ -2,7 +2,7 @@
 // Records an object's fill and border (and, for a line, its two line-end settings).
 #include "document/BorderBlock.h"
 #include "document/FillBlock.h"
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 class CDtpObj;
 

@@ -1,6 +1,6 @@
 #pragma once
 // Records a rotation by an angle about a centre; undo turns back by the same angle.
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 class CDtpObj;
 

@@ -1,6 +1,6 @@
 #pragma once
 // Records a switch of the document's colouring-book mode. It has no name.
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 class CDtpDocument;
 

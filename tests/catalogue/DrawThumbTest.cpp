@@ -3,7 +3,7 @@
 // picture (PNGs under test-output/catalogue/).
 #include "../controls/SkinFixtures.h"
 #include "adapters/imaging/KitBitmap.h"
-#include "catalogue/CDrawThumb.h"
+#include "controls/CDrawThumb.h"
 #include "framework/dc/CDC.h"
 #include "support/TestPaths.h"
 

@@ -3,8 +3,8 @@
 // a cell looks like (frame, picture, label).
 #include "../framework/WndTestSupport.h"
 #include "app/AppGlobals.h"
-#include "catalogue/CPreviewList.h"
-#include "catalogue/CThumbItem.h"
+#include "pictures/CPreviewList.h"
+#include "pictures/CThumbItem.h"
 #include "pictures/CDrawImage.h"
 #include "support/WinTestKit.h"
 #include "support/TestPaths.h"

@@ -4,8 +4,8 @@
 // drawing, and a list deleted while a picture is being made leaves its entries alone. These
 // suites run under ThreadSanitizer too.
 #include "../framework/WndTestSupport.h"
-#include "catalogue/CPreviewList.h"
-#include "catalogue/CThumbItem.h"
+#include "pictures/CPreviewList.h"
+#include "pictures/CThumbItem.h"
 #include "pictures/CDrawImage.h"
 #include "support/WinTestKit.h"
 

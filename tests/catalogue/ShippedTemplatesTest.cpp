@@ -14,7 +14,7 @@
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "controls/DibHelpers.h"
 #include "pictures/CDrawImage.h"
-#include "pictures/ClipPackBitmap.h"
+#include "controls/ClipPackBitmap.h"
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 #include "text/CDrawText.h"

@@ -6,7 +6,7 @@
 #include "framework/dc/CBitmap.h"
 #include "framework/dc/CDC.h"
 #include "framework/dib/PackedDib.h"
-#include "pictures/ClipPackBitmap.h"
+#include "controls/ClipPackBitmap.h"
 
 #include <QImage>
 #include <QTemporaryDir>

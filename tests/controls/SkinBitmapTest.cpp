@@ -6,7 +6,7 @@
 #include "controls/KitBitmap.h"
 #include "controls/SkinBitmap.h"
 #include "framework/dib/PackedDib.h"
-#include "pictures/ClipPackBitmap.h"
+#include "controls/ClipPackBitmap.h"
 #include "support/TestPaths.h"
 
 #include <QDir>

@@ -17,10 +17,10 @@
 #include "framework/file/CMemFile.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/NestCommand.h"
+#include "document/NestCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "framework/wnd/WinMessages.h"
 #include "resources/DocumentDialogs.h"
 #include "text/CDrawText.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CPageControlDlg.h"
 
 #include <QDate>

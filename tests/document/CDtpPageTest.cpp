@@ -19,8 +19,8 @@
 #include "pictures/CImage.h"
 #include "support/TestPaths.h"
 #include "text/CDrawText.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 
 #include "pictures/CLeadTool.h"

@@ -10,7 +10,7 @@
 #include "pictures/CDrawImage.h"
 #include "support/TestPaths.h"
 #include "text/CDrawText.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/PositionCommand.h"
 
 #include <QFile>

@@ -13,9 +13,9 @@
 #include "publishing/PublishingCommands.h"
 #include "support/ModalAnswer.h"
 #include "text/CSchedule.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CPageControlDlg.h"
-#include "view/OnYearCommand.h"
+#include "document/OnYearCommand.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

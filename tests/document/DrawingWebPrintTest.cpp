@@ -13,12 +13,12 @@
 #include "framework/docview/CFrameWnd.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/CloneCommand.h"
+#include "document/CloneCommand.h"
 #include "view/MovingCommand.h"
 #include "view/MovingHandleCommand.h"
-#include "view/NestCommand.h"
+#include "document/NestCommand.h"
 #include "view/RotateCommand.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Fixed-point trigonometry, rotation, directions, shape outlines, rotated drawers and the
 // colour and fill helpers.
-#include "document/FillPatterns.h"
+#include "controls/FillPatterns.h"
 #include "document/Geometry.h"
 #include "framework/dc/CDC.h"
 #include "resources/FillPatternBitmaps.h"

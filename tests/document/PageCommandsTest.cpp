@@ -9,7 +9,7 @@
 #include "document/DiaryNode.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/PositionCommand.h"
 
 namespace {

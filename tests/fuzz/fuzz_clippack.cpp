@@ -10,7 +10,7 @@
 #include "app/AppGlobals.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "pictures/CDrawImage.h"
-#include "pictures/ClipPackIndex.h"
+#include "controls/ClipPackIndex.h"
 #include "pictures/ClipPackReader.h"
 #include "pictures/PictureFileInfo.h"
 

@@ -7,7 +7,7 @@
 #include "MainFrameTestSupport.h"
 #include "app/AppGlobals.h"
 #include "app/CMProfile.h"
-#include "catalogue/CThumbItem.h"
+#include "pictures/CThumbItem.h"
 #include "document/CDtpPage.h"
 #include "framework/listctrl/ListCtrlConst.h"
 #include "framework/wnd/WinMessages.h"

@@ -7,8 +7,8 @@
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/WindowClassRegistry.h"
 #include "document/CDtpObj.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
 #include "view/CGIFFrameWnd.h"
 
 #include <QAbstractScrollArea>

@@ -7,8 +7,8 @@
 #include "document/CDtpObj.h"
 #include "framework/cursor/CursorApi.h"
 #include "resources/ProgramCursors.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
 
 #include <QElapsedTimer>
 #include <QImage>

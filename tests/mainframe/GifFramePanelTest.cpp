@@ -19,8 +19,8 @@
 #include "pictures/CDLGGifSetting.h"
 #include "support/ModalAnswer.h"
 #include "support/TestPaths.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
 #include "view/CGIFFrameWnd.h"
 #include "view/CGifListBox.h"
 

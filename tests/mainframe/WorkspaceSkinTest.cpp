@@ -11,7 +11,7 @@
 #include "framework/profile/ProfileFile.h"
 #include "framework/shell/ShellOpen.h"
 #include "publishing/CPagePreview.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CObjControlDlg.h"
 
 #include <QDir>

@@ -14,10 +14,10 @@
 #include "pictures/PictureScrambler.h"
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "pictures/PEffectGlow.h"
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 #include <gtest/gtest.h>
 

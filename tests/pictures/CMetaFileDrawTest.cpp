@@ -6,7 +6,7 @@
 #include "framework/gdiplus/Bitmap.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CMetaFile.h"
-#include "pictures/ClipPackIndex.h"
+#include "controls/ClipPackIndex.h"
 #include "pictures/ClipPackReader.h"
 #include "support/GoldenImage.h"
 #include "support/OutlineCompare.h"

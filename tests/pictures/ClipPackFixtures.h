@@ -1,7 +1,7 @@
 #pragma once
 // Metafile items and pack files built byte by byte for the pack tests and the pack fuzz target.
 #include "controls/SkinFixtures.h"
-#include "pictures/ClipPackIndex.h"
+#include "controls/ClipPackIndex.h"
 
 #include <QByteArray>
 

@@ -5,7 +5,7 @@
 
 #include "app/AppGlobals.h"
 #include "pictures/CDrawImage.h"
-#include "pictures/ClipPackBitmap.h"
+#include "controls/ClipPackBitmap.h"
 #include "pictures/PictureFileInfo.h"
 #include "support/TestPaths.h"
 

@@ -23,8 +23,8 @@
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 
 #include <gtest/gtest.h>

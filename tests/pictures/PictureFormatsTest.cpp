@@ -13,7 +13,7 @@
 #include "pictures/PictureFileInfo.h"
 #include "resources/StringResources.h"
 #include "support/TestPaths.h"
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 #include <gtest/gtest.h>
 

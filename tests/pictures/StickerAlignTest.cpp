@@ -13,8 +13,8 @@
 #include "resources/StringResources.h"
 #include "support/ModalAnswer.h"
 #include "support/WinTestKit.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/wnd/CCmdUI.h"
 #include "pictures/CDrawImage.h"
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 #include "publishing/PublishingCommands.h"
 
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 
 #include "adapters/imaging/ImageKitError.h"
 #include "framework/shell/ShellOpen.h"
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 #include "publishing/PublishTestSupport.h"
 #include "publishing/PublishingCommands.h"

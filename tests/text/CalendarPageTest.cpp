@@ -14,7 +14,7 @@
 #include "text/CDrawTitle.h"
 #include "text/CDtpCalendar.h"
 #include "text/CDtpCalendarDlg.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 
 #include <gtest/gtest.h>
 

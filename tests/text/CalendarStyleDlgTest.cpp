@@ -16,8 +16,8 @@
 #include "text/CCalendarStyleDlg.h"
 #include "text/CDrawText.h"
 #include "text/CDtpCalendarDlg.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 
 #include <gtest/gtest.h>

@@ -11,10 +11,10 @@
 #include "support/WinTestKit.h"
 #include "text/CDrawText.h"
 #include "text/CTextDlg.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/NestCommand.h"
+#include "document/NestCommand.h"
 
 #include <gtest/gtest.h>
 

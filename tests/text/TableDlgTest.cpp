@@ -22,10 +22,10 @@
 #include "text/CDrawTable.h"
 #include "text/CSchedule.h"
 #include "text/CTableDlg.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
-#include "view/NestCommand.h"
+#include "document/NestCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "framework/CtrlTestSupport.h"
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
-#include "controls/CPreview.h"
+#include "text/CPreview.h"
 #include "framework/font/FontRecords.h"
 #include "framework/menu/CMenu.h"
 #include "framework/wnd/WinMessages.h"

@@ -20,7 +20,7 @@
 #include "resources/ObjectMenu.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpTool.h"
 
 #include <gtest/gtest.h>

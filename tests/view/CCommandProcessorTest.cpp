@@ -3,8 +3,8 @@
 #include "ViewTestSupport.h"
 
 #include "framework/strings/CString.h"
-#include "view/CCommandProcessor.h"
-#include "view/NestCommand.h"
+#include "document/CCommandProcessor.h"
+#include "document/NestCommand.h"
 #include "view/SetLineCommand.h"
 
 #include <gtest/gtest.h>

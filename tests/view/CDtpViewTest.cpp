@@ -18,7 +18,7 @@
 #include "pictures/CDrawImage.h"
 #include "pictures/CLeadTool.h"
 #include "text/CDrawText.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpTool.h"
 #include "view/CDtpView.h"
 

@@ -10,9 +10,9 @@
 #include "framework/docview/CFrameWnd.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CImage.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
-#include "view/GetImageErrorText.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
+#include "pictures/GetImageErrorText.h"
 
 #include <gtest/gtest.h>
 

@@ -25,10 +25,10 @@
 #include "text/CDrawTable.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpTool.h"
-#include "view/NestCommand.h"
+#include "document/NestCommand.h"
 
 #include "support/MixedPage.h"
 #include "support/TestPaths.h"

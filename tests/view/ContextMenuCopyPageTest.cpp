@@ -25,7 +25,7 @@
 #include "resources/MainMenu.h"
 #include "resources/ObjectMenu.h"
 #include "text/CDrawText.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpTool.h"
 
 #include "support/WinTestKit.h"

@@ -31,7 +31,7 @@
 // The calendar properties and planner dialogs that follow a month grid's insertion.
 #include "text/CCalendarStyleDlg.h"
 #include "text/CMonthStyle.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 
 #include <QApplication>
 #include <QDate>

@@ -20,7 +20,7 @@
 #include "framework/menu/MenuTemplate.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/WinApi.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpTool.h"
 #include "view/CDtpView.h"
 #include "view/CPolyTool.h"

@@ -8,13 +8,13 @@
 #include "document/CDrawRect.h"
 #include "document/CGraphAlignDlg.h"
 #include "document/CGraphPropertyDlg.h"
-#include "document/FillPatterns.h"
+#include "controls/FillPatterns.h"
 #include "framework/archive/CArchive.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/file/CMemFile.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/WinMessages.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include "text/CDrawTable.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpListBox.h"
 #include "view/CObjControlDlg.h"
 

@@ -7,7 +7,7 @@
 #include "document/COleObj.h"
 #include "document/CDrawRect.h"
 #include "document/CGraphPropertyDlg.h"
-#include "document/FillPatterns.h"
+#include "controls/FillPatterns.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/wnd/CCmdUI.h"
@@ -20,7 +20,7 @@
 #include "publishing/CObjHyperLinkDlg.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "support/WinTestKit.h"
 #include "text/CDrawText.h"
 
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 #include "view/CPageControlDlg.h"
 
 #include <QImage>

@@ -21,8 +21,8 @@
 #include "resources/ObjectMenu.h"
 #include "resources/TouchDialog.h"
 #include "support/TestPaths.h"
-#include "view/CCommandProcessor.h"
-#include "view/CloneCommand.h"
+#include "document/CCommandProcessor.h"
+#include "document/CloneCommand.h"
 
 #include <gtest/gtest.h>
 

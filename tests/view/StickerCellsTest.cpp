@@ -16,8 +16,8 @@
 #include "publishing/PublishingCommands.h"
 #include "support/WinTestKit.h"
 #include "document/CDrawRect.h"
-#include "view/CCommand.h"
-#include "view/CCommandProcessor.h"
+#include "document/CCommand.h"
+#include "document/CCommandProcessor.h"
 #include "view/CDtpView.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "framework/wnd/WndStructs.h"
 #include "resources/StringResources.h"
 #include "support/BlankPage.h"
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 #include "view/CDtpView.h"
 
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "pictures/ClipPackIndex.h"
+#include "controls/ClipPackIndex.h"
 
 #include "framework/paths/DataPath.h"
 

@@ -1,4 +1,4 @@
-#include "controls/CPreviewMonth.h"
+#include "text/CPreviewMonth.h"
 
 #include "framework/dc/CDC.h"
 #include "framework/dc/GdiConst.h"

@@ -1,4 +1,4 @@
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 #include "framework/core/WinTypes.h"
 

@@ -1,7 +1,7 @@
 // The month preview: how many rows the grid it drew has, and which day a click picks against
 // that grid; and the Gregorian counts it takes from the month model.
 #include "framework/CtrlTestSupport.h"
-#include "controls/CPreviewMonth.h"
+#include "text/CPreviewMonth.h"
 #include "support/GoldenImage.h"
 #include "support/WinTestKit.h"
 #include "text/CLunarMonth.h"

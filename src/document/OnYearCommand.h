@@ -1,6 +1,6 @@
 #pragma once
 // Records the calendar year and month the document showed before a change.
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 class CDtpDocument;
 

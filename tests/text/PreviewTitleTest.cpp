@@ -3,7 +3,7 @@
 // the temporary title takes from it, and its picture.
 #include "framework/CtrlTestSupport.h"
 #include "controls/CColorBtn.h"
-#include "controls/CPreviewTitle.h"
+#include "text/CPreviewTitle.h"
 #include "controls/CTitleSettingsOwner.h"
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/dialog/CDialog.h"

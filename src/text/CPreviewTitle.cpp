@@ -1,7 +1,7 @@
-#include "controls/CPreviewTitle.h"
+#include "text/CPreviewTitle.h"
 
 #include "controls/CColorBtn.h"
-#include "controls/CPreview.h"
+#include "text/CPreview.h"
 #include "controls/CTitleSettingsOwner.h"
 #include "framework/ctrl/CButton.h"
 #include "framework/dc/CBrush.h"

@@ -1,5 +1,5 @@
 // The imaging kit's error codes turned into the user's messages.
-#include "view/GetImageErrorText.h"
+#include "pictures/GetImageErrorText.h"
 
 #include "adapters/imaging/ImageKitError.h"
 #include "resources/StringResources.h"

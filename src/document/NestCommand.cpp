@@ -1,6 +1,6 @@
-#include "view/NestCommand.h"
+#include "document/NestCommand.h"
 
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 
 NestCommand::NestCommand(const CString& name, CCommandProcessor* pHistory) : CCommand(name), m_pHistory(pHistory)
 {

@@ -1,7 +1,6 @@
-#include "view/CloneCommand.h"
+#include "document/CloneCommand.h"
 
 #include "document/CDtpObj.h"
-#include "text/CDrawTitle.h"
 
 CloneCommand::CloneCommand(const CString& name, CDtpObj* pObj) : CCommand(name), m_pObj(pObj)
 {
@@ -23,7 +22,6 @@ BOOL CloneCommand::Undo()
     m_pObj->UpdateAllViews();
     delete m_pSaved;
     m_pSaved = pFresh;
-    if (m_pObj->IsKindOf(RUNTIME_CLASS(CDrawTitle)))
-        static_cast<CDrawTitle*>(m_pObj)->BuildOutline();
+    m_pObj->RestoredByUndo();
     return TRUE;
 }

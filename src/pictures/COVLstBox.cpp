@@ -1,4 +1,4 @@
-#include "controls/COVLstBox.h"
+#include "pictures/COVLstBox.h"
 
 #include "app/AppGlobals.h"
 #include "framework/paths/DataPath.h"

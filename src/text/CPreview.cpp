@@ -1,4 +1,4 @@
-#include "controls/CPreview.h"
+#include "text/CPreview.h"
 
 #include "controls/CColorBtn.h"
 #include "framework/dc/CDC.h"

@@ -10,7 +10,7 @@
 // to repaint by posting it a message, which is dropped once the window is gone. When a stop
 // does not see the loader end within a second (one picture taking that long), the list gives
 // the loader up: from then on the loader touches no entry and deletes what it still makes.
-#include "catalogue/CThumbItem.h"
+#include "pictures/CThumbItem.h"
 #include "framework/listctrl/CImageList.h"
 #include "framework/listctrl/CListCtrl.h"
 

@@ -1,4 +1,4 @@
-#include "view/OnYearCommand.h"
+#include "document/OnYearCommand.h"
 
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Keeps a whole copy of an object from before an edit (property dialogs, picture changes).
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 class CDtpObj;
 

@@ -1,4 +1,4 @@
-#include "document/FillPatterns.h"
+#include "controls/FillPatterns.h"
 
 const FillPatternEntry g_FillPatterns[FILL_PATTERN_ENTRIES] = {
     {1, 0},

@@ -1,4 +1,4 @@
-#include "catalogue/CDrawThumb.h"
+#include "controls/CDrawThumb.h"
 
 #include "adapters/imaging/KitBitmap.h"
 #include "adapters/imaging/KitPainter.h"

@@ -1,9 +1,9 @@
-#include "view/CCommandProcessor.h"
+#include "document/CCommandProcessor.h"
 
 #include "framework/menu/CMenu.h"
 #include "framework/menu/MenuApi.h"
 #include "framework/wnd/CWnd.h"
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One record for an action on several objects: a history of its own with one sub-record per
 // object. Undo walks the sub-records last to first, the following redo first to last.
-#include "view/CCommand.h"
+#include "document/CCommand.h"
 
 class CCommandProcessor;
 

@@ -1,8 +1,8 @@
-#include "pictures/ClipPackBitmap.h"
+#include "controls/ClipPackBitmap.h"
 
 #include "app/AppGlobals.h"
 #include "framework/dib/PackedDib.h"
-#include "pictures/ClipPackIndex.h"
+#include "controls/ClipPackIndex.h"
 
 #include <QFile>
 #include <QFileInfo>

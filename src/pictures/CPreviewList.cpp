@@ -1,4 +1,4 @@
-#include "catalogue/CPreviewList.h"
+#include "pictures/CPreviewList.h"
 
 #include "app/AppGlobals.h"
 #include "framework/dc/CDC.h"

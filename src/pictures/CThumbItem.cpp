@@ -1,4 +1,4 @@
-#include "catalogue/CThumbItem.h"
+#include "pictures/CThumbItem.h"
 
 #include "pictures/CDrawImage.h"
 
