@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
+#include "framework/core/Seam.h"
 #include "document/CDlgPassword.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawRect.h"
@@ -157,11 +158,6 @@ constexpr char16_t kDigestMarker[] = u"$pbkdf2-sha256$";
 constexpr int kDefaultIterations = 210'000;
 // A file never asks for more work than the program itself spends on a password.
 constexpr int kMaxStoredIterations = kDefaultIterations;
-int g_passwordIterations = kDefaultIterations;
-
-CString g_testUserDir;
-CDtpDocument::SaveAsPromptFn g_saveAsPrompt;
-CDtpDocument::PasswordPromptFn g_passwordPrompt;
 
 CString LoadText(UINT id)
 {
@@ -373,23 +369,23 @@ void CDtpDocument::UpdateCdLabelCircles()
 
 // ---- e-diary password ------------------------------------------------------------------------------
 
-void CDtpDocument::SetPasswordIterationsForTesting(int nIterations)
+int CDtpDocument::PasswordIterations()
 {
-    g_passwordIterations = nIterations > 0 ? nIterations : kDefaultIterations;
+    const int nStandIn = Seam<PasswordWork>::Get();
+    return nStandIn > 0 ? nStandIn : kDefaultIterations;
 }
-
-int CDtpDocument::PasswordIterations() { return g_passwordIterations; }
 
 BOOL CDtpDocument::SetDiaryPassword(const CString& text)
 {
     if (m_nDocKind != kindEDiary)
         return FALSE;
+    const int nIterations = PasswordIterations();
     const QByteArray salt = PasswordDigest::RandomSalt(16);
     const QByteArray digest = PasswordDigest::Pbkdf2Sha256(PasswordDigest::Utf16LeBytes(text), salt,
-                                                           g_passwordIterations, PasswordDigest::kSha256Length);
+                                                           nIterations, PasswordDigest::kSha256Length);
     if (salt.isEmpty() || digest.isEmpty())
         return FALSE;
-    m_strPassword = CString(QString::fromUtf16(kDigestMarker) + QString::number(g_passwordIterations) + u'$' +
+    m_strPassword = CString(QString::fromUtf16(kDigestMarker) + QString::number(nIterations) + u'$' +
                             QString::fromLatin1(salt.toHex()) + u'$' + QString::fromLatin1(digest.toHex()));
     m_bNoPassword = FALSE;
     m_bLegacyClearPassword = false;
@@ -425,15 +421,9 @@ BOOL CDtpDocument::CheckDiaryPassword(const CString& text) const
 
 // ---- helpers ---------------------------------------------------------------------------------------
 
-void CDtpDocument::SetUserDirForTesting(const CString& dir) { g_testUserDir = dir; }
-
-void CDtpDocument::SetSaveAsPromptForTesting(SaveAsPromptFn fn) { g_saveAsPrompt = std::move(fn); }
-
-void CDtpDocument::SetPasswordPromptForTesting(PasswordPromptFn fn) { g_passwordPrompt = std::move(fn); }
-
 CString CDtpDocument::UserDir()
 {
-    CString dir = g_testUserDir.isEmpty() ? g_strUserDir : g_testUserDir;
+    CString dir = g_strUserDir;
     if (!dir.isEmpty() && !dir.endsWith(u'/'))
         dir += u'/';
     return dir;
@@ -831,8 +821,8 @@ void CDtpDocument::AskDiaryPassword()
     CString password, confirm;
     for (;;) {
         int nResult;
-        if (g_passwordPrompt) {
-            nResult = g_passwordPrompt(password, confirm);
+        if (const PasswordPromptFn& prompt = Seam<PasswordPrompt>::Get()) {
+            nResult = prompt(password, confirm);
         } else {
             CDlgPassword dlg(AfxGetMainWnd());
             dlg.m_nLayout = 0;
@@ -867,8 +857,8 @@ BOOL CDtpDocument::DoSave(const CString& pathName, BOOL bReplace)
         int nLevel = 0;
         BOOL bCarry = m_bCarryPictures;
         BOOL bOk = FALSE;
-        if (g_saveAsPrompt) {
-            bOk = g_saveAsPrompt(proposed, nLevel, bCarry);
+        if (const SaveAsPromptFn& prompt = Seam<SaveAsPrompt>::Get()) {
+            bOk = prompt(proposed, nLevel, bCarry);
         } else if (CDtpApp* pApp = CDtpApp::GetApp()) {
             pApp->m_nSaveAsOption = bCarry ? 1 : 0;
             bOk = pApp->PromptSaveAs(proposed);

@@ -4,6 +4,7 @@
 #include "document/CDtpDocument.h"
 
 #include "app/AppGlobals.h"
+#include "framework/core/Seam.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/docview/CWinApp.h"
@@ -38,8 +39,6 @@ const QString kParsedName = QStringLiteral("VellumetryParsed.pi");
 // A ".pi" file larger than this is not read.
 constexpr qint64 kMaxPiBytes = qint64(64) << 20;
 
-CDtpDocument::ParseWPChooserFn g_chooser;
-
 CWebObj* NewSection(const QByteArray& line)
 {
     if (line == "[TTL]") return new CWebTTL;
@@ -52,8 +51,6 @@ CWebObj* NewSection(const QByteArray& line)
 }
 
 } // namespace
-
-void CDtpDocument::SetParseWPChooserForTesting(ParseWPChooserFn fn) { g_chooser = std::move(fn); }
 
 BOOL CDtpDocument::ParseWebPrintLine(const QByteArray& line, const CString& resourceFolder)
 {
@@ -202,8 +199,8 @@ BOOL CDtpDocument::ParseWebPrintFile(const CString& inputPath)
 void CDtpDocument::OnParseWPDocument()
 {
     CString path;
-    if (g_chooser) {
-        if (!g_chooser(path))
+    if (const ParseWPChooserFn& chooser = Seam<ParseWPChooser>::Get()) {
+        if (!chooser(path))
             return;
     } else {
         CWnd* pMain = AfxGetMainWnd();

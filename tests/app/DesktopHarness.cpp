@@ -4,6 +4,7 @@
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "framework/core/Seam.h"
 #include "framework/ipc/CopyDataText.h"
 #include "framework/ipc/RequestClient.h"
 #include "support/BlankPage.h"
@@ -201,13 +202,13 @@ bool DesktopHarness::WaitScreenChange(const QImage& before, const QRect& area) c
 
 bool DesktopHarness::SaveDocument(CDtpDocument& doc, const QString& path)
 {
-    CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int& level, BOOL&) {
+    Seam<CDtpDocument::SaveAsPrompt>::Set([&](CString& p, int& level, BOOL&) {
         p = CString(path);
         level = 0;
         return TRUE;
     });
     const BOOL ok = doc.DoSave(CString(), TRUE);
-    CDtpDocument::SetSaveAsPromptForTesting({});
+    Seam<CDtpDocument::SaveAsPrompt>::Set({});
     return ok && QFileInfo(path).isFile();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Shared pieces of the document tests: a scratch folder, message-box and dialog hooks, new
 // documents of a kind, hand-built "Contents" streams and their compound files.
+#include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "framework/core/Seam.h"
 #include "framework/archive/CArchive.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/file/CMemFile.h"
@@ -27,20 +29,21 @@ protected:
     {
         StringResources::Install();
         ASSERT_TRUE(m_tmp.isValid());
-        CDtpDocument::SetPasswordIterationsForTesting(64);
-        CDtpDocument::SetUserDirForTesting(CString(m_tmp.path() + QStringLiteral("/user/")));
+        Seam<CDtpDocument::PasswordWork>::Set(64);
+        m_savedUserDir = g_strUserDir;
+        g_strUserDir = CString(m_tmp.path() + QStringLiteral("/user/"));
         // Unexpected message boxes are answered and recorded rather than shown.
         m_boxes = std::make_unique<AfxMessageBoxHook>(IDOK);
         // An e-diary saved without a password is saved without one unless a test answers.
-        CDtpDocument::SetPasswordPromptForTesting([](CString&, CString&) { return int(IDCANCEL); });
+        Seam<CDtpDocument::PasswordPrompt>::Set([](CString&, CString&) { return int(IDCANCEL); });
     }
     void TearDown() override
     {
-        CDtpDocument::SetSaveAsPromptForTesting({});
-        CDtpDocument::SetPasswordPromptForTesting({});
-        CDtpDocument::SetUserDirForTesting(CString());
-        CDtpDocument::SetPasswordIterationsForTesting(0);
-        CStorage::InjectWriteFailureForTesting(-1);
+        Seam<CDtpDocument::SaveAsPrompt>::Set({});
+        Seam<CDtpDocument::PasswordPrompt>::Set({});
+        g_strUserDir = m_savedUserDir;
+        Seam<CDtpDocument::PasswordWork>::Set(0);
+        Seam<CStorage::WriteFailure>::Reset();
         m_boxes.reset();
     }
 
@@ -118,13 +121,13 @@ protected:
     bool SaveAt(CDtpDocument& doc, const QString& name, int nLevel)
     {
         const QString file = path(name);
-        CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int& level, BOOL&) {
+        Seam<CDtpDocument::SaveAsPrompt>::Set([&](CString& p, int& level, BOOL&) {
             p = CString(file);
             level = nLevel;
             return TRUE;
         });
         const BOOL ok = doc.DoSave(CString(), TRUE);
-        CDtpDocument::SetSaveAsPromptForTesting({});
+        Seam<CDtpDocument::SaveAsPrompt>::Set({});
         if (ok)
             KeepCopy(file, name);
         return ok;
@@ -141,6 +144,7 @@ protected:
 
     QTemporaryDir m_tmp;
     std::unique_ptr<AfxMessageBoxHook> m_boxes;
+    CString m_savedUserDir;
 };
 
 } // namespace doctest

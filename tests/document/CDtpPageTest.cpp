@@ -1,5 +1,6 @@
 // Pages: the page record at every level, damaged records, the object list, hit testing,
 // the two drawing paths (upside-down and CD-label pages), rescaling and the frame bitmap.
+#include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "document/CDrawRect.h"
@@ -96,8 +97,11 @@ public:
 struct PageTestBase : ::testing::Test {
     static void SetUpTestSuite()
     {
-        CDtpDocument::SetUserDirForTesting(OutDir() + QStringLiteral("/page-user/"));
+        s_savedUserDir = g_strUserDir;
+        g_strUserDir = CString(OutDir() + QStringLiteral("/page-user/"));
     }
+    static void TearDownTestSuite() { g_strUserDir = s_savedUserDir; }
+    static inline CString s_savedUserDir;
     void SetUp() override { doc = std::make_unique<CDtpDocument>(); }
 
     // Writes the page record alone (no class tag) with the document's level and kind.
