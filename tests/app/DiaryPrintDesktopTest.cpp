@@ -44,7 +44,7 @@ protected:
             return;
         m_pdf = m_root.filePath(QStringLiteral("printed/diary.pdf"));
         QDir().mkpath(QFileInfo(m_pdf).path());
-        m_childEnv.insert(QStringLiteral("VELMET_PRINT_FILE"), m_pdf);
+        ASSERT_TRUE(PrintInto(m_pdf));
     }
 
     // Five diary pages: entries start at pages 1 ("2013-08-01 First day") and 3 ("2013-08-02
