@@ -480,8 +480,6 @@ public:
     int RunWebPrintChecks();
     // The web-print folder: "webprinting" in the user data folder.
     static CString WebPrintFolder();
-    // The seam of the package copy's document save: true stands in a save that fails.
-    struct PackageSaveFailure { using Value = bool; };
 
     // ---- web-print package reader (src/publishing/CDtpDocumentWebPrintReader.cpp) --------------
     struct WebPrintParseState {

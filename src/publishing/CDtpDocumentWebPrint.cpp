@@ -10,7 +10,6 @@
 #include "document/CDtpPage.h"
 #include "document/ViewHints.h"
 #include "document/WebPrintCopyFailures.h"
-#include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/file/CMemFile.h"
 #include "framework/paths/DataPath.h"
@@ -476,7 +475,7 @@ BOOL CDtpDocument::MakeWebPrintPackage(CString& resultText)
     QFile::remove(copyPath);
     const BOOL bRemember = m_bRemember;
     m_bRemember = FALSE;
-    const BOOL bSaved = !Seam<PackageSaveFailure>::Get() && OnSaveDocument(CString(copyPath));
+    const BOOL bSaved = OnSaveDocument(CString(copyPath));
     m_bRemember = bRemember;
     if (!bSaved || !QFileInfo(copyPath).isFile())
         return FALSE;

@@ -10,6 +10,7 @@
 #include "framework/docview/CCreateContext.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/profile/ProfileFile.h"
+#include "framework/storage/CStorage.h"
 #include "framework/strings/CodePage.h"
 #include "pictures/CDrawImage.h"
 #include "publishing/CWebCLP.h"
@@ -86,7 +87,7 @@ protected:
         if (m_frame)
             m_frame->DestroyWindow();
         velmet::test::win::settle();
-        Seam<CDtpDocument::PackageSaveFailure>::Set(false);
+        Seam<CStorage::WriteFailure>::Reset();
         PublishTest::TearDown();
     }
 
@@ -413,7 +414,8 @@ TEST_F(WebPrintTest, PackageFailsWhenTheCopyCannotBeSavedAndStillGivesTheDocumen
     AddShape(AddPage(500, 400), CRect(10, 20, 300, 200), RGB(10, 20, 30));
     Prepare(827, 1169, 1);
     m_doc.m_strWebPrintName = CString(QStringLiteral("job"));
-    Seam<CDtpDocument::PackageSaveFailure>::Set(true);
+    // A disk that takes nothing: the copy's save fails.
+    Seam<CStorage::WriteFailure>::Set(0);
     CString zip;
     EXPECT_FALSE(m_doc.MakeWebPrintPackage(zip));
     EXPECT_TRUE(zip.IsEmpty());
