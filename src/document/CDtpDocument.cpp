@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
+#include "document/DocumentUserFolder.h"
 #include "framework/core/Seam.h"
 #include "document/CDlgPassword.h"
 #include "document/CDrawGroup.h"
@@ -423,7 +424,8 @@ BOOL CDtpDocument::CheckDiaryPassword(const CString& text) const
 
 CString CDtpDocument::UserDir()
 {
-    CString dir = g_strUserDir;
+    const CString& own = Seam<DocumentUserFolder>::Get();
+    CString dir = own.isEmpty() ? g_strUserDir : own;
     if (!dir.isEmpty() && !dir.endsWith(u'/'))
         dir += u'/';
     return dir;

@@ -1,9 +1,9 @@
 #pragma once
 // Shared pieces of the document tests: a scratch folder, message-box and dialog hooks, new
 // documents of a kind, hand-built "Contents" streams and their compound files.
-#include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "document/DocumentUserFolder.h"
 #include "framework/core/Seam.h"
 #include "framework/archive/CArchive.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
@@ -30,8 +30,7 @@ protected:
         StringResources::Install();
         ASSERT_TRUE(m_tmp.isValid());
         Seam<CDtpDocument::PasswordWork>::Set(64);
-        m_savedUserDir = g_strUserDir;
-        g_strUserDir = CString(m_tmp.path() + QStringLiteral("/user/"));
+        Seam<DocumentUserFolder>::Set(CString(m_tmp.path() + QStringLiteral("/user/")));
         // Unexpected message boxes are answered and recorded rather than shown.
         m_boxes = std::make_unique<AfxMessageBoxHook>(IDOK);
         // An e-diary saved without a password is saved without one unless a test answers.
@@ -41,7 +40,7 @@ protected:
     {
         Seam<CDtpDocument::SaveAsPrompt>::Set({});
         Seam<CDtpDocument::PasswordPrompt>::Set({});
-        g_strUserDir = m_savedUserDir;
+        Seam<DocumentUserFolder>::Reset();
         Seam<CDtpDocument::PasswordWork>::Set(0);
         Seam<CStorage::WriteFailure>::Reset();
         m_boxes.reset();
@@ -144,7 +143,6 @@ protected:
 
     QTemporaryDir m_tmp;
     std::unique_ptr<AfxMessageBoxHook> m_boxes;
-    CString m_savedUserDir;
 };
 
 } // namespace doctest

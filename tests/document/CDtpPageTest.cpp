@@ -1,12 +1,13 @@
 // Pages: the page record at every level, damaged records, the object list, hit testing,
 // the two drawing paths (upside-down and CD-label pages), rescaling and the frame bitmap.
-#include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "document/CDrawRect.h"
 #include "document/CGraphObj.h"
 #include "document/DiaryNode.h"
 #include "document/Geometry.h"
+#include "document/DocumentUserFolder.h"
+#include "framework/core/Seam.h"
 #include "framework/archive/CArchive.h"
 #include "framework/collections/CObList.h"
 #include "framework/dc/CBitmap.h"
@@ -97,11 +98,8 @@ public:
 struct PageTestBase : ::testing::Test {
     static void SetUpTestSuite()
     {
-        s_savedUserDir = g_strUserDir;
-        g_strUserDir = CString(OutDir() + QStringLiteral("/page-user/"));
+        Seam<DocumentUserFolder>::Set(CString(OutDir() + QStringLiteral("/page-user/")));
     }
-    static void TearDownTestSuite() { g_strUserDir = s_savedUserDir; }
-    static inline CString s_savedUserDir;
     void SetUp() override { doc = std::make_unique<CDtpDocument>(); }
 
     // Writes the page record alone (no class tag) with the document's level and kind.

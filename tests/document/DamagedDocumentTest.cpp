@@ -1,7 +1,6 @@
 // Damaged copies of a saved document's "Contents" stream, wrapped back into a compound file:
 // opening one fails with the open-failure message, leaves the document without pages and
 // never touches the file. Also writes the fuzz target's seed streams when asked to.
-#include "app/AppGlobals.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawLine.h"
 #include "document/CDrawPoly.h"
@@ -10,6 +9,7 @@
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/CGraphObj.h"
+#include "document/DocumentUserFolder.h"
 #include "framework/core/Seam.h"
 #include "framework/dc/CBitmap.h"
 #include "framework/archive/CArchive.h"
@@ -693,11 +693,9 @@ protected:
     {
         StringResources::Install();
         ASSERT_TRUE(m_tmp.isValid());
-        m_savedUserDir = g_strUserDir;
-        g_strUserDir = CString(m_tmp.path() + QStringLiteral("/user/"));
+        Seam<DocumentUserFolder>::Set(CString(m_tmp.path() + QStringLiteral("/user/")));
     }
-    void TearDown() override { g_strUserDir = m_savedUserDir; }
-    CString m_savedUserDir;
+    void TearDown() override { Seam<DocumentUserFolder>::Reset(); }
 
     // The stream in a compound file of its own.
     QString Wrap(const QString& name, const QByteArray& contents) const

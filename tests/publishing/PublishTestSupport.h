@@ -8,6 +8,7 @@
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "document/DocumentUserFolder.h"
 #include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/shell/ShellOpen.h"
@@ -96,6 +97,7 @@ protected:
         Seam<CDtpDocument::ExportChooser>::Set({});
         AnswerPublishDialogs({});
         Seam<CDtpDocument::EpubPathPrompt>::Set({});
+        Seam<DocumentUserFolder>::Reset();
         ShellOpen::SetLauncher({});
         m_app.DeleteProfiles();
         g_strUserDir = m_saved[0];
