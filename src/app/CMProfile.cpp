@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "app/CUnicodeFile.h"
+#include "framework/core/Seam.h"
 #include "framework/crypto/PasswordDigest.h"
 #include "framework/except/CFileException.h"
 #include "framework/paths/DataPath.h"
@@ -80,13 +81,13 @@ bool KeyEquals(QStringView line, const CString& key, qsizetype* equalsAt)
     return true;
 }
 
-std::function<bool(CMProfile::SaveStep)> g_saveStop;
 bool g_saveStopped = false;
 
-// Whether a test stops the save after step (as a crash there would); the save then ends.
+// Whether the save is stopped after step (as a crash there would); the save then ends.
 bool StopsAt(CMProfile::SaveStep step)
 {
-    if (g_saveStop && g_saveStop(step))
+    const auto& stop = Seam<CMProfile::SaveStop>::Get();
+    if (stop && stop(step))
         g_saveStopped = true;
     return g_saveStopped;
 }
@@ -329,8 +330,6 @@ int CMProfile::Save()
         return 0;
     return 1;
 }
-
-void CMProfile::SetSaveStopForTesting(std::function<bool(SaveStep)> stop) { g_saveStop = std::move(stop); }
 
 void CMProfile::KeepKeyCase(const CString& section)
 {

@@ -48,11 +48,12 @@ public:
     // profile that has never loaded).
     int Save();
 
-    // The steps of a save, in order. A test may stop a save after any of them, as a crash there
+    // The steps of a save, in order. A save may be stopped after any of them, as a crash there
     // would (a step "beside" has its file written next to its place, not yet renamed over it).
     enum SaveStep { kBackupBeside, kBackupInPlace, kFlagCleared, kFileBeside, kFileInPlace, kFlagSet };
-    // stop(step) true ends the save there (Save returns 0); an empty function lets saves run.
-    static void SetSaveStopForTesting(std::function<bool(SaveStep)> stop);
+    // The seam of a crash: stop(step) true ends the save there (Save returns 0); empty lets
+    // saves run.
+    struct SaveStop { using Value = std::function<bool(SaveStep)>; };
 
     // With a key: the key's value (else the default; a null default reads as empty), one pair
     // of enclosing matching quotes removed, cut to size-1 characters. Without a key: the

@@ -8,6 +8,7 @@
 #include "app/StartupWork.h"
 #include "app/TextFileHelpers.h"
 #include "controls/SkinBitmap.h"
+#include "framework/core/Seam.h"
 #include "framework/collections/CStringList.h"
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/cursor/CWaitCursor.h"
@@ -34,8 +35,6 @@
 #include <algorithm>
 
 namespace {
-
-CDocTypeDlg::ThemeFn g_themeChange;
 
 struct KindCommand {
     UINT nID;
@@ -155,11 +154,6 @@ CDocTypeDlg::~CDocTypeDlg()
     FreeKitBitmap(&m_skinBackground);
     FreeDib(m_hFallback);
     m_hFallback = nullptr;
-}
-
-void CDocTypeDlg::SetThemeChangeForTesting(ThemeFn fn)
-{
-    g_themeChange = std::move(fn);
 }
 
 // ---- tables -----------------------------------------------------------------------------------
@@ -573,8 +567,8 @@ void CDocTypeDlg::OnChangeTheme()
     // comes before the start-up work has run waits for it.
     StartupWork::RunPending();
     int changed = 0;
-    if (g_themeChange) {
-        changed = g_themeChange(*this);
+    if (const ThemeFn& change = Seam<ThemeChange>::Get()) {
+        changed = change(*this);
     } else if (auto* pFrame = OwnerFrame()) {
         if (auto* pView = dynamic_cast<CDtpView*>(pFrame->GetActiveView()))
             changed = pView->ChangeMainSkin();

@@ -63,10 +63,10 @@ public:
     // The user's skin settings file.
     static QString SkinIniPath();
 
-    // What changes the theme (tests): by default the active view's skin change, 1 when the
-    // skin folder changed.
+    // What changes the theme: by default the active view's skin change, else what is set at the
+    // seam ThemeChange; 1 when the skin folder changed.
     using ThemeFn = std::function<int(CDocTypeDlg&)>;
-    static void SetThemeChangeForTesting(ThemeFn fn);
+    struct ThemeChange { using Value = ThemeFn; };
 
     // For tests and the caller: what the chooser holds.
     const QStringList& GetCodes() const { return m_codes; }

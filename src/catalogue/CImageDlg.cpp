@@ -6,6 +6,7 @@
 #include "catalogue/PickerBackground.h"
 #include "controls/CBaseDlg.h"
 #include "document/CDtpDocument.h"
+#include "framework/core/Seam.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBox.h"
@@ -55,12 +56,6 @@ constexpr int kComboWidth = (386 - 38) / 2 - 10;
 constexpr UINT kPictureFileTemplate = 1537;
 constexpr UINT IDS_BORDER = 33868; // "花邊"
 
-CImageDlg::FileChooserFn& FileChooser()
-{
-    static CImageDlg::FileChooserFn fn;
-    return fn;
-}
-
 bool SameText(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 
 bool IsImportCode(const QString& code) { return SameText(code, QStringLiteral("Import")); }
@@ -90,8 +85,6 @@ CImageDlg::~CImageDlg()
     if (g_pImageDlg == this)
         g_pImageDlg = nullptr;
 }
-
-void CImageDlg::SetFileChooserForTesting(FileChooserFn fn) { FileChooser() = std::move(fn); }
 
 CString CImageDlg::GetPicturePath(int n) const
 {
@@ -467,8 +460,8 @@ void CImageDlg::OnReadFile()
 {
     CString path;
     std::intptr_t result = IDCANCEL;
-    if (FileChooser()) {
-        result = FileChooser()(path);
+    if (const FileChooserFn& chooser = Seam<FileChooser>::Get()) {
+        result = chooser(path);
     } else {
         CImportDlg dlg(TRUE, CString(), CString(),
                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST | OFN_ENABLETEMPLATE,

@@ -110,9 +110,10 @@ public:
     // TRUE when a document of this kind offers the category code.
     static BOOL OffersCategory(int nDocKind, const CString& code);
 
-    // Tests answer the Read button's file dialog instead of the user: the chosen path, or IDCANCEL.
+    // The seam of the Read button's file dialog, answered instead of the user: the chosen path,
+    // or IDCANCEL.
     using FileChooserFn = std::function<std::intptr_t(CString& path)>;
-    static void SetFileChooserForTesting(FileChooserFn fn);
+    struct FileChooser { using Value = FileChooserFn; };
 
 protected:
     BOOL OnInitDialog() override;

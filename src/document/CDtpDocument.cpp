@@ -3,6 +3,8 @@
 
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
+#include "document/DocumentUserFolder.h"
+#include "framework/core/Seam.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
@@ -114,9 +116,6 @@ constexpr char16_t kDigestMarker[] = u"$pbkdf2-sha256$";
 constexpr int kDefaultIterations = 210'000;
 // A file never asks for more work than the program itself spends on a password.
 constexpr int kMaxStoredIterations = kDefaultIterations;
-int g_passwordIterations = kDefaultIterations;
-
-CString g_testUserDir;
 
 CString LoadText(UINT id)
 {
@@ -341,23 +340,23 @@ void CDtpDocument::UpdateCdLabelCircles()
 
 // ---- e-diary password ------------------------------------------------------------------------------
 
-void CDtpDocument::SetPasswordIterationsForTesting(int nIterations)
+int CDtpDocument::PasswordIterations()
 {
-    g_passwordIterations = nIterations > 0 ? nIterations : kDefaultIterations;
+    const int nStandIn = Seam<PasswordWork>::Get();
+    return nStandIn > 0 ? nStandIn : kDefaultIterations;
 }
-
-int CDtpDocument::PasswordIterations() { return g_passwordIterations; }
 
 BOOL CDtpDocument::SetDiaryPassword(const CString& text)
 {
     if (m_nDocKind != kindEDiary)
         return FALSE;
+    const int nIterations = PasswordIterations();
     const QByteArray salt = PasswordDigest::RandomSalt(16);
     const QByteArray digest = PasswordDigest::Pbkdf2Sha256(PasswordDigest::Utf16LeBytes(text), salt,
-                                                           g_passwordIterations, PasswordDigest::kSha256Length);
+                                                           nIterations, PasswordDigest::kSha256Length);
     if (salt.isEmpty() || digest.isEmpty())
         return FALSE;
-    m_strPassword = CString(QString::fromUtf16(kDigestMarker) + QString::number(g_passwordIterations) + u'$' +
+    m_strPassword = CString(QString::fromUtf16(kDigestMarker) + QString::number(nIterations) + u'$' +
                             QString::fromLatin1(salt.toHex()) + u'$' + QString::fromLatin1(digest.toHex()));
     m_bNoPassword = FALSE;
     m_bLegacyClearPassword = false;
@@ -393,11 +392,10 @@ BOOL CDtpDocument::CheckDiaryPassword(const CString& text) const
 
 // ---- helpers ---------------------------------------------------------------------------------------
 
-void CDtpDocument::SetUserDirForTesting(const CString& dir) { g_testUserDir = dir; }
-
 CString CDtpDocument::UserDir()
 {
-    CString dir = g_testUserDir.isEmpty() ? g_strUserDir : g_testUserDir;
+    const CString& own = Seam<DocumentUserFolder>::Get();
+    CString dir = own.isEmpty() ? g_strUserDir : own;
     if (!dir.isEmpty() && !dir.endsWith(u'/'))
         dir += u'/';
     return dir;

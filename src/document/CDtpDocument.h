@@ -132,8 +132,9 @@ public:
     // earlier file, the clear password until the next save).
     const CString& GetStoredPassword() const { return m_strPassword; }
     void MarkNewFromTemplate() { m_bMadeFromTemplate = TRUE; }
-    // Digest work factor (tests lower it).
-    static void SetPasswordIterationsForTesting(int nIterations);
+    // Digest work factor of the passwords set from now on: the program's own unless a stand-in
+    // (a positive count) is set at the seam PasswordWork.
+    struct PasswordWork { using Value = int; };
     static int PasswordIterations();
 
     // ---- other subsystems ----------------------------------------------------------------------
@@ -184,17 +185,17 @@ public:
     BOOL MakePdf(const QStringList& pictures, const CString& folder, const CString& name);
     // The program INI's colour depth of page pictures ("SaveBitmap", "BitsPerPixel").
     static int PictureBitsPerPixel(int nDefault);
-    // Test hook standing in for the export commands' save-file dialogs: gets the filter and the
-    // default extension, returns FALSE for Cancel or TRUE with the chosen path (empty: the dialog).
+    // The seam of the export commands' save-file dialogs: gets the filter and the default
+    // extension, returns FALSE for Cancel or TRUE with the chosen path (empty: the dialog).
     using ExportPathPromptFn = std::function<BOOL(const CString& filter, const CString& defExt, CString& path)>;
-    static void SetExportPathPromptForTesting(ExportPathPromptFn fn);
+    struct ExportPathPrompt { using Value = ExportPathPromptFn; };
     // The export commands' save-file dialog (overwrite prompt) in initialDir, else the folder of
     // the last export; FALSE for Cancel.
     static BOOL PromptExportPath(const CString& filter, const CString& defExt, CString& path,
                                  const CString& initialDir = CString());
-    // The folder of the last export (empty before the first).
+    // The folder of the last export (empty before the first), and noting it after an export.
     static CString ExportFolder();
-    static void SetExportFolderForTesting(const CString& folder);
+    static void NoteExportFolder(const CString& folder);
     // Draws pPage onto an nWidth x nHeight picture and writes it in nFormat at nBits a pixel (JPEG
     // always 24, at the kit's quality factor nJpegFactor), resized first when a resize size is
     // given. Returns the imaging kit's result code; the file is complete or not there.
@@ -306,16 +307,14 @@ public:
     // Texts the older levels cannot keep as they are (longer than 259 ANSI bytes, or characters
     // the ANSI code page has not); the save asks before losing them.
     int CountTextsLostAtLevel(int nLevel);
-    // Test hook: the user data folder used instead of the program's (empty: the program's).
-    static void SetUserDirForTesting(const CString& dir);
-    // Test hooks standing in for the Save As and password dialogs (empty: the real ones).
+    // The seams of the Save As and password dialogs (empty: the real ones).
     // The Save As prompt gets the proposed path and returns FALSE for Cancel, or TRUE with the
     // chosen path, save level and carry-pictures choice. The password prompt returns IDOK or
     // IDCANCEL with the two entries.
     using SaveAsPromptFn = std::function<BOOL(CString& path, int& nSaveLevel, BOOL& bCarryPictures)>;
     using PasswordPromptFn = std::function<int(CString& password, CString& confirm)>;
-    static void SetSaveAsPromptForTesting(SaveAsPromptFn fn);
-    static void SetPasswordPromptForTesting(PasswordPromptFn fn);
+    struct SaveAsPrompt { using Value = SaveAsPromptFn; };
+    struct PasswordPrompt { using Value = PasswordPromptFn; };
     // The name Save As proposes (before the dialog); empty when the document cannot be saved
     // under a proposed name.
     CString ProposedSaveName();
@@ -426,8 +425,9 @@ public:
     // The list's file dialog (bSave: the save dialog, with the list's file as its name); FALSE
     // when cancelled.
     BOOL ChooseNameListFile(BOOL bSave, CString& path);
+    // Its seam (empty: the dialog).
     using NameListFileChooserFn = std::function<BOOL(BOOL bSave, CString& path)>;
-    static void SetNameListFileChooserForTesting(NameListFileChooserFn fn);
+    struct NameListFileChooser { using Value = NameListFileChooserFn; };
     // The rows printing and the texts use: rows outside the list are dropped.
     void SetChosenRows(const std::vector<int>& rows);
     // Every row, in order (none with an empty list).
@@ -485,8 +485,6 @@ public:
     int RunWebPrintChecks();
     // The web-print folder: "webprinting" in the user data folder.
     static CString WebPrintFolder();
-    // Test hook: a document save for the package copy that fails.
-    static void SetPackageSaveFailureForTesting(bool bFail);
 
     // ---- web-print package reader (src/publishing/CDtpDocumentWebPrintReader.cpp) --------------
     struct WebPrintParseState {
@@ -510,8 +508,9 @@ public:
     // Reads the ".pi" at inputPath and writes "VellumetryParsed.pi" with its resources beside
     // it; FALSE (after the message) when the file is refused or cannot be read or written.
     BOOL ParseWebPrintFile(const CString& inputPath);
+    // The seam of the package's file dialog (empty: the dialog).
     using ParseWPChooserFn = std::function<BOOL(CString& path)>;
-    static void SetParseWPChooserForTesting(ParseWPChooserFn fn);
+    struct ParseWPChooser { using Value = ParseWPChooserFn; };
 
     // ---- web-print pre-checks (src/publishing/CDtpDocumentWebPrintChecks.cpp) ------------------
     // Distance an object keeps from the cut line: 3 mm in page units (hundredths of an inch).
@@ -582,10 +581,10 @@ public:
     static BOOL WriteWholeFile(const CString& path, const QByteArray& bytes);
     // A size key "<width>x<height>" (any case); false when it names no size.
     static bool ParsePictureSize(const QString& key, int& nWidth, int& nHeight);
-    // Test hook standing in for the phone-picture dialog: returns FALSE for Cancel, else the
-    // path and the chosen row of the size list (-1 for none).
+    // The seam of the phone-picture dialog: returns FALSE for Cancel, else the path and the
+    // chosen row of the size list (-1 for none).
     using PhonePicturePromptFn = std::function<BOOL(CDtpDocument& doc, CString& path, int& nSize)>;
-    static void SetPhonePicturePromptForTesting(PhonePicturePromptFn fn);
+    struct PhonePicturePrompt { using Value = PhonePicturePromptFn; };
     // The extension an own template of the kind gets; empty for kinds not saved as one.
     static CString OwnTemplateExtension(int nKind);
     // The number of the next own template after the section's keys ("UserTemp<n>.<ext>").
@@ -623,12 +622,12 @@ public:
     void PackEpub(const CString& path);
     // The scratch folder of the EPUB export ("/"-terminated).
     static CString EpubScratchDir();
-    // Test hooks (empty: the real dialogs). The entry chooser gets the offered entries and
-    // leaves the chosen ones; the EPUB path prompt gets and returns the book path.
+    // Seams of the dialogs (empty: the real ones). The entry chooser gets the offered entries
+    // and leaves the chosen ones; the EPUB path prompt gets and returns the book path.
     using ExportChooserFn = std::function<BOOL(std::vector<ExportEntry>& entries)>;
     using PathPromptFn = std::function<BOOL(CString& path)>;
-    static void SetExportChooserForTesting(ExportChooserFn fn);
-    static void SetEpubPathPromptForTesting(PathPromptFn fn);
+    struct ExportChooser { using Value = ExportChooserFn; };
+    struct EpubPathPrompt { using Value = PathPromptFn; };
 
     // ---- e-diary commands (src/document/CDtpDocumentDiary.cpp) ----------------------------------
     void OnNewDiary();          // 32928 "新日誌(&N)..."

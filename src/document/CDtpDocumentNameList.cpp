@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/CUnicodeFile.h"
 #include "document/ViewHints.h"
+#include "framework/core/Seam.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/except/CFileException.h"
@@ -32,8 +33,6 @@ constexpr char16_t kListTooLarge[] = u"檔案太大，無法作為欄位代換�
 constexpr char16_t kOpenFilter[] = u"NameList Files (*.LST)|*.LST|CSV Files (*.CSV)|*.CSV|All Files (*.*)|*.*||";
 constexpr char16_t kSaveFilter[] =
     u"NameList Files (*.LST)|*.LST|NameList Files (*.CSV)|*.CSV|All Files (*.*)|*.*||";
-
-CDtpDocument::NameListFileChooserFn g_chooseListFile;
 
 CString LoadText(UINT id)
 {
@@ -140,12 +139,10 @@ BOOL CDtpDocument::ReadNameListLst(const CString& path, NameList& list)
     return TRUE;
 }
 
-void CDtpDocument::SetNameListFileChooserForTesting(NameListFileChooserFn fn) { g_chooseListFile = std::move(fn); }
-
 BOOL CDtpDocument::ChooseNameListFile(BOOL bSave, CString& path)
 {
-    if (g_chooseListFile)
-        return g_chooseListFile(bSave, path);
+    if (const NameListFileChooserFn& chooser = Seam<NameListFileChooser>::Get())
+        return chooser(bSave, path);
     CView* pView = GetFirstDtpView();
     QWidget* pParent = pView && pView->GetSafeHwnd() ? pView->GetQtWidget() : nullptr;
     const DWORD flags = bSave ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST : OFN_HIDEREADONLY;

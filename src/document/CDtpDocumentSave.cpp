@@ -6,6 +6,7 @@
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/docview/CFrameWnd.h"
+#include "framework/core/Seam.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/except/CException.h"
 #include "framework/wnd/AfxIds.h"
@@ -30,14 +31,7 @@ constexpr char16_t kTextsLostPrompt[] =
 constexpr char16_t kDiaryPasswordOldFormatPrompt[] =
     u"以舊版格式儲存的電子日誌，在舊版程式中將無法以原密碼開啟。\n仍要儲存嗎？";
 
-CDtpDocument::SaveAsPromptFn g_saveAsPrompt;
-CDtpDocument::PasswordPromptFn g_passwordPrompt;
-
 } // namespace
-
-void CDtpDocument::SetSaveAsPromptForTesting(SaveAsPromptFn fn) { g_saveAsPrompt = std::move(fn); }
-
-void CDtpDocument::SetPasswordPromptForTesting(PasswordPromptFn fn) { g_passwordPrompt = std::move(fn); }
 
 BOOL CDtpDocument::SaveModified() { return COleDocument::SaveModified(); }
 
@@ -115,8 +109,8 @@ void CDtpDocument::AskDiaryPassword()
     CString password, confirm;
     for (;;) {
         int nResult;
-        if (g_passwordPrompt) {
-            nResult = g_passwordPrompt(password, confirm);
+        if (const PasswordPromptFn& prompt = Seam<PasswordPrompt>::Get()) {
+            nResult = prompt(password, confirm);
         } else {
             CDlgPassword dlg(AfxGetMainWnd());
             dlg.m_nLayout = 0;
@@ -153,8 +147,8 @@ BOOL CDtpDocument::DoSave(const CString& pathName, BOOL bReplace)
         int nLevel = 0;
         BOOL bCarry = m_bCarryPictures;
         BOOL bOk = FALSE;
-        if (g_saveAsPrompt) {
-            bOk = g_saveAsPrompt(proposed, nLevel, bCarry);
+        if (const SaveAsPromptFn& prompt = Seam<SaveAsPrompt>::Get()) {
+            bOk = prompt(proposed, nLevel, bCarry);
         } else if (CDtpApp* pApp = CDtpApp::GetApp()) {
             pApp->m_nSaveAsOption = bCarry ? 1 : 0;
             bOk = pApp->PromptSaveAs(proposed);

@@ -158,11 +158,11 @@ public:
     // Saves each page of a scanned sheet as the user names it and places it in the view.
     void SaveScannedPage(const QImage* pImage);
 
-    // Test hooks standing in for the outside world (empty: the real one).
+    // Seams standing in for the outside world (empty: the real one): the scanned page's Save As
+    // dialog, and the pause of one second after closing print preview.
     using SaveAsPromptFn = std::function<BOOL(CString& path)>;
-    static void SetScanSaveAsPromptForTesting(SaveAsPromptFn fn);
-    // Runs instead of sleeping one second after closing print preview.
-    static void SetSleepForTesting(std::function<void(int ms)> fn);
+    struct ScanSaveAsPrompt { using Value = SaveAsPromptFn; };
+    struct Pause { using Value = std::function<void(int ms)>; };
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;

@@ -7,6 +7,7 @@
 #include "catalogue/CImageDlg.h"
 #include "catalogue/CSkinSelDlg.h"
 #include "document/CDtpDocument.h"
+#include "framework/core/Seam.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/ipc/CopyDataText.h"
 #include "framework/ipc/RequestServer.h"
@@ -32,8 +33,6 @@ constexpr UINT IDS_WEBPRINT_PAPER_TITLE = 62497;
 constexpr UINT IDS_WEBPRINT_BUY_TITLE = 62498;
 // A package name is one plain file name of at most this many characters.
 constexpr int kMaxPackageName = 200;
-
-std::function<void(int)> g_sleep;
 
 CString LoadText(UINT nID)
 {
@@ -186,12 +185,10 @@ std::optional<WebPrintReply> MakeWebPrintReply(int nValue, int bResized, const C
     return reply;
 }
 
-void CMainFrame::SetSleepForTesting(std::function<void(int)> fn) { g_sleep = std::move(fn); }
-
 void CMainFrame::SleepMs(int ms)
 {
-    if (g_sleep)
-        g_sleep(ms);
+    if (const auto& pause = Seam<Pause>::Get())
+        pause(ms);
     else
         QThread::msleep(ulong(ms));
 }

@@ -10,6 +10,7 @@
 #include "app/CDtpApp.h"
 #include "app/CSaveDlg.h"
 #include "adapters/scanner/ScanParam.h"
+#include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/strings/StringTable.h"
 #include "view/CDtpView.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr UINT IDS_SCAN_FAILED = 33899;
 constexpr UINT IDS_SCAN_DPI_TOO_HIGH = 33902;
-
-CMainFrame::SaveAsPromptFn g_saveAsPrompt;
 
 CString LoadText(UINT nID)
 {
@@ -66,8 +65,6 @@ int ScannedPageTypeIndex(const CString& path)
 {
     return CSaveDlg::GetImageTypeIndexOfPath(path);
 }
-
-void CMainFrame::SetScanSaveAsPromptForTesting(SaveAsPromptFn fn) { g_saveAsPrompt = std::move(fn); }
 
 BOOL CMainFrame::StartScan()
 {
@@ -165,8 +162,8 @@ void CMainFrame::SaveScannedPage(const QImage* pImage)
             const int savedKind = g_nDocType;
             g_nDocType = 0;
             BOOL chosen = FALSE;
-            if (g_saveAsPrompt)
-                chosen = g_saveAsPrompt(path);
+            if (const SaveAsPromptFn& prompt = Seam<ScanSaveAsPrompt>::Get())
+                chosen = prompt(path);
             else if (CDtpApp* pApp = CDtpApp::GetApp())
                 chosen = pApp->PromptSaveAs(path);
             g_nDocType = savedKind;

@@ -19,10 +19,6 @@
 #include <utility>
 
 namespace {
-std::function<DWORD()> g_tick;
-
-DWORD Now() { return g_tick ? g_tick() : GetTickCount(); }
-
 CString Text(UINT nID)
 {
     CString s;
@@ -42,7 +38,8 @@ BEGIN_MESSAGE_MAP(CImageEffectDlg, CBaseDlg)
     ON_CBN_SELCHANGE(CImageEffectDlg::IDC_SPEED, &CImageEffectDlg::OnSpeedChange)
 END_MESSAGE_MAP()
 
-CImageEffectDlg::CImageEffectDlg(CDrawImage* pImage, CWnd* pParent) : CBaseDlg(IDD, pParent), m_pImage(pImage)
+CImageEffectDlg::CImageEffectDlg(CDrawImage* pImage, CWnd* pParent, std::function<DWORD()> clock)
+    : CBaseDlg(IDD, pParent), m_pImage(pImage), m_clock(std::move(clock))
 {
     if (!DialogTemplate::Find(IDD))
         RegisterAnimationDialogs();
@@ -51,8 +48,6 @@ CImageEffectDlg::CImageEffectDlg(CDrawImage* pImage, CWnd* pParent) : CBaseDlg(I
 }
 
 CImageEffectDlg::~CImageEffectDlg() { delete m_pClone; }
-
-void CImageEffectDlg::SetTickSourceForTesting(std::function<DWORD()> fn) { g_tick = std::move(fn); }
 
 int CImageEffectDlg::SpeedItemFor(float fSeconds)
 {
@@ -195,7 +190,7 @@ void CImageEffectDlg::DrawPreview(CDC* pDC)
     const int w = m_rectPreview.Width(), h = m_rectPreview.Height();
     if (!pDC || w <= 0 || h <= 0)
         return;
-    const DWORD now = Now();
+    const DWORD now = m_clock ? m_clock() : GetTickCount();
     if (m_bRestart) {
         m_dwStartTick = now;
         m_bRestart = 0;

@@ -30,7 +30,8 @@ public:
     // The speed list's lengths of one period, in seconds.
     static constexpr float kDurations[3] = {0.5f, 1.0f, 3.0f};
 
-    CImageEffectDlg(CDrawImage* pImage, CWnd* pParent);
+    // clock gives the preview's time in milliseconds (empty: the system's tick count).
+    CImageEffectDlg(CDrawImage* pImage, CWnd* pParent, std::function<DWORD()> clock = {});
     ~CImageEffectDlg() override;
 
     // The item of the speed list for a period length: its exact match, else the one second.
@@ -51,10 +52,8 @@ public:
     CDrawImage* m_pImage = nullptr;   // the picture whose animation is set; not owned
     DWORD m_dwStartTick = 0;
     int m_bRestart = 1;
+    std::function<DWORD()> m_clock;
     CComboBox m_comboKind, m_comboRepeat, m_comboSpeed;
-
-    // Stands in for the clock (tests).
-    static void SetTickSourceForTesting(std::function<DWORD()> fn);
 
     // Handlers, public so that tests can drive the dialog step by step.
     void OnKindChange();

@@ -10,6 +10,7 @@
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/FolderFunctions.h"
+#include "framework/core/Seam.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
@@ -49,8 +50,6 @@ const CString kEmptied[] = {CString(u"${{DEF_BG_MUSIC}}$"),       CString(u"${{I
                             CString(u"${{IMAGE_MAP_START}}$"),    CString(u"${{IMAGE_MAP_END}}$"),
                             CString(u"${{BUTTON_FLAG_START}}$"),  CString(u"${{BUTTON_FLAG_END}}$"),
                             CString(u"${{DEF_BK_COLOR}}$")};
-
-CDtpDocument::PathPromptFn g_epubPathPrompt;
 
 // The book's title: the saved file's name without its extension, an unsaved document's title
 // otherwise.
@@ -130,8 +129,6 @@ QByteArray Lines(const QList<QByteArray>& lines)
 
 } // namespace
 
-void CDtpDocument::SetEpubPathPromptForTesting(PathPromptFn fn) { g_epubPathPrompt = std::move(fn); }
-
 CString CDtpDocument::EpubScratchDir()
 {
     return UserDir() + QStringLiteral("EpubTemp/");
@@ -148,8 +145,8 @@ void PublishingCommands::OnExportEpub()
         return;
     }
     CString path;
-    if (g_epubPathPrompt) {
-        if (!g_epubPathPrompt(path))
+    if (const PathPromptFn& prompt = Seam<EpubPathPrompt>::Get()) {
+        if (!prompt(path))
             return;
     } else {
         CFileDialog dlg(FALSE, CString(u"epub"), CString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,

@@ -11,6 +11,7 @@
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/DiaryNode.h"
+#include "framework/core/Seam.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
@@ -59,8 +60,6 @@ const CString kDiaryTitle(u"${{DEF_DIARY_TITLE}}$");
 const CString kPageNext(u"${{DEF_PAGE_NEXT}}$");
 // Rows an e-diary index shows at least.
 constexpr int kMinIndexRows = 18;
-
-CDtpDocument::ExportChooserFn g_exportChooser;
 
 CString WithSlash(const QString& folder)
 {
@@ -259,8 +258,6 @@ BOOL CDtpDocument::WriteExportPicture(CDtpPage* pPage, const CString& path, int 
 
 // ---- export set ---------------------------------------------------------------------------------
 
-void CDtpDocument::SetExportChooserForTesting(ExportChooserFn fn) { g_exportChooser = std::move(fn); }
-
 BOOL CDtpDocument::BuildExportSet(BOOL bChoose)
 {
     m_exportEntries.clear();
@@ -280,7 +277,8 @@ BOOL CDtpDocument::BuildExportSet(BOOL bChoose)
     }
     if (bChoose && (m_nDocKind == kindEDiary || m_nDocKind == kindComicBook)) {
         // The entry chooser (or the test's stand-in).
-        if (!(g_exportChooser ? g_exportChooser(entries) : ChooseDiaryExportEntries(entries)))
+        const ExportChooserFn& chooser = Seam<ExportChooser>::Get();
+        if (!(chooser ? chooser(entries) : ChooseDiaryExportEntries(entries)))
             return FALSE;
     } else if ((m_nDocKind == kindGreetingCard || m_nDocKind == kindInvitation) && !entries.empty()) {
         // A card exports its first two pages only.

@@ -11,6 +11,7 @@
 #include "adapters/imaging/PaletteQuantizer.h"
 #include "app/AppGlobals.h"
 #include "document/CDtpPage.h"
+#include "framework/core/Seam.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/core/WinTypes.h"
 #include "framework/cursor/CWaitCursor.h"
@@ -38,7 +39,6 @@ constexpr int kCardShort = 270;
 constexpr int kThumbnailSide = 100;
 constexpr int kKindPresentation = 24;
 
-CDtpDocument::ExportPathPromptFn g_exportPathPrompt;
 // The folder of the last export, offered by the next one.
 CString g_strExportDir;
 
@@ -87,20 +87,15 @@ void ShowImageError(int nCode)
 
 } // namespace
 
-void CDtpDocument::SetExportPathPromptForTesting(ExportPathPromptFn fn)
-{
-    g_exportPathPrompt = std::move(fn);
-}
-
 CString CDtpDocument::ExportFolder() { return g_strExportDir; }
 
-void CDtpDocument::SetExportFolderForTesting(const CString& folder) { g_strExportDir = folder; }
+void CDtpDocument::NoteExportFolder(const CString& folder) { g_strExportDir = folder; }
 
 BOOL CDtpDocument::PromptExportPath(const CString& filter, const CString& defExt, CString& path,
                                     const CString& initialDir)
 {
-    if (g_exportPathPrompt)
-        return g_exportPathPrompt(filter, defExt, path);
+    if (const ExportPathPromptFn& prompt = Seam<ExportPathPrompt>::Get())
+        return prompt(filter, defExt, path);
     CFileDialog dlg(FALSE, defExt, CString(), OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST, filter);
     if (!initialDir.IsEmpty())
         dlg.m_ofn.lpstrInitialDir = initialDir;
@@ -109,7 +104,7 @@ BOOL CDtpDocument::PromptExportPath(const CString& filter, const CString& defExt
     if (dlg.DoModal() != IDOK)
         return FALSE;
     path = dlg.GetPathName();
-    g_strExportDir = dlg.GetFolderPath();
+    NoteExportFolder(dlg.GetFolderPath());
     return TRUE;
 }
 

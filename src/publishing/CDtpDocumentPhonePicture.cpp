@@ -8,6 +8,7 @@
 #include "app/CDtpApp.h"
 #include "app/CSaveDlg.h"
 #include "app/TextFileHelpers.h"
+#include "framework/core/Seam.h"
 #include "framework/collections/CStringList.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
@@ -18,14 +19,10 @@
 
 namespace {
 
-CDtpDocument::PhonePicturePromptFn g_phonePrompt;
-
 // The picture types of the save dialog, each named by its extension, in the save dialog's order.
 constexpr const char16_t* kPictureTypeFilter = u"BMP|*.BMP|PNG|*.PNG|GIF|*.GIF|JPG|*.JPG|PCX|*.PCX|TGA|*.TGA|TIF|*.TIF||";
 
 } // namespace
-
-void CDtpDocument::SetPhonePicturePromptForTesting(PhonePicturePromptFn fn) { g_phonePrompt = std::move(fn); }
 
 bool CDtpDocument::ParsePictureSize(const QString& key, int& nWidth, int& nHeight)
 {
@@ -43,8 +40,8 @@ void PublishingCommands::OnPhonePicture()
 {
     CString path;
     int nSize = -1;
-    if (g_phonePrompt) {
-        if (!g_phonePrompt(m_doc, path, nSize))
+    if (const CDtpDocument::PhonePicturePromptFn& prompt = Seam<CDtpDocument::PhonePicturePrompt>::Get()) {
+        if (!prompt(m_doc, path, nSize))
             return;
     } else {
         CWnd* pMain = AfxGetMainWnd();

@@ -34,7 +34,6 @@ namespace {
 constexpr UINT IDS_CANNOT_OPEN = 33205;  // "無法開啟 %s 檔案."
 constexpr int kFormatPng = 75;
 const QString kWebPrintFolderName = QStringLiteral("webprinting");
-bool g_failPackageSave = false;
 
 // v / 2, halves away from zero.
 int Half(int v)
@@ -109,8 +108,6 @@ QString ParentOf(const QString& path)
 }
 
 } // namespace
-
-void CDtpDocument::SetPackageSaveFailureForTesting(bool bFail) { g_failPackageSave = bFail; }
 
 CString CDtpDocument::WebPrintFolder()
 {
@@ -478,7 +475,7 @@ BOOL CDtpDocument::MakeWebPrintPackage(CString& resultText)
     QFile::remove(copyPath);
     const BOOL bRemember = m_bRemember;
     m_bRemember = FALSE;
-    const BOOL bSaved = !g_failPackageSave && OnSaveDocument(CString(copyPath));
+    const BOOL bSaved = OnSaveDocument(CString(copyPath));
     m_bRemember = bRemember;
     if (!bSaved || !QFileInfo(copyPath).isFile())
         return FALSE;

@@ -5,6 +5,7 @@
 #include "publishing/PublishingCommands.h"
 
 #include "app/AppGlobals.h"
+#include "framework/core/Seam.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/docview/CWinApp.h"
@@ -39,8 +40,6 @@ const QString kParsedName = QStringLiteral("VellumetryParsed.pi");
 // A ".pi" file larger than this is not read.
 constexpr qint64 kMaxPiBytes = qint64(64) << 20;
 
-CDtpDocument::ParseWPChooserFn g_chooser;
-
 CWebObj* NewSection(const QByteArray& line)
 {
     if (line == "[TTL]") return new CWebTTL;
@@ -53,8 +52,6 @@ CWebObj* NewSection(const QByteArray& line)
 }
 
 } // namespace
-
-void CDtpDocument::SetParseWPChooserForTesting(ParseWPChooserFn fn) { g_chooser = std::move(fn); }
 
 BOOL CDtpDocument::ParseWebPrintLine(const QByteArray& line, const CString& resourceFolder)
 {
@@ -203,8 +200,8 @@ BOOL CDtpDocument::ParseWebPrintFile(const CString& inputPath)
 void PublishingCommands::OnParseWPDocument()
 {
     CString path;
-    if (g_chooser) {
-        if (!g_chooser(path))
+    if (const ParseWPChooserFn& chooser = Seam<ParseWPChooser>::Get()) {
+        if (!chooser(path))
             return;
     } else {
         CWnd* pMain = AfxGetMainWnd();

@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/TextConversion.h"
+#include "framework/core/Seam.h"
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/cursor/CWaitCursor.h"
 #include "framework/dc/CDC.h"
@@ -42,8 +43,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CNameListDlg::MailBookResolverFn g_mailBook;
-
 // The address book's texts are converted into at most this many characters.
 constexpr int kMaxImportedText = 259;
 
@@ -71,8 +70,6 @@ CNameListDlg::~CNameListDlg()
     delete m_pPreviewImage;
     m_pPreviewImage = nullptr;
 }
-
-void CNameListDlg::SetMailBookForTesting(MailBookResolverFn fn) { g_mailBook = std::move(fn); }
 
 void CNameListDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -158,7 +155,7 @@ void CNameListDlg::SetUpFromList()
 
 BOOL CNameListDlg::HasAddressBookModule()
 {
-    if (g_mailBook)
+    if (Seam<MailBook>::Get())
         return TRUE;
     QLibrary module(QString(g_strProgDir) + QStringLiteral("MailBook"));
     if (!module.load())
@@ -438,8 +435,8 @@ BOOL CNameListDlg::ImportAddressBook(const char* pszExport)
     CWaitCursor wait;
     QLibrary module;
     MailBookExportFn pExport = nullptr;
-    if (g_mailBook) {
-        pExport = g_mailBook(pszExport);
+    if (const MailBookResolverFn& resolve = Seam<MailBook>::Get()) {
+        pExport = resolve(pszExport);
     } else {
         module.setFileName(QString(g_strProgDir) + QStringLiteral("MailBook"));
         if (module.load())

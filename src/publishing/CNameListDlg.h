@@ -45,8 +45,8 @@ public:
     // Finds an export of the address-book module by name; null when the module or the export is
     // missing. The real one loads "MailBook" from the program folder and frees it afterwards.
     using MailBookResolverFn = std::function<MailBookExportFn(const char* pszExport)>;
-    // Test hook standing in for the module (empty: the module in the program folder).
-    static void SetMailBookForTesting(MailBookResolverFn fn);
+    // The seam standing in for the module (empty: the module in the program folder).
+    struct MailBook { using Value = MailBookResolverFn; };
     // Whether the address-book module ("MailBook" in the program folder) is there.
     static BOOL HasAddressBookModule();
 

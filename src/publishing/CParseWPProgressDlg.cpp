@@ -1,5 +1,6 @@
 #include "publishing/CParseWPProgressDlg.h"
 
+#include "framework/core/Seam.h"
 #include "framework/dialog/DialogStyles.h"
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/ctrl/CtrlConst.h"
@@ -8,8 +9,6 @@
 IMPLEMENT_DYNAMIC(CParseWPProgressDlg, CDialog)
 
 namespace {
-
-std::function<void(CParseWPProgressDlg&)> g_shown;
 
 void RegisterTemplate()
 {
@@ -38,9 +37,8 @@ BOOL CParseWPProgressDlg::Show(CWnd* pParent, const CString& text)
     ShowWindow(SW_SHOW);
     SetDlgItemText(IDC_TEXT, text);
     UpdateWindow();
-    if (g_shown)
-        g_shown(*this);
+    if (const auto& shown = Seam<Shown>::Get())
+        shown(*this);
     return TRUE;
 }
 
-void CParseWPProgressDlg::SetShownHookForTesting(std::function<void(CParseWPProgressDlg&)> fn) { g_shown = std::move(fn); }

@@ -17,6 +17,6 @@ public:
     // Creates the window over pParent, centred, with text, and paints it before returning.
     BOOL Show(CWnd* pParent, const CString& text);
 
-    // Test hook: called with the window each time one has been shown.
-    static void SetShownHookForTesting(std::function<void(CParseWPProgressDlg&)> fn);
+    // The seam told of the window each time one has been shown (empty: nobody).
+    struct Shown { using Value = std::function<void(CParseWPProgressDlg&)>; };
 };

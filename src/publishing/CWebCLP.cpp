@@ -3,6 +3,7 @@
 #include "publishing/CWebCLP.h"
 
 #include "adapters/imaging/KitFileInfo.h"
+#include "framework/core/Seam.h"
 #include "framework/strings/CodePage.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CLeadTool.h"
@@ -14,8 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-CWebCLP::ExportFn g_export;
 
 constexpr int kShadow = 9;
 constexpr int kBacking = 10;
@@ -41,8 +40,6 @@ QString CWebCLP::MaskedFileName(const CDrawImage& picture, const QString& target
     const QFileInfo made{QString(pRaster->m_strFileName)};
     return made.absolutePath() == QFileInfo(target).absolutePath() ? made.filePath() : target;
 }
-
-void CWebCLP::SetExportForTesting(ExportFn fn) { g_export = std::move(fn); }
 
 void CWebCLP::ParseKey(const QByteArray& line)
 {
@@ -146,8 +143,8 @@ void CWebCLP::MakeResources()
         path = m_strResourceFolder + stem + QString::number(n) + ext;
     bool written = false;
     if (found && !QFileInfo::exists(path)) {
-        if (g_export) {
-            written = g_export(QString(source), path, *this);
+        if (const ExportFn& pictureExport = Seam<PictureExport>::Get()) {
+            written = pictureExport(QString(source), path, *this);
         } else {
             CDrawImage picture(CRect(0, 0, 40, 40), FALSE, 0);
             const COLORREF tint = RGB(BYTE(m_EFT[6]), BYTE(m_EFT[7]), BYTE(m_EFT[8]));

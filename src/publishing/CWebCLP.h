@@ -16,9 +16,9 @@ public:
     void MakeResources() override;
     void ShareResource(CWebObj* pOther) override;
 
-    // Test hook: stands in for the picture export (source, target; TRUE when written).
+    // The seam of the picture export (source, target; TRUE when written); empty: the export.
     using ExportFn = std::function<bool(const QString& source, const QString& target, const CWebCLP& clp)>;
-    static void SetExportForTesting(ExportFn fn);
+    struct PictureExport { using Value = ExportFn; };
 
     QByteArray m_FNM;
     int m_nREP = 0, m_nOLT = 0;

@@ -350,10 +350,10 @@ public:
     void OnViewObjectPanel();
     void OnUpdateViewObjectPanel(CCmdUI* pCmdUI);
     CObjControlDlg* GetObjectPanel() const { return m_pObjPanel.get(); }
-    // Runs a dialog of these commands (the skin chooser, the page preview) in place of its
-    // DoModal in tests (empty: DoModal).
+    // The seam where the view's commands run their dialogs (the skin chooser, the page preview,
+    // the object dialogs): a run standing in for DoModal (empty: DoModal).
     using ModalFn = std::function<std::intptr_t(CDialog& dlg)>;
-    static void SetModalRunnerForTesting(ModalFn fn);
+    struct DialogRun { using Value = ModalFn; };
     // The part of OnDraw outside the page (pPage in page units, or none): only when the page
     // does not fill the window, the main window's workspace picture tiled from the window's
     // corner over the larger of the scroll size and the client area, or grey when there is none.
@@ -462,7 +462,7 @@ public:
     // The border width list's index and the pen width it stands for.
     static int BorderWidthFromIndex(int nIndex);
     static int BorderIndexFromWidth(int nWidth);
-    // DoModal, or the runner tests set with SetModalRunnerForTesting.
+    // DoModal, or the run set at the seam DialogRun.
     static std::intptr_t RunDialog(CDialog& dlg);
 public:
     // ---- edit and arrange commands (src/view/CDtpViewArrange.cpp) -------------------------------
@@ -655,9 +655,9 @@ public:
     // Runs the picture-file dialog (the title's string id, 0 for the usual title); IDOK with
     // the chosen paths in the order chosen.
     std::intptr_t ChoosePictureFiles(UINT nTitleID, BOOL bMultiSelect, std::vector<CString>& paths);
-    // Test hook standing in for the picture-file dialog (empty: the real one).
+    // The seam of the picture-file dialog (empty: the real one).
     using PictureFileChooserFn = std::function<std::intptr_t(UINT nTitleID, BOOL bMultiSelect, std::vector<CString>& paths)>;
-    static void SetPictureFileChooserForTesting(PictureFileChooserFn fn);
+    struct PictureFileChooser { using Value = PictureFileChooserFn; };
 
     // ---- character parts (src/view/CDtpViewPictureInsert.cpp) ----------------------------------
     // Sent by the character-parts bar when the user picks a part (see CartoonPartRecord).

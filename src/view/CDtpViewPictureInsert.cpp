@@ -12,6 +12,7 @@
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/ViewHints.h"
+#include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/profile/ProfileFile.h"
@@ -47,12 +48,6 @@ constexpr int kKindPhotoRetouch = 29;
 // A one-unit square far outside every page: a new border waits there while its chooser is open.
 const CRect kParking(-10000, -10000, -9999, -9999);
 
-CDtpView::PictureFileChooserFn& PictureFileChooser()
-{
-    static CDtpView::PictureFileChooserFn fn;
-    return fn;
-}
-
 CDrawImage* AsPicture(CObject* pObj) { return dynamic_cast<CDrawImage*>(pObj); }
 
 // The picture at the bottom of the page's stacking order (the head of its list), or none.
@@ -74,8 +69,6 @@ bool IsFreePicture(CDrawImage* p, int nSourceKind)
 
 } // namespace
 
-void CDtpView::SetPictureFileChooserForTesting(PictureFileChooserFn fn) { PictureFileChooser() = std::move(fn); }
-
 BOOL CDtpView::RefusesGifPicture(const CString& name)
 {
     CDtpDocument* pDoc = GetDocument();
@@ -89,8 +82,8 @@ BOOL CDtpView::RefusesGifPicture(const CString& name)
 std::intptr_t CDtpView::ChoosePictureFiles(UINT nTitleID, BOOL bMultiSelect, std::vector<CString>& paths)
 {
     paths.clear();
-    if (PictureFileChooser())
-        return PictureFileChooser()(nTitleID, bMultiSelect, paths);
+    if (const PictureFileChooserFn& chooser = Seam<PictureFileChooser>::Get())
+        return chooser(nTitleID, bMultiSelect, paths);
     DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST | OFN_ENABLETEMPLATE;
     if (bMultiSelect)
         flags |= OFN_ALLOWMULTISELECT;

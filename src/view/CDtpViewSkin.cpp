@@ -6,6 +6,7 @@
 #include "catalogue/CSkinSelDlg.h"
 #include "controls/DibHelpers.h"
 #include "document/CDtpDocument.h"
+#include "framework/core/Seam.h"
 #include "framework/dc/CDC.h"
 #include "framework/dib/PackedDib.h"
 #include "framework/docview/CWinApp.h"
@@ -31,15 +32,10 @@ constexpr qint64 kMaxBackgroundFileBytes = 64LL * 1024 * 1024;
 constexpr int kMaxSkinNameChars = 254;
 constexpr int kBmpFileHeaderBytes = 14;
 
-CDtpView::ModalFn& ModalRunner()
-{
-    static CDtpView::ModalFn fn;
-    return fn;
-}
-
 std::intptr_t RunModal(CDialog& dlg)
 {
-    return ModalRunner() ? ModalRunner()(dlg) : dlg.DoModal();
+    const CDtpView::ModalFn& run = Seam<CDtpView::DialogRun>::Get();
+    return run ? run(dlg) : dlg.DoModal();
 }
 
 // The user's skin settings file.
@@ -86,8 +82,6 @@ PackedDib ReadBackgroundFile(const QString& path)
 }
 
 } // namespace
-
-void CDtpView::SetModalRunnerForTesting(ModalFn fn) { ModalRunner() = std::move(fn); }
 
 std::intptr_t CDtpView::RunDialog(CDialog& dlg) { return RunModal(dlg); }
 

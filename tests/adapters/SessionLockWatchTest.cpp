@@ -1,6 +1,7 @@
 // Lock and unlock notices: windows registered with the session watch hear of each lock and
 // unlock as WM_WTSSESSION_CHANGE (7, 8); without a system bus registering fails quietly.
 #include "adapters/session/SessionLockWatch.h"
+#include "framework/core/Seam.h"
 #include "framework/wnd/CWnd.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
@@ -33,7 +34,7 @@ TEST(SessionLockWatch, WithoutASystemBusNothingIsRegistered)
     const QByteArray old = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/velmet-no-bus");
     SessionLockWatch& watch = SessionLockWatch::Instance();
-    watch.SetConnectedForTesting(false);
+    Seam<SessionLockWatch::Followed>::Reset();
     NoticeWnd wnd;
     ASSERT_TRUE(wnd.CreateEx(0, nullptr, nullptr, WS_POPUP, 0, 0, 50, 50, HWND(), 0));
     EXPECT_FALSE(watch.Register(wnd.m_hWnd));
@@ -42,7 +43,7 @@ TEST(SessionLockWatch, WithoutASystemBusNothingIsRegistered)
     watch.Notify(true);
     win::settle();
     EXPECT_TRUE(wnd.notices.empty());
-    watch.SetConnectedForTesting(false);
+    Seam<SessionLockWatch::Followed>::Reset();
     if (old.isNull())
         qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     else
@@ -52,7 +53,7 @@ TEST(SessionLockWatch, WithoutASystemBusNothingIsRegistered)
 TEST(SessionLockWatch, RegisteredWindowsHearOfLocksAndUnlocksUntilTheyUnregister)
 {
     SessionLockWatch& watch = SessionLockWatch::Instance();
-    watch.SetConnectedForTesting(true);
+    Seam<SessionLockWatch::Followed>::Set(true);
     NoticeWnd a, b;
     ASSERT_TRUE(a.CreateEx(0, nullptr, nullptr, WS_POPUP, 0, 0, 50, 50, HWND(), 0));
     ASSERT_TRUE(b.CreateEx(0, nullptr, nullptr, WS_POPUP, 0, 0, 50, 50, HWND(), 0));
@@ -73,7 +74,7 @@ TEST(SessionLockWatch, RegisteredWindowsHearOfLocksAndUnlocksUntilTheyUnregister
     win::settle();
     EXPECT_EQ(a.notices.size(), 2u);
     EXPECT_EQ(watch.RegisteredCount(), 0);
-    watch.SetConnectedForTesting(false);
+    Seam<SessionLockWatch::Followed>::Reset();
 }
 
 } // namespace

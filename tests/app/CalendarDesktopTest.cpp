@@ -39,7 +39,7 @@ protected:
             return;
         m_pdf = m_root.filePath(QStringLiteral("printed/calendar.pdf"));
         QDir().mkpath(QFileInfo(m_pdf).path());
-        m_childEnv.insert(QStringLiteral("VELMET_PRINT_FILE"), m_pdf);
+        ASSERT_TRUE(PrintInto(m_pdf));
     }
     // Fills the year-and-month dialog: the year typed, the month picked from the list by keys.
     void ChooseYearMonth(const QString& dialog, int year, int month)

@@ -1,6 +1,7 @@
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "app/CMProfile.h"
+#include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/WinMessages.h"
@@ -193,10 +194,10 @@ TEST_F(CfgAccessors, ACrashAnywhereInASaveLeavesTheOldOrTheNewFile)
                                    g_strUserIni);
         m_app.CreateProfiles();
         ASSERT_EQ(m_app.GetCfgString(CString(u"SS"), CString(u"k")), QStringLiteral("before"));
-        CMProfile::SetSaveStopForTesting([&](CMProfile::SaveStep step) { return c.stop && step == *c.stop; });
+        Seam<CMProfile::SaveStop>::Set([&](CMProfile::SaveStep step) { return c.stop && step == *c.stop; });
         m_app.WriteCfgString(CString(u"SS"), CString(u"k"), CString(u"after"));
         EXPECT_EQ(m_app.m_pCfgProfile->Save(), c.stop ? 0 : 1);
-        CMProfile::SetSaveStopForTesting({});
+        Seam<CMProfile::SaveStop>::Set({});
         // The process ends there: nothing of it saves again.
         m_app.m_pCfgProfile->m_bModified = 0;
         EXPECT_EQ(ReadFile(Backup()), c.backup);

@@ -4,8 +4,10 @@
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "framework/core/Seam.h"
 #include "framework/ipc/CopyDataText.h"
 #include "framework/ipc/RequestClient.h"
+#include "framework/settings/CSettingsStore.h"
 #include "support/BlankPage.h"
 #include "support/TestPaths.h"
 #include "support/TimeoutFactor.h"
@@ -20,6 +22,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -201,13 +204,13 @@ bool DesktopHarness::WaitScreenChange(const QImage& before, const QRect& area) c
 
 bool DesktopHarness::SaveDocument(CDtpDocument& doc, const QString& path)
 {
-    CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int& level, BOOL&) {
+    Seam<CDtpDocument::SaveAsPrompt>::Set([&](CString& p, int& level, BOOL&) {
         p = CString(path);
         level = 0;
         return TRUE;
     });
     const BOOL ok = doc.DoSave(CString(), TRUE);
-    CDtpDocument::SetSaveAsPromptForTesting({});
+    Seam<CDtpDocument::SaveAsPrompt>::Set({});
     return ok && QFileInfo(path).isFile();
 }
 
@@ -286,7 +289,26 @@ bool DesktopHarness::MakeProgramFolder()
         !QFile::copy(built, m_exe))
         return false;
     apptest::UseHomeFoldersIn(m_env, m_root);
-    return true;
+    return RememberPrinter(QStringLiteral("model:a4"));
+}
+
+namespace {
+// The program's settings in the private config folder: its maker's key and its name.
+std::unique_ptr<CSettingsStore> ProgramSettings(const QTemporaryDir& root)
+{
+    return std::make_unique<CSettingsStore>(QStringLiteral("Vellumetry9"), QStringLiteral("velmet"),
+                                            root.filePath(QStringLiteral("config")));
+}
+} // namespace
+
+bool DesktopHarness::RememberPrinter(const QString& setting)
+{
+    return ProgramSettings(m_root)->WriteProfileString(QStringLiteral("Printer"), QStringLiteral("Device"), setting);
+}
+
+bool DesktopHarness::PrintInto(const QString& pdf)
+{
+    return ProgramSettings(m_root)->WriteProfileString(QStringLiteral("Printer"), QStringLiteral("File"), pdf);
 }
 
 bool DesktopHarness::StartProgram(QProcess& process, const QStringList& args, const QProcessEnvironment& env)
@@ -355,7 +377,6 @@ QProcessEnvironment DesktopHarness::ProgramEnvironment() const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("VELMET_PRINTER"), QStringLiteral("model:a4"));
     env.remove(QStringLiteral("XAUTHORITY"));
     return env;
 }

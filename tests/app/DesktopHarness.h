@@ -94,8 +94,16 @@ public:
 
 protected:
     // The program folder m_prog in m_root: the data and a copy of the executable (m_exe), the
-    // program's own folder; private home folders in m_root while the harness lives.
+    // program's own folder; private home folders in m_root while the harness lives, in whose
+    // settings the A4 model printer is remembered as the program's printer.
     bool MakeProgramFolder();
+    // The printer remembered in the program's private settings, as Print Setup remembers one (a
+    // printer setting: "model:a4", "system", "none", "printer:<queue>", ...); the program takes
+    // it when it starts.
+    bool RememberPrinter(const QString& setting);
+    // The PDF file the program's model and PDF printers write to, named in its private settings
+    // (empty: none named).
+    bool PrintInto(const QString& pdf);
 
     // Starts the program from m_exe with args in env, working in m_root.
     bool StartProgram(QProcess& process, const QStringList& args,
@@ -108,7 +116,7 @@ protected:
     // holds its name (":N").
     bool StartDisplay(const QString& size);
     // The environment the program and the X tools run in on the display: the test's own with
-    // the display, the xcb platform, the A4 model printer and no X authority file.
+    // the display, the xcb platform and no X authority file.
     QProcessEnvironment ProgramEnvironment() const;
     // openbox on the display, in env; true once it names itself on the root window.
     bool StartWindowManager(const QProcessEnvironment& env);

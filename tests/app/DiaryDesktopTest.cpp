@@ -9,6 +9,7 @@
 #include "text/CDrawText.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
+#include "framework/core/Seam.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -66,9 +67,9 @@ protected:
         page->SetDiaryEntryStart(TRUE);
         page->FindHeaderObjects();
         // Saved without a password: the question before the first save is answered Cancel.
-        CDtpDocument::SetPasswordPromptForTesting([](CString&, CString&) { return int(IDCANCEL); });
+        Seam<CDtpDocument::PasswordPrompt>::Set([](CString&, CString&) { return int(IDCANCEL); });
         const bool ok = SaveDocument(doc, path);
-        CDtpDocument::SetPasswordPromptForTesting({});
+        Seam<CDtpDocument::PasswordPrompt>::Set({});
         return ok;
     }
 

@@ -7,6 +7,7 @@
 #include "text/CDrawText.h"
 #include "AppTestSupport.h"
 #include "DesktopEditor.h"
+#include "framework/core/Seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ protected:
             return;
         m_pdf = m_root.filePath(QStringLiteral("printed/diary.pdf"));
         QDir().mkpath(QFileInfo(m_pdf).path());
-        m_childEnv.insert(QStringLiteral("VELMET_PRINT_FILE"), m_pdf);
+        ASSERT_TRUE(PrintInto(m_pdf));
     }
 
     // Five diary pages: entries start at pages 1 ("2013-08-01 First day") and 3 ("2013-08-02
@@ -89,9 +90,9 @@ protected:
             page->FindHeaderObjects();
         }
         // Saved without a password: the question before the first save is answered Cancel.
-        CDtpDocument::SetPasswordPromptForTesting([](CString&, CString&) { return int(IDCANCEL); });
+        Seam<CDtpDocument::PasswordPrompt>::Set([](CString&, CString&) { return int(IDCANCEL); });
         const bool ok = SaveDocument(doc, path);
-        CDtpDocument::SetPasswordPromptForTesting({});
+        Seam<CDtpDocument::PasswordPrompt>::Set({});
         return ok;
     }
 

@@ -8,6 +8,7 @@
 #include "document/DiaryNode.h"
 #include "document/CSetPageSize.h"
 #include "pictures/CGifSetPageSize.h"
+#include "framework/core/Seam.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CCmdTarget.h"
 #include "resources/FileDialogs.h"
@@ -449,7 +450,7 @@ TEST_F(FileCommandsTest, EachKindGetsItsFollowUpAfterATemplate)
     velmet::test::AnswerModal<CGifSetPageSize>([&](CGifSetPageSize&) -> INT_PTR { return ++gifSizeDialogs, IDCANCEL; });
     // The picture-file and photo dialogs the follow-ups open are cancelled at once.
     int pictureDialogs = 0;
-    CDtpView::SetPictureFileChooserForTesting([&](UINT, BOOL, std::vector<CString>&) -> std::intptr_t {
+    Seam<CDtpView::PictureFileChooser>::Set([&](UINT, BOOL, std::vector<CString>&) -> std::intptr_t {
         return ++pictureDialogs, IDCANCEL;
     });
     struct ResetRun {
@@ -457,7 +458,7 @@ TEST_F(FileCommandsTest, EachKindGetsItsFollowUpAfterATemplate)
         {
             velmet::test::AnswerModal<CSetPageSize>({});
             velmet::test::AnswerModal<CGifSetPageSize>({});
-            CDtpView::SetPictureFileChooserForTesting({});
+            Seam<CDtpView::PictureFileChooser>::Set({});
         }
     } resetRun;
     CDtpDocument* pDoc = NewDocWithView();

@@ -10,6 +10,7 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "document/DiaryDialogRunner.h"
+#include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/docview/CFrameWnd.h"
@@ -190,8 +191,7 @@ protected:
     {
         ASSERT_TRUE(m_tmp.isValid());
         StringResources::Install();
-        CDtpDocument::SetPasswordIterationsForTesting(64);
-        CDtpDocument::SetUserDirForTesting(CString(Path(QStringLiteral("user/"))));
+        Seam<CDtpDocument::PasswordWork>::Set(64);
         QDir().mkpath(Path(QStringLiteral("user")));
         QDir().mkpath(Path(QStringLiteral("ready")));
         QDir().mkpath(Path(QStringLiteral("addin")));
@@ -212,7 +212,7 @@ protected:
         g_strPreselectTemplate.Empty();
         RecordingFrame::s_sent.clear();
         // The e-diary's entry dialogs that new and opened diaries lead to are cancelled.
-        SetDiaryDialogRunnerForTesting([](CDialog&) -> std::intptr_t { return IDCANCEL; });
+        Seam<DiaryDialogRun>::Set([](CDialog&) -> std::intptr_t { return IDCANCEL; });
         m_boxes = std::make_unique<AfxMessageBoxHook>(IDOK);
         app = std::make_unique<CDtpApp>();
         app->SetSettingsFolder(m_tmp.path());
@@ -240,9 +240,8 @@ protected:
         g_nDocType = 0;
         g_nLayoutVariant = 0;
         g_pDocReadyDlg = nullptr;
-        CDtpDocument::SetUserDirForTesting(CString());
-        CDtpDocument::SetPasswordIterationsForTesting(0);
-        SetDiaryDialogRunnerForTesting({});
+        Seam<CDtpDocument::PasswordWork>::Set(0);
+        Seam<DiaryDialogRun>::Set({});
     }
 
     QString Path(const QString& name) const { return m_tmp.path() + u'/' + name; }

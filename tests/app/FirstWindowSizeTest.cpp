@@ -40,7 +40,6 @@ TEST_F(FirstWindow, CoversTheWorkAreaWithoutAWindowManager)
 
     m_env.Set("DISPLAY", m_display.toUtf8());
     m_env.Set("QT_QPA_PLATFORM", "xcb");
-    m_env.Set("VELMET_PRINTER", "model:a4");
     QProcess program;
     ASSERT_TRUE(StartProgram(program, {doc}));
 

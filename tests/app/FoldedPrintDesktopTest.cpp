@@ -168,7 +168,7 @@ protected:
             return;
         m_pdf = m_root.filePath(QStringLiteral("printed/sheet.pdf"));
         QDir().mkpath(QFileInfo(m_pdf).path());
-        m_childEnv.insert(QStringLiteral("VELMET_PRINT_FILE"), m_pdf);
+        ASSERT_TRUE(PrintInto(m_pdf));
         m_out = m_root.filePath(QStringLiteral("out"));
         QDir().mkpath(m_out);
         SetPictureSettings(kDpi, 24);

@@ -77,7 +77,7 @@ protected:
             return;
         m_pdf = m_root.filePath(QStringLiteral("printed/cards.pdf"));
         QDir().mkpath(QFileInfo(m_pdf).path());
-        m_childEnv.insert(QStringLiteral("VELMET_PRINT_FILE"), m_pdf);
+        ASSERT_TRUE(PrintInto(m_pdf));
     }
 
     // The list file: a caption line and one name a row, UTF-8 with its mark, CR LF lines.

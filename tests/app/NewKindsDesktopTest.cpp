@@ -106,7 +106,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // The PDF file printer is the default printer; what it prints goes to the test's folder.
-        m_childEnv.insert(QStringLiteral("VELMET_PRINT_FILE"), m_root.filePath(QStringLiteral("printed.pdf")));
+        ASSERT_TRUE(PrintInto(m_root.filePath(QStringLiteral("printed.pdf"))));
     }
 
     // A click at a point of the start screen's chooser, once the pointer's own highlight has
@@ -283,7 +283,7 @@ TEST_F(NewKindsDesktop, ABanner600By400PrintsInTheSheetsItsTilingGives)
 {
     const QString pdf = m_root.filePath(QStringLiteral("printed/banner.pdf"));
     QDir().mkpath(QFileInfo(pdf).path());
-    m_childEnv.insert(QStringLiteral("VELMET_PRINT_FILE"), pdf);
+    ASSERT_TRUE(PrintInto(pdf));
     const std::optional<QString> main = StartFromTemplate(Banner(), [&](const QString& dialog) {
         ActivateWindow(dialog);
         const QRect preview = SizePreview(dialog);

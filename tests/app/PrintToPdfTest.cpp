@@ -115,9 +115,7 @@ protected:
     void StartProgram(const QString& doc)
     {
         m_env.Set("QT_QPA_PLATFORM", "xcb");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("VELMET_PRINT_FILE"));
-        ASSERT_TRUE(DesktopHarness::StartProgram(m_program, {doc}, env));
+        ASSERT_TRUE(DesktopHarness::StartProgram(m_program, {doc}, QProcessEnvironment::systemEnvironment()));
         const std::optional<LRESULT> ready = WaitUntilOpen(m_program, doc);
         ASSERT_TRUE(ready && *ready == 1)
             << (m_program.state() == QProcess::Running ? "the program never took its document" : "the program ended early");
@@ -221,7 +219,7 @@ protected:
     // No CUPS server: the program's printer is the PDF file printer.
     void UseThePdfFilePrinter()
     {
-        m_env.Set("VELMET_PRINTER", "system");
+        ASSERT_TRUE(RememberPrinter(QStringLiteral("system")));
         m_env.Set("CUPS_SERVER", m_root.filePath(QStringLiteral("no-cups-here")).toUtf8());
     }
 
@@ -403,11 +401,11 @@ TEST_F(PrintToPdf, EmptyTextAndTitlePrintNoPlaceholder)
     EXPECT_EQ(marked, 0);
 }
 
-// Only when even the PDF file printer is ruled out (VELMET_PRINTER=none) does Print say that no
+// Only when even the PDF file printer is ruled out (the printer setting "none") does Print say that no
 // printer is installed; nothing is written and the program goes on.
 TEST_F(PrintToPdf, WithPrintingRuledOutSaysNoPrinter)
 {
-    m_env.Set("VELMET_PRINTER", "none");
+    ASSERT_TRUE(RememberPrinter(QStringLiteral("none")));
     const QString doc = m_root.filePath(QStringLiteral("none.kvsx"));
     ASSERT_TRUE(SaveOnePagePoster(doc));
     StartProgram(doc);
@@ -432,7 +430,7 @@ TEST_F(PrintToPdf, ThroughACupsPdfQueue)
     if (queue.isEmpty())
         GTEST_SKIP() << "no CUPS PDF queue on this machine";
     AfxMessageBoxHook boxes(IDOK);
-    m_env.Set("VELMET_PRINTER", QByteArray("printer:") + queue.toUtf8());
+    ASSERT_TRUE(RememberPrinter(QStringLiteral("printer:") + queue));
     const QString doc = m_root.filePath(QStringLiteral("queue.kvsx"));
     ASSERT_TRUE(SaveOnePagePoster(doc));
     const QString outFolder = CupsPdfOutputFolder();

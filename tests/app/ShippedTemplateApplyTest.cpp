@@ -7,6 +7,7 @@
 #include "document/DiaryNode.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
+#include "framework/core/Seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,7 +149,7 @@ TEST_F(ShippedTemplateApply, AnEDiaryTemplateIsAFirstEntryTheDiaryCommandsWorkOn
             auto* pText = dynamic_cast<CDrawText*>(static_cast<CDtpObj*>(pFirst->m_objects.GetNext(pos)));
             nKept += !pText || pText->IsFixedInPlace();
         }
-        SetDiaryDialogRunnerForTesting(AnswerEntry(u"動物園一日遊", u"2027-05-01", u"WEATHER05.PNG"));
+        Seam<DiaryDialogRun>::Set(AnswerEntry(u"動物園一日遊", u"2027-05-01", u"WEATHER05.PNG"));
         pDoc->GetFirstDtpView()->m_nCurPage = 0;
         pDoc->OnDiaryProperties();
         EXPECT_EQ(pFirst->m_pHeaderText2->m_strText, CString(u"動物園一日遊"));
@@ -169,7 +170,7 @@ TEST_F(ShippedTemplateApply, AnEDiaryTemplateIsAFirstEntryTheDiaryCommandsWorkOn
         EXPECT_EQ(weather.top, datePlace.top);
         for (const int nLayout : {TEXT_HALIGN_LEFT, TEXT_HALIGN_RIGHT}) {
             SCOPED_TRACE(nLayout);
-            SetDiaryDialogRunnerForTesting(AnswerLayout(nLayout));
+            Seam<DiaryDialogRun>::Set(AnswerLayout(nLayout));
             pDoc->OnDiaryProperties();
             const CRect& T = pFirst->m_pHeaderText2->m_position;
             const CRect& D = pFirst->m_pHeaderText1->m_position;
@@ -188,16 +189,16 @@ TEST_F(ShippedTemplateApply, AnEDiaryTemplateIsAFirstEntryTheDiaryCommandsWorkOn
             EXPECT_EQ(T, titlePlace);
         }
         // Back to the centred header the template was made with.
-        SetDiaryDialogRunnerForTesting(AnswerLayout(TEXT_HALIGN_CENTER));
+        Seam<DiaryDialogRun>::Set(AnswerLayout(TEXT_HALIGN_CENTER));
         pDoc->OnDiaryProperties();
         EXPECT_EQ(pFirst->m_pHeaderText1->m_position, datePlace);
         EXPECT_EQ(pFirst->m_pHeaderPicture1->m_position, mood);
 
         // 新日誌: the next entry's page is the template's page, its free texts left out, with the
         // header in the same places.
-        SetDiaryDialogRunnerForTesting(AnswerEntry(u"第二天", u"2027-05-02"));
+        Seam<DiaryDialogRun>::Set(AnswerEntry(u"第二天", u"2027-05-02"));
         pDoc->OnNewDiary();
-        SetDiaryDialogRunnerForTesting([](CDialog&) -> std::intptr_t { return IDCANCEL; });
+        Seam<DiaryDialogRun>::Set([](CDialog&) -> std::intptr_t { return IDCANCEL; });
         ASSERT_EQ(pDoc->GetPageCount(), 2);
         ASSERT_EQ(pDoc->m_diaryIndex.size(), 2u);
         CDtpPage* pSecond = PageAt(pDoc, 1);

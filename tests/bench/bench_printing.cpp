@@ -1,6 +1,6 @@
 // What the print preview waits for before its first page shows, on the printer this machine
-// gives (VELMET_PRINTER as the program reads it; unset: the system's default printer, else the
-// PDF file printer): choosing the printer, a DC of it and one blank page at its resolution.
+// gives (the system's default printer, else the PDF file printer, as the program chooses it when
+// none is remembered): choosing the printer, a DC of it and one blank page at its resolution.
 #include "framework/print/PrinterModel.h"
 #include "framework/printloop/CPreviewDC.h"
 #include "BenchMain.h"

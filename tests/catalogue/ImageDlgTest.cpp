@@ -9,6 +9,7 @@
 #include "app/CMProfile.h"
 #include "catalogue/CImageDlg.h"
 #include "document/CDtpDocument.h"
+#include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/listctrl/CComboBox.h"
@@ -395,13 +396,13 @@ TEST(CImageDlg, ReadingPicturesCachesThumbnailsAndRemovingTakesThemOut)
     OpenPicker p(&doc);
 
     // Cancelling the file dialog changes nothing.
-    CImageDlg::SetFileChooserForTesting([](CString&) { return std::intptr_t(IDCANCEL); });
+    Seam<CImageDlg::FileChooser>::Set([](CString&) { return std::intptr_t(IDCANCEL); });
     const CString before = p.dlg.m_strCategory;
     win::clickItem(&p.dlg, IDC_CLIPART_READ);
     EXPECT_EQ(p.dlg.m_strCategory, before);
 
     for (const QString& path : {first, second}) {
-        CImageDlg::SetFileChooserForTesting([path](CString& out) {
+        Seam<CImageDlg::FileChooser>::Set([path](CString& out) {
             out = CString(path);
             return std::intptr_t(IDOK);
         });
@@ -414,7 +415,7 @@ TEST(CImageDlg, ReadingPicturesCachesThumbnailsAndRemovingTakesThemOut)
         EXPECT_EQ(g_strLastPictureDir, CString(QFileInfo(path).absolutePath()));
         PaintList(p.dlg);
     }
-    CImageDlg::SetFileChooserForTesting(nullptr);
+    Seam<CImageDlg::FileChooser>::Set(nullptr);
     ASSERT_EQ(p.dlg.GetList().Keys(), (QStringList{first, second}));
     // Both thumbnails are cached: the second of the same name gets a number.
     const QString bmp0 = f.import + QStringLiteral("SEA VIEW.BMP");

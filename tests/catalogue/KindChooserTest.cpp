@@ -8,6 +8,7 @@
 #include "app/StartupWork.h"
 #include "catalogue/CDocSeachDlg.h"
 #include "catalogue/CDocTypeDlg.h"
+#include "framework/core/Seam.h"
 #include "framework/cursor/CursorApi.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/profile/ProfileFile.h"
@@ -71,7 +72,7 @@ protected:
     void TearDown() override
     {
         velmet::test::AnswerModal<CDocSeachDlg>({});
-        CDocTypeDlg::SetThemeChangeForTesting({});
+        Seam<CDocTypeDlg::ThemeChange>::Set({});
         g_strUserDir = m_savedUser;
         g_strProgDir = m_savedProg;
         g_strCurSkinDir = m_savedSkin;
@@ -427,11 +428,11 @@ TEST_F(KindChooser, AThemeChangeReskinsOnlyWhenTheSkinChanged)
     const int loads = dlg.GetLoadCount();
     const QRgb warm = dlg.GetSkinBackground().image.pixel(400, 420);
     // The same skin: nothing is reloaded.
-    CDocTypeDlg::SetThemeChangeForTesting([](CDocTypeDlg&) { return 0; });
+    Seam<CDocTypeDlg::ThemeChange>::Set([](CDocTypeDlg&) { return 0; });
     win::clickItem(&dlg, int(CDocTypeDlg::kIdChangeTheme));
     EXPECT_EQ(dlg.GetLoadCount(), loads);
     // Another skin: the background, the tool buttons and the kind buttons take it.
-    CDocTypeDlg::SetThemeChangeForTesting([this](CDocTypeDlg&) {
+    Seam<CDocTypeDlg::ThemeChange>::Set([this](CDocTypeDlg&) {
         WritePrivateProfileStringW(QStringLiteral("Default"), QStringLiteral("CurSkin"), QStringLiteral("plain"), Ini());
         return 1;
     });
@@ -462,7 +463,7 @@ TEST_F(KindChooser, AThemeClickBeforeTheStartupWorkRunsItFirst)
     int runs = 0;
     StartupWork::Add([&] { ++runs; });
     int runsWhenAsked = -1;
-    CDocTypeDlg::SetThemeChangeForTesting([&](CDocTypeDlg&) {
+    Seam<CDocTypeDlg::ThemeChange>::Set([&](CDocTypeDlg&) {
         runsWhenAsked = runs;
         return 0;
     });

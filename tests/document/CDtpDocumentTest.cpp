@@ -10,6 +10,7 @@
 #include "document/CDrawRect.h"
 #include "document/DiaryNode.h"
 #include "document/SerializeDocString.h"
+#include "framework/core/Seam.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CCmdUI.h"
@@ -264,9 +265,9 @@ TEST_F(CDtpDocumentFixture, NewDocumentResetsAndReadsCopyPage)
 TEST_F(CDtpDocumentFixture, NewDocumentWithoutTemporaryStorageFails)
 {
     auto doc = EmptyDoc();
-    COleDocument::FailTemporaryStorageForTesting(true);
+    Seam<COleDocument::TemporaryStorageFailure>::Set(true);
     EXPECT_FALSE(doc->OnNewDocument());
-    COleDocument::FailTemporaryStorageForTesting(false);
+    Seam<COleDocument::TemporaryStorageFailure>::Set(false);
     ASSERT_EQ(Boxes().size(), 1);
     EXPECT_TRUE(Boxes()[0].startsWith(u"開新檔案失敗。\n"));
     EXPECT_TRUE(doc->OnNewDocument());
@@ -422,7 +423,7 @@ TEST_F(CDtpDocumentFixture, SaveAsWithoutExtensionKindFailsBeforeAsking)
     auto doc = NewDoc(14);
     doc->SetTitle(CString(u"Own"));
     bool asked = false;
-    CDtpDocument::SetSaveAsPromptForTesting([&](CString&, int&, BOOL&) { return asked = true; });
+    Seam<CDtpDocument::SaveAsPrompt>::Set([&](CString&, int&, BOOL&) { return asked = true; });
     EXPECT_FALSE(doc->DoSave(CString(), TRUE));
     EXPECT_FALSE(asked);
 }
@@ -433,7 +434,7 @@ TEST_F(CDtpDocumentFixture, SaveAsCancelledOrAskingForNameKeepsThePath)
     ASSERT_TRUE(SaveAt(*doc, QStringLiteral("first.KVSX"), 0));
     doc->SetTitle(CString(u"first"));
     CString proposed;
-    CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int&, BOOL&) {
+    Seam<CDtpDocument::SaveAsPrompt>::Set([&](CString& p, int&, BOOL&) {
         proposed = p;
         return FALSE;
     });
@@ -442,7 +443,7 @@ TEST_F(CDtpDocumentFixture, SaveAsCancelledOrAskingForNameKeepsThePath)
     EXPECT_EQ(proposed, CString(u"first.KVSX")); // the title's name, not the old path
     EXPECT_EQ(QString(doc->GetPathName()), path(QStringLiteral("first.KVSX")));
     EXPECT_TRUE(doc->m_bAskForName);
-    CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int&, BOOL&) {
+    Seam<CDtpDocument::SaveAsPrompt>::Set([&](CString& p, int&, BOOL&) {
         p = CString(path(QStringLiteral("second.KVSX")));
         return TRUE;
     });
@@ -463,7 +464,7 @@ TEST_F(CDtpDocumentFixture, SaveAsPictureWritesThePageAndKeepsTheName)
     page->AddObject(rect);
     ASSERT_TRUE(SaveAt(*doc, QStringLiteral("named.KVSX"), 0));
     const QString picture = path(QStringLiteral("page.png"));
-    CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int&, BOOL&) {
+    Seam<CDtpDocument::SaveAsPrompt>::Set([&](CString& p, int&, BOOL&) {
         p = CString(picture);
         return TRUE;
     });
@@ -526,7 +527,7 @@ TEST_F(CDtpDocumentFixture, SaveAsEveryPictureTypeWritesThatTypeOrSaysWhy)
         SCOPED_TRACE(c.file);
         m_boxes->Clear();
         const QString picture = path(QString::fromLatin1(c.file));
-        CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int& level, BOOL&) {
+        Seam<CDtpDocument::SaveAsPrompt>::Set([&](CString& p, int& level, BOOL&) {
             p = CString(picture);
             level = 0;
             return TRUE;
@@ -577,7 +578,7 @@ TEST_F(CDtpDocumentFixture, RefusedOrFailedPictureSaveLeavesFilesAlone)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(old);
         }
-        CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int&, BOOL&) {
+        Seam<CDtpDocument::SaveAsPrompt>::Set([&](CString& p, int&, BOOL&) {
             p = CString(c.target);
             return TRUE;
         });
@@ -597,10 +598,10 @@ TEST_F(CDtpDocumentFixture, FailedSaveKeepsThePreviousFile)
     ASSERT_TRUE(SaveAt(*doc, QStringLiteral("keep.KVSX"), 0));
     const QByteArray before = FileBytes(path(QStringLiteral("keep.KVSX")));
     doc->m_strReserved = CString(u"changed");
-    CStorage::InjectWriteFailureForTesting(100);
+    Seam<CStorage::WriteFailure>::Set(100);
     EXPECT_FALSE(doc->DoFileSave());
     EXPECT_FALSE(SaveAt(*doc, QStringLiteral("keep.KVSX"), 0)); // Save As over it
-    CStorage::InjectWriteFailureForTesting(-1);
+    Seam<CStorage::WriteFailure>::Reset();
     EXPECT_EQ(FileBytes(path(QStringLiteral("keep.KVSX"))), before);
     EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files).size(), 1); // no leftovers beside it
     EXPECT_EQ(doc->m_nSaveLevel, 0);
@@ -660,7 +661,7 @@ TEST_F(CDtpDocumentFixture, DiaryWithoutPasswordAsksUntilEntriesMatch)
     // Answers in turn: mismatch, match.
     auto doc = NewDoc(13);
     int asked = 0;
-    CDtpDocument::SetPasswordPromptForTesting([&](CString& a, CString& b) {
+    Seam<CDtpDocument::PasswordPrompt>::Set([&](CString& a, CString& b) {
         ++asked;
         EXPECT_EQ(a, asked == 1 ? CString() : CString(u"one")); // entries kept between tries
         a = CString(u"one");
@@ -673,7 +674,7 @@ TEST_F(CDtpDocumentFixture, DiaryWithoutPasswordAsksUntilEntriesMatch)
     EXPECT_TRUE(doc->CheckDiaryPassword(CString(u"one")));
 
     auto cancelled = NewDoc(13);
-    CDtpDocument::SetPasswordPromptForTesting([](CString&, CString&) { return int(IDCANCEL); });
+    Seam<CDtpDocument::PasswordPrompt>::Set([](CString&, CString&) { return int(IDCANCEL); });
     ASSERT_TRUE(SaveAt(*cancelled, QStringLiteral("diary_cancel.KVXX"), 0));
     EXPECT_TRUE(cancelled->m_bNoPassword);
 }
@@ -697,7 +698,7 @@ TEST_F(CDtpDocumentFixture, SaveCommandsAndTheirUpdate)
     doc->SetTitle(CString(u"cmd"));
     doc->m_bWebPrint = TRUE;
     doc->m_nSaveLevel = 2;
-    CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int&, BOOL&) {
+    Seam<CDtpDocument::SaveAsPrompt>::Set([&](CString& p, int&, BOOL&) {
         p = CString(path(QStringLiteral("cmd.KVSX")));
         return TRUE;
     });

@@ -3,6 +3,8 @@
 // documents of a kind, hand-built "Contents" streams and their compound files.
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "document/DocumentUserFolder.h"
+#include "framework/core/Seam.h"
 #include "framework/archive/CArchive.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/file/CMemFile.h"
@@ -27,20 +29,20 @@ protected:
     {
         StringResources::Install();
         ASSERT_TRUE(m_tmp.isValid());
-        CDtpDocument::SetPasswordIterationsForTesting(64);
-        CDtpDocument::SetUserDirForTesting(CString(m_tmp.path() + QStringLiteral("/user/")));
+        Seam<CDtpDocument::PasswordWork>::Set(64);
+        Seam<DocumentUserFolder>::Set(CString(m_tmp.path() + QStringLiteral("/user/")));
         // Unexpected message boxes are answered and recorded rather than shown.
         m_boxes = std::make_unique<AfxMessageBoxHook>(IDOK);
         // An e-diary saved without a password is saved without one unless a test answers.
-        CDtpDocument::SetPasswordPromptForTesting([](CString&, CString&) { return int(IDCANCEL); });
+        Seam<CDtpDocument::PasswordPrompt>::Set([](CString&, CString&) { return int(IDCANCEL); });
     }
     void TearDown() override
     {
-        CDtpDocument::SetSaveAsPromptForTesting({});
-        CDtpDocument::SetPasswordPromptForTesting({});
-        CDtpDocument::SetUserDirForTesting(CString());
-        CDtpDocument::SetPasswordIterationsForTesting(0);
-        CStorage::InjectWriteFailureForTesting(-1);
+        Seam<CDtpDocument::SaveAsPrompt>::Set({});
+        Seam<CDtpDocument::PasswordPrompt>::Set({});
+        Seam<DocumentUserFolder>::Reset();
+        Seam<CDtpDocument::PasswordWork>::Set(0);
+        Seam<CStorage::WriteFailure>::Reset();
         m_boxes.reset();
     }
 
@@ -118,13 +120,13 @@ protected:
     bool SaveAt(CDtpDocument& doc, const QString& name, int nLevel)
     {
         const QString file = path(name);
-        CDtpDocument::SetSaveAsPromptForTesting([&](CString& p, int& level, BOOL&) {
+        Seam<CDtpDocument::SaveAsPrompt>::Set([&](CString& p, int& level, BOOL&) {
             p = CString(file);
             level = nLevel;
             return TRUE;
         });
         const BOOL ok = doc.DoSave(CString(), TRUE);
-        CDtpDocument::SetSaveAsPromptForTesting({});
+        Seam<CDtpDocument::SaveAsPrompt>::Set({});
         if (ok)
             KeepCopy(file, name);
         return ok;

@@ -6,6 +6,8 @@
 #include "document/CGraphObj.h"
 #include "document/DiaryNode.h"
 #include "document/Geometry.h"
+#include "document/DocumentUserFolder.h"
+#include "framework/core/Seam.h"
 #include "framework/archive/CArchive.h"
 #include "framework/collections/CObList.h"
 #include "framework/dc/CBitmap.h"
@@ -96,7 +98,7 @@ public:
 struct PageTestBase : ::testing::Test {
     static void SetUpTestSuite()
     {
-        CDtpDocument::SetUserDirForTesting(OutDir() + QStringLiteral("/page-user/"));
+        Seam<DocumentUserFolder>::Set(CString(OutDir() + QStringLiteral("/page-user/")));
     }
     void SetUp() override { doc = std::make_unique<CDtpDocument>(); }
 

@@ -9,6 +9,8 @@
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/CGraphObj.h"
+#include "document/DocumentUserFolder.h"
+#include "framework/core/Seam.h"
 #include "framework/dc/CBitmap.h"
 #include "framework/archive/CArchive.h"
 #include "framework/dc/CDC.h"
@@ -691,9 +693,9 @@ protected:
     {
         StringResources::Install();
         ASSERT_TRUE(m_tmp.isValid());
-        CDtpDocument::SetUserDirForTesting(CString(m_tmp.path() + QStringLiteral("/user/")));
+        Seam<DocumentUserFolder>::Set(CString(m_tmp.path() + QStringLiteral("/user/")));
     }
-    void TearDown() override { CDtpDocument::SetUserDirForTesting(CString()); }
+    void TearDown() override { Seam<DocumentUserFolder>::Reset(); }
 
     // The stream in a compound file of its own.
     QString Wrap(const QString& name, const QByteArray& contents) const
@@ -983,9 +985,9 @@ TEST_F(DamagedDocument, WritesFuzzSeedsWhenAsked)
         SampleDocument sample(s.kind);
         sample.doc->m_nKindOption = 1;
         if (s.kind == 13) {
-            CDtpDocument::SetPasswordIterationsForTesting(64);
+            Seam<CDtpDocument::PasswordWork>::Set(64);
             sample.doc->SetDiaryPassword(CString(u"pw"));
-            CDtpDocument::SetPasswordIterationsForTesting(0);
+            Seam<CDtpDocument::PasswordWork>::Set(0);
         }
         write(QStringLiteral("valid_kind%1_level%2").arg(s.kind, 2, 10, QLatin1Char('0')).arg(s.level),
               sample.Contents(m_tmp.path(), s.level));

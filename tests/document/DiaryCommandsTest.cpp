@@ -12,6 +12,7 @@
 #include "text/CDrawText.h"
 #include "document/CCommandProcessor.h"
 #include "view/PositionCommand.h"
+#include "framework/core/Seam.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,12 +33,12 @@ protected:
     {
         PageFixture::SetUp();
         m_nIterations = CDtpDocument::PasswordIterations();
-        CDtpDocument::SetPasswordIterationsForTesting(1000);
+        Seam<CDtpDocument::PasswordWork>::Set(1000);
     }
     void TearDown() override
     {
-        SetDiaryDialogRunnerForTesting({});
-        CDtpDocument::SetPasswordIterationsForTesting(m_nIterations);
+        Seam<DiaryDialogRun>::Set({});
+        Seam<CDtpDocument::PasswordWork>::Set(m_nIterations);
         PageFixture::TearDown();
     }
 
@@ -80,7 +81,7 @@ TEST_F(DiaryCommands, NewEntryStartsOnANewPageAfterTheLastWhateverPageIsShown)
 {
     BuildDiary(3, {0, 1}, 1);
     int nRuns = 0;
-    SetDiaryDialogRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<DiaryDialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CDiaryPropertyDlg*>(&d);
         EXPECT_NE(pDlg, nullptr);
         if (!pDlg)
@@ -126,7 +127,7 @@ TEST_F(DiaryCommands, PropertiesOfTheShownEntryReachEachOfItsPages)
     BuildDiary(5, {0, 3}, 4);
     m_doc->MarkNewFromTemplate();
     int nRuns = 0;
-    SetDiaryDialogRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<DiaryDialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CDiaryPropertyDlg*>(&d);
         if (!pDlg)
             return IDCANCEL;
@@ -176,7 +177,7 @@ TEST_F(DiaryCommands, EntryListEditCodesAreAppliedToThePages)
         SCOPED_TRACE(c.name);
         BuildDiary(4, {0, 2}, 1);
         m_doc->GetCommandProcessor()->Submit(new PositionCommand(&Page(0)->m_objects, nullptr, 0), TRUE);
-        SetDiaryDialogRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<DiaryDialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             auto* pDlg = dynamic_cast<CDiaryIndexDlg*>(&d);
             if (!pDlg)
                 return IDCANCEL;
@@ -249,7 +250,7 @@ TEST_F(DiaryCommands, PasswordIsSetChangedAndRefusedUntilTheEntriesAgree)
         m_doc->SetModifiedFlag(FALSE);
         AnswerBoxes(IDOK);
         std::size_t nShown = 0;
-        SetDiaryDialogRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<DiaryDialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             auto* pDlg = dynamic_cast<CDlgPassword*>(&d);
             if (!pDlg || nShown >= c.entries.size())
                 return IDCANCEL;
@@ -294,7 +295,7 @@ TEST_F(DiaryCommands, PasswordIsSetChangedAndRefusedUntilTheEntriesAgree)
 TEST_F(DiaryCommands, TheSavedDiaryHoldsNoClearPassword)
 {
     BuildDiary(2, {0});
-    SetDiaryDialogRunnerForTesting([](CDialog& d) -> std::intptr_t {
+    Seam<DiaryDialogRun>::Set([](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CDlgPassword*>(&d);
         if (!pDlg)
             return IDCANCEL;

@@ -10,6 +10,7 @@
 #include "document/CDtpPage.h"
 #include "document/DiaryDialogRunner.h"
 #include "document/DiaryNode.h"
+#include "framework/core/Seam.h"
 #include "framework/ctrl/CButton.h"
 #include "framework/ctrl/CDateTimeCtrl.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
@@ -71,7 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        SetDiaryDialogRunnerForTesting({});
+        Seam<DiaryDialogRun>::Set({});
         m_app.FreeSkinPictures();
         m_app.DeleteProfiles();
         g_strProgDir = m_saved[0];
@@ -258,7 +259,7 @@ TEST_F(DiaryDialogs, EntryListKeepsOneCodePerGivenEntryThenOnePerAddedEntry)
     }
     // The property dialogs of new and modify: the title typed, then OK.
     CString typed;
-    SetDiaryDialogRunnerForTesting([&typed](CDialog& d) -> std::intptr_t {
+    Seam<DiaryDialogRun>::Set([&typed](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CDiaryPropertyDlg*>(&d);
         if (!pDlg)
             return IDCANCEL;
@@ -465,7 +466,7 @@ TEST_F(DiaryDialogs, TitleFontDialogGivesBothTextsItsColourVerticalAlignmentAndF
     dlg.m_record.CopyFrom(record.get());
     ASSERT_TRUE(dlg.Create(IDD_DIARY_PROPERTY));
     int nRuns = 0;
-    SetDiaryDialogRunnerForTesting([&nRuns](CDialog& d) -> std::intptr_t {
+    Seam<DiaryDialogRun>::Set([&nRuns](CDialog& d) -> std::intptr_t {
         auto* pText = dynamic_cast<CTextDlg*>(&d);
         if (!pText)
             return IDCANCEL;

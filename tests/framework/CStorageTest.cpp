@@ -1,6 +1,7 @@
 // Compound-file storage: our files as an independent reader (python3-olefile) sees them, files
 // from other writers as we read them, item storages kept byte for byte through open and save,
 // read-only opening, interrupted saves, damaged and hostile inputs, and the stream file.
+#include "framework/core/Seam.h"
 #include "framework/archive/CArchive.h"
 #include "framework/except/CFileException.h"
 #include "framework/except/COleException.h"
@@ -218,8 +219,8 @@ void expectOleError(SCODE expected, const std::function<void()>& f)
 // Keeps the write-failure hook on for one scope.
 class InjectedWriteFailure {
 public:
-    explicit InjectedWriteFailure(qint64 afterBytes) { CStorage::InjectWriteFailureForTesting(afterBytes); }
-    ~InjectedWriteFailure() { CStorage::InjectWriteFailureForTesting(-1); }
+    explicit InjectedWriteFailure(qint64 afterBytes) { Seam<CStorage::WriteFailure>::Set(afterBytes); }
+    ~InjectedWriteFailure() { Seam<CStorage::WriteFailure>::Reset(); }
     InjectedWriteFailure(const InjectedWriteFailure&) = delete;
     InjectedWriteFailure& operator=(const InjectedWriteFailure&) = delete;
 };

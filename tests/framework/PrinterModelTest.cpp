@@ -2,6 +2,8 @@
 // in device pixels, orientation changed in place, the current printer and the QPrinter round trip.
 #include "framework/print/CDevMode.h"
 #include "framework/print/PrinterModel.h"
+#include "framework/print/RememberedPrinter.h"
+#include "framework/settings/CSettingsStore.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -18,28 +20,19 @@
 
 namespace {
 
-// Keeps the program's current printer and the environment as they were.
+// Keeps the program's current printer and its fixed output file as they were.
 class CurrentPrinterGuard {
 public:
-    CurrentPrinterGuard() : m_saved(PrinterModel::Current()), m_env(qgetenv("VELMET_PRINTER")), m_file(qgetenv("VELMET_PRINT_FILE")) {}
+    CurrentPrinterGuard() : m_saved(PrinterModel::Current()), m_file(PrinterModel::FixedOutputFile()) {}
     ~CurrentPrinterGuard()
     {
-        restore("VELMET_PRINTER", m_env);
-        restore("VELMET_PRINT_FILE", m_file);
+        PrinterModel::SetFixedOutputFile(m_file);
         PrinterModel::SetCurrent(m_saved);
     }
 
 private:
-    static void restore(const char* name, const QByteArray& value)
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
     PrinterModel m_saved;
-    QByteArray m_env;
-    QByteArray m_file;
+    QString m_file;
 };
 
 struct Geometry {
@@ -276,23 +269,58 @@ TEST(PrinterModel, FromSetting)
     EXPECT_EQ(PrinterModel::FromSetting(QStringLiteral("pdf:/tmp/out.pdf")).GetOutputFile(), QStringLiteral("/tmp/out.pdf"));
 }
 
-TEST(PrinterModel, CurrentFromEnvironmentAndCode)
+TEST(PrinterModel, CurrentFromRememberedSettingAndCode)
 {
     CurrentPrinterGuard guard;
-    qputenv("VELMET_PRINTER", "model:a3");
-    qputenv("VELMET_PRINT_FILE", "/tmp/velmet-env-test.pdf");
-    PrinterModel::ResetCurrent();
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    CSettingsStore settings(QStringLiteral("Maker"), QStringLiteral("velmet"), config.path());
+    EXPECT_FALSE(RememberedPrinter::Restore(settings)); // nothing remembered: nothing changes
+    ASSERT_TRUE(settings.WriteProfileString(QStringLiteral("Printer"), QStringLiteral("Device"), QStringLiteral("model:a3")));
+    ASSERT_TRUE(settings.WriteProfileString(QStringLiteral("Printer"), QStringLiteral("File"),
+                                            QStringLiteral("/tmp/velmet-env-test.pdf")));
+    ASSERT_TRUE(RememberedPrinter::Restore(settings));
     EXPECT_EQ(PrinterModel::Current().GetName(), QStringLiteral("Model A3"));
     EXPECT_EQ(PrinterModel::Current().GetOutputFile(), QStringLiteral("/tmp/velmet-env-test.pdf"));
-    // Chosen once: a later change of the environment does not switch printers.
-    qputenv("VELMET_PRINTER", "none");
+    // Read at start-up: a later change of the setting does not switch printers.
+    ASSERT_TRUE(settings.WriteProfileString(QStringLiteral("Printer"), QStringLiteral("Device"), QStringLiteral("none")));
     EXPECT_TRUE(PrinterModel::Current().IsValid());
 
     PrinterModel::SetCurrent(PrinterModel::ModelA4());
     EXPECT_EQ(PrinterModel::Current().GetName(), QStringLiteral("Model A4"));
-    PrinterModel::ResetCurrent();
+    ASSERT_TRUE(RememberedPrinter::Restore(settings));
     EXPECT_FALSE(PrinterModel::Current().IsValid());
     EXPECT_EQ(PrinterModel::Current().GetDevMode(), nullptr);
+}
+
+// What Print Setup remembers names the same printer again at the next start; a named output file
+// stays as it is.
+TEST(PrinterModel, RememberedPrinterComesBack)
+{
+    CurrentPrinterGuard guard;
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    CSettingsStore settings(QStringLiteral("Maker"), QStringLiteral("velmet"), config.path());
+    PrinterModel::SetFixedOutputFile(QString());
+    const struct {
+        PrinterModel printer;
+        QString setting;
+    } cases[] = {
+        {PrinterModel::ModelA4(), QStringLiteral("model:a4")},
+        {PrinterModel::ModelA3Landscape(), QStringLiteral("model:a3")},
+        {PrinterModel::PdfFile(QStringLiteral("/tmp/chosen.pdf")), QStringLiteral("pdf:")},
+        {PrinterModel::NoPrinter(), QStringLiteral("none")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting.toStdString());
+        ASSERT_TRUE(RememberedPrinter::Remember(settings, c.printer));
+        EXPECT_EQ(QString(settings.GetProfileString(QStringLiteral("Printer"), QStringLiteral("Device"))), c.setting);
+        PrinterModel::SetCurrent(PrinterModel::NoPrinter());
+        ASSERT_TRUE(RememberedPrinter::Restore(settings));
+        EXPECT_EQ(PrinterModel::Current().GetKind(), c.printer.GetKind());
+        EXPECT_EQ(PrinterModel::Current().GetName(), c.printer.GetName());
+        EXPECT_TRUE(PrinterModel::FixedOutputFile().isEmpty());
+    }
 }
 
 // A machine without a default printer still has one: the PDF file printer, A4 at 300 dpi with no
@@ -318,7 +346,7 @@ TEST(PrinterModel, NoSystemPrinterGivesThePdfFilePrinter)
     } homeGuard;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qunsetenv("VELMET_PRINT_FILE");
+    PrinterModel::SetFixedOutputFile(QString());
     struct Case {
         const char* name;
         bool documentsFolder;
@@ -344,15 +372,15 @@ TEST(PrinterModel, NoSystemPrinterGivesThePdfFilePrinter)
 }
 
 // The PDF file printer proposes the document's name in the folder of its last file; other
-// printers, and a file named by VELMET_PRINT_FILE, stay as they are.
+// printers, and a file named by the settings, stay as they are.
 TEST(PrinterModel, ProposesAFileNamedAfterTheDocument)
 {
     CurrentPrinterGuard guard;
-    qunsetenv("VELMET_PRINT_FILE");
+    PrinterModel::SetFixedOutputFile(QString());
     struct Case {
         const char* name;
         PrinterModel printer;
-        const char* envFile;
+        const char* fixedFile;
         QString docName;
         QString wantFile;
     };
@@ -366,15 +394,12 @@ TEST(PrinterModel, ProposesAFileNamedAfterTheDocument)
         {"no name", PrinterModel::PdfFile(QStringLiteral("/data/out/old.pdf")), nullptr, QString(),
          QStringLiteral("/data/out/old.pdf")},
         {"model printer", PrinterModel::ModelA4(), nullptr, QStringLiteral("海報.kvsx"), QString()},
-        {"file from the environment", PrinterModel::PdfFile(QStringLiteral("/data/out/old.pdf")),
+        {"file named by the settings", PrinterModel::PdfFile(QStringLiteral("/data/out/old.pdf")),
          "/data/env.pdf", QStringLiteral("海報.kvsx"), QStringLiteral("/data/out/old.pdf")},
     };
     for (const Case& c : cases) {
         PrinterModel p = c.printer;
-        if (c.envFile)
-            qputenv("VELMET_PRINT_FILE", c.envFile);
-        else
-            qunsetenv("VELMET_PRINT_FILE");
+        PrinterModel::SetFixedOutputFile(c.fixedFile ? QString::fromUtf8(c.fixedFile) : QString());
         const QString before = p.GetOutputFile();
         p.ProposeFileFor(c.docName);
         EXPECT_EQ(p.GetOutputFile(), c.wantFile.isEmpty() ? before : c.wantFile) << c.name;

@@ -3,6 +3,7 @@
 #include "framework/ipc/RequestClient.h"
 #include "framework/ipc/RequestFrame.h"
 #include "framework/ipc/RequestFrameReader.h"
+#include "framework/core/Seam.h"
 #include "framework/ipc/RequestServer.h"
 #include "framework/ipc/RuntimeDir.h"
 
@@ -483,7 +484,7 @@ TEST(RequestServer, RefusesPeersOfAnotherUserBeforeReading)
 {
     FirstInstance first("otheruser");
     ASSERT_TRUE(first.listening);
-    first.server.SetPeerUidHookForTest([](uid_t uid) { return uid + 1; });
+    Seam<RequestServer::PeerUid>::Set([](uid_t uid) { return uid + 1; });
 
     RawPeer stranger(first.server.SocketPath());
     ASSERT_TRUE(stranger.Send(RequestFrame::EncodeRequest(kOpenFile, CopyDataText::Encode(QStringLiteral("/etc/shadow")))));
@@ -492,7 +493,7 @@ TEST(RequestServer, RefusesPeersOfAnotherUserBeforeReading)
     EXPECT_TRUE(first.calls.empty());
     EXPECT_EQ(first.server.RefusedCount(), 1u);
 
-    first.server.SetPeerUidHookForTest({});
+    Seam<RequestServer::PeerUid>::Reset();
     EXPECT_EQ(first.RawRequest(kOpenFile, QByteArray("ok")), FirstInstance::answer(kOpenFile, QByteArray("ok")));
 }
 
@@ -825,8 +826,7 @@ TEST(RequestClient, RefusesAListenerOfAnotherUserBeforeSending)
     const QString name = uniqueName("fakeserver");
     RawListener listener(socketPath(name));
     ASSERT_TRUE(listener.IsOk());
-    RequestClient client(name);
-    client.SetPeerUidHookForTest([](uid_t uid) { return uid + 1; });
+    RequestClient client(name, [](uid_t uid) { return uid + 1; });
     EXPECT_EQ(client.Exchange(kOpenFile, CopyDataText::Encode(QStringLiteral("/home/me/secret.KVSX")), 2000), std::nullopt);
     EXPECT_TRUE(client.ErrorString().contains(QLatin1String("another user"))) << client.ErrorString().toStdString();
 

@@ -9,6 +9,7 @@
 #include "catalogue/CSkinSelDlg.h"
 #include "document/COleObj.h"
 #include "document/CDtpPage.h"
+#include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/CDialog.h"
 #include "framework/dialog/MessageBoxConst.h"
@@ -537,7 +538,7 @@ TEST_F(MainFrameChannelThread, CompanionHearsEachAnswerOnItsOwnConnection)
     EXPECT_FALSE(QFileInfo::exists(QString(g_strUserDir) + QStringLiteral("webprinting/x.zip")));
 
     // A peer of another user is refused before its request is read: no answer, nothing done.
-    m_app->GetRequestServer()->SetPeerUidHookForTest([](uid_t uid) { return uid + 1; });
+    Seam<RequestServer::PeerUid>::Set([](uid_t uid) { return uid + 1; });
     const int sidesBefore = m_doc->m_nWebPrintSides;
     std::optional<LRESULT> strangerAnswer = 1;
     done = false;
@@ -550,6 +551,7 @@ TEST_F(MainFrameChannelThread, CompanionHearsEachAnswerOnItsOwnConnection)
     stranger.join();
     ASSERT_TRUE(strangerDone);
     EXPECT_FALSE(strangerAnswer);
+    Seam<RequestServer::PeerUid>::Reset();
     EXPECT_EQ(m_doc->m_nWebPrintSides, sidesBefore);
     paper.DestroyWindow();
     buy.DestroyWindow();

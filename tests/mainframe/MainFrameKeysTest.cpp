@@ -9,6 +9,7 @@
 #include "app/AppGlobals.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
+#include "framework/core/Seam.h"
 #include "framework/dialog/CDialog.h"
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/clipboard/COleDataObject.h"
@@ -253,13 +254,13 @@ TEST_F(MainFrameKeys, EveryKeyOfTheTableReachesItsCommand)
     // Alt+Enter is the view's shading-and-border command: it opens the dialog on the selection.
     m_spy->commands.clear();
     int dialogs = 0;
-    CDtpView::SetModalRunnerForTesting([&](CDialog&) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog&) -> std::intptr_t {
         ++dialogs;
         return IDCANCEL;
     });
     m_view->Select(m_first, FALSE);
     Press({"Alt+Enter", VK_RETURN, kAlt, QStringLiteral("\r")});
-    CDtpView::SetModalRunnerForTesting(nullptr);
+    Seam<CDtpView::DialogRun>::Set(nullptr);
     m_view->Select(nullptr, FALSE);
     EXPECT_EQ(dialogs, 1) << "Alt+Enter";
     EXPECT_TRUE(m_spy->commands.empty()) << "the view took Alt+Enter";

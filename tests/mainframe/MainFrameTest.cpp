@@ -7,6 +7,7 @@
 #include "adapters/scanner/ScanParam.h"
 #include "document/CDtpPage.h"
 #include "document/CDtpObj.h"
+#include "framework/core/Seam.h"
 #include "framework/dc/CDC.h"
 #include "framework/frame/BarConst.h"
 #include "framework/menu/CMenu.h"
@@ -382,7 +383,7 @@ TEST_F(MainFrameTest, StartScanSetsTheRecordAndHoldsTheWindowUntilTheScanEnds)
 {
     g_scanParam = ScanParam();
     // Pages that arrive are not saved here.
-    CMainFrame::SetScanSaveAsPromptForTesting([](CString&) { return FALSE; });
+    Seam<CMainFrame::ScanSaveAsPrompt>::Set([](CString&) { return FALSE; });
     const BOOL started = m_frame->StartScan();
     EXPECT_EQ(g_scanParam.bShowSourceUI, 1);
     EXPECT_EQ(g_scanParam.bNotifyEachPage, 1);
@@ -400,7 +401,7 @@ TEST_F(MainFrameTest, StartScanSetsTheRecordAndHoldsTheWindowUntilTheScanEnds)
         EXPECT_TRUE(m_frame->GetMainToolbar().IsWindowEnabled());
         EXPECT_FALSE(m_frame->GetScanner()->IsScanning());
     }
-    CMainFrame::SetScanSaveAsPromptForTesting({});
+    Seam<CMainFrame::ScanSaveAsPrompt>::Set({});
     g_scanParam = ScanParam();
 }
 
@@ -447,14 +448,14 @@ TEST_F(MainFrameTest, ScannedPagesAreSavedAsTheUserNamesThem)
         int prompts = 0;
         g_nDocType = 5;
         int kindDuringPrompt = -1;
-        CMainFrame::SetScanSaveAsPromptForTesting([&](CString& p) {
+        Seam<CMainFrame::ScanSaveAsPrompt>::Set([&](CString& p) {
             ++prompts;
             kindDuringPrompt = g_nDocType;
             p = CString(path);
             return c.file.isEmpty() ? FALSE : TRUE;
         });
         m_frame->SaveScannedPage(&sheet);
-        CMainFrame::SetScanSaveAsPromptForTesting({});
+        Seam<CMainFrame::ScanSaveAsPrompt>::Set({});
         EXPECT_EQ(prompts, 1);
         EXPECT_EQ(kindDuringPrompt, 0);
         EXPECT_EQ(g_nDocType, 5);

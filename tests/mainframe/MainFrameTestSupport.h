@@ -3,6 +3,8 @@
 // asked to open, the document template of the program, and the frame it made.
 #include "app/CDtpApp.h"
 #include "document/CDtpDocument.h"
+#include "framework/core/Seam.h"
+#include "framework/ipc/RequestServer.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/docview/CSingleDocTemplate.h"
 #include "framework/object/RuntimeClassMacros.h"
@@ -121,12 +123,13 @@ protected:
         ASSERT_NE(m_doc, nullptr);
         m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
         ASSERT_NE(m_frame, nullptr);
-        CMainFrame::SetSleepForTesting([this](int ms) { m_slept += ms; });
+        Seam<CMainFrame::Pause>::Set([this](int ms) { m_slept += ms; });
     }
 
     void TearDown() override
     {
-        CMainFrame::SetSleepForTesting({});
+        Seam<CMainFrame::Pause>::Set({});
+        Seam<RequestServer::PeerUid>::Reset();
         if (m_app && m_app->m_pMainWnd)
             m_app->m_pMainWnd->DestroyWindow();
         velmet::test::win::settle();

@@ -3,6 +3,7 @@
 // page saved by the main window landing on the active view's page.
 #include "MainFrameTestSupport.h"
 #include "document/CDtpPage.h"
+#include "framework/core/Seam.h"
 #include "framework/menu/CMenu.h"
 #include "framework/menu/MenuApi.h"
 #include "framework/strings/StringTable.h"
@@ -33,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        CDtpView::SetPictureFileChooserForTesting(nullptr);
+        Seam<CDtpView::PictureFileChooser>::Set(nullptr);
         MainFrameTest::TearDown();
     }
     // The menu bar's pop-up that holds nID.
@@ -103,7 +104,7 @@ TEST_F(PictureInsertCommandTest, PictureFileCommandThroughTheMainWindowAddsThePi
     QImage image(30, 30, QImage::Format_RGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(path, "PNG"));
-    CDtpView::SetPictureFileChooserForTesting([&](UINT, BOOL, std::vector<CString>& out) {
+    Seam<CDtpView::PictureFileChooser>::Set([&](UINT, BOOL, std::vector<CString>& out) {
         out = {CString(path)};
         return std::intptr_t(IDOK);
     });
@@ -122,12 +123,12 @@ TEST_F(PictureInsertCommandTest, ASavedScannedPageLandsOnTheActiveViewsPage)
     const QString path = dir.filePath(QStringLiteral("scan.png"));
     QImage sheet(60, 40, QImage::Format_RGB32);
     sheet.fill(Qt::white);
-    CMainFrame::SetScanSaveAsPromptForTesting([&](CString& p) {
+    Seam<CMainFrame::ScanSaveAsPrompt>::Set([&](CString& p) {
         p = CString(path);
         return TRUE;
     });
     m_frame->SaveScannedPage(&sheet);
-    CMainFrame::SetScanSaveAsPromptForTesting({});
+    Seam<CMainFrame::ScanSaveAsPrompt>::Set({});
     ASSERT_EQ(m_page->m_objects.GetCount(), 1);
     auto* pPicture = dynamic_cast<CDrawImage*>(m_page->m_objects.GetHead());
     ASSERT_NE(pPicture, nullptr);

@@ -7,6 +7,7 @@
 #include "catalogue/CSkinSelDlg.h"
 #include "controls/DibHelpers.h"
 #include "document/CDtpPage.h"
+#include "framework/core/Seam.h"
 #include "framework/dib/PackedDib.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/shell/ShellOpen.h"
@@ -57,7 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        CDtpView::SetModalRunnerForTesting({});
+        Seam<CDtpView::DialogRun>::Set({});
         ShellOpen::SetLauncher({});
         MainFrameTest::TearDown();
         g_strUserDir = m_savedUser;
@@ -235,7 +236,7 @@ TEST_F(WorkspaceSkinTest, TheSkinChooserWritesOnlyAChangedChoice)
         SetCurSkin(QStringLiteral("RED"));
         ASSERT_EQ(view->LoadWorkspaceBackground(), 1);
         QString givenPath, givenName;
-        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             auto& dlg = dynamic_cast<CSkinSelDlg&>(d);
             givenPath = dlg.m_strSettingsPath;
             givenName = dlg.m_strSkinName;
@@ -255,7 +256,7 @@ TEST_F(WorkspaceSkinTest, TheSkinChooserWritesOnlyAChangedChoice)
 TEST_F(WorkspaceSkinTest, TheMenuItemRunsTheSkinChooser)
 {
     int runs = 0;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto& dlg = dynamic_cast<CSkinSelDlg&>(d);
         ++runs;
         dlg.m_strSkinName = CString(u"BLUE");
@@ -341,7 +342,7 @@ TEST_F(WorkspaceSkinTest, PagePreviewShowsTheViewsCurrentPage)
     int page = -1;
     CWnd* parent = nullptr;
     bool shown = false;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto& dlg = dynamic_cast<CPagePreview&>(d);
         ++runs;
         given = dlg.m_pDoc;
@@ -368,7 +369,7 @@ TEST_F(WorkspaceSkinTest, PagePreviewNeedsAPage)
     ui.DoUpdate(View(), FALSE);
     EXPECT_FALSE(ui.enabled);
     int runs = 0;
-    CDtpView::SetModalRunnerForTesting([&](CDialog&) -> std::intptr_t { return ++runs, IDOK; });
+    Seam<CDtpView::DialogRun>::Set([&](CDialog&) -> std::intptr_t { return ++runs, IDOK; });
     View()->OnCmdMsg(32926, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(runs, 0);
 }
@@ -455,7 +456,7 @@ TEST_F(WorkspaceSkinTest, TheChooserRunFromTheMenuWritesTheChosenSkinAndCancelKe
         ASSERT_EQ(view->LoadWorkspaceBackground(), 1);
         QStringList entries;
         int selected = -2;
-        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             auto* dlg = dynamic_cast<CSkinSelDlg*>(&d);
             if (!dlg)
                 return IDCANCEL;

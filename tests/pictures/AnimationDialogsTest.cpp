@@ -72,7 +72,6 @@ protected:
     }
     void TearDown() override
     {
-        CImageEffectDlg::SetTickSourceForTesting({});
         win::settle();
     }
 
@@ -111,9 +110,8 @@ CEffect Effect(int nKind, float fSeconds, int nRepeat)
 
 TEST_F(AnimationDialogsTest, PictureAnimationOpensWithThePicturesChoicesAndPlaysInThePreview)
 {
-    CImageEffectDlg::SetTickSourceForTesting([this] { return m_tick; });
     auto picture = Picture(Effect(3, 3.f, -1));
-    CImageEffectDlg dlg(picture.get(), nullptr);
+    CImageEffectDlg dlg(picture.get(), nullptr, [this] { return m_tick; });
     ASSERT_TRUE(dlg.Create(CImageEffectDlg::IDD));
     dlg.ShowWindow(SW_SHOW);
     win::settle();
@@ -181,11 +179,10 @@ TEST_F(AnimationDialogsTest, ALengthNotInTheListOpensOnOneSecondAndOkStoresIt)
 
 TEST_F(AnimationDialogsTest, ChoicesChangeThePreviewAndOkWritesThemWhileCancelWritesNothing)
 {
-    CImageEffectDlg::SetTickSourceForTesting([this] { return m_tick; });
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         auto picture = Picture(Effect(2, 1.f, -1));
-        CImageEffectDlg dlg(picture.get(), nullptr);
+        CImageEffectDlg dlg(picture.get(), nullptr, [this] { return m_tick; });
         QTimer::singleShot(0, [&] {
             EXPECT_TRUE(dlg.IsPreviewRunning());
             // "無 " stops the preview and shows the still picture.

@@ -3,6 +3,7 @@
 // reloading by the name list, the colour fade, and processed copies of picture files.
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
+#include "framework/core/Seam.h"
 #include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/strings/StringTable.h"
@@ -63,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        CDtpView::SetModalRunnerForTesting(nullptr);
+        Seam<CDtpView::DialogRun>::Set(nullptr);
         g_strUserDir = m_savedUserDir;
         g_nNameListRow = m_savedRow;
     }
@@ -374,7 +375,7 @@ TEST_F(PictureEdit, ColourFadeTakesTheDialogsPictureAsOneUndoStep)
     auto picture = Picture(CRect(20, 20, 180, 100), m_wide);
     picture->GetSource()->Mirror();   // a flipped source: the dialog sees it unflipped
     int seenFlip = -1;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CShadingDlg*>(&d);
         EXPECT_NE(pDlg, nullptr);
         if (!pDlg || !pDlg->GetPicture() || !pDlg->GetPicture()->GetSource())
@@ -409,7 +410,7 @@ TEST_F(PictureEdit, ColourFadeCancelledChangesNothing)
     auto picture = Picture(CRect(20, 20, 180, 100), m_wide);
     picture->GetSource()->Mirror();
     const CImage* pSource = picture->GetSource();
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CShadingDlg*>(&d);
         if (pDlg && pDlg->GetPicture() && pDlg->GetPicture()->GetSource())
             pDlg->GetPicture()->GetSource()->m_nFade = 60;

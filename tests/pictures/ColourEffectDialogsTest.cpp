@@ -9,6 +9,7 @@
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/listctrl/ListCtrlConst.h"
 #include "pictures/CBrightnessDlg.h"
@@ -70,7 +71,7 @@ protected:
         m_emf = m_tmp.path() + QStringLiteral("/shape.emf");
         ASSERT_TRUE(emftest::writeBytes(m_emf, emftest::squareEmf(0x0000FF)));
     }
-    void TearDown() override { CDtpView::SetModalRunnerForTesting(nullptr); }
+    void TearDown() override { Seam<CDtpView::DialogRun>::Set(nullptr); }
 
     std::unique_ptr<CDrawImage> Picture(const QString& file, const CRect& r = CRect(20, 20, 180, 100))
     {
@@ -324,7 +325,7 @@ TEST_F(ColourEffects, ImageEffectsOkIsOneUndoStepAndCancelChangesNothing)
 
     // Cancel: nothing changes and nothing is recorded; the document is still marked modified.
     bool bSeen = false;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CColoringBook*>(&d);
         EXPECT_NE(pDlg, nullptr);
         if (pDlg) {
@@ -346,7 +347,7 @@ TEST_F(ColourEffects, ImageEffectsOkIsOneUndoStepAndCancelChangesNothing)
     EXPECT_EQ(picture->m_bPrepareAgain, 1);
 
     // OK with monochrome on: the source and the object take every value.
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CColoringBook*>(&d);
         if (!pDlg)
             return IDCANCEL;
@@ -385,7 +386,7 @@ TEST_F(ColourEffects, ImageEffectsOkIsOneUndoStepAndCancelChangesNothing)
     auto empty = std::make_unique<CDrawImage>(CRect(0, 0, 50, 50), FALSE, 0);
     empty->m_pDocument = &m_doc;
     bSeen = false;
-    CDtpView::SetModalRunnerForTesting([&](CDialog&) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog&) -> std::intptr_t {
         bSeen = true;
         return IDOK;
     });
@@ -398,7 +399,7 @@ TEST_F(ColourEffects, APictureWithoutAReadableFilePreviewsItsCopy)
 {
     auto picture = Picture(m_raster);
     bool bPreview = false;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CColoringBook*>(&d);
         if (!pDlg)
             return IDCANCEL;
@@ -603,7 +604,7 @@ TEST_F(ColourEffects, SingleEffectCommandsCommitOnOkOnly)
         const CImage* pOld = picture->GetSource();
         doc.SetModifiedFlag(FALSE);
         int seenFlip = -1;
-        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             auto* pDlg = dynamic_cast<CSingleEffectDlg*>(&d);
             if (pDlg && pDlg->GetPicture() && pDlg->GetPicture()->GetSource()) {
                 seenFlip = pDlg->GetPicture()->GetSource()->m_bFlip;
@@ -619,7 +620,7 @@ TEST_F(ColourEffects, SingleEffectCommandsCommitOnOkOnly)
         EXPECT_FALSE(doc.IsModified()) << c.name;
         EXPECT_EQ(pHistory->GetCount(), 0) << c.name << ": Cancel records nothing";
 
-        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             c.set(d);
             return IDOK;
         });
@@ -642,7 +643,7 @@ TEST_F(ColourEffects, AnUnloadableCopyCommitsNothing)
 {
     auto picture = Picture(m_raster);
     CImage* pSource = picture->GetSource();
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CBrightnessDlg*>(&d);
         if (!pDlg)
             return IDCANCEL;

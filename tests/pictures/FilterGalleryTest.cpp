@@ -4,6 +4,7 @@
 #include "adapters/imaging/KitBitmap.h"
 #include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
+#include "framework/core/Seam.h"
 #include "framework/dc/CDC.h"
 #include "framework/dialog/DialogTemplate.h"
 #include "pictures/CDlgLeadEffect.h"
@@ -72,7 +73,7 @@ class FilterGalleryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { StringResources::Install(); }
     void SetUp() override { m_doc.m_bAutoDelete = FALSE; }
-    void TearDown() override { CDtpView::SetModalRunnerForTesting(nullptr); }
+    void TearDown() override { Seam<CDtpView::DialogRun>::Set(nullptr); }
 
     // A picture read from a file of the bitmap (as undo makes its source again from the file), or
     // with bFromFile false a source made straight from the bitmap.
@@ -261,7 +262,7 @@ TEST_F(FilterGalleryTest, OkGivesThePictureTheFilterAsOneUndoStep)
     auto picture = Picture(Scene());
     const QImage plain = Drawn(*picture, QStringLiteral("filter-picture-plain.png"));
     int seenId = -1;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CDlgLeadEffect*>(&d);
         EXPECT_NE(pDlg, nullptr);
         if (!pDlg)
@@ -287,7 +288,7 @@ TEST_F(FilterGalleryTest, OkGivesThePictureTheFilterAsOneUndoStep)
     EXPECT_EQ(qRed(sky), qBlue(sky));
 
     // The next run opens on the picture's filter; "清除效果" and OK take it off.
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CDlgLeadEffect*>(&d);
         seenId = pDlg ? pDlg->m_nFilterId : -1;
         if (pDlg)
@@ -319,7 +320,7 @@ TEST_F(FilterGalleryTest, CancelLeavesThePictureAndRecordsNothing)
     picture->m_pFilter = CDrawImage::CreateFilter(33971);
     picture->GetSource()->m_pFilter = picture->m_pFilter;
     const PEffectBase* pBefore = picture->m_pFilter;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         if (auto* pDlg = dynamic_cast<CDlgLeadEffect*>(&d))
             pDlg->m_nFilterId = 33967;
         return IDCANCEL;
@@ -340,7 +341,7 @@ TEST_F(FilterGalleryTest, APictureWithoutASourceOpensNoGallery)
     auto picture = std::make_unique<CDrawImage>(CRect(0, 0, 50, 50), FALSE, 0);
     picture->m_pDocument = &m_doc;
     bool bOpened = false;
-    CDtpView::SetModalRunnerForTesting([&](CDialog&) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog&) -> std::intptr_t {
         bOpened = true;
         return IDOK;
     });

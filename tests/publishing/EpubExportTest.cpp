@@ -1,6 +1,7 @@
 // The EPUB export: the book's pages, pictures and map areas, its package files, the order and
 // storage of its members, and a check of the whole book by epubcheck.
 #include "publishing/PublishTestSupport.h"
+#include "framework/core/Seam.h"
 #include "publishing/PublishingCommands.h"
 
 #include <QFileInfo>
@@ -20,7 +21,7 @@ protected:
         PublishTest::SetUp();
         SetKind(24);
         m_book = m_out + QStringLiteral("book.epub");
-        CDtpDocument::SetEpubPathPromptForTesting([this](CString& path) {
+        Seam<CDtpDocument::EpubPathPrompt>::Set([this](CString& path) {
             path = CString(m_book);
             return TRUE;
         });
@@ -155,7 +156,7 @@ TEST_F(EpubExportTest, TheBookFollowsTheIndexAndNumbersItsOwnPages)
     // own page's picture.
     for (int i = 0; i < 5; ++i)
         AddPage(400 + 100 * i, 300);
-    CDtpDocument::SetExportChooserForTesting({});
+    Seam<CDtpDocument::ExportChooser>::Set({});
     m_doc.BuildExportSet(FALSE);
     m_doc.m_exportEntries.clear();
     m_doc.m_exportEntries.push_back({m_doc.GetPage(0), 2, CString(), CString()});

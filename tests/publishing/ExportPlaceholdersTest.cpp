@@ -4,6 +4,7 @@
 #include "document/CDtpDocumentTestSupport.h"
 
 #include "document/CDtpPage.h"
+#include "framework/core/Seam.h"
 #include "framework/dc/CDC.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"
@@ -22,7 +23,7 @@ class ExportPlaceholders : public DocumentTest {
 protected:
     void TearDown() override
     {
-        CDtpDocument::SetExportPathPromptForTesting({});
+        Seam<CDtpDocument::ExportPathPrompt>::Set({});
         DocumentTest::TearDown();
     }
     static int NonWhite(const QImage& image)
@@ -61,7 +62,7 @@ TEST_F(ExportPlaceholders, EmptyTextAndTitleLeaveExportedAndPrintedPagesWhite)
     EXPECT_EQ(NonWhite(picture), 0);
 
     // So is the exported GIF.
-    CDtpDocument::SetExportPathPromptForTesting([&](const CString&, const CString&, CString& p) {
+    Seam<CDtpDocument::ExportPathPrompt>::Set([&](const CString&, const CString&, CString& p) {
         p = CString(path(QStringLiteral("page.gif")));
         return TRUE;
     });

@@ -7,6 +7,7 @@
 #include "app/AppGlobals.h"
 #include "document/CDrawRect.h"
 #include "adapters/imaging/ImageKitError.h"
+#include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/wnd/CCmdUI.h"
 #include "pictures/CDrawImage.h"
@@ -34,7 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        CDtpDocument::SetExportPathPromptForTesting({});
+        Seam<CDtpDocument::ExportPathPrompt>::Set({});
         DocumentTest::TearDown();
     }
 
@@ -152,7 +153,7 @@ TEST_F(GifExport, CommandIsOnlyForTheBannerKindWhateverTheProgramKind)
 
     auto doc = Banner({0.5f, 0.5f});
     QString filter;
-    CDtpDocument::SetExportPathPromptForTesting([&](const CString& f, const CString&, CString& p) {
+    Seam<CDtpDocument::ExportPathPrompt>::Set([&](const CString& f, const CString&, CString& p) {
         filter = QString(f);
         p = CString(path(QStringLiteral("command.gif")));
         return TRUE;
@@ -168,7 +169,7 @@ TEST_F(GifExport, AGifThatCannotBeWrittenIsTold)
     // kit's write message, and no file.
     const QString missing = path(QStringLiteral("missing/banner.gif"));
     auto banner = Banner({0.2f, 0.2f});
-    CDtpDocument::SetExportPathPromptForTesting([&](const CString&, const CString&, CString& p) {
+    Seam<CDtpDocument::ExportPathPrompt>::Set([&](const CString&, const CString&, CString& p) {
         p = CString(missing);
         return TRUE;
     });
@@ -178,7 +179,7 @@ TEST_F(GifExport, AGifThatCannotBeWrittenIsTold)
         ASSERT_EQ(hook.Calls().size(), 1u);
         EXPECT_EQ(QString(hook.Calls()[0].text), QString(GetImageErrorText(ImageKitError::kFileWrite)));
     }
-    CDtpDocument::SetExportPathPromptForTesting({});
+    Seam<CDtpDocument::ExportPathPrompt>::Set({});
     EXPECT_FALSE(QFileInfo::exists(missing));
 
     auto poster = NewDoc(CDtpDocument::kindPoster, 1);

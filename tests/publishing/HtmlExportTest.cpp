@@ -3,6 +3,7 @@
 #include "publishing/CHtmlTempDlg.h"
 
 #include "adapters/imaging/ImageKitError.h"
+#include "framework/core/Seam.h"
 #include "framework/shell/ShellOpen.h"
 #include "pictures/GetImageErrorText.h"
 
@@ -85,7 +86,7 @@ TEST_F(HtmlExportTest, TheDiaryIndexNumbersItsRowsAndFillsEighteen)
     // Entries of 2, 5 and 1 pages: rows 1, 3 and 8, then 15 empty rows.
     for (int i = 0; i < 8; ++i)
         AddPage(600, 400, i == 0 || i == 2 || i == 7);
-    CDtpDocument::SetExportChooserForTesting([](std::vector<CDtpDocument::ExportEntry>& entries) {
+    Seam<CDtpDocument::ExportChooser>::Set([](std::vector<CDtpDocument::ExportEntry>& entries) {
         EXPECT_EQ(entries.size(), 3u);
         const char16_t* titles[3][2] = {{u"2026-12-01", u"晴天 <b>&</b> \"雨\""}, {u"2026-12-02", u""}, {u"", u"最後"}};
         for (std::size_t i = 0; i < entries.size() && i < 3; ++i) {

@@ -1,5 +1,7 @@
 // The mail commands: the attachment list, what is handed to the desktop's mail program (a fake
 // xdg-email and xdg-open on PATH record their arguments), and the recipient's row in the pages.
+#include "document/DocumentUserFolder.h"
+#include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "publishing/CHtmlTempDlg.h"
 #include "publishing/CReceiverDlg.h"
@@ -206,7 +208,7 @@ TEST_F(MailTest, AnAddressThatCouldBeAnOptionOrOutsideAsciiIsNotHandedOn)
         EXPECT_EQ(calls.last(), expected) << QString::fromUtf16(c.to).toStdString();
     }
     // The list cannot be written: nothing is sent.
-    CDtpDocument::SetUserDirForTesting(CString(m_dir.path() + QStringLiteral("/no/such/folder/")));
+    Seam<DocumentUserFolder>::Set(CString(m_dir.path() + QStringLiteral("/no/such/folder/")));
     EXPECT_EQ(CDtpDocument::MailFiles(CString(file), nullptr), 1);
 }
 

@@ -1,6 +1,7 @@
 // The name-list editor: the empty-list state, adding, updating and deleting rows, the captions,
 // the controls each kind offers, address-book imports, opening and saving list files, fields
 // too long, the editor command keeping what was stored, and pictures of the editor.
+#include "framework/core/Seam.h"
 #include "framework/CtrlTestSupport.h"
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
@@ -56,8 +57,8 @@ protected:
     }
     void TearDown() override
     {
-        CDtpDocument::SetNameListFileChooserForTesting({});
-        CNameListDlg::SetMailBookForTesting({});
+        Seam<CDtpDocument::NameListFileChooser>::Set({});
+        Seam<CNameListDlg::MailBook>::Set({});
         velmet::test::AnswerModal<CNameListDlg>({});
         m_app.FreeSkinPictures();
         g_strProgDir = m_savedProg;
@@ -249,7 +250,7 @@ TEST_F(NameListDlgTest, TheAddressBookButtonIsGreyWithoutTheModule)
     doc.ClearNameList();
     for (const bool bModule : {false, true}) {
         if (bModule)
-            CNameListDlg::SetMailBookForTesting([](const char*) -> CNameListDlg::MailBookExportFn { return &FakeExport; });
+            Seam<CNameListDlg::MailBook>::Set([](const char*) -> CNameListDlg::MailBookExportFn { return &FakeExport; });
         CNameListDlg dlg(&doc, &owner);
         Open(dlg);
         EXPECT_TRUE(dlg.m_btnAddressBook.GetStyle() & WS_VISIBLE);
@@ -305,7 +306,7 @@ TEST_F(NameListDlgTest, AddressBookImports)
     const QByteArray big5("\xA4\xFD\xA4\x70\xA9\xFA", 6);   // 王小明
     g_entries = {{"Amy", "amy@x.tw"}, {longName.constData(), "long@x.tw"}, {big5.constData(), "wang@x.tw"}};
     g_entryPointers = {&g_entries[0], nullptr, &g_entries[1], &g_entries[2]};
-    CNameListDlg::SetMailBookForTesting([](const char* pszExport) -> CNameListDlg::MailBookExportFn {
+    Seam<CNameListDlg::MailBook>::Set([](const char* pszExport) -> CNameListDlg::MailBookExportFn {
         return QByteArray(pszExport) == "GetOutlookAddress" ? &FakeExport : nullptr;
     });
     AddRows({u"舊的"});
@@ -345,7 +346,7 @@ TEST_F(NameListDlgTest, SavingAndOpeningListFiles)
     CString chosen = CString(dir.filePath(QStringLiteral("saved.lst")));
     BOOL bAnswer = TRUE;
     std::vector<BOOL> asked;
-    CDtpDocument::SetNameListFileChooserForTesting([&](BOOL bSave, CString& path) {
+    Seam<CDtpDocument::NameListFileChooser>::Set([&](BOOL bSave, CString& path) {
         asked.push_back(bSave);
         path = chosen;
         return bAnswer;
@@ -446,7 +447,7 @@ TEST_F(NameListDlgTest, BrowseTakesThePictureAndRemembersItsFolder)
     auto* pFrame = new CFrameWnd;
     ASSERT_NE(viewtest::LoadViewFrame(pFrame, doc), nullptr);
     const QString picture = PictureFile();
-    CDtpView::SetPictureFileChooserForTesting([&](UINT, BOOL bMultiSelect, std::vector<CString>& paths) -> std::intptr_t {
+    Seam<CDtpView::PictureFileChooser>::Set([&](UINT, BOOL bMultiSelect, std::vector<CString>& paths) -> std::intptr_t {
         EXPECT_FALSE(bMultiSelect);
         paths = {CString(picture)};
         return IDOK;
@@ -461,7 +462,7 @@ TEST_F(NameListDlgTest, BrowseTakesThePictureAndRemembersItsFolder)
     Press(dlg, IDC_NL_UPDATE);
     EXPECT_EQ(doc.m_nameList.GetPicture(0), CString(picture));
     dlg.DestroyWindow();
-    CDtpView::SetPictureFileChooserForTesting({});
+    Seam<CDtpView::PictureFileChooser>::Set({});
     g_strLastPictureDir = savedDir;
     pFrame->DestroyWindow();
     win::settle();

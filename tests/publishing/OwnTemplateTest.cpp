@@ -2,6 +2,7 @@
 // folder, its thumbnail, its entry in the catalogue's own-template list (and the animated list),
 // an e-diary saved without its password, and the next Save asking for a name.
 #include "PublishTestSupport.h"
+#include "framework/core/Seam.h"
 #include "publishing/PublishingCommands.h"
 
 #include <QFileInfo>
@@ -22,7 +23,7 @@ protected:
     }
     void TearDown() override
     {
-        CDtpDocument::SetPasswordPromptForTesting({});
+        Seam<CDtpDocument::PasswordPrompt>::Set({});
         g_strAddInReadyDir = m_savedAddIn;
         PublishTest::TearDown();
     }
@@ -138,7 +139,7 @@ TEST_F(OwnTemplateTest, AnEDiaryTemplateOpensWithoutThePassword)
     AddShapePage();
     ASSERT_TRUE(m_doc.SetDiaryPassword(CString(u"secret")));
     int prompts = 0;
-    CDtpDocument::SetPasswordPromptForTesting([&](CString&, CString&) {
+    Seam<CDtpDocument::PasswordPrompt>::Set([&](CString&, CString&) {
         ++prompts;
         return IDCANCEL;
     });

@@ -7,6 +7,7 @@
 #include "app/AppGlobals.h"
 #include "document/CDrawRect.h"
 #include "pictures/CDrawImage.h"
+#include "framework/core/Seam.h"
 #include "framework/wnd/CCmdUI.h"
 
 #include "support/CakePhoto.h"
@@ -42,7 +43,7 @@ protected:
     {
         g_strProgIni = m_savedIni;
         g_nDocType = m_savedDocType;
-        CDtpDocument::SetExportPathPromptForTesting({});
+        Seam<CDtpDocument::ExportPathPrompt>::Set({});
         DocumentTest::TearDown();
     }
 
@@ -410,7 +411,7 @@ TEST_F(PageImages, AllPagesCommandWritesBesideTheChosenNameAndIsOnlyForPresentat
 {
     auto doc = Poster(2);
     QString filter, defExt;
-    CDtpDocument::SetExportPathPromptForTesting([&](const CString& f, const CString& e, CString& p) {
+    Seam<CDtpDocument::ExportPathPrompt>::Set([&](const CString& f, const CString& e, CString& p) {
         filter = QString(f);
         defExt = QString(e);
         p = CString(path(QStringLiteral("photo.jpg")));

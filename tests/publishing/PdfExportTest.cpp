@@ -4,6 +4,7 @@
 
 #include "adapters/pdf/PageToPdf.h"
 #include "document/CDrawRect.h"
+#include "framework/core/Seam.h"
 #include "framework/wnd/CCmdUI.h"
 #include "publishing/CProgressBar.h"
 #include "publishing/PublishingCommands.h"
@@ -33,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        CDtpDocument::SetExportPathPromptForTesting({});
+        Seam<CDtpDocument::ExportPathPrompt>::Set({});
         DocumentTest::TearDown();
     }
 
@@ -129,7 +130,7 @@ TEST_F(PdfExport, CommandEmptiesTheScratchFolderFirstAndIsOnlyForPresentations)
 
     auto doc = Presentation(3);
     QString filter, defExt;
-    CDtpDocument::SetExportPathPromptForTesting([&](const CString& f, const CString& e, CString& p) {
+    Seam<CDtpDocument::ExportPathPrompt>::Set([&](const CString& f, const CString& e, CString& p) {
         filter = QString(f);
         defExt = QString(e);
         p = CString(path(QStringLiteral("slides.pdf")));
@@ -143,7 +144,7 @@ TEST_F(PdfExport, CommandEmptiesTheScratchFolderFirstAndIsOnlyForPresentations)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
 
     // Cancel writes nothing.
-    CDtpDocument::SetExportPathPromptForTesting([](const CString&, const CString&, CString&) { return FALSE; });
+    Seam<CDtpDocument::ExportPathPrompt>::Set([](const CString&, const CString&, CString&) { return FALSE; });
     PublishingCommands(*doc).OnExportPdf();
     EXPECT_TRUE(QDir(path(QStringLiteral("user/PDFTemp"))).entryList(QDir::Files).isEmpty());
 

@@ -2,6 +2,7 @@
 // cartoon figure), the page fitted into the chosen size keeping its proportions, the picture
 // type taken from the name, and what saves nothing.
 #include "PublishTestSupport.h"
+#include "framework/core/Seam.h"
 #include "publishing/PublishingCommands.h"
 
 #include <QFileInfo>
@@ -27,14 +28,14 @@ protected:
     }
     void TearDown() override
     {
-        CDtpDocument::SetPhonePicturePromptForTesting({});
+        Seam<CDtpDocument::PhonePicturePrompt>::Set({});
         PublishTest::TearDown();
     }
     // Runs the command as if the dialog ended with OK on name and size row nSize.
     QString Save(const QString& name, int nSize)
     {
         const QString path = m_out + name;
-        CDtpDocument::SetPhonePicturePromptForTesting([&](CDtpDocument& doc, CString& chosen, int& size) {
+        Seam<CDtpDocument::PhonePicturePrompt>::Set([&](CDtpDocument& doc, CString& chosen, int& size) {
             EXPECT_EQ(&doc, &m_doc);
             chosen = CString(path);
             size = nSize;

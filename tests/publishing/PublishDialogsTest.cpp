@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "framework/core/Seam.h"
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/listctrl/CComboBox.h"
 #include "framework/wnd/WinMessages.h"
@@ -177,7 +178,7 @@ TEST_F(PublishDialogsTest, MusicPlaysUntilStoppedClosedLockedOrPreviewed)
     dlg.m_strExportFolder = m_out;
     dlg.m_strMusicPath = CString(tone);
     // No logind here: the dialog's registration is taken as followed.
-    SessionLockWatch::Instance().SetConnectedForTesting(true);
+    Seam<SessionLockWatch::Followed>::Set(true);
     ASSERT_TRUE(dlg.Create(CHtmlTempDlg::IDD, nullptr));
     auto caption = [&] {
         CString text;
@@ -227,7 +228,7 @@ TEST_F(PublishDialogsTest, MusicPlaysUntilStoppedClosedLockedOrPreviewed)
     dlg.DestroyWindow();
     EXPECT_TRUE(silent()) << "closing left the music playing";
     EXPECT_EQ(dlg.m_bPlaying, 0);
-    SessionLockWatch::Instance().SetConnectedForTesting(false);
+    Seam<SessionLockWatch::Followed>::Reset();
 }
 
 TEST_F(PublishDialogsTest, OkNeedsAnExistingFolderAndAsksBeforeReplacing)

@@ -8,6 +8,8 @@
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
+#include "document/DocumentUserFolder.h"
+#include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/shell/ShellOpen.h"
 #include "publishing/CHtmlTempDlg.h"
@@ -68,7 +70,6 @@ protected:
         g_strProgDir = m_user;
         g_strHtmlReadyDir = velmet::test::sourceDir() + QStringLiteral("/data/HtmlReady/");
         g_strEpubReadyDir = velmet::test::sourceDir() + QStringLiteral("/data/EpubReady/");
-        CDtpDocument::SetUserDirForTesting(CString(m_user));
         m_app.m_strCfgPath = m_user + QStringLiteral("VELMETU.CFG");
         m_app.m_strGifTemplatePath = m_user + QStringLiteral("GifTemplateU.cfg");
         m_app.m_strFramePath = m_user + QStringLiteral("FRAME.CFG");
@@ -93,10 +94,10 @@ protected:
     }
     void TearDown() override
     {
-        CDtpDocument::SetExportChooserForTesting({});
+        Seam<CDtpDocument::ExportChooser>::Set({});
         AnswerPublishDialogs({});
-        CDtpDocument::SetEpubPathPromptForTesting({});
-        CDtpDocument::SetUserDirForTesting(CString());
+        Seam<CDtpDocument::EpubPathPrompt>::Set({});
+        Seam<DocumentUserFolder>::Reset();
         ShellOpen::SetLauncher({});
         m_app.DeleteProfiles();
         g_strUserDir = m_saved[0];

@@ -203,10 +203,10 @@ TEST_F(SlideShowTest, TheFolderIsTheExportFolderElseTheProjectsFolder)
               m_app.m_strProjectsDir + QStringLiteral("/Vellumetry/MySlideShow/"));
     // The export folder, joined with a separator whether or not it ends in one.
     for (const QString& exportDir : {m_out, m_out.chopped(1)}) {
-        CDtpDocument::SetExportFolderForTesting(CString(exportDir));
+        CDtpDocument::NoteExportFolder(CString(exportDir));
         EXPECT_EQ(QString(CDtpDocument::SlideShowFolder()), m_out + QStringLiteral("Vellumetry/MySlideShow/"));
     }
-    CDtpDocument::SetExportFolderForTesting(CString());
+    CDtpDocument::NoteExportFolder(CString());
 }
 
 TEST_F(SlideShowTest, TheSlideshowWritesPicturesAndListAndStartsTheCompanion)

@@ -6,9 +6,11 @@
 #include "document/CDrawLine.h"
 #include "document/CDrawPoly.h"
 #include "document/COleObj.h"
+#include "framework/core/Seam.h"
 #include "framework/docview/CCreateContext.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/profile/ProfileFile.h"
+#include "framework/storage/CStorage.h"
 #include "framework/strings/CodePage.h"
 #include "pictures/CDrawImage.h"
 #include "publishing/CWebCLP.h"
@@ -85,7 +87,7 @@ protected:
         if (m_frame)
             m_frame->DestroyWindow();
         velmet::test::win::settle();
-        CDtpDocument::SetPackageSaveFailureForTesting(false);
+        Seam<CStorage::WriteFailure>::Reset();
         PublishTest::TearDown();
     }
 
@@ -412,7 +414,8 @@ TEST_F(WebPrintTest, PackageFailsWhenTheCopyCannotBeSavedAndStillGivesTheDocumen
     AddShape(AddPage(500, 400), CRect(10, 20, 300, 200), RGB(10, 20, 30));
     Prepare(827, 1169, 1);
     m_doc.m_strWebPrintName = CString(QStringLiteral("job"));
-    CDtpDocument::SetPackageSaveFailureForTesting(true);
+    // A disk that takes nothing: the copy's save fails.
+    Seam<CStorage::WriteFailure>::Set(0);
     CString zip;
     EXPECT_FALSE(m_doc.MakeWebPrintPackage(zip));
     EXPECT_TRUE(zip.IsEmpty());
@@ -455,7 +458,7 @@ TEST_F(WebPrintTest, ImportedPictureNamedOutsideTheCodePageTravelsUnderOneSafeNa
     ASSERT_TRUE(WritePrivateProfileStringW(QStringLiteral("WebPrint"), QStringLiteral("0000"), QStringLiteral("cvelmt"),
                                            m_user + QStringLiteral("WebPrintS.ini")));
     QStringList exported;
-    CWebCLP::SetExportForTesting([&](const QString& source, const QString& target, const CWebCLP&) {
+    Seam<CWebCLP::PictureExport>::Set([&](const QString& source, const QString& target, const CWebCLP&) {
         exported << source;
         return QFile::copy(source, target);
     });
@@ -463,7 +466,7 @@ TEST_F(WebPrintTest, ImportedPictureNamedOutsideTheCodePageTravelsUnderOneSafeNa
     reader.m_bAutoDelete = FALSE;
     AfxMessageBoxHook boxes(IDOK);
     const bool parsed = reader.ParseWebPrintFile(CString(package + QStringLiteral("job9.pi")));
-    CWebCLP::SetExportForTesting({});
+    Seam<CWebCLP::PictureExport>::Set({});
     reader.ClearParsedWebPrint();
     ASSERT_TRUE(parsed);
     EXPECT_EQ(exported, QStringList{package + QStringLiteral("import/") + safe});

@@ -3,6 +3,7 @@
 // make them.
 #include "PublishTestSupport.h"
 
+#include "framework/core/Seam.h"
 #include "framework/file/CMemFile.h"
 #include "framework/profile/ProfileFile.h"
 #include "publishing/CParseWPProgressDlg.h"
@@ -50,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        CWebCLP::SetExportForTesting({});
+        Seam<CWebCLP::PictureExport>::Set({});
         m_doc.ClearParsedWebPrint();
         PublishTest::TearDown();
     }
@@ -176,7 +177,7 @@ TEST_F(WebPrintReaderTest, ResourcesAreMadeInTheImageFolderFromBareNamesOnly)
     QDir().mkpath(folder + QStringLiteral("image"));
     WriteBytes(folder + QStringLiteral("image/stale.txt"), "old");
     QStringList exported;
-    CWebCLP::SetExportForTesting([&](const QString& source, const QString& target, const CWebCLP&) {
+    Seam<CWebCLP::PictureExport>::Set([&](const QString& source, const QString& target, const CWebCLP&) {
         exported << source << target;
         return QFile::copy(source, target);
     });
@@ -282,14 +283,14 @@ TEST_F(WebPrintReaderTest, CommandShowsItsProgressWindowWhileItWorks)
     QDir().mkpath(folder);
     WriteBytes(folder + QStringLiteral("in.pi"),
                Lines({"[DOC]", "VER=0000", "TYP=KVS", "[RGP]", "KND=0", "POS=0,0,10,10", "[CUT]", "POS=0,0,10,10"}));
-    CDtpDocument::SetParseWPChooserForTesting([&](CString& path) {
+    Seam<CDtpDocument::ParseWPChooser>::Set([&](CString& path) {
         path = CString(folder + QStringLiteral("in.pi"));
         return TRUE;
     });
     bool shown = false;
     QString text;
     CSize size;
-    CParseWPProgressDlg::SetShownHookForTesting([&](CParseWPProgressDlg& dlg) {
+    Seam<CParseWPProgressDlg::Shown>::Set([&](CParseWPProgressDlg& dlg) {
         shown = dlg.GetSafeHwnd() && dlg.IsWindowVisible();
         text = QString(dlg.GetDlgItemText(CParseWPProgressDlg::IDC_TEXT));
         CRect rc;
@@ -298,8 +299,8 @@ TEST_F(WebPrintReaderTest, CommandShowsItsProgressWindowWhileItWorks)
         velmet::test::win::grabPng(&dlg, QStringLiteral("publishing"), QStringLiteral("webprint-reader-progress"));
     });
     EXPECT_TRUE(m_doc.OnCmdMsg(32960, 0, nullptr, nullptr));
-    CParseWPProgressDlg::SetShownHookForTesting({});
-    CDtpDocument::SetParseWPChooserForTesting({});
+    Seam<CParseWPProgressDlg::Shown>::Set({});
+    Seam<CDtpDocument::ParseWPChooser>::Set({});
     EXPECT_TRUE(shown);
     EXPECT_EQ(text, QStringLiteral("網絡打印文件解析..."));
     EXPECT_GT(size.cx, size.cy);
@@ -310,11 +311,11 @@ TEST_F(WebPrintReaderTest, CommandShowsItsProgressWindowWhileItWorks)
 TEST_F(WebPrintReaderTest, CommandIsReachedByItsIdAndCancelDoesNothing)
 {
     int asked = 0;
-    CDtpDocument::SetParseWPChooserForTesting([&](CString&) {
+    Seam<CDtpDocument::ParseWPChooser>::Set([&](CString&) {
         ++asked;
         return FALSE;
     });
     EXPECT_TRUE(m_doc.OnCmdMsg(32960, 0, nullptr, nullptr));
     EXPECT_EQ(asked, 1);
-    CDtpDocument::SetParseWPChooserForTesting({});
+    Seam<CDtpDocument::ParseWPChooser>::Set({});
 }

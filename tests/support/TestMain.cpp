@@ -1,7 +1,9 @@
 // Shared main for every test program: a QApplication on the offscreen platform,
 // so widget and font tests run without a display, in surroundings that do not depend on the
 // machine (support/TestEnvironment.h), and a model printer as the program's printer, so that no
-// test (nor a program a test starts) prints on or asks the machine's own printers.
+// test prints on or asks the machine's own printers (a program a test starts is given its printer
+// in the settings of its private home, tests/app/DesktopHarness).
+#include "framework/print/PrinterModel.h"
 #include "support/OrdinaryUser.h"
 #include "support/QtPoolThreads.h"
 #include "support/TestEnvironment.h"
@@ -31,9 +33,8 @@ int main(int argc, char** argv)
     const velmet::test::TestEnvironment environment;
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
-    if (qgetenv("VELMET_PRINTER").isEmpty())
-        qputenv("VELMET_PRINTER", "model:a4");
     QApplication app(argc, argv);
+    PrinterModel::SetCurrent(PrinterModel::ModelA4());
     const velmet::test::QtPoolThreadsUnchecked poolThreads;
     ::testing::InitGoogleTest(&argc, argv);
     velmet::test::TestWatchdog watchdog;

@@ -6,6 +6,7 @@
 #include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CImageDlg.h"
+#include "framework/core/Seam.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/listctrl/CComboBox.h"
 #include "framework/profile/ProfileFile.h"
@@ -68,7 +69,7 @@ protected:
     }
     void TearDown() override
     {
-        CDtpView::SetModalRunnerForTesting(nullptr);
+        Seam<CDtpView::DialogRun>::Set(nullptr);
         if (pFrame)
             pFrame->DestroyWindow();
         m_app.DeleteProfiles();
@@ -88,7 +89,7 @@ protected:
     // The picker runs for real; the user picks category n, row r and presses button nButton.
     void PickWith(int nCategory, int nRow, UINT nButton)
     {
-        CDtpView::SetModalRunnerForTesting([=](CDialog& d) -> std::intptr_t {
+        Seam<CDtpView::DialogRun>::Set([=](CDialog& d) -> std::intptr_t {
             auto* pick = dynamic_cast<CImageDlg*>(&d);
             if (!pick)
                 return IDCANCEL;

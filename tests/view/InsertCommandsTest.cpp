@@ -8,6 +8,7 @@
 #include "adapters/qr/QrMaker.h"
 #include "app/AppGlobals.h"
 #include "document/CDrawRect.h"
+#include "framework/core/Seam.h"
 #include "framework/archive/CArchive.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/dialog/CDialog.h"
@@ -102,7 +103,7 @@ protected:
     }
     void TearDown() override
     {
-        CDtpView::SetModalRunnerForTesting(nullptr);
+        Seam<CDtpView::DialogRun>::Set(nullptr);
         if (pFrame)
             pFrame->DestroyWindow();
     }
@@ -307,7 +308,7 @@ TEST_F(InsertCommandsTest, MonthGridsTakeTheChosenYearAndMonth)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nId);
         int nAsked = 0;
-        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             auto* pDlg = dynamic_cast<CDtpCalendarDlg*>(&d);
             EXPECT_NE(pDlg, nullptr);
             if (!pDlg)
@@ -333,7 +334,7 @@ TEST_F(InsertCommandsTest, MonthGridsTakeTheChosenYearAndMonth)
         EXPECT_EQ(pGrid->m_position.CenterPoint().x, VisibleCentre().x);
     }
     // Cancelling the year-and-month dialog keeps the current month.
-    CDtpView::SetModalRunnerForTesting([](CDialog&) -> std::intptr_t { return IDCANCEL; });
+    Seam<CDtpView::DialogRun>::Set([](CDialog&) -> std::intptr_t { return IDCANCEL; });
     Command(kMonthGrid);
     auto* pGrid = dynamic_cast<CDrawText*>(Top());
     ASSERT_NE(pGrid, nullptr);
@@ -408,7 +409,7 @@ TEST_F(InsertCommandsTest, QrCardsAreOfferedInBusinessCardsOnly)
     // Outside a business card the command does nothing, even when sent.
     doc.m_nDocKind = 3;
     int nAsked = 0;
-    CDtpView::SetModalRunnerForTesting([&](CDialog&) -> std::intptr_t { return ++nAsked, IDCANCEL; });
+    Seam<CDtpView::DialogRun>::Set([&](CDialog&) -> std::intptr_t { return ++nAsked, IDCANCEL; });
     Command(kMeCard);
     EXPECT_EQ(nAsked, 0);
 }
@@ -428,7 +429,7 @@ TEST_F(InsertCommandsTest, QrCardBecomesAPictureOfTheSavedFile)
               1);
     for (UINT nId : {kMeCard, kVCard}) {
         SCOPED_TRACE(nId);
-        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             auto* pDlg = dynamic_cast<CCreateQRCode*>(&d);
             if (!pDlg)
                 return IDCANCEL;   // the new picture's own editor, if it asks anything
@@ -451,7 +452,7 @@ TEST_F(InsertCommandsTest, QrCardBecomesAPictureOfTheSavedFile)
     // A file that is not there (or a cancelled dialog) inserts nothing.
     const QByteArray before = Bytes();
     const int nRecords = Records();
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CCreateQRCode*>(&d);
         if (!pDlg)
             return IDCANCEL;
@@ -459,7 +460,7 @@ TEST_F(InsertCommandsTest, QrCardBecomesAPictureOfTheSavedFile)
         return IDOK;
     });
     Command(kMeCard);
-    CDtpView::SetModalRunnerForTesting([](CDialog&) -> std::intptr_t { return IDCANCEL; });
+    Seam<CDtpView::DialogRun>::Set([](CDialog&) -> std::intptr_t { return IDCANCEL; });
     Command(kVCard);
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(Records(), nRecords);

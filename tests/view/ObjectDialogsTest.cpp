@@ -9,6 +9,7 @@
 #include "document/CGraphAlignDlg.h"
 #include "document/CGraphPropertyDlg.h"
 #include "controls/FillPatterns.h"
+#include "framework/core/Seam.h"
 #include "framework/archive/CArchive.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/file/CMemFile.h"
@@ -60,7 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        CDtpView::SetModalRunnerForTesting(nullptr);
+        Seam<CDtpView::DialogRun>::Set(nullptr);
         if (pFrame)
             pFrame->DestroyWindow();
     }
@@ -112,7 +113,7 @@ TEST_F(ObjectDialogsTest, ShadingTwoObjectsIsOneUndoStep)
     const std::vector<QByteArray> before = StoreAll({a, b});
 
     // What the dialog is given, and a user choosing pattern 5, width index 3 and colours.
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* dlg = dynamic_cast<CGraphPropertyDlg*>(&d);
         EXPECT_NE(dlg, nullptr);
         if (!dlg)
@@ -166,7 +167,7 @@ TEST_F(ObjectDialogsTest, ShadingALineSetsItsLineTypeAndKeepsItsFill)
     const FillBlock fill = *line->GetFillBlock();
     view->Select(line, FALSE);
     const QByteArray before = Stored(*line, &doc);
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* dlg = dynamic_cast<CGraphPropertyDlg*>(&d);
         EXPECT_NE(dlg, nullptr);
         if (!dlg)
@@ -196,7 +197,7 @@ TEST_F(ObjectDialogsTest, CancelChangesNothing)
     view->Select(a, FALSE);
     const QByteArray before = Stored(*a, &doc);
     int runs = 0;
-    CDtpView::SetModalRunnerForTesting([&](CDialog&) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog&) -> std::intptr_t {
         ++runs;
         return IDCANCEL;
     });
@@ -231,7 +232,7 @@ TEST_F(ObjectDialogsTest, AligningIsOneUndoStep)
     EXPECT_TRUE(Enabled(ID_OBJECT_ALIGN));
     const std::vector<QByteArray> before = StoreAll({a, b, c});
     // Centre and bottom, as the dialog hands them back.
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* dlg = dynamic_cast<CGraphAlignDlg*>(&d);
         EXPECT_NE(dlg, nullptr);
         if (!dlg)
@@ -275,7 +276,7 @@ TEST_F(ObjectDialogsTest, DialogChoicesBecomeTheFillKind)
         fill.nParam = c.startParam;
         obj->SetFillBlock(fill);
         view->Select(obj, FALSE);
-        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             auto* dlg = dynamic_cast<CGraphPropertyDlg*>(&d);
             if (!dlg)
                 return IDCANCEL;

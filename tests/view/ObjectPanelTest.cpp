@@ -10,6 +10,7 @@
 #include "document/CDrawLine.h"
 #include "document/CDrawPoly.h"
 #include "document/CDrawRect.h"
+#include "framework/core/Seam.h"
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/menu/MenuConst.h"
@@ -407,7 +408,7 @@ TEST_F(ObjectPanelTest, TheEffectsCommandOpensThePicturesEffects)
     list.m_nCurItem = 0;
     doc.SetModifiedFlag(FALSE);
     int runs = 0;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         if (dynamic_cast<CColoringBook*>(&d))
             ++runs;
         return IDCANCEL;
@@ -426,7 +427,7 @@ TEST_F(ObjectPanelTest, TheEffectsCommandOpensThePicturesEffects)
     picture->Lock();
     list.SendMessage(WM_COMMAND, CDtpListBox::ID_EFFECTS, 0);
     EXPECT_EQ(runs, 1);
-    CDtpView::SetModalRunnerForTesting(nullptr);
+    Seam<CDtpView::DialogRun>::Set(nullptr);
 }
 
 TEST_F(ObjectPanelTest, ThePopupMenuOffersWhatTheRowsObjectAllows)

@@ -8,6 +8,7 @@
 #include "document/CDrawRect.h"
 #include "document/CGraphPropertyDlg.h"
 #include "controls/FillPatterns.h"
+#include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/wnd/CCmdUI.h"
@@ -70,7 +71,7 @@ protected:
     }
     void TearDown() override
     {
-        CDtpView::SetModalRunnerForTesting(nullptr);
+        Seam<CDtpView::DialogRun>::Set(nullptr);
         if (pFrame)
             pFrame->DestroyWindow();
         g_nDocType = 0;
@@ -165,11 +166,11 @@ TEST_F(ObjectPropsTest, OpeningAPictureRemembersWhereItCameFrom)
     p->m_strDetailCategory = CString(u"02");
     SelectOnly({p});
     // The picture's editor is its picture-file chooser; the user cancels it.
-    CDtpView::SetModalRunnerForTesting([](CDialog&) -> std::intptr_t { return IDCANCEL; });
-    CDtpView::SetPictureFileChooserForTesting(
+    Seam<CDtpView::DialogRun>::Set([](CDialog&) -> std::intptr_t { return IDCANCEL; });
+    Seam<CDtpView::PictureFileChooser>::Set(
         [](UINT, BOOL, std::vector<CString>&) -> std::intptr_t { return IDCANCEL; });
     Run(ID_OPEN);
-    CDtpView::SetPictureFileChooserForTesting(nullptr);
+    Seam<CDtpView::PictureFileChooser>::Set(nullptr);
     EXPECT_EQ(view->m_rememberedPicture.nSourceKind, 3);
     EXPECT_EQ(view->m_rememberedPicture.strFileName, CString(u"/tmp/photo.png"));
     EXPECT_EQ(view->m_rememberedPicture.strCategory, CString(u"CTGY_003"));
@@ -228,7 +229,7 @@ TEST_F(ObjectPropsTest, AChangedHyperlinkIsStoredWithoutUndoAndMarksTheDocument)
     SelectOnly({picture});
     doc.SetModifiedFlag(FALSE);
     int nRuns = 0;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* dlg = dynamic_cast<CObjHyperLinkDlg*>(&d);
         EXPECT_NE(dlg, nullptr);
         if (!dlg)
@@ -255,7 +256,7 @@ TEST_F(ObjectPropsTest, AChangedHyperlinkIsStoredWithoutUndoAndMarksTheDocument)
     EXPECT_EQ(picture->m_strHyperlink, CString(u"https://old.example/"));
     EXPECT_FALSE(doc.IsModified());
     // OK with the same link changes nothing.
-    CDtpView::SetModalRunnerForTesting([&](CDialog&) -> std::intptr_t { return IDOK; });
+    Seam<CDtpView::DialogRun>::Set([&](CDialog&) -> std::intptr_t { return IDOK; });
     Run(ID_HYPERLINK);
     EXPECT_EQ(picture->m_strHyperlink, CString(u"https://old.example/"));
     EXPECT_FALSE(doc.IsModified());
@@ -389,7 +390,7 @@ TEST_F(ObjectPropsTest, ColourEffectCommandsRunTheirDialogs)
                                                      {ID_HUE_SATURATION, "CHueSaturationDlg"}};
     for (const auto& [nID, name] : commands) {
         std::string seen;
-        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             seen = d.GetRuntimeClass()->m_lpszClassName;
             return IDCANCEL;
         });
@@ -409,7 +410,7 @@ TEST_F(ObjectPropsTest, FiltersOpenTheGalleryOnTheSelectedPicture)
     ASSERT_TRUE(Enabled(ID_FILTERS));
     doc.SetModifiedFlag(FALSE);
     int nListed = -1;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pGallery = dynamic_cast<CDlgLeadEffect*>(&d);
         EXPECT_NE(pGallery, nullptr);
         if (!pGallery)
@@ -438,7 +439,7 @@ TEST_F(ObjectPropsTest, CropAndMaskAppliesTheDialogsResultAsOneUndoStep)
     ASSERT_TRUE(Enabled(ID_CROP_MASK));
     doc.SetModifiedFlag(FALSE);
     int runs = 0;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         ++runs;
         auto* pDlg = dynamic_cast<CImageCropDlg*>(&d);
         EXPECT_NE(pDlg, nullptr);
@@ -453,7 +454,7 @@ TEST_F(ObjectPropsTest, CropAndMaskAppliesTheDialogsResultAsOneUndoStep)
     p->GetCropRatio(&l, &t, &w, &h);
     EXPECT_EQ(l, 0.f);
 
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto& dlg = dynamic_cast<CImageCropDlg&>(d);
         EXPECT_EQ(dlg.m_fWidth, 1.f) << "the picture's own crop comes in";
         dlg.m_fLeft = 0.5f;
@@ -474,7 +475,7 @@ TEST_F(ObjectPropsTest, CropAndMaskAppliesTheDialogsResultAsOneUndoStep)
     ASSERT_TRUE(CanUndo());
 
     // A wide part: the square of the longer side shrunk to 2 : 1, centred.
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto& dlg = dynamic_cast<CImageCropDlg&>(d);
         dlg.m_fLeft = 0.f;
         dlg.m_fTop = 0.25f;
@@ -507,7 +508,7 @@ TEST_F(ObjectPropsTest, CropAndMaskAppliesTheDialogsResultAsOneUndoStep)
 TEST_F(ObjectPropsTest, CropAndMaskLeavesAFixedPictureInPlace)
 {
     CDrawImage* p = AddPicture(CRect(100, 100, 300, 200), 200, 100, TRUE);
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto& dlg = dynamic_cast<CImageCropDlg&>(d);
         dlg.m_fWidth = 0.5f;
         return IDOK;
@@ -584,7 +585,7 @@ TEST_F(ObjectPropsTest, ShadingThreeObjectsIsUndoneInOneStep)
         shapes.push_back(p);
     }
     SelectOnly({shapes[0], shapes[1], shapes[2]});
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* dlg = dynamic_cast<CGraphPropertyDlg*>(&d);
         if (!dlg)
             return IDCANCEL;
@@ -644,7 +645,7 @@ TEST_F(ObjectPropsTest, AnimationSettingsChangeIsOneUndoStepAndMarksTheDocument)
         SCOPED_TRACE(testing::Message() << s.answer << " kind " << s.nKind);
         doc.SetModifiedFlag(FALSE);
         doc.GetCommandProcessor()->ClearAll();
-        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             auto* dlg = dynamic_cast<CImageEffectDlg*>(&d);
             EXPECT_NE(dlg, nullptr);
             if (dlg && s.answer == IDOK)

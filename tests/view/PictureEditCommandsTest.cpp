@@ -5,6 +5,7 @@
 
 #include "app/AppGlobals.h"
 #include "document/CDrawRect.h"
+#include "framework/core/Seam.h"
 #include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/docview/CFrameWnd.h"
@@ -58,7 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        CDtpView::SetModalRunnerForTesting(nullptr);
+        Seam<CDtpView::DialogRun>::Set(nullptr);
         if (pFrame)
             pFrame->DestroyWindow();
     }
@@ -171,7 +172,7 @@ TEST_F(PictureEditCommands, RemovingTheBackgroundIsOneUndoStep)
 {
     CDrawImage* picture = AddPicture(CRect(10, 10, 90, 50));
     view->Select(picture, FALSE);
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CDlgImageTouch*>(&d);
         EXPECT_NE(pDlg, nullptr);
         if (!pDlg)
@@ -206,7 +207,7 @@ TEST_F(PictureEditCommands, TheDialogsErasedPartBecomesThePicturesMaskAndCancelK
     CDrawImage* picture = AddPicture(CRect(10, 10, 90, 50));
     view->Select(picture, FALSE);
     for (const int nAnswer : {IDCANCEL, IDOK}) {
-        CDtpView::SetModalRunnerForTesting([nAnswer](CDialog& d) { return EraseLeftHalf(d, nAnswer); });
+        Seam<CDtpView::DialogRun>::Set([nAnswer](CDialog& d) { return EraseLeftHalf(d, nAnswer); });
         ASSERT_TRUE(view->OnCmdMsg(ID_REMOVE_BACKGROUND, CN_COMMAND, nullptr, nullptr));
         ASSERT_NE(picture->GetSource(), nullptr);
         EXPECT_EQ(picture->GetSource()->HasMask(), nAnswer == IDOK);
@@ -230,7 +231,7 @@ TEST_F(PictureEditCommands, ARemovedBackgroundKeepsTheRestOfAPictureWithBlackInI
     ASSERT_TRUE(image.save(m_file, "PNG"));
     CDrawImage* picture = AddPicture(CRect(10, 10, 90, 50));
     view->Select(picture, FALSE);
-    CDtpView::SetModalRunnerForTesting([](CDialog& d) { return EraseLeftHalf(d, IDOK); });
+    Seam<CDtpView::DialogRun>::Set([](CDialog& d) { return EraseLeftHalf(d, IDOK); });
     ASSERT_TRUE(view->OnCmdMsg(ID_REMOVE_BACKGROUND, CN_COMMAND, nullptr, nullptr));
     ASSERT_TRUE(picture->GetSource()->HasMask());
     const QImage drawn = Drawn(picture, "picture-with-black-background-erased");
@@ -251,7 +252,7 @@ TEST_F(PictureEditCommands, CancelledDialogsChangeNothing)
     view->Select(picture, FALSE);
     doc.SetModifiedFlag(FALSE);
     const CImage* pSource = picture->GetSource();
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         if (auto* pDlg = dynamic_cast<CDlgImageTouch*>(&d))
             pDlg->m_result = LeftHalfMask();
         return IDCANCEL;
@@ -270,7 +271,7 @@ TEST_F(PictureEditCommands, ColourFadeRecordsTheFirstSelectedPicture)
     page->AddObject(box);
     view->Select(box, FALSE);
     view->Select(picture, TRUE);
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pDlg = dynamic_cast<CShadingDlg*>(&d);
         if (!pDlg || !pDlg->GetPicture() || !pDlg->GetPicture()->GetSource())
             return IDCANCEL;

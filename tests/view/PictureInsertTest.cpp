@@ -10,6 +10,7 @@
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CImageDlg.h"
 #include "document/CDrawRect.h"
+#include "framework/core/Seam.h"
 #include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/dialog/MessageBoxConst.h"
@@ -74,8 +75,8 @@ protected:
     }
     void TearDown() override
     {
-        CDtpView::SetModalRunnerForTesting(nullptr);
-        CDtpView::SetPictureFileChooserForTesting(nullptr);
+        Seam<CDtpView::DialogRun>::Set(nullptr);
+        Seam<CDtpView::PictureFileChooser>::Set(nullptr);
         g_strUserIni = m_savedUserIni;
         if (pFrame)
             pFrame->DestroyWindow();
@@ -101,7 +102,7 @@ protected:
     void ChooseFiles(const std::vector<CString>& paths, std::vector<BOOL>* pMultiSeen = nullptr,
                      std::vector<UINT>* pTitles = nullptr)
     {
-        CDtpView::SetPictureFileChooserForTesting([=](UINT nTitle, BOOL bMulti, std::vector<CString>& out) {
+        Seam<CDtpView::PictureFileChooser>::Set([=](UINT nTitle, BOOL bMulti, std::vector<CString>& out) {
             if (pMultiSeen)
                 pMultiSeen->push_back(bMulti);
             if (pTitles)
@@ -234,7 +235,7 @@ TEST_F(PictureInsertTest, PictureFileCommandsAndTheirDialog)
     Send(ID_PICTURE_BAR_BUTTON);
     EXPECT_EQ(Objects().size(), before + 1);
     // Cancel adds nothing.
-    CDtpView::SetPictureFileChooserForTesting([](UINT, BOOL, std::vector<CString>&) { return std::intptr_t(IDCANCEL); });
+    Seam<CDtpView::PictureFileChooser>::Set([](UINT, BOOL, std::vector<CString>&) { return std::intptr_t(IDCANCEL); });
     Send(ID_INSERT_PICTURE_FILES);
     EXPECT_EQ(Objects().size(), before + 1);
 }
@@ -460,7 +461,7 @@ TEST_F(PictureInsertTest, BackgroundGoesToTheBottomAndIsOpenedAgainRatherThanAdd
     const CString backdrop = MakePicture(QStringLiteral("sky.png"), 80, 120);
     auto* pShape = Add(new CDrawRect(CRect(10, 10, 100, 100)));
     int nRuns = 0;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* dlg = dynamic_cast<CBackdropDlg*>(&d);
         EXPECT_NE(dlg, nullptr);
         if (!dlg)
@@ -514,7 +515,7 @@ TEST_F(PictureInsertTest, BorderLiesAboveTheBackgroundOrAtTheBottomAndWaitsOffTh
             pBack->m_pDocument = &doc;
         }
         CRect rcWhileOpen;
-        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             auto* dlg = dynamic_cast<CBackdropDlg*>(&d);
             if (!dlg) {
                 // The border's chooser is the clip-art picker preset to the border category.
@@ -549,7 +550,7 @@ TEST_F(PictureInsertTest, BorderLiesAboveTheBackgroundOrAtTheBottomAndWaitsOffTh
 
 TEST_F(PictureInsertTest, CancelledBorderBackgroundAndClipArtLeaveNothingToRedo)
 {
-    CDtpView::SetModalRunnerForTesting([](CDialog&) -> std::intptr_t { return IDCANCEL; });
+    Seam<CDtpView::DialogRun>::Set([](CDialog&) -> std::intptr_t { return IDCANCEL; });
     for (const UINT nCommand : {UINT(ID_INSERT_BORDER), UINT(ID_INSERT_BACKGROUND), UINT(ID_INSERT_CLIP_ART)}) {
         SCOPED_TRACE(nCommand);
         Send(nCommand);
@@ -575,7 +576,7 @@ TEST_F(PictureInsertTest, SelectedFixedFrameTakesTheNewPictureInstead)
     view->Select(pFrameObj, FALSE);
 
     // Cancelled: the frame keeps its kind and names.
-    CDtpView::SetModalRunnerForTesting([](CDialog&) -> std::intptr_t { return IDCANCEL; });
+    Seam<CDtpView::DialogRun>::Set([](CDialog&) -> std::intptr_t { return IDCANCEL; });
     Send(ID_INSERT_CLIP_ART);
     EXPECT_EQ(Objects().size(), 1u);
     EXPECT_EQ(pFrameObj->m_nSourceKind, 3);
@@ -584,7 +585,7 @@ TEST_F(PictureInsertTest, SelectedFixedFrameTakesTheNewPictureInstead)
     EXPECT_EQ(pFrameObj->m_strDetailCategory, CString(u"DETAIL"));
 
     // Chosen: the same frame, now clip art, one undo step that gives the old frame back.
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pick = dynamic_cast<CImageDlg*>(&d);
         if (!pick)
             return IDCANCEL;
@@ -647,7 +648,7 @@ TEST_F(PictureInsertTest, FrameTakesAPictureFileOrABackdropThroughItsChooser)
 
     // A backdrop: the frame stretches it over its whole rectangle.
     const CString sky = MakePicture(QStringLiteral("sky.png"), 50, 50);
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* dlg = dynamic_cast<CBackdropDlg*>(&d);
         if (!dlg)
             return IDCANCEL;
@@ -676,7 +677,7 @@ TEST_F(PictureInsertTest, ClipArtPickerStartsFromTheLastCategoryAndRemembersTheC
     WritePrivateProfileStringW(QStringLiteral("velmet"), QStringLiteral("LastSelKind"), QStringLiteral("CTGY_005"), ini);
     WritePrivateProfileStringW(QStringLiteral("velmet"), QStringLiteral("LastSelDetailKind"), QStringLiteral("D_07"), ini);
     const CString art = MakePicture(QStringLiteral("Cat.png"), 30, 60);
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pick = dynamic_cast<CImageDlg*>(&d);
         if (!pick)
             return IDCANCEL;
@@ -711,7 +712,7 @@ TEST_F(PictureInsertTest, ClipArtPickerStartsFromTheLastCategoryAndRemembersTheC
 TEST_F(PictureInsertTest, GifClipArtIsRefusedWhereTheKindTakesNoGif)
 {
     const CString gif = MakePicture(QStringLiteral("dance.gif"));
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* pick = dynamic_cast<CImageDlg*>(&d);
         if (!pick)
             return IDCANCEL;
@@ -743,7 +744,7 @@ TEST_F(PictureInsertTest, ClipArtThatDecodesNothingIsRefusedWithOneMessage)
     const CImage* pKeptSource = pKept->GetSource();
     for (const DamagedPicture& c : cases) {
         SCOPED_TRACE(c.name);
-        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             auto* pick = dynamic_cast<CImageDlg*>(&d);
             if (!pick)
                 return IDCANCEL;
@@ -929,7 +930,7 @@ TEST_F(PictureInsertTest, TheBackdropChosenInThePickerIsPutOnThePageAndNoneTakes
     int row = 9;  // BACK09.WMF, one of the drawn backdrops
     int runs = 0;
     int selectedOnEntry = -1;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* dlg = dynamic_cast<CBackdropDlg*>(&d);
         if (!dlg)
             return IDCANCEL;

@@ -8,6 +8,7 @@
 #include "document/CDlgExport.h"
 #include "document/DiaryDialogRunner.h"
 #include "document/DiaryNode.h"
+#include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/print/PrinterModel.h"
 #include "framework/print/PrintConst.h"
@@ -79,7 +80,7 @@ protected:
     }
     void TearDown() override
     {
-        CDtpView::SetModalRunnerForTesting(nullptr);
+        Seam<CDtpView::DialogRun>::Set(nullptr);
         CPrintDialog::SetModalHook(nullptr);
         if (pFrame && pFrame->GetSafeHwnd())
             pFrame->DestroyWindow();
@@ -115,7 +116,7 @@ TEST_F(PrintCommands, OkDerivesTheTileGrid)
         BOOL doubled;
     } steps[] = {{3, 8, TRUE}, {4, 9, FALSE}, {6, 18, TRUE}, {2, 4, FALSE}};
     for (const auto& s : steps) {
-        CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             auto* dlg = dynamic_cast<CPrintOptionDlg*>(&d);
             EXPECT_NE(dlg, nullptr);
             if (!dlg)
@@ -136,7 +137,7 @@ TEST_F(PrintCommands, CancelKeepsAllButTheMarginsAndTheSculpturePages)
     doc.m_fPrintOffsetLeft = 4.0f;
     view->m_nTileCount = 4;
     view->m_bCutLines = TRUE;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* dlg = dynamic_cast<CPrintOptionDlg*>(&d);
         EXPECT_NE(dlg, nullptr);
         if (!dlg || !dlg->Create(IDD_PRINT_OPTIONS, view))
@@ -184,14 +185,14 @@ TEST_F(PrintCommands, AnEDiaryChoosesItsEntriesBeforeTheOptions)
         {{}, true, {}},
     };
     int optionsShown = 0;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         EXPECT_NE(dynamic_cast<CPrintOptionDlg*>(&d), nullptr);
         ++optionsShown;
         return IDCANCEL;
     });
     for (const Case& c : cases) {
         std::vector<DiaryNode*> offered;
-        SetDiaryDialogRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+        Seam<DiaryDialogRun>::Set([&](CDialog& d) -> std::intptr_t {
             auto* dlg = dynamic_cast<CDlgExport*>(&d);
             EXPECT_NE(dlg, nullptr);
             if (!dlg)
@@ -203,7 +204,7 @@ TEST_F(PrintCommands, AnEDiaryChoosesItsEntriesBeforeTheOptions)
         });
         const int shownBefore = optionsShown;
         Command(32817);
-        SetDiaryDialogRunnerForTesting({});
+        Seam<DiaryDialogRun>::Set({});
         EXPECT_EQ(offered, doc.m_diaryIndex) << "every entry is offered, in order";
         EXPECT_EQ(optionsShown, shownBefore + 1) << "the options follow in either case";
         std::vector<CDtpPage*> expected;
@@ -220,7 +221,7 @@ TEST_F(PrintCommands, OnePageBusinessCardOpensWithTheFrontAndOneSide)
     view->m_nSide = 1;
     BOOL seenBoth = -1;
     int seenSide = -1;
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* dlg = dynamic_cast<CPrintOptionDlg*>(&d);
         seenBoth = dlg ? dlg->m_bCardTwoSided : -1;
         seenSide = dlg ? dlg->m_nCardSide : -1;
@@ -344,7 +345,7 @@ TEST_F(PrintToPdfCommands, PrintWritesThePdf)
 
 TEST_F(PrintToPdfCommands, TheDialogsPrintButtonPrints)
 {
-    CDtpView::SetModalRunnerForTesting([&](CDialog& d) -> std::intptr_t {
+    Seam<CDtpView::DialogRun>::Set([&](CDialog& d) -> std::intptr_t {
         auto* dlg = dynamic_cast<CPrintOptionDlg*>(&d);
         if (!dlg || !dlg->Create(IDD_PRINT_OPTIONS, view))
             return IDCANCEL;

@@ -1,5 +1,6 @@
 #include "adapters/session/SessionLockWatch.h"
 
+#include "framework/core/Seam.h"
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WinMessages.h"
 
@@ -31,6 +32,8 @@ SessionLockWatch& SessionLockWatch::Instance()
 
 bool SessionLockWatch::Connect()
 {
+    if (Seam<Followed>::Get())
+        return true;
     if (m_bTried)
         return m_bConnected;
     m_bTried = true;
@@ -78,14 +81,6 @@ void SessionLockWatch::Notify(bool bLocked)
                     m_windows.end());
     for (HWND hWnd : m_windows)
         ::PostMessage(hWnd, WM_WTSSESSION_CHANGE, bLocked ? kSessionLocked : kSessionUnlocked, 0);
-}
-
-void SessionLockWatch::SetConnectedForTesting(bool bConnected)
-{
-    m_bTried = bConnected;
-    m_bConnected = bConnected;
-    if (!bConnected)
-        m_windows.clear();
 }
 
 void SessionLockWatch::OnLock()

@@ -29,9 +29,9 @@ public:
     // What a Lock (true) or Unlock (false) signal does: posts the change to every registered
     // window. Public for tests, which have no logind to send one.
     void Notify(bool bLocked);
-    // Tests: the session's signals are taken as followed (true) or the bus is looked at again
-    // at the next registration (false).
-    void SetConnectedForTesting(bool bConnected);
+    // The seam standing in for logind: while true the session's signals are taken as followed
+    // without looking at the bus (only Notify tells the windows).
+    struct Followed { using Value = bool; };
 
 private slots:
     void OnLock();

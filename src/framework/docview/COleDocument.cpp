@@ -1,5 +1,6 @@
 #include "framework/docview/COleDocument.h"
 
+#include "framework/core/Seam.h"
 #include "framework/archive/CArchive.h"
 #include "framework/docview/CDocItem.h"
 #include "framework/docview/DocumentStorageArchive.h"
@@ -14,12 +15,6 @@
 #include <atomic>
 
 IMPLEMENT_DYNAMIC(COleDocument, CDocument)
-
-namespace {
-std::atomic<bool> g_failTemporaryStorage{false};
-}
-
-void COleDocument::FailTemporaryStorageForTesting(bool bFail) { g_failTemporaryStorage = bFail; }
 
 COleDocument::COleDocument() = default;
 
@@ -76,7 +71,7 @@ BOOL COleDocument::IsRootReadOnly() const { return m_lpRootStg && m_lpRootStg->I
 BOOL COleDocument::CreateTemporaryRoot()
 {
     ReleaseRootStorage();
-    if (g_failTemporaryStorage)
+    if (Seam<TemporaryStorageFailure>::Get())
         return FALSE;
     try {
         m_lpRootStg = CStorage::CreateTemporary();

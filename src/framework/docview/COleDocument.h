@@ -62,8 +62,9 @@ public:
     // reading takes the count and the items back into the list.
     void Serialize(CArchive& ar) override;
 
-    // Test hook: storage creation for a new document fails while set.
-    static void FailTemporaryStorageForTesting(bool bFail);
+    // The seam of a storage that cannot be made: while true, storage creation for a new
+    // document fails.
+    struct TemporaryStorageFailure { using Value = bool; };
 
 protected:
     // Loads "Contents" of the current root through Serialize (an absent or empty stream reads

@@ -12,6 +12,7 @@
 #include "framework/object/RuntimeClassMacros.h"
 #include "framework/print/PrintSetup.h"
 #include "framework/print/PrinterModel.h"
+#include "framework/print/RememberedPrinter.h"
 #include "framework/settings/CRecentFileList.h"
 #include "framework/settings/CSettingsStore.h"
 #include "framework/shell/SessionEnd.h"
@@ -239,6 +240,7 @@ CSettingsStore* CWinApp::GetSettingsStore()
 
 void CWinApp::LoadStandardProfileSettings(UINT nMaxMRU)
 {
+    RememberedPrinter::Restore(*GetSettingsStore());
     m_pRecentFileList.reset();
     if (nMaxMRU == 0)
         return;
@@ -416,7 +418,8 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
 
 void CWinApp::OnFilePrintSetup()
 {
-    PrintSetup::DoPrintSetup(m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr, PrinterModel::Current());
+    if (PrintSetup::DoPrintSetup(m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr, PrinterModel::Current()))
+        RememberedPrinter::Remember(*GetSettingsStore(), PrinterModel::Current());
 }
 
 PrinterModel* CWinApp::GetPrinterDeviceDefaults()

@@ -60,7 +60,8 @@ public:
 
     // ---- settings and recent files --------------------------------------------------------------
     void SetRegistryKey(const CString& key);
-    // Reads the recent-file list (nMaxMRU entries, 0: none) from the settings.
+    // Reads the recent-file list (nMaxMRU entries, 0: none) and the printer remembered from Print
+    // Setup from the settings.
     void LoadStandardProfileSettings(UINT nMaxMRU = 4);
     // Writes the recent-file list back (also done by ExitInstance).
     void SaveStdProfileSettings();
@@ -98,7 +99,7 @@ public:
     // Closes the main frame, which asks to save the documents.
     void OnAppExit();
     // File > Print Setup: the print-setup dialog over the program's current printer; what the
-    // user picks stays for the following jobs.
+    // user picks stays for the following jobs and is remembered for the next run.
     void OnFilePrintSetup();
     BOOL OnOpenRecentFile(UINT nID);
     // Fills the recent-file items of the menu ("&1 path" ...), or shows the first one

@@ -80,7 +80,7 @@ std::optional<LRESULT> RequestClient::Send(const QString& name, DWORD code, cons
     return RequestClient(name).Exchange(code, bytes, timeoutMs);
 }
 
-RequestClient::RequestClient(const QString& name) : m_name(name) {}
+RequestClient::RequestClient(const QString& name, PeerUidHook peerUid) : m_name(name), m_peerUidHook(std::move(peerUid)) {}
 
 RequestClient::~RequestClient()
 {

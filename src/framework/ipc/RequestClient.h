@@ -31,7 +31,9 @@ public:
         QByteArray bytes;
     };
 
-    explicit RequestClient(const QString& name);
+    // peerUid stands in for the uid the kernel reports for the listening process (empty: the
+    // kernel's).
+    explicit RequestClient(const QString& name, PeerUidHook peerUid = {});
     ~RequestClient();
     RequestClient(const RequestClient&) = delete;
     RequestClient& operator=(const RequestClient&) = delete;
@@ -46,9 +48,6 @@ public:
 
     // Why the last Exchange gave no answer, or WaitForMessage no message.
     QString ErrorString() const { return m_error; }
-
-    // Replaces the uid the kernel reports for the listening process.
-    void SetPeerUidHookForTest(PeerUidHook hook) { m_peerUidHook = std::move(hook); }
 
 private:
     QString m_name;

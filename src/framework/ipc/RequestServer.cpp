@@ -1,5 +1,6 @@
 #include "framework/ipc/RequestServer.h"
 
+#include "framework/core/Seam.h"
 #include "framework/ipc/CNamedMutex.h"
 #include "framework/ipc/PeerCredentials.h"
 #include "framework/ipc/RequestFrameReader.h"
@@ -189,7 +190,7 @@ void RequestServer::onAcceptable()
             }
             return;
         }
-        if (!PeerCredentials::IsSameUser(fd, m_peerUidHook) || int(m_connections.size()) >= kMaxConnections) {
+        if (!PeerCredentials::IsSameUser(fd, Seam<PeerUid>::Get()) || int(m_connections.size()) >= kMaxConnections) {
             ::close(fd);
             ++m_refused;
             continue;

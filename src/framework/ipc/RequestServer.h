@@ -72,8 +72,9 @@ public:
     // False when the requester is gone or was not kept. Called while its request is still being
     // handled, the message leaves right after the answer.
     bool SendMessageTo(quint64 requester, DWORD code, const QByteArray& bytes);
-    // Replaces the uid the kernel reports for each peer (tests act as another user with it).
-    void SetPeerUidHookForTest(PeerUidHook hook) { m_peerUidHook = std::move(hook); }
+    // The seam of the servers' peer check: stands in for the uid the kernel reports for each
+    // peer (empty: the kernel's).
+    struct PeerUid { using Value = PeerUidHook; };
 
     int OpenConnections() const;
     quint64 ServedCount() const { return m_served; }
@@ -91,7 +92,6 @@ private:
     void sweep();
 
     Handler m_handler;
-    PeerUidHook m_peerUidHook;
     QString m_path;
     QString m_error;
     int m_listenFd = -1;

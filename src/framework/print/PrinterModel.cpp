@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr char kModelA4Name[] = "Model A4";
+constexpr char kModelA3Name[] = "Model A3";
 constexpr int kMinDpi = 36;
 constexpr int kMaxDpi = 4800;
 // A system printer's pages are drawn at its resolution, at most this: pages are drawn as images
@@ -34,24 +36,24 @@ int mmToPixels(double mm, int dpi)
     return int(std::lround(mm * dpi / 25.4));
 }
 
-QString envOutputFile()
+QString& fixedOutputFile()
 {
-    const QByteArray env = qgetenv("VELMET_PRINT_FILE");
-    return env.isEmpty() ? QString() : QString::fromLocal8Bit(env);
+    static QString file;
+    return file;
 }
 
 QString defaultOutputFile()
 {
-    const QString env = envOutputFile();
-    return env.isEmpty() ? QDir::tempPath() + QStringLiteral("/velmet-print.pdf") : env;
+    const QString& fixed = fixedOutputFile();
+    return fixed.isEmpty() ? QDir::tempPath() + QStringLiteral("/velmet-print.pdf") : fixed;
 }
 
 // The file the PDF file printer proposes: the user's documents folder, else the home folder.
 QString userOutputFile()
 {
-    const QString env = envOutputFile();
-    if (!env.isEmpty())
-        return env;
+    const QString& fixed = fixedOutputFile();
+    if (!fixed.isEmpty())
+        return fixed;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
@@ -95,12 +97,12 @@ PrinterModel PrinterModel::MakePdfPrinter(const QString& name, short nPaperSize,
 
 PrinterModel PrinterModel::ModelA4()
 {
-    return MakePdfPrinter(QStringLiteral("Model A4"), DMPAPER_A4, DMORIENT_PORTRAIT, 300, Margins{5, 5, 5, 5});
+    return MakePdfPrinter(QLatin1String(kModelA4Name), DMPAPER_A4, DMORIENT_PORTRAIT, 300, Margins{5, 5, 5, 5});
 }
 
 PrinterModel PrinterModel::ModelA3Landscape()
 {
-    return MakePdfPrinter(QStringLiteral("Model A3"), DMPAPER_A3, DMORIENT_LANDSCAPE, 300, Margins{5, 5, 5, 10});
+    return MakePdfPrinter(QLatin1String(kModelA3Name), DMPAPER_A3, DMORIENT_LANDSCAPE, 300, Margins{5, 5, 5, 10});
 }
 
 QString PrinterModel::PdfFileName() { return QStringLiteral("PDF"); }
@@ -155,7 +157,7 @@ PrinterModel PrinterModel::fromPrinterInfo(const QPrinterInfo& info)
 
 void PrinterModel::ProposeFileFor(const QString& strDocName)
 {
-    if (!(IsPdfFilePrinter() || m_kind == Kind::System) || !envOutputFile().isEmpty())
+    if (!(IsPdfFilePrinter() || m_kind == Kind::System) || !fixedOutputFile().isEmpty())
         return;
     QString name = QFileInfo(strDocName).completeBaseName();
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
@@ -199,7 +201,7 @@ PrinterModel PrinterModel::FromSetting(const QString& strSetting)
         return PdfFile(s.mid(4));
     if (s.startsWith(QLatin1String("printer:"), Qt::CaseInsensitive))
         return SystemPrinter(s.mid(8));
-    qWarning("VELMET_PRINTER: unknown printer \"%s\"; printing without a printer", qPrintable(s));
+    qWarning("unknown printer setting \"%s\"; printing without a printer", qPrintable(s));
     return NoPrinter();
 }
 
@@ -210,7 +212,7 @@ PrinterModel& PrinterModel::Current()
         slot = std::make_unique<PrinterModel>();
     if (!s_currentChosen) {
         s_currentChosen = true;
-        *slot = FromSetting(QString::fromLocal8Bit(qgetenv("VELMET_PRINTER")));
+        *slot = SystemDefault();
     }
     return *slot;
 }
@@ -227,6 +229,30 @@ void PrinterModel::SetCurrent(const PrinterModel& printer)
 void PrinterModel::ResetCurrent()
 {
     s_currentChosen = false;
+}
+
+QString PrinterModel::SettingOf(const PrinterModel& printer)
+{
+    switch (printer.m_kind) {
+    case Kind::None: return QStringLiteral("none");
+    case Kind::System: return QStringLiteral("printer:") + printer.m_strName;
+    case Kind::Pdf: break;
+    }
+    if (printer.m_strName == QLatin1String(kModelA4Name))
+        return QStringLiteral("model:a4");
+    if (printer.m_strName == QLatin1String(kModelA3Name))
+        return QStringLiteral("model:a3");
+    return QStringLiteral("pdf:");
+}
+
+void PrinterModel::SetFixedOutputFile(const QString& strFile)
+{
+    fixedOutputFile() = strFile;
+}
+
+const QString& PrinterModel::FixedOutputFile()
+{
+    return fixedOutputFile();
 }
 
 int PrinterModel::GetOrientation() const

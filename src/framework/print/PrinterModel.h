@@ -19,13 +19,14 @@
 // the sheet's right one. The printable area lies between the margins; its top-left corner is the
 // origin of a printer DC (PHYSICALOFFSETX/Y from the paper's corner).
 //
-// The program's current printer is PrinterModel::Current(): chosen on first use from the
-// environment variable VELMET_PRINTER ("model:a4", "model:a3", "none", "pdf:<file>",
-// "printer:<name>", or "system" and unset for the system's default printer, else the PDF file
-// printer); model and PDF printers write to VELMET_PRINT_FILE when it is set. Without it a model
-// printer writes into the temporary folder and the PDF file printer proposes a file in the
-// user's documents folder (the print dialog lets the user choose another). SetCurrent replaces it from code. The
-// current printer and its settings stay for the whole run. Used on the UI thread only.
+// The program's current printer is PrinterModel::Current(): the printer remembered from Print
+// Setup (RememberedPrinter sets it at start-up), else on first use the system's default printer,
+// else the PDF file printer. A printer setting names one: "model:a4", "model:a3", "none",
+// "pdf:<file>", "printer:<name>", or "system" and empty for the system's default. Model and PDF
+// printers write to the fixed output file when the settings name one; without it a model printer
+// writes into the temporary folder and the PDF file printer proposes a file in the user's
+// documents folder (the print dialog lets the user choose another). SetCurrent replaces it from
+// code. The current printer and its settings stay for the whole run. Used on the UI thread only.
 #include "framework/core/CRect.h"
 #include "framework/print/CDevMode.h"
 
@@ -55,7 +56,7 @@ public:
     static PrinterModel MakePdfPrinter(const QString& name, short nPaperSize, short nOrientation, int nDpi,
                                        const Margins& margins);
     // The PDF file printer: A4 portrait, 300 dpi, no margins, writing to strFile (when empty,
-    // to VELMET_PRINT_FILE or else a file in the user's documents folder).
+    // to the fixed output file or else a file in the user's documents folder).
     static PrinterModel PdfFile(const QString& strFile);
     // The system's default printer; the PDF file printer when the system has none.
     static PrinterModel SystemDefault();
@@ -65,14 +66,21 @@ public:
     static QString PdfFileName();
     // A system printer by name, or no printer when there is none of that name.
     static PrinterModel SystemPrinter(const QString& strName);
-    // A printer from a VELMET_PRINTER value (see above); an unknown value gives no printer.
+    // A printer from a printer setting (see above); an unknown value gives no printer.
     static PrinterModel FromSetting(const QString& strSetting);
+    // The setting that names printer again ("pdf:" for the PDF file printer, its file left to
+    // the print dialog).
+    static QString SettingOf(const PrinterModel& printer);
+    // The file model and PDF printers write to, named by the settings, and the PDF file the
+    // others propose; empty (the default) lets the file follow the document's name.
+    static void SetFixedOutputFile(const QString& strFile);
+    static const QString& FixedOutputFile();
 
     // The program's current printer (see above). The object lives for the run, so pointers into
     // it (GetDevMode) stay valid; SetCurrent assigns into it.
     static PrinterModel& Current();
     static void SetCurrent(const PrinterModel& printer);
-    // Makes the next Current() choose again from the environment.
+    // Makes the next Current() choose again (the system's default printer).
     static void ResetCurrent();
 
     bool IsValid() const { return m_kind != Kind::None; }
@@ -85,8 +93,8 @@ public:
     const QString& GetOutputFile() const { return m_strOutputFile; }
     void SetOutputFile(const QString& strFile) { m_strOutputFile = strFile; }
     // The PDF file printer and system printers propose a PDF file named after the document, in
-    // the folder of the last file; nothing changes for model printers or when VELMET_PRINT_FILE
-    // names the file.
+    // the folder of the last file; nothing changes for model printers or when the fixed output
+    // file names the file.
     void ProposeFileFor(const QString& strDocName);
 
     // The live settings; null without a printer.

@@ -179,11 +179,6 @@ QByteArray CStorage::SaveToBytes() const
     return CompoundFileWriter::ToBytes(*this);
 }
 
-void CStorage::InjectWriteFailureForTesting(qint64 failAfterBytes)
-{
-    CompoundFileWriter::SetFailAfterForTesting(failAfterBytes);
-}
-
 // --- Children ----------------------------------------------------------------------------
 
 void CStorage::checkName(const QString& name)

@@ -94,8 +94,9 @@ public:
     ClassId GetClassId() const { return m_clsid; }
     void SetClass(const ClassId& clsid) { m_clsid = clsid; }
 
-    // Test hook: file writes fail once this many bytes have been written (negative: off).
-    static void InjectWriteFailureForTesting(qint64 failAfterBytes);
+    // The seam of a disk that fails: file writes fail once this many bytes have been written
+    // (none: writes go through).
+    struct WriteFailure { using Value = std::optional<qint64>; };
 
 private:
     friend class COleStreamFile;

@@ -1,5 +1,6 @@
 #include "framework/storage/CompoundFileWriter.h"
 
+#include "framework/core/Seam.h"
 #include "framework/except/COleException.h"
 #include "framework/storage/CStorage.h"
 #include "framework/storage/CompoundFileCheck.h"
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-std::atomic<qint64> g_failAfter{-1};
 
 constexpr qint64 kChunk = qint64(1) << 20;
 constexpr qint64 kSector = 512;
@@ -182,7 +181,7 @@ void CompoundFileWriter::ToFile(const CStorage& root, const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         throw COleException(GsfSaveFileSink::DeviceStatus(&file, STG_E_ACCESSDENIED));
     try {
-        writeTree(root, &file, g_failAfter.load());
+        writeTree(root, &file, Seam<CStorage::WriteFailure>::Get().value_or(-1));
     } catch (const std::bad_alloc&) {
         throw COleException(STG_E_INSUFFICIENTMEMORY);
     }
@@ -190,7 +189,3 @@ void CompoundFileWriter::ToFile(const CStorage& root, const QString& path)
         throw COleException(GsfSaveFileSink::DeviceStatus(&file, STG_E_WRITEFAULT));
 }
 
-void CompoundFileWriter::SetFailAfterForTesting(qint64 bytes)
-{
-    g_failAfter.store(bytes);
-}

@@ -15,8 +15,6 @@ public:
     static QByteArray ToBytes(const CStorage& root);
     // Throws COleException; the previous file at path is then untouched.
     static void ToFile(const CStorage& root, const QString& path);
-    // Test hook: writes to files fail after this many bytes (negative: never).
-    static void SetFailAfterForTesting(qint64 bytes);
 
 private:
     static void writeTree(const CStorage& tree, QIODevice* device, qint64 failAfter);
