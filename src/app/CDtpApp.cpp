@@ -1,6 +1,8 @@
 #include "app/CDtpApp.h"
 
-#include "app/AppGlobals.h"
+#include "settings/FixedNames.h"
+#include "settings/ProgramFolders.h"
+#include "settings/UndoLabels.h"
 #include "app/CMProfile.h"
 #include "app/StartupWork.h"
 #include "framework/dialog/AfxMessageBox.h"

@@ -1,7 +1,8 @@
 // The file-type table, the open and Save As dialogs and the older formats Save As offers.
 #include "app/CDtpApp.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/DocumentExtensions.h"
 #include "app/CSaveDlg.h"
 #include "document/CDtpDocument.h"
 #include "framework/commondlg/CFileDialog.h"

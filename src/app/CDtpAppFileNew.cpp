@@ -3,7 +3,8 @@
 
 #include "catalogue/TemplateCatalogue.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CatalogueChoices.h"
+#include "settings/CurrentDocumentKind.h"
 #include "app/StartupWork.h"
 #include "catalogue/CDocNewDlg.h"
 #include "catalogue/CDocReadyDlg1.h"

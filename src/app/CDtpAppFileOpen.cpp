@@ -1,7 +1,7 @@
 // Opening a path (from the open dialog, the command line or another instance) and File > Open.
 #include "app/CDtpApp.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/ApplyPrintOrientation.h"
 #include "document/CDlgPassword.h"
 #include "document/COpenDiaryDlg.h"

@@ -1,5 +1,5 @@
 // The application's four CFG profiles: their accessors, creation, deletion and reload.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "app/CMProfile.h"
 #include "framework/cursor/CWaitCursor.h"

@@ -1,7 +1,7 @@
 #include "app/CSaveDlg.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
 #include "catalogue/CDtpPreview.h"

@@ -1,6 +1,8 @@
 #include "catalogue/CBackdropDlg.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CatalogueChoices.h"
+#include "settings/FixedNames.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
 #include "catalogue/PickerBackground.h"

@@ -1,6 +1,7 @@
 #include "catalogue/CDocReadyDlg1.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CDtpPreview.h"
 #include "catalogue/SkinButton.h"

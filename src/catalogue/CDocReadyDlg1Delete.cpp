@@ -1,7 +1,7 @@
 // Deleting one of the user's own templates and renumbering the list that shows them.
 #include "catalogue/CDocReadyDlg1.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CatalogueList.h"
 #include "catalogue/TemplateCatalogue.h"

@@ -1,6 +1,7 @@
 #include "catalogue/CDocSeachDlg.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "catalogue/SkinButton.h"
 #include "catalogue/TemplateCatalogue.h"

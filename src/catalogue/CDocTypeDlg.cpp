@@ -3,7 +3,9 @@
 #include "catalogue/CDocSeachDlg.h"
 #include "catalogue/SkinButton.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CatalogueChoices.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "app/StartupWork.h"
 #include "app/TextFileHelpers.h"

@@ -1,6 +1,6 @@
 #include "catalogue/CDtpPreview.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "app/CSaveDlg.h"
 #include "catalogue/CDocReadyDlg1.h"
 #include "controls/SkinBitmap.h"

@@ -1,6 +1,8 @@
 #include "catalogue/CImageDlg.h"
 
-#include "app/AppGlobals.h"
+#include "settings/FixedNames.h"
+#include "settings/PictureFileTypes.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "app/CImportDlg.h"
 #include "catalogue/PickerBackground.h"

@@ -3,7 +3,7 @@
 #include "adapters/imaging/ImageFileReader.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/KitFileInfo.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CImageDlg.h"

@@ -1,6 +1,6 @@
 #include "catalogue/CSkinSelDlg.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CMProfile.h"
 #include "controls/CBaseDlg.h"
 #include "controls/SkinBitmap.h"

@@ -1,6 +1,7 @@
 #include "catalogue/TemplateCatalogue.h"
 
-#include "app/AppGlobals.h"
+#include "settings/FixedNames.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CatalogueList.h"
 #include "controls/SkinBitmap.h"

@@ -1,6 +1,6 @@
 #include "controls/SkinBitmap.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "framework/paths/DataPath.h"
 #include "framework/profile/ProfileFile.h"

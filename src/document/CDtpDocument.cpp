@@ -2,7 +2,7 @@
 #include "publishing/CWebPrintSnapshot.h"
 #include "publishing/CWebDoc.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "document/CDlgPassword.h"
 #include "document/CDrawGroup.h"

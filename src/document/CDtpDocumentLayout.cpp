@@ -3,7 +3,7 @@
 // the poster sheet counts, the default business-card sheet and the CD-label mask.
 #include "document/CDtpDocument.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "app/CDtpApp.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"

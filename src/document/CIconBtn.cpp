@@ -1,6 +1,6 @@
 #include "document/CIconBtn.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
 #include "controls/DropButtonFace.h"

@@ -1,6 +1,8 @@
 #include "mainframe/CMainFrame.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
+#include "settings/RegisteredIds.h"
 #include "app/CDtpApp.h"
 #include "app/StartupWork.h"
 #include "controls/DibHelpers.h"

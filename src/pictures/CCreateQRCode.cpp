@@ -1,7 +1,7 @@
 #include "pictures/CCreateQRCode.h"
 
 #include "adapters/qr/QrMaker.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "controls/DibHelpers.h"
 #include "framework/commondlg/CFileDialog.h"

@@ -11,7 +11,7 @@
 #include "pictures/PictureFileInfo.h"
 
 #include "adapters/imaging/ImageKitError.h"
-#include "app/AppGlobals.h"
+#include "settings/PrintState.h"
 #include "app/CDtpApp.h"
 #include "document/CDtpDocument.h"
 #include "document/Geometry.h"

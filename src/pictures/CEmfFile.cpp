@@ -2,7 +2,7 @@
 
 #include "adapters/metafile/EmfPlayback.h"
 #include "adapters/metafile/EmfPlayer.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CColorValue.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CEnhMetaFileDC.h"

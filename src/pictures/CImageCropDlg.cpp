@@ -1,7 +1,7 @@
 #include "pictures/CImageCropDlg.h"
 
 #include "adapters/imaging/KitRegion.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
 #include "controls/SkinBitmap.h"

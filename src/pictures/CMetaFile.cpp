@@ -1,6 +1,6 @@
 #include "pictures/CMetaFile.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CColorValue.h"
 #include "document/Geometry.h"
 #include "framework/dc/CPen.h"

@@ -3,7 +3,7 @@
 #include "adapters/imaging/ImageFileReader.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/metafile/WmfParser.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/TextFileHelpers.h"
 #include "framework/paths/DataPath.h"
 #include "pictures/ClipPackIndex.h"

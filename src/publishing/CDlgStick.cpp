@@ -1,6 +1,6 @@
 #include "publishing/CDlgStick.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CUnicodeFile.h"
 #include "document/CDtpDocument.h"
 #include "document/CStyleName.h"

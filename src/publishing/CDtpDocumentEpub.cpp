@@ -4,7 +4,7 @@
 #include "document/CDtpDocument.h"
 
 #include "adapters/pack/BookPack.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"

@@ -5,7 +5,8 @@
 
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
-#include "app/AppGlobals.h"
+#include "settings/FixedNames.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"

@@ -4,7 +4,7 @@
 // and, for animated documents, its animation picture beside it.
 #include "document/CDtpDocument.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
 #include "document/CDtpPage.h"

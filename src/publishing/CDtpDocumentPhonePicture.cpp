@@ -3,7 +3,6 @@
 #include "document/CDtpDocument.h"
 
 #include "adapters/imaging/ImageKitError.h"
-#include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "app/CSaveDlg.h"
 #include "app/TextFileHelpers.h"

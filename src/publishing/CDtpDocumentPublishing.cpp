@@ -3,7 +3,7 @@
 
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CSaveDlg.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"

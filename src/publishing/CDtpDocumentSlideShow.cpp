@@ -6,7 +6,7 @@
 #include "document/CDtpDocument.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "document/CDtpPage.h"
 #include "framework/dialog/AfxMessageBox.h"

@@ -3,7 +3,6 @@
 // Reached only by its command id (it is not on any menu).
 #include "document/CDtpDocument.h"
 
-#include "app/AppGlobals.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/docview/CWinApp.h"

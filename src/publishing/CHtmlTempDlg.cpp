@@ -3,7 +3,7 @@
 #include "adapters/session/SessionLockWatch.h"
 #include "publishing/SessionNotify.h"
 #include "adapters/sound/MusicPlayer.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "app/TextFileHelpers.h"
 #include "controls/CBaseDlg.h"

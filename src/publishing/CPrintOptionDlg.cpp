@@ -1,6 +1,6 @@
 #include "publishing/CPrintOptionDlg.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CDtpPreview.h"
 #include "controls/DibHelpers.h"

@@ -1,6 +1,6 @@
 #include "view/CDtpListBox.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "app/CDtpApp.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawLine.h"

@@ -5,7 +5,9 @@
 // command allows it.
 #include "view/CDtpView.h"
 
-#include "app/AppGlobals.h"
+#include "settings/FixedNames.h"
+#include "settings/PictureFileTypes.h"
+#include "settings/ProgramFolders.h"
 #include "app/CImportDlg.h"
 #include "catalogue/CImageDlg.h"
 #include "document/CDtpDocument.h"

@@ -3,7 +3,7 @@
 // printer orientation that follow the options.
 #include "view/CDtpView.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/ApplyPrintOrientation.h"
 #include "document/CDtpDocument.h"
 #include "document/ViewHints.h"

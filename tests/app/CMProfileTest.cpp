@@ -1,6 +1,6 @@
 #include "app/CMProfile.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CUnicodeFile.h"
 #include "framework/except/CFileException.h"
 #include "framework/dialog/AfxMessageBoxHook.h"

@@ -1,4 +1,4 @@
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "app/CMProfile.h"
 #include "framework/dialog/AfxMessageBoxHook.h"

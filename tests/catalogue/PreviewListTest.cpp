@@ -2,7 +2,7 @@
 // to the owner, the labels, where a picture goes in its cell for each part category, and what
 // a cell looks like (frame, picture, label).
 #include "../framework/WndTestSupport.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "catalogue/CPreviewList.h"
 #include "catalogue/CThumbItem.h"
 #include "pictures/CDrawImage.h"

@@ -1,7 +1,7 @@
 // Page layout of new documents and the print geometry the document computes: printable size,
 // the pages built by kind and layout variant, centring on a model printer, poster sheet counts,
 // the printer orientation rule and the CD-label mask.
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/ApplyPrintOrientation.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"

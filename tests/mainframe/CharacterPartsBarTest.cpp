@@ -5,7 +5,7 @@
 // a part), the reload when the main window changes the mode, and the bar as it looks with the
 // shipped parts.
 #include "MainFrameTestSupport.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CMProfile.h"
 #include "catalogue/CThumbItem.h"
 #include "document/CDtpPage.h"

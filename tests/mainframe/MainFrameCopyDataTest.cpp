@@ -1,7 +1,8 @@
 // Requests other processes send the main window (WM_COPYDATA) and the web-printing replies.
 #include "MainFrameTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "app/CMProfile.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CDocReadyDlg1.h"

@@ -3,7 +3,8 @@
 // popup menu's states, dragging a row onto another, and a look at the drawn panel.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "app/CMProfile.h"
 #include "document/CDrawGroup.h"

@@ -4,7 +4,10 @@
 // insertion one undo step.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/FixedNames.h"
+#include "settings/PictureFileTypes.h"
+#include "settings/ProgramFolders.h"
+#include "settings/UndoLabels.h"
 #include "app/CDtpApp.h"
 #include "app/CMProfile.h"
 #include "catalogue/CBackdropDlg.h"
