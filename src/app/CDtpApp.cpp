@@ -3,7 +3,7 @@
 #include "settings/FixedNames.h"
 #include "settings/ProgramFolders.h"
 #include "settings/UndoLabels.h"
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 #include "app/StartupWork.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/gdiplus/GdiplusInit.h"

@@ -1,7 +1,7 @@
 // The application's four CFG profiles: their accessors, creation, deletion and reload.
 #include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 #include "framework/cursor/CWaitCursor.h"
 #include "framework/paths/DataPath.h"
 #include "framework/profile/ProfileFile.h"

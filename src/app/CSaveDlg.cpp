@@ -3,7 +3,7 @@
 #include "adapters/imaging/ImageFileWriter.h"
 #include "settings/CurrentDocumentKind.h"
 #include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "catalogue/CDtpPreview.h"
 #include "controls/CBaseDlg.h"
 #include "document/CDtpDocument.h"

@@ -4,7 +4,7 @@
 #include "settings/FixedNames.h"
 #include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "catalogue/PickerBackground.h"
 #include "controls/CBaseDlg.h"
 #include "controls/DibHelpers.h"

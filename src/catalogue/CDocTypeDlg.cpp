@@ -8,7 +8,7 @@
 #include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "app/StartupWork.h"
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "controls/SkinBitmap.h"
 #include "framework/collections/CStringList.h"
 #include "framework/ctrl/CtrlConst.h"

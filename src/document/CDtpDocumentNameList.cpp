@@ -3,7 +3,7 @@
 
 #include "settings/PrintState.h"
 #include "settings/ProgramFolders.h"
-#include "app/CUnicodeFile.h"
+#include "settings/CUnicodeFile.h"
 #include "document/ViewHints.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/dialog/AfxMessageBox.h"

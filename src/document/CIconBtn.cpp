@@ -2,7 +2,7 @@
 
 #include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "controls/DropButtonFace.h"
 #include "controls/KitBitmap.h"
 #include "document/CImgBtnDlg.h"

@@ -3,7 +3,7 @@
 #include "adapters/imaging/KitRegion.h"
 #include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "controls/SkinBitmap.h"
 #include "framework/collections/CStringList.h"
 #include "framework/cursor/CursorApi.h"

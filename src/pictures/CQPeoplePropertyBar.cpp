@@ -1,7 +1,7 @@
 #include "pictures/CQPeoplePropertyBar.h"
 
 #include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "catalogue/CThumbItem.h"
 #include "controls/SkinBitmap.h"
 #include "framework/collections/CStringList.h"

@@ -4,7 +4,7 @@
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/metafile/WmfParser.h"
 #include "settings/ProgramFolders.h"
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "framework/paths/DataPath.h"
 #include "pictures/ClipPackIndex.h"
 #include "pictures/ClipPackReader.h"

@@ -6,7 +6,7 @@
 
 #include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "document/CDtpPage.h"
 #include "framework/collections/CStringList.h"
 

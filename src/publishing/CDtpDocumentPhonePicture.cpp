@@ -5,7 +5,7 @@
 #include "adapters/imaging/ImageKitError.h"
 #include "app/CDtpApp.h"
 #include "app/CSaveDlg.h"
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "framework/collections/CStringList.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"

@@ -5,7 +5,7 @@
 #include "adapters/sound/MusicPlayer.h"
 #include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "controls/CBaseDlg.h"
 #include "controls/CColorBtn.h"
 #include "controls/SkinBitmap.h"

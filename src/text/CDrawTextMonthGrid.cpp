@@ -4,7 +4,7 @@
 // the grid's web-print section. Everything is computed per call; only the border style and the
 // three font heights stay on the text box.
 #include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "document/Geometry.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"

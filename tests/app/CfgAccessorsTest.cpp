@@ -1,6 +1,6 @@
 #include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/WinMessages.h"

@@ -7,7 +7,7 @@
 #include "settings/PictureFileTypes.h"
 #include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 #include "catalogue/CImageDlg.h"
 #include "document/CDtpDocument.h"
 #include "framework/dialog/AfxMessageBoxHook.h"

@@ -2,7 +2,7 @@
 // line end and text encoding, a file that cannot be read leaving the list as it was, writing
 // both forms byte for byte, the chosen rows, and a text box showing the current row.
 #include "settings/PrintState.h"
-#include "app/CUnicodeFile.h"
+#include "settings/CUnicodeFile.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "document/NameList.h"

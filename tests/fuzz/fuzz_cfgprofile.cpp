@@ -2,7 +2,7 @@
 // categories): reading never fails, every key read is found again, and a key written and saved
 // reads back from the saved file with the keys that were there.
 #include "settings/ProgramFolders.h"
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 
 #include <QCoreApplication>

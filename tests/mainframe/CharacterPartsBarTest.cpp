@@ -6,7 +6,7 @@
 // shipped parts.
 #include "MainFrameTestSupport.h"
 #include "settings/ProgramFolders.h"
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 #include "catalogue/CThumbItem.h"
 #include "document/CDtpPage.h"
 #include "framework/listctrl/ListCtrlConst.h"

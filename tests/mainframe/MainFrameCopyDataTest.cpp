@@ -3,7 +3,7 @@
 
 #include "settings/CurrentDocumentKind.h"
 #include "settings/ProgramFolders.h"
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CDocReadyDlg1.h"
 #include "catalogue/CImageDlg.h"

@@ -6,7 +6,7 @@
 #include "settings/CurrentDocumentKind.h"
 #include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawLine.h"
 #include "document/CDrawPoly.h"

@@ -9,7 +9,7 @@
 #include "settings/ProgramFolders.h"
 #include "settings/UndoLabels.h"
 #include "app/CDtpApp.h"
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CImageDlg.h"
 #include "document/CDrawRect.h"

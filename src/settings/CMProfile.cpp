@@ -1,8 +1,8 @@
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 
 #include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
-#include "app/CUnicodeFile.h"
+#include "settings/CUnicodeFile.h"
 #include "framework/crypto/PasswordDigest.h"
 #include "framework/except/CFileException.h"
 #include "framework/paths/DataPath.h"
