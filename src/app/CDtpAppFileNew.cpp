@@ -5,7 +5,7 @@
 
 #include "settings/CatalogueChoices.h"
 #include "settings/CurrentDocumentKind.h"
-#include "app/StartupWork.h"
+#include "settings/StartupWork.h"
 #include "catalogue/CDocNewDlg.h"
 #include "catalogue/CDocReadyDlg1.h"
 #include "catalogue/CDocTypeDlg.h"

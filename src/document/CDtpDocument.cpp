@@ -3,7 +3,9 @@
 #include "publishing/CWebDoc.h"
 
 #include "settings/ProgramFolders.h"
-#include "app/CDtpApp.h"
+#include "document/COpenedDocumentCheck.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/CSaveAsPrompt.h"
 #include "document/CDlgPassword.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawRect.h"
@@ -693,7 +695,7 @@ BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
             return FALSE;
         }
         // The application may still refuse what was read (a password given up).
-        if (CDtpApp* pApp = CDtpApp::GetApp(); pApp && !pApp->AcceptOpenedDocument(*scratch))
+        if (COpenedDocumentCheck* pCheck = COpenedDocumentCheck::Get(); pCheck && !pCheck->AcceptOpenedDocument(*scratch))
             return FALSE;
         EmptyImportFolder();
         DeleteContents();
@@ -716,8 +718,8 @@ BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
     if (!m_bScratch) {
         HidePageButtons();
         if (m_bReloadProfiles) {
-            if (CDtpApp* pApp = CDtpApp::GetApp())
-                pApp->ReloadProfiles();
+            if (CProgramProfiles* pProfiles = CProgramProfiles::Get())
+                pProfiles->ReloadProfiles();
         }
     }
     m_nCoverPages = 0;
@@ -869,11 +871,11 @@ BOOL CDtpDocument::DoSave(const CString& pathName, BOOL bReplace)
         BOOL bOk = FALSE;
         if (g_saveAsPrompt) {
             bOk = g_saveAsPrompt(proposed, nLevel, bCarry);
-        } else if (CDtpApp* pApp = CDtpApp::GetApp()) {
-            pApp->m_nSaveAsOption = bCarry ? 1 : 0;
-            bOk = pApp->PromptSaveAs(proposed);
-            nLevel = pApp->m_nSaveLevel;
-            bCarry = pApp->m_nSaveAsOption != 0;
+        } else if (CSaveAsPrompt* pPrompt = CSaveAsPrompt::Get()) {
+            pPrompt->m_nSaveAsOption = bCarry ? 1 : 0;
+            bOk = pPrompt->PromptSaveAs(proposed);
+            nLevel = pPrompt->m_nSaveLevel;
+            bCarry = pPrompt->m_nSaveAsOption != 0;
         }
         if (!bOk)
             return FALSE;

@@ -1,7 +1,7 @@
 #include "document/CIconBtn.h"
 
 #include "settings/ProgramFolders.h"
-#include "app/CDtpApp.h"
+#include "settings/CProgramProfiles.h"
 #include "settings/TextFileHelpers.h"
 #include "controls/DropButtonFace.h"
 #include "controls/KitBitmap.h"
@@ -37,11 +37,11 @@ CIconBtn::~CIconBtn() = default;
 QStringList CIconBtn::CategoryIcons(const CString& category)
 {
     QStringList names;
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (!pApp || category.isEmpty())
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    if (!pProfiles || category.isEmpty())
         return names;
     CStringList keys;
-    SplitDoubleNulList(keys, pApp->GetCfgKeys(category));
+    SplitDoubleNulList(keys, pProfiles->GetCfgKeys(category));
     for (POSITION pos = keys.GetHeadPosition(); pos;) {
         const CString key = keys.GetNext(pos);
         if (!key.isEmpty())

@@ -8,8 +8,8 @@
 #include "adapters/scanner/PSplit.h"
 #include "mainframe/ScannerSettings.h"
 #include "settings/CurrentDocumentKind.h"
-#include "app/CDtpApp.h"
-#include "app/CSaveDlg.h"
+#include "settings/CSaveAsPrompt.h"
+#include "pictures/ImageSaveFormats.h"
 #include "adapters/scanner/ScanParam.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/strings/StringTable.h"
@@ -65,7 +65,7 @@ UINT ScanErrorText(int nCode, int nSubCode)
 
 int ScannedPageTypeIndex(const CString& path)
 {
-    return CSaveDlg::GetImageTypeIndexOfPath(path);
+    return ImageSaveFormats::GetImageTypeIndexOfPath(path);
 }
 
 void CMainFrame::SetScanSaveAsPromptForTesting(SaveAsPromptFn fn) { g_saveAsPrompt = std::move(fn); }
@@ -168,12 +168,12 @@ void CMainFrame::SaveScannedPage(const QImage* pImage)
             BOOL chosen = FALSE;
             if (g_saveAsPrompt)
                 chosen = g_saveAsPrompt(path);
-            else if (CDtpApp* pApp = CDtpApp::GetApp())
-                chosen = pApp->PromptSaveAs(path);
+            else if (CSaveAsPrompt* pPrompt = CSaveAsPrompt::Get())
+                chosen = pPrompt->PromptSaveAs(path);
             g_nDocType = savedKind;
             if (!chosen)
                 return;
-            const int nFormat = CSaveDlg::GetImageFormatCode(ScannedPageTypeIndex(path));
+            const int nFormat = ImageSaveFormats::GetImageFormatCode(ScannedPageTypeIndex(path));
             if (nFormat == 0) {
                 AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK | MB_ICONEXCLAMATION);
                 return;

@@ -3,7 +3,7 @@
 #include "adapters/metafile/EmfPlayback.h"
 #include "adapters/metafile/EmfPlayer.h"
 #include "settings/ProgramFolders.h"
-#include "app/CColorValue.h"
+#include "pictures/CColorValue.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CEnhMetaFileDC.h"
 #include "framework/dc/CPen.h"

@@ -4,7 +4,7 @@
 
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/pdf/PageToPdf.h"
-#include "app/CDtpApp.h"
+#include "settings/CWorkFolders.h"
 #include "framework/wnd/CCmdUI.h"
 #include "publishing/CProgressBar.h"
 
@@ -106,8 +106,8 @@ void CDtpDocument::OnExportPdf()
     if (!UserDir().IsEmpty() && QFileInfo(scratch).isDir())
         DeleteFolder(CString(scratch), TRUE);
     CString initialDir;
-    if (CDtpApp* pApp = CDtpApp::GetApp())
-        initialDir = pApp->m_strProjectsDir;
+    if (CWorkFolders* pFolders = CWorkFolders::Get())
+        initialDir = pFolders->m_strProjectsDir;
     CString path;
     if (!PromptExportPath(CString(u"pdf|*.pdf||"), CString(u"pdf"), path, initialDir))
         return;

@@ -3,8 +3,9 @@
 #include "document/CDtpDocument.h"
 
 #include "adapters/imaging/ImageKitError.h"
-#include "app/CDtpApp.h"
-#include "app/CSaveDlg.h"
+#include "settings/CProgramProfiles.h"
+#include "pictures/ImageSaveFormats.h"
+#include "publishing/CPhonePicturePrompt.h"
 #include "settings/TextFileHelpers.h"
 #include "framework/collections/CStringList.h"
 #include "framework/dialog/AfxMessageBox.h"
@@ -17,9 +18,6 @@
 namespace {
 
 CDtpDocument::PhonePicturePromptFn g_phonePrompt;
-
-// The picture types of the save dialog, each named by its extension, in the save dialog's order.
-constexpr const char16_t* kPictureTypeFilter = u"BMP|*.BMP|PNG|*.PNG|GIF|*.GIF|JPG|*.JPG|PCX|*.PCX|TGA|*.TGA|TIF|*.TIF||";
 
 } // namespace
 
@@ -45,28 +43,19 @@ void CDtpDocument::OnPhonePicture()
         if (!g_phonePrompt(*this, path, nSize))
             return;
     } else {
-        CWnd* pMain = AfxGetMainWnd();
-        CSaveDlg dlg(FALSE, CString(u"BMP"), CString(),
-                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLETEMPLATE | OFN_PATHMUSTEXIST,
-                     CString(kPictureTypeFilter), pMain ? pMain->GetWidget() : nullptr);
-        dlg.m_ofn.lpTemplateName = IDD_FILE_PHONE;
-        dlg.m_ofn.lpstrInitialDir = ExportFolder();
-        dlg.m_bPhoneMode = 1;
-        dlg.m_pPhoneDoc = this;
-        if (dlg.DoModal() != IDOK)
+        CPhonePicturePrompt* pPrompt = CPhonePicturePrompt::Get();
+        if (!pPrompt || !pPrompt->PromptPhonePicture(*this, ExportFolder(), path, nSize))
             return;
-        path = dlg.GetPathName();
-        nSize = dlg.m_nSizeIndex;
     }
     if (nSize < 0 || path.isEmpty())
         return;
 
     // The chosen size: a key "<width>x<height>" of the kind's size section.
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (!pApp)
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    if (!pProfiles)
         return;
     CStringList keys;
-    SplitDoubleNulList(keys, pApp->GetCfgKeys(CString(m_nDocKind == kindCartoonFigure ? u"QQ_PHOTO" : u"CELL_RESOLUTION")));
+    SplitDoubleNulList(keys, pProfiles->GetCfgKeys(CString(m_nDocKind == kindCartoonFigure ? u"QQ_PHOTO" : u"CELL_RESOLUTION")));
     POSITION pos = keys.FindIndex(nSize);
     if (!pos)
         return;
@@ -76,7 +65,7 @@ void CDtpDocument::OnPhonePicture()
 
     // The picture type of the name's last three letters; another type saves nothing.
     const CString ext(QString(path).right(3).toUpper());
-    const int nFormat = CSaveDlg::GetImageFormatCode(CSaveDlg::GetImageTypeIndex(ext));
+    const int nFormat = ImageSaveFormats::GetImageFormatCode(ImageSaveFormats::GetImageTypeIndex(ext));
     if (nFormat == 0) {
         // Said, rather than saving nothing in silence.
         AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK | MB_ICONEXCLAMATION);

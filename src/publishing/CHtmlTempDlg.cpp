@@ -4,7 +4,7 @@
 #include "publishing/SessionNotify.h"
 #include "adapters/sound/MusicPlayer.h"
 #include "settings/ProgramFolders.h"
-#include "app/CDtpApp.h"
+#include "settings/CProgramProfiles.h"
 #include "settings/TextFileHelpers.h"
 #include "controls/CBaseDlg.h"
 #include "controls/CColorBtn.h"
@@ -82,11 +82,11 @@ QStringList CHtmlTempDlg::TemplateNames(int nKind)
 {
     QStringList names;
     const CString word = CDtpDocument::HtmlKindWord(nKind);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (word.isEmpty() || !pApp)
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    if (word.isEmpty() || !pProfiles)
         return names;
     CStringList keys;
-    SplitDoubleNulList(keys, pApp->GetCfgKeys(CString(u"HTML_") + word));
+    SplitDoubleNulList(keys, pProfiles->GetCfgKeys(CString(u"HTML_") + word));
     for (POSITION pos = keys.GetHeadPosition(); pos;) {
         CString key = keys.GetNext(pos);
         names.append(key.MakeUpper());

@@ -1,7 +1,7 @@
 #include "settings/CMProfile.h"
 
 #include "settings/ProgramFolders.h"
-#include "app/CDtpApp.h"
+#include "settings/CWorkFolders.h"
 #include "settings/CUnicodeFile.h"
 #include "framework/crypto/PasswordDigest.h"
 #include "framework/except/CFileException.h"
@@ -156,8 +156,8 @@ QStringList DeletableFolders()
         }
     }
     folders << g_strImportDir << g_strAddInReadyDir << g_strAddInLibsDir << g_strReadyDir;
-    if (CDtpApp* app = CDtpApp::GetApp())
-        folders << app->m_strImportPreviewDir;
+    if (const CWorkFolders* pFolders = CWorkFolders::Get())
+        folders << pFolders->m_strImportPreviewDir;
     QStringList canonical;
     for (const QString& folder : folders) {
         const QString real = CanonicalFolder(folder);

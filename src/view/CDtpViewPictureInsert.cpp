@@ -8,7 +8,7 @@
 #include "settings/FixedNames.h"
 #include "settings/PictureFileTypes.h"
 #include "settings/ProgramFolders.h"
-#include "app/CImportDlg.h"
+#include "pictures/CImportDlg.h"
 #include "catalogue/CImageDlg.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"

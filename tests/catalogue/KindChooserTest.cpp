@@ -7,7 +7,7 @@
 #include "settings/CurrentDocumentKind.h"
 #include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
-#include "app/StartupWork.h"
+#include "settings/StartupWork.h"
 #include "catalogue/CDocSeachDlg.h"
 #include "catalogue/CDocTypeDlg.h"
 #include "framework/cursor/CursorApi.h"
