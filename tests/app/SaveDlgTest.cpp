@@ -9,6 +9,8 @@
 #include "framework/listctrl/CComboBox.h"
 #include "pictures/ImageSaveFormats.h"
 #include "resources/AppDialogs.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 
 #include <QFile>
 

@@ -7,6 +7,8 @@
 #include "document/DiaryNode.h"
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 
 #include <QDir>
 #include <QFile>

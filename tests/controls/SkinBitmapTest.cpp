@@ -8,6 +8,7 @@
 #include "framework/dib/PackedDib.h"
 #include "pictures/ClipPackBitmap.h"
 #include "support/TestPaths.h"
+#include "settings/ProgramFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,8 @@
 #include "view/CCommandProcessor.h"
 #include "view/CPageControlDlg.h"
 #include "view/OnYearCommand.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -10,6 +10,7 @@
 #include "view/CCommand.h"
 #include "view/CCommandProcessor.h"
 #include "view/CGIFFrameWnd.h"
+#include "settings/RegisteredIds.h"
 
 #include <QAbstractScrollArea>
 #include <algorithm>

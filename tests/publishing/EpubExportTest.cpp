@@ -1,6 +1,7 @@
 // The EPUB export: the book's pages, pictures and map areas, its package files, the order and
 // storage of its members, and a check of the whole book by epubcheck.
 #include "publishing/PublishTestSupport.h"
+#include "settings/ProgramFolders.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -7,6 +7,7 @@
 #include "view/GetImageErrorText.h"
 
 #include "publishing/PublishTestSupport.h"
+#include "settings/ProgramFolders.h"
 
 #include <QFileInfo>
 #include <QImage>

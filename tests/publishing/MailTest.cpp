@@ -8,6 +8,7 @@
 #include "text/CDrawText.h"
 
 #include "publishing/PublishTestSupport.h"
+#include "settings/PrintState.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

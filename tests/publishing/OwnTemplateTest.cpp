@@ -2,6 +2,7 @@
 // folder, its thumbnail, its entry in the catalogue's own-template list (and the animated list),
 // an e-diary saved without its password, and the next Save asking for a name.
 #include "PublishTestSupport.h"
+#include "settings/ProgramFolders.h"
 
 #include <QFileInfo>
 

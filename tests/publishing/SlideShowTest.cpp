@@ -4,6 +4,7 @@
 #include "PublishTestSupport.h"
 
 #include "framework/wnd/CCmdUI.h"
+#include "settings/ProgramFolders.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
