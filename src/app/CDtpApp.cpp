@@ -1,8 +1,10 @@
 #include "app/CDtpApp.h"
 
-#include "app/AppGlobals.h"
-#include "app/CMProfile.h"
-#include "app/StartupWork.h"
+#include "settings/FixedNames.h"
+#include "settings/ProgramFolders.h"
+#include "settings/UndoLabels.h"
+#include "settings/CMProfile.h"
+#include "settings/StartupWork.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/gdiplus/GdiplusInit.h"
 #include "framework/ipc/CNamedMutex.h"
@@ -158,6 +160,14 @@ CString NormalizeFolderSetting(const CString& parent, const CString& name)
 CDtpApp::CDtpApp()
 {
     g_pDtpApp = this;
+    CProgramProfiles::Register(this);
+    CProgramSettings::Register(this);
+    CWorkFolders::Register(this);
+    CSkinPictures::Register(this);
+    CSaveAsPrompt::Register(this);
+    COpenedDocumentCheck::Register(this);
+    CSessionEnd::Register(this);
+    CPhonePicturePrompt::Register(&m_phonePictureDialog);
 }
 
 CDtpApp::~CDtpApp()
@@ -169,6 +179,14 @@ CDtpApp::~CDtpApp()
     m_pInstanceMutex = nullptr;
     if (g_pDtpApp == this)
         g_pDtpApp = nullptr;
+    CProgramProfiles::Unregister(this);
+    CProgramSettings::Unregister(this);
+    CWorkFolders::Unregister(this);
+    CSkinPictures::Unregister(this);
+    CSaveAsPrompt::Unregister(this);
+    COpenedDocumentCheck::Unregister(this);
+    CSessionEnd::Unregister(this);
+    CPhonePicturePrompt::Unregister(&m_phonePictureDialog);
 }
 
 CDtpApp* CDtpApp::GetApp()
@@ -176,10 +194,6 @@ CDtpApp* CDtpApp::GetApp()
     return g_pDtpApp;
 }
 
-void CDtpApp::SetSaturdayOff(int nMode)
-{
-    m_nSaturdayOff = (nMode >= 0 && nMode <= 2) ? nMode : 0;
-}
 
 CString CDtpApp::ModulePath() const
 {
@@ -587,6 +601,12 @@ void CDtpApp::TerminateIfExited()
 {
     if (m_bExitDone)
         std::_Exit(0);
+}
+
+void CDtpApp::EndWithSession()
+{
+    ExitInstance();
+    TerminateIfExited();
 }
 
 // ---- folder copy --------------------------------------------------------------------------------------

@@ -2,9 +2,18 @@
 // The program's application object: start-up (one instance per user, the program and user
 // folders, first-run copies, the INI settings, the CFG profiles), the hand-over of a later
 // instance's file to the running one, and the exit steps.
+#include "app/CPhonePictureDialog.h"
 #include "framework/core/CRect.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/strings/CString.h"
+#include "document/COpenedDocumentCheck.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/CProgramSettings.h"
+#include "settings/CSaveAsPrompt.h"
+#include "settings/CSessionEnd.h"
+#include "settings/CSkinPictures.h"
+#include "settings/CWorkFolders.h"
+#include "settings/RegisteredIds.h"
 
 #include <QStringList>
 
@@ -16,11 +25,7 @@ class CDocReadyDlg1;
 class CDocTemplate;
 class CDocument;
 class CDtpDocument;
-class CMProfile;
 class CNamedMutex;
-
-// The request code a later instance uses to hand its file to the running one.
-constexpr DWORD COPYDATA_OPENFILE = 3027;
 
 // A folder path the program built: the folder with a trailing "/" when it exists, else empty.
 CString NormalizeFolderSetting(const CString& value);
@@ -29,7 +34,18 @@ CString NormalizeFolderSetting(const CString& value);
 // trailing "/", else empty.
 CString NormalizeFolderSetting(const CString& parent, const CString& name);
 
-class CDtpApp : public CWinApp {
+// Besides the framework's application, it provides (and registers while it lives) the program's
+// settings and services that the rooms below reach: the profiles, the settings and folders,
+// the skin's pictures, the Save As and phone-picture prompts, the check of an opened document
+// and the session's end.
+class CDtpApp : public CWinApp,
+                public CProgramProfiles,
+                public CProgramSettings,
+                public CWorkFolders,
+                public CSkinPictures,
+                public CSaveAsPrompt,
+                public COpenedDocumentCheck,
+                public CSessionEnd {
     DECLARE_DYNAMIC(CDtpApp)
 public:
     // The name of the instance lock and of the request channel.
@@ -50,36 +66,15 @@ public:
 
     // After the session's end ran ExitInstance: ends the process at once.
     void TerminateIfExited();
+    // The session ends: ExitInstance, then the process ends.
+    void EndWithSession() override;
 
-    int GetSaturdayOff() const { return m_nSaturdayOff; }
-    void SetSaturdayOff(int nMode);
-    CString GetDocumentFolder() const { return m_strDocumentFolder; }
 
     // Copies a folder tree, keeping every file that exists already. 0 when a path is empty.
     static int CopyFolder(const CString& source, const CString& destination);
 
     // The Save As prompt: path in, chosen path out; FALSE when cancelled.
-    BOOL PromptSaveAs(CString& path);
-
-    // ---- CFG profiles (bodies in CDtpAppProfiles.cpp) --------------------------------------------
-    CString GetCfgKeys(CString section);
-    CString GetCfgString(CString section, CString key);
-    void WriteCfgString(CString section, CString key, CString value);
-    void DeleteCfgKeyAndFile(CString section, CString key);
-    CString GetGifTemplateKeys(CString section);
-    void WriteGifTemplateString(CString section, CString key, CString value);
-    void DeleteGifTemplateKeyAndFile(CString section, CString key);
-    // Remove only the key (its value names no file); each profile is written back at once.
-    BOOL DeleteCfgKey(CString section, CString key);
-    BOOL DeleteGifTemplateKey(CString section, CString key);
-    CString GetFrameKeys(CString section);
-    CString GetDetailCatyKeys(CString section);
-    CString GetDetailCatyString(CString section, CString key);
-    // Makes the four profiles for the four paths and loads them.
-    void CreateProfiles();
-    // Deletes the four (each saves itself when modified).
-    void DeleteProfiles();
-    void ReloadProfiles();
+    BOOL PromptSaveAs(CString& path) override;
 
     // ---- file commands and opening (CDtpAppFile*.cpp) ---------------------------------------------
     // The longest path (in UTF-8 bytes) the opener takes; a longer one is refused, never cut.
@@ -91,7 +86,7 @@ public:
     // Asked by the document when a file it read is about to replace its contents, while
     // OpenDocumentFile runs: an e-diary whose password is not the one checked before the open
     // (the file changed in between) asks for it now. FALSE keeps the document as it was.
-    BOOL AcceptOpenedDocument(const CDtpDocument& read);
+    BOOL AcceptOpenedDocument(const CDtpDocument& read) override;
     // The framework's file-name prompt: opening shows PromptOpenFile.
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                           CDocTemplate* pTemplate) override;
@@ -138,16 +133,6 @@ public:
     // through the skin loader. TRUE when all nine were found.
     BOOL LoadButtonFaces();
     void FreeButtonFaces();
-    // "PATTERN.BMP", tiled behind dialogs and panels; null when it was not found.
-    class PackedDib* m_hPatternDib = nullptr;
-    // Caps and middles by look: 0 normal ("BtU"), 1 pressed ("BtD"), 2 focused ("BtF"); null
-    // when missing.
-    struct KitBitmap* m_bmpButtonLeft[3] = {};
-    struct KitBitmap* m_bmpButtonRight[3] = {};
-    class PackedDib* m_hButtonMiddle[3] = {};
-    // 1 when that cap was loaded, in the order pressed, normal, focused.
-    int m_bButtonLeftLoaded[3] = {};
-    int m_bButtonRightLoaded[3] = {};
 
     // ---- main window and document template ---------------------------------------------------------
     // Help > About: the About box, modal (body in CDtpAppAbout.cpp).
@@ -184,25 +169,10 @@ public:
     void FinishUserFolder();
 
     // ---- members ---------------------------------------------------------------------------------
-    int m_nDesignMode = 0;
-    int m_nSaturdayOff = 0;
-    CString m_strCfgPath;
-    CMProfile* m_pCfgProfile = nullptr;
-    CString m_strDocumentFolder;
     int m_nStartKind = 0;
-    CMProfile* m_pGifTemplateProfile = nullptr;
-    CMProfile* m_pFrameProfile = nullptr;
-    CMProfile* m_pDetailCatyProfile = nullptr;
-    CString m_strGifTemplatePath, m_strFramePath, m_strDetailCatyPath;
     CString m_strImportFolder;
-    CString m_strImportPreviewDir;
-    CString m_strProjectsDir;
-    int m_nSavePreview = 0;
-    float m_fPageFactor = 1.0f;
     CNamedMutex* m_pInstanceMutex = nullptr;
     CRect m_rcPrint;
-    int m_nSaveAsOption = 0;
-    int m_nSaveLevel = 0;
     BOOL m_bExitDone = FALSE;
 
     // The command line's words after the program's name (main sets them).
@@ -239,6 +209,8 @@ private:
     void ReadSettings();
     void ChooseProjectsFolder();
 
+    // The phone-picture prompt the application provides.
+    CPhonePictureDialog m_phonePictureDialog;
     // While OpenDocumentFile runs: the stored e-diary password the user gave before the open.
     bool m_bOpening = false;
     CString m_strCheckedPassword;

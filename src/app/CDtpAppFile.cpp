@@ -1,19 +1,21 @@
 // The file-type table, the open and Save As dialogs and the older formats Save As offers.
 #include "app/CDtpApp.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/DocumentExtensions.h"
 #include "app/CSaveDlg.h"
 #include "document/CDtpDocument.h"
+#include "document/CurrentDocument.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/docview/CDocTemplate.h"
 #include "framework/wnd/CWnd.h"
 #include "framework/wnd/WinMessages.h"
+#include "pictures/ImageSaveFormats.h"
 #include "resources/AppDialogs.h"
 
 #include <QFileInfo>
 #include <QWidget>
 
-#include <array>
 #include <iterator>
 
 namespace {
@@ -48,9 +50,6 @@ const char16_t* const kAllCurrentPatterns =
     u"*.KVSX;*.KVGX;*.KVLX;*.KVEX;*.KVCX;*.KVBX;*.KVKX;*.KVTX;*.KVAX;*.KVDX;*.KVOX;*.KVXX;*.KVNX;*.KVHX;*.KVRX;*.KVMX";
 const char16_t* const kAllOlderPatterns =
     u"*.KVS;*.KVG;*.KVL;*.KVE;*.KVC;*.KVB;*.KVK;*.KVT;*.KVA;*.KVD;*.KVO;*.KVX;*.KVN;*.KVH;*.KVR;*.KVM";
-
-// The picture types Save As offers, in the order of its type list.
-constexpr std::array<const char16_t*, 7> kImageSaveFormats = {u"BMP", u"PNG", u"GIF", u"JPG", u"PCX", u"TGA", u"TIF"};
 
 // The picture files the opener inserts instead of opening.
 constexpr const char16_t* kPictureExtensions[] = {
@@ -225,8 +224,10 @@ CString CDtpApp::BuildSaveAsFilter(int nKind, int nKindOption, std::vector<int>*
             levels.push_back(nLevel);
         }
     }
-    for (const char16_t* name : kImageSaveFormats)
-        AddEntry(filter, QString::fromUtf16(name), QStringLiteral("*.") + QString::fromUtf16(name));
+    for (int nRow = 0; nRow < ImageSaveFormats::kCount; ++nRow) {
+        const QString name = ImageSaveFormats::GetName(nRow);
+        AddEntry(filter, name, QStringLiteral("*.") + name);
+    }
     filter += u'|';
     if (pLevels)
         *pLevels = levels;
@@ -237,14 +238,7 @@ CString CDtpApp::BuildSaveAsFilter(int nKind, int nKindOption, std::vector<int>*
 
 CDtpDocument* CDtpApp::GetCurrentDocument() const
 {
-    for (CDocTemplate* pTemplate : m_templateList) {
-        POSITION pos = pTemplate->GetFirstDocPosition();
-        while (pos) {
-            if (auto* pDoc = dynamic_cast<CDtpDocument*>(pTemplate->GetNextDoc(pos)))
-                return pDoc;
-        }
-    }
-    return nullptr;
+    return FindCurrentDocument(this);
 }
 
 // ---- dialogs ---------------------------------------------------------------------------------------

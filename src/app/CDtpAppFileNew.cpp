@@ -3,8 +3,9 @@
 
 #include "catalogue/TemplateCatalogue.h"
 
-#include "app/AppGlobals.h"
-#include "app/StartupWork.h"
+#include "settings/CatalogueChoices.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/StartupWork.h"
 #include "catalogue/CDocNewDlg.h"
 #include "catalogue/CDocReadyDlg1.h"
 #include "catalogue/CDocTypeDlg.h"

@@ -1,8 +1,8 @@
 // Opening a path (from the open dialog, the command line or another instance) and File > Open.
 #include "app/CDtpApp.h"
 
-#include "app/AppGlobals.h"
 #include "view/ApplyPrintOrientation.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/CDlgPassword.h"
 #include "document/COpenDiaryDlg.h"
 #include "document/CDtpDocument.h"

@@ -2,8 +2,8 @@
 // icon, and the program's entry that opens them, kept in the user's XDG data folder.
 #include "app/CDtpApp.h"
 
-#include "app/AppGlobals.h"
 #include "framework/dib/PngReader.h"
+#include "settings/ProgramFolders.h"
 #include "framework/docview/CDocTemplate.h"
 #include "framework/paths/DataPath.h"
 #include "framework/shell/XdgRegistration.h"

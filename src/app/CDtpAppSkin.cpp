@@ -1,5 +1,5 @@
 // The application's skin pictures: the push-button faces and the dialog pattern.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "controls/DibHelpers.h"
 #include "controls/KitBitmap.h"

@@ -1,9 +1,9 @@
 #include "app/CSaveDlg.h"
 
-#include "adapters/imaging/ImageFileWriter.h"
-#include "app/AppGlobals.h"
+#include "pictures/ImageSaveFormats.h"
+#include "settings/CurrentDocumentKind.h"
 #include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "catalogue/CDtpPreview.h"
 #include "controls/CBaseDlg.h"
 #include "document/CDtpDocument.h"
@@ -28,21 +28,6 @@
 
 namespace {
 
-// The picture types of the Save As list, in its order, with the imaging kit's format codes.
-struct ImageSaveFormat {
-    const char16_t* name;
-    int nFormat;
-};
-constexpr std::array<ImageSaveFormat, 7> kImageSaveFormats = {{
-    {u"BMP", ImageFileWriter::kFormatBmp},
-    {u"PNG", ImageFileWriter::kFormatPng},
-    {u"GIF", ImageFileWriter::kFormatGif},
-    {u"JPG", ImageFileWriter::kFormatJpg},
-    {u"PCX", ImageFileWriter::kFormatPcx},
-    {u"TGA", ImageFileWriter::kFormatTga},
-    {u"TIF", ImageFileWriter::kFormatTif},
-}};
-
 CRect ItemRect(CWnd* pParent, int nID)
 {
     CRect rect;
@@ -62,40 +47,6 @@ CString ExtensionOf(const QString& path)
 }
 
 } // namespace
-
-// ---- the panel --------------------------------------------------------------------------------------
-
-BEGIN_MESSAGE_MAP(CSaveDlg::CPanel, CDialog)
-    ON_WM_CTLCOLOR()
-    ON_WM_PAINT()
-    ON_WM_DESTROY()
-END_MESSAGE_MAP()
-
-HBRUSH CSaveDlg::CPanel::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
-    if (onCtlColor) {
-        if (HBRUSH hBrush = onCtlColor(pDC, pWnd, nCtlColor))
-            return hBrush;
-    }
-    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-}
-
-void CSaveDlg::CPanel::OnPaint()
-{
-    if (onPaint && onPaint())
-        return;
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    dc.FillSolidRect(&client, CBaseDlg::ButtonFaceColor());
-}
-
-void CSaveDlg::CPanel::OnDestroy()
-{
-    if (onDestroy)
-        onDestroy();
-    CDialog::OnDestroy();
-}
 
 // ---- the dialog -------------------------------------------------------------------------------------
 
@@ -121,49 +72,9 @@ void CSaveDlg::SetDocumentEntries(const std::vector<int>& levels)
 
 CWnd* CSaveDlg::GetPreviewWnd() const { return m_pPreview; }
 
-HBRUSH CSaveDlg::CtlColorButtonFace(CDC* pDC, UINT nCtlColor)
-{
-    static CBrush* const s_pFace = new CBrush(CBaseDlg::ButtonFaceColor());
-    if (nCtlColor == CTLCOLOR_DLG)
-        return static_cast<HBRUSH>(s_pFace->GetSafeHandle());
-    if (nCtlColor == CTLCOLOR_STATIC) {
-        if (pDC)
-            pDC->SetBkColor(CBaseDlg::ButtonFaceColor());
-        return static_cast<HBRUSH>(s_pFace->GetSafeHandle());
-    }
-    return nullptr;
-}
-
 HBRUSH CSaveDlg::OnCtlColor(CDC* pDC, CWnd*, UINT nCtlColor)
 {
-    return CtlColorButtonFace(pDC, nCtlColor);
-}
-
-int CSaveDlg::GetImageTypeIndex(const CString& ext)
-{
-    const QString upper = QString(ext).toUpper();
-    for (size_t i = 0; i < kImageSaveFormats.size(); ++i) {
-        if (upper.startsWith(QString::fromUtf16(kImageSaveFormats[i].name)))
-            return int(i);
-    }
-    return int(kImageSaveFormats.size());
-}
-
-int CSaveDlg::GetImageTypeIndexOfPath(const CString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0)
-        return int(kImageSaveFormats.size());
-    const QString ext = name.mid(dot + 1).toUpper();
-    if (ext == u"JPE" || ext == u"JPEG")
-        return GetImageTypeIndex(CString(u"JPG"));
-    return GetImageTypeIndex(CString(ext));
-}
-
-int CSaveDlg::GetImageFormatCode(int nRow)
-{
-    return nRow >= 0 && nRow < int(kImageSaveFormats.size()) ? kImageSaveFormats[size_t(nRow)].nFormat : 0;
+    return CFileDialogPanel::CtlColorButtonFace(pDC, nCtlColor);
 }
 
 INT_PTR CSaveDlg::DoModal()
@@ -192,26 +103,7 @@ INT_PTR CSaveDlg::DoModal()
 void CSaveDlg::DestroyPanel()
 {
     DestroyPreview();
-    DestroyCustomPanel(*this, m_pHost, m_pHostWnd, m_pPanel);
-}
-
-void CSaveDlg::DestroyCustomPanel(CFileDialog& dialog, QWidget*& pHost, CWnd*& pHostWnd, CPanel*& pPanel)
-{
-    if (pPanel) {
-        if (pPanel->GetSafeHwnd())
-            pPanel->DestroyWindow();
-        delete pPanel;
-        pPanel = nullptr;
-    }
-    if (pHostWnd) {
-        pHostWnd->Detach();
-        delete pHostWnd;
-        pHostWnd = nullptr;
-    }
-    if (pHost) {
-        pHost = nullptr;
-        dialog.SetCustomPanel(nullptr);
-    }
+    CFileDialogPanel::DestroyCustomPanel(*this, m_pHost, m_pHostWnd, m_pPanel);
 }
 
 BOOL CSaveDlg::OnInitDialog()
@@ -322,7 +214,7 @@ BOOL CSaveDlg::OnFileNameOK()
         m_nOldLevel = m_docLevels[size_t(index - 1)];
         return FALSE;
     }
-    if (!ext.IsEmpty() && GetImageTypeIndex(CString(QString(ext).mid(1))) != int(kImageSaveFormats.size())) {
+    if (!ext.IsEmpty() && ImageSaveFormats::GetImageTypeIndex(CString(QString(ext).mid(1))) != ImageSaveFormats::kCount) {
         m_nOldLevel = 0;
         return FALSE;
     }

@@ -4,6 +4,7 @@
 // type list, and the phone-picture dialog with its list of picture sizes. The controls below
 // the file list come from the template named in m_ofn.lpTemplateName; they live in a child
 // dialog (CPanel) whose messages come back here.
+#include "controls/CFileDialogPanel.h"
 #include "controls/CGroupBox.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/dialog/CDialog.h"
@@ -24,20 +25,8 @@ public:
     static constexpr int kMaxPath = 259;
     static constexpr int kindCartoonFigure = 16;
 
-    // The area added below the standard dialog: a child dialog made from a template, its
-    // colour queries, paints and destruction handed to the owner.
-    class CPanel : public CDialog {
-    public:
-        std::function<HBRUSH(CDC*, CWnd*, UINT)> onCtlColor;
-        std::function<bool()> onPaint;     // false: the usual painting
-        std::function<void()> onDestroy;
-
-    protected:
-        HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
-        void OnPaint() override;
-        void OnDestroy() override;
-        DECLARE_MESSAGE_MAP()
-    };
+    // The area added below the standard dialog.
+    using CPanel = CFileDialogPanel;
 
     CSaveDlg(BOOL bOpenFileDialog, const CString& defExt = CString(), const CString& fileName = CString(),
              DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const CString& filter = CString(),
@@ -52,19 +41,7 @@ public:
     // current format, 1 to 3 the older ones).
     void SetDocumentEntries(const std::vector<int>& levels);
 
-    // The brush of the added areas: the dialog itself gets the button-face brush, static
-    // controls the button-face colour behind their text; null for every other control.
-    static HBRUSH CtlColorButtonFace(CDC* pDC, UINT nCtlColor);
-    // The row of kImageSaveFormats an extension (without dot, any case) begins with, 7 for none.
-    static int GetImageTypeIndex(const CString& ext);
-    // The row of a path's picture type: its file name's extension (after the last dot) looked
-    // up as above, ".jpeg" and ".jpe" counting as JPG; 7 when it names no picture type.
-    static int GetImageTypeIndexOfPath(const CString& path);
-    // The imaging kit's file-format code of a row (ImageFileWriter's codes); 0 for row 7.
-    static int GetImageFormatCode(int nRow);
 
-    // Destroys a file dialog's panel and its container and takes the container off the dialog.
-    static void DestroyCustomPanel(CFileDialog& dialog, QWidget*& pHost, CWnd*& pHostWnd, CPanel*& pPanel);
 
     // Fills the size list of the phone-picture panel from the main profile; the number of sizes.
     int FillPhoneSizes();

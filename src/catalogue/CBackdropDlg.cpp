@@ -1,8 +1,10 @@
 #include "catalogue/CBackdropDlg.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/CatalogueChoices.h"
+#include "settings/FixedNames.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/TextFileHelpers.h"
 #include "catalogue/PickerBackground.h"
 #include "controls/CBaseDlg.h"
 #include "controls/DibHelpers.h"
@@ -100,9 +102,9 @@ BOOL CBackdropDlg::OnInitDialog()
     // The category: the caller's, else the first backdrop category.
     const CString preset = g_strPreselectTemplate.IsEmpty() ? CString(g_strCtgyPrefix + QStringLiteral("_001"))
                                                            : g_strPreselectTemplate;
-    CDtpApp* pApp = CDtpApp::GetApp();
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
     const CString section(g_strCtgyPrefix);
-    m_categories = pApp ? CatalogueList::SplitKeys(pApp->GetCfgKeys(section)) : QStringList();
+    m_categories = pProfiles ? CatalogueList::SplitKeys(pProfiles->GetCfgKeys(section)) : QStringList();
     if (m_categories.isEmpty())
         return FALSE;  // no categories: an empty list and no buttons; Esc closes
     auto* pCombo = dynamic_cast<CComboBox*>(GetDlgItem(IDC_BACKDROP_CATEGORY));
@@ -111,7 +113,7 @@ BOOL CBackdropDlg::OnInitDialog()
         if (nPreset < 0 && QString::compare(m_categories[i], preset, Qt::CaseInsensitive) == 0)
             nPreset = i;
         if (pCombo)
-            pCombo->AddString(pApp->GetCfgString(section, CString(m_categories[i])));
+            pCombo->AddString(pProfiles->GetCfgString(section, CString(m_categories[i])));
     }
     if (nPreset < 0)
         nPreset = 0;
@@ -162,7 +164,7 @@ void CBackdropDlg::OnSelchangeCategory()
         if (nCategory >= 0 && nCategory < m_categories.size())
             m_strCategory = m_categories[nCategory];
     }
-    m_list.ReadSection(CDtpApp::GetApp(), m_strCategory);
+    m_list.ReadSection(CProgramProfiles::Get(), m_strCategory);
     if (m_list.Keys().isEmpty()) {
         // Only "空白", and nothing selected.
         m_nSelection = -1;

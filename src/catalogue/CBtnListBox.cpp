@@ -1,6 +1,8 @@
 #include "catalogue/CBtnListBox.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CatalogueChoices.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "catalogue/PickerBackground.h"
 #include "controls/KitBitmap.h"
 #include "framework/dc/CDC.h"

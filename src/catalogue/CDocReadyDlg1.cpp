@@ -1,7 +1,9 @@
 #include "catalogue/CDocReadyDlg1.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/CProgramSettings.h"
 #include "catalogue/CDtpPreview.h"
 #include "catalogue/SkinButton.h"
 #include "catalogue/TemplateCatalogue.h"
@@ -278,7 +280,7 @@ BOOL CDocReadyDlg1::OnInitDialog()
 
     // 4. The sub-kinds; the second is chosen when nothing was preset.
     QStringList names;
-    ReadSubKinds(CDtpApp::GetApp(), g_nDocType, &m_subKindCodes, &names);
+    ReadSubKinds(CProgramProfiles::Get(), g_nDocType, &m_subKindCodes, &names);
     m_strSection = GetCatalogueSection(g_nDocType);
     int nSelected = 0;
     if (m_pSubKindCombo) {
@@ -380,9 +382,9 @@ void CDocReadyDlg1::OnSelchangeSubKind()
     m_strSubKindCode = CString(m_subKindCodes[nSel]);
     if (m_comboGroup.GetSafeHwnd())
         m_comboGroup.ShowWindow(SW_HIDE);
-    m_list.ReadGroups(CDtpApp::GetApp(), m_strSubKindCode);
+    m_list.ReadGroups(CProgramProfiles::Get(), m_strSubKindCode);
     if (!m_list.HasGroups() || !m_comboGroup.GetSafeHwnd()) {
-        m_list.ReadEntries(CDtpApp::GetApp(), 0);
+        m_list.ReadEntries(CProgramProfiles::Get(), 0);
         m_strListCode = m_list.ListCode();
         ShowTemplateList();
         return;
@@ -410,7 +412,7 @@ void CDocReadyDlg1::OnSelchangeDetailKind()
     const int nGroup = m_comboGroup.GetCurSel();
     const bool bChanged = nGroup != m_nLastGroup;
     m_nLastGroup = nGroup;
-    m_list.ReadEntries(CDtpApp::GetApp(), nGroup);
+    m_list.ReadEntries(CProgramProfiles::Get(), nGroup);
     m_strListCode = m_list.ListCode();
     ShowTemplateList();
     // A preset template chooses the first grid entry once; another group starts afresh.
@@ -463,8 +465,8 @@ void CDocReadyDlg1::ShowTemplateList()
     // The selected template's column is in view.
     m_grid.SetTopIndex(0);
     SetFirstColumn(std::min(nSel / kRows, LastFirstColumn(m_nGridCount, m_nPreviewMode)));
-    CDtpApp* pApp = CDtpApp::GetApp();
-    m_animated = pApp ? CatalogueList::SplitKeys(pApp->GetGifTemplateKeys(m_strListCode)) : QStringList();
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    m_animated = pProfiles ? CatalogueList::SplitKeys(pProfiles->GetGifTemplateKeys(m_strListCode)) : QStringList();
     m_bGridAnimation = FALSE;
     OnSelchangeTemplate();
     RepaintGridScrollBar();
@@ -709,7 +711,7 @@ void CDocReadyDlg1::DrawGridCell(LPDRAWITEMSTRUCT lpDIS)
         const CRect src(0, 0, w, h);
         PaintDIB(pDC, &dst, hThumb, &src, nullptr);
         FreeDib(hThumb);
-    } else if (CDtpApp* pApp = CDtpApp::GetApp(); pApp && pApp->m_nSavePreview) {
+    } else if (CProgramSettings* pSettings = CProgramSettings::Get(); pSettings && pSettings->m_nSavePreview) {
         MakeThumbnail(name, cell);
     }
     // 5. The display name.

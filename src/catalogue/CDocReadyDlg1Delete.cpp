@@ -1,8 +1,8 @@
 // Deleting one of the user's own templates and renumbering the list that shows them.
 #include "catalogue/CDocReadyDlg1.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
 #include "catalogue/CatalogueList.h"
 #include "catalogue/TemplateCatalogue.h"
 #include "framework/dialog/AfxMessageBox.h"
@@ -13,9 +13,9 @@
 
 BOOL CDocReadyDlg1::DeleteUserTemplate(const CString& section, const CString& fileName)
 {
-    CDtpApp* pApp = CDtpApp::GetApp();
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
     // Own templates live in the add-in template folder, under a bare file name.
-    if (!pApp || g_strAddInReadyDir.isEmpty() || !DataPath::IsBareFileName(fileName))
+    if (!pProfiles || g_strAddInReadyDir.isEmpty() || !DataPath::IsBareFileName(fileName))
         return FALSE;
     const QString path = DataPath::FindBareFile(g_strAddInReadyDir, fileName);
     QFile file(path.isEmpty() ? DataPath::Join(g_strAddInReadyDir, fileName) : path);
@@ -30,11 +30,11 @@ BOOL CDocReadyDlg1::DeleteUserTemplate(const CString& section, const CString& fi
             QFile::remove(extraPath);
     }
     // The keys' values are display numbers, not files: only the keys are removed.
-    pApp->DeleteGifTemplateKey(section, fileName);
-    pApp->DeleteCfgKey(section, fileName);
+    pProfiles->DeleteGifTemplateKey(section, fileName);
+    pProfiles->DeleteCfgKey(section, fileName);
     int number = 0;
-    for (const QString& key : CatalogueList::SplitKeys(pApp->GetCfgKeys(section)))
-        pApp->WriteCfgString(section, CString(key), CString(QString::number(++number)));
-    pApp->ReloadProfiles();
+    for (const QString& key : CatalogueList::SplitKeys(pProfiles->GetCfgKeys(section)))
+        pProfiles->WriteCfgString(section, CString(key), CString(QString::number(++number)));
+    pProfiles->ReloadProfiles();
     return TRUE;
 }

@@ -1,7 +1,8 @@
 #include "catalogue/CDocSeachDlg.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
 #include "catalogue/SkinButton.h"
 #include "catalogue/TemplateCatalogue.h"
 #include "controls/KitBitmap.h"
@@ -278,7 +279,7 @@ void CDocSeachDlg::ListSection(int nTab)
     if (nKind == 0)
         return;
     QStringList codes, names;
-    ReadSubKinds(CDtpApp::GetApp(), nKind, &codes, &names);
+    ReadSubKinds(CProgramProfiles::Get(), nKind, &codes, &names);
     for (qsizetype i = 0; i < codes.size(); ++i) {
         if (codes[i].isEmpty())
             continue;

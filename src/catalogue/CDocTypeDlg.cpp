@@ -3,10 +3,12 @@
 #include "catalogue/CDocSeachDlg.h"
 #include "catalogue/SkinButton.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
-#include "app/StartupWork.h"
-#include "app/TextFileHelpers.h"
+#include "settings/CatalogueChoices.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/StartupWork.h"
+#include "settings/TextFileHelpers.h"
 #include "controls/SkinBitmap.h"
 #include "framework/core/Seam.h"
 #include "framework/collections/CStringList.h"
@@ -98,16 +100,16 @@ bool LoadPng(const QString& folder, const QString& name, KitBitmap* pBitmap)
 QString CaptionOf(const QString& code)
 {
     const QString section = CDocTypeDlg::CodeSection(code);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (section.isEmpty() || !pApp)
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    if (section.isEmpty() || !pProfiles)
         return {};
     CStringList keys;
-    SplitDoubleNulList(keys, pApp->GetCfgKeys(CString(section)));
+    SplitDoubleNulList(keys, pProfiles->GetCfgKeys(CString(section)));
     for (POSITION pos = keys.GetHeadPosition(); pos;) {
         const CString key = keys.GetNext(pos);
         if (QString::compare(key, code, Qt::CaseInsensitive) != 0)
             continue;
-        const QString value = pApp->GetCfgString(CString(section), key);
+        const QString value = pProfiles->GetCfgString(CString(section), key);
         const qsizetype slash = value.indexOf(u'\\');
         return slash >= 0 ? value.mid(slash + 1) : value;
     }

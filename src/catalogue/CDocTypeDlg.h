@@ -20,8 +20,6 @@
 #include <functional>
 #include <vector>
 
-class CDtpApp;
-
 class CFrameWnd;
 
 class CDocTypeDlg : public CDialog {

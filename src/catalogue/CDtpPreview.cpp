@@ -1,7 +1,7 @@
 #include "catalogue/CDtpPreview.h"
 
-#include "app/AppGlobals.h"
-#include "app/CSaveDlg.h"
+#include "settings/CurrentDocumentKind.h"
+#include "controls/CFileDialogPanel.h"
 #include "catalogue/CDocReadyDlg1.h"
 #include "controls/SkinBitmap.h"
 #include "document/CDrawRect.h"
@@ -69,7 +69,7 @@ CDtpDocument* CDtpPreview::GetDtpDocument() const { return dynamic_cast<CDtpDocu
 
 BOOL CDtpPreview::InPrintOptions() const { return dynamic_cast<CPrintOptionDlg*>(GetParent()) != nullptr; }
 
-BOOL CDtpPreview::InSaveDialog() const { return dynamic_cast<CSaveDlg::CPanel*>(GetParent()) != nullptr; }
+BOOL CDtpPreview::InSaveDialog() const { return dynamic_cast<CFileDialogPanel*>(GetParent()) != nullptr; }
 
 BOOL CDtpPreview::InTemplateBrowser() const { return dynamic_cast<CDocReadyDlg1*>(GetParent()) != nullptr; }
 

@@ -1,8 +1,12 @@
 #include "catalogue/CImageDlg.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
-#include "app/CImportDlg.h"
+#include "settings/FixedNames.h"
+#include "settings/PictureFileTypes.h"
+#include "settings/ProgramFolders.h"
+#include "document/CurrentDocument.h"
+#include "framework/docview/CWinApp.h"
+#include "settings/CProgramProfiles.h"
+#include "pictures/CImportDlg.h"
 #include "catalogue/PickerBackground.h"
 #include "controls/CBaseDlg.h"
 #include "document/CDtpDocument.h"
@@ -137,8 +141,7 @@ CDtpDocument* CImageDlg::Document() const
     if (auto* pView = dynamic_cast<CView*>(m_pParentWnd))
         if (auto* pDoc = dynamic_cast<CDtpDocument*>(pView->GetDocument()))
             return pDoc;
-    CDtpApp* pApp = CDtpApp::GetApp();
-    return pApp ? pApp->GetCurrentDocument() : nullptr;
+    return FindCurrentDocument(AfxGetApp());
 }
 
 CComboBox* CImageDlg::CategoryCombo() const
@@ -237,9 +240,9 @@ BOOL CImageDlg::OnInitDialog()
         CenterWindow();
     }
 
-    CDtpApp* pApp = CDtpApp::GetApp();
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
     const QStringList keys =
-        pApp ? CatalogueList::SplitKeys(pApp->GetCfgKeys(g_strCtgyPrefix), true) : QStringList();
+        pProfiles ? CatalogueList::SplitKeys(pProfiles->GetCfgKeys(g_strCtgyPrefix), true) : QStringList();
     if (keys.isEmpty())
         return FALSE;
 
@@ -267,7 +270,7 @@ BOOL CImageDlg::OnInitDialog()
             nChosen = int(m_categories.size());
         m_categories << code;
         if (pCategory)
-            pCategory->AddString(pApp->GetCfgString(g_strCtgyPrefix, CString(code)));
+            pCategory->AddString(pProfiles->GetCfgString(g_strCtgyPrefix, CString(code)));
     }
     if (pCategory)
         pCategory->SetCurSel(nChosen < 0 ? 0 : nChosen);
@@ -339,14 +342,14 @@ void CImageDlg::OnSelchangeCategory()
         if (n >= 0 && n < m_categories.size())
             m_strCategory = CString(m_categories.at(n));
     }
-    CDtpApp* pApp = CDtpApp::GetApp();
-    m_list.ReadGroups(pApp, m_strCategory);
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    m_list.ReadGroups(pProfiles, m_strCategory);
     CComboBox* pDetail = DetailCombo();
     if (!m_list.HasGroups()) {
         if (pDetail)
             pDetail->ShowWindow(SW_HIDE);
         m_nGroup = 0;
-        m_list.ReadEntries(pApp, 0);
+        m_list.ReadEntries(pProfiles, 0);
         ShowPictures(m_strCategory);
         return;
     }
@@ -377,7 +380,7 @@ void CImageDlg::OnSelchangeDetail(int nGroup)
     m_nGroup = m_list.HasGroups() ? nGroup : 0;
     if (m_list.HasGroups())
         m_strDetail = CString(m_list.GroupCodes().at(m_nGroup));
-    m_list.ReadEntries(CDtpApp::GetApp(), m_nGroup);
+    m_list.ReadEntries(CProgramProfiles::Get(), m_nGroup);
     if (m_list.Keys().isEmpty()) {
         ShowPictures(m_list.ListCode());
         return;
@@ -480,8 +483,8 @@ void CImageDlg::OnReadFile()
         return;
     g_strLastPictureDir = FolderOf(path);
     m_strPicture = path;
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (!pApp)
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    if (!pProfiles)
         return;
     CComboBox* pCategory = CategoryCombo();
     for (int i = 0; i < m_categories.size(); ++i) {
@@ -491,7 +494,7 @@ void CImageDlg::OnReadFile()
             pCategory->SetCurSel(i);
         m_strCategory = CString(m_categories.at(i));
         // The picture stays where it is; the list makes its thumbnail when it shows it.
-        pApp->WriteCfgString(m_strCategory, path,
+        pProfiles->WriteCfgString(m_strCategory, path,
                              CString(QString(g_strImportDir) + QFileInfo(QString(path)).completeBaseName()));
         OnSelchangeCategory();
     }
@@ -506,13 +509,13 @@ void CImageDlg::OnRemove()
     const CString key = GetPicturePath(m_nSelection);
     if (key.isEmpty())
         return;
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (!pApp)
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    if (!pProfiles)
         return;
     // The entry goes with the thumbnail the list made for it; a value naming any other file
     // (the user's own picture among them) deletes nothing.
     CListImg::RemoveImportThumbnail(key);
-    pApp->ReloadProfiles();
+    pProfiles->ReloadProfiles();
     RefreshCategories();
 }
 

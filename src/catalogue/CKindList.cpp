@@ -1,6 +1,6 @@
 #include "catalogue/CKindList.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "catalogue/PickerBackground.h"
 #include "controls/KitBitmap.h"
 #include "framework/dc/CDC.h"

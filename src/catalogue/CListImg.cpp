@@ -3,8 +3,10 @@
 #include "adapters/imaging/ImageFileReader.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/KitFileInfo.h"
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/CWorkFolders.h"
+#include "settings/CSkinPictures.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CImageDlg.h"
 #include "controls/SkinBitmap.h"
@@ -178,12 +180,13 @@ CString CListImg::FindPictureFile(const CString& path, bool* pbKitReads)
 
 CString CListImg::ImportThumbnail(const CString& picturePath)
 {
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (!pApp || !IsProfileKeySafe(picturePath))
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    const CWorkFolders* pFolders = CWorkFolders::Get();
+    if (!pProfiles || !pFolders || !IsProfileKeySafe(picturePath))
         return CString();
-    CString thumbnail = pApp->GetCfgString(kImportSection, picturePath);
+    CString thumbnail = pProfiles->GetCfgString(kImportSection, picturePath);
     if (!FileExists(thumbnail)) {
-        const QString folder = pApp->m_strImportPreviewDir;
+        const QString folder = pFolders->m_strImportPreviewDir;
         if (folder.isEmpty())
             return CString();
         QDir().mkpath(folder);
@@ -193,8 +196,8 @@ CString CListImg::ImportThumbnail(const CString& picturePath)
         for (int n = 1; QFileInfo::exists(candidate); ++n)
             candidate = DataPath::Join(folder, QString::asprintf("%s%d%s", base.toUtf8().constData(), n, ".BMP"));
         thumbnail = CString(candidate);
-        pApp->WriteCfgString(kImportSection, picturePath, thumbnail);
-        pApp->ReloadProfiles();
+        pProfiles->WriteCfgString(kImportSection, picturePath, thumbnail);
+        pProfiles->ReloadProfiles();
     }
     if (!FileExists(thumbnail)) {
         KitFileInfo info;
@@ -206,19 +209,20 @@ CString CListImg::ImportThumbnail(const CString& picturePath)
 
 void CListImg::RemoveImportThumbnail(const CString& picturePath)
 {
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (!pApp || !IsProfileKeySafe(picturePath))
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    const CWorkFolders* pFolders = CWorkFolders::Get();
+    if (!pProfiles || !pFolders || !IsProfileKeySafe(picturePath))
         return;
-    const QString value = pApp->GetCfgString(kImportSection, picturePath);
+    const QString value = pProfiles->GetCfgString(kImportSection, picturePath);
     // The key is emptied before it is deleted, so the profile removes no file by its value; the
     // file is removed here, and only when it is one of the names this list gives the picture's
     // thumbnail in the import-preview folder (a value pointing elsewhere deletes nothing).
-    pApp->WriteCfgString(kImportSection, picturePath, CString());
-    pApp->DeleteCfgKeyAndFile(kImportSection, picturePath);
+    pProfiles->WriteCfgString(kImportSection, picturePath, CString());
+    pProfiles->DeleteCfgKeyAndFile(kImportSection, picturePath);
     if (value.isEmpty())
         return;
     const QFileInfo thumb(QString(value).replace(u'\\', u'/'));
-    const QString folder = QFileInfo(QString(pApp->m_strImportPreviewDir)).canonicalFilePath();
+    const QString folder = QFileInfo(QString(pFolders->m_strImportPreviewDir)).canonicalFilePath();
     if (folder.isEmpty() || !thumb.isFile() || thumb.isSymLink())
         return;
     if (QFileInfo(thumb.canonicalPath()).canonicalFilePath() != folder)
@@ -558,8 +562,8 @@ BOOL CListImg::OnEraseBkgnd(CDC* pDC)
     const ParentKind kind = GetParentKind();
     if (kind == ParentKind::MaskShapes || kind == ParentKind::WarpShapes) {
         pDC->FillSolidRect(&client, IsWindowEnabled() ? RGB(255, 255, 255) : kDisabledGrey);
-    } else if (CDtpApp* pApp = CDtpApp::GetApp(); pApp && pApp->m_hPatternDib) {
-        TileDIB(pDC, &client, pApp->m_hPatternDib, nullptr);
+    } else if (CSkinPictures* pSkin = CSkinPictures::Get(); pSkin && pSkin->m_hPatternDib) {
+        TileDIB(pDC, &client, pSkin->m_hPatternDib, nullptr);
     }
     return TRUE;
 }

@@ -1,7 +1,7 @@
 #include "catalogue/CSkinSelDlg.h"
 
-#include "app/AppGlobals.h"
-#include "app/CMProfile.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CMProfile.h"
 #include "controls/CBaseDlg.h"
 #include "controls/SkinBitmap.h"
 #include "framework/dialog/DialogTemplate.h"

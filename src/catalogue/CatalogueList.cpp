@@ -1,6 +1,6 @@
 #include "catalogue/CatalogueList.h"
 
-#include "app/CDtpApp.h"
+#include "settings/CProgramProfiles.h"
 
 QStringList CatalogueList::SplitKeys(const CString& keys, bool bUpper)
 {
@@ -12,7 +12,7 @@ QStringList CatalogueList::SplitKeys(const CString& keys, bool bUpper)
     return items;
 }
 
-void CatalogueList::ReadGroups(CDtpApp* pApp, const CString& code)
+void CatalogueList::ReadGroups(CProgramProfiles* pProfiles, const CString& code)
 {
     m_code = code;
     m_listCode = code;
@@ -20,11 +20,11 @@ void CatalogueList::ReadGroups(CDtpApp* pApp, const CString& code)
     m_groupCaptions.clear();
     m_keys.clear();
     m_captions.clear();
-    if (!pApp)
+    if (!pProfiles)
         return;
     CString section(code);
     section += u"s";
-    const QStringList details = SplitKeys(pApp->GetDetailCatyKeys(section), m_bUpperKeys);
+    const QStringList details = SplitKeys(pProfiles->GetDetailCatyKeys(section), m_bUpperKeys);
     if (details.isEmpty())
         return;
     CString all;
@@ -33,11 +33,11 @@ void CatalogueList::ReadGroups(CDtpApp* pApp, const CString& code)
     m_groupCaptions << QString(all);
     for (const QString& detail : details) {
         m_groupCodes << detail;
-        m_groupCaptions << QString(pApp->GetDetailCatyString(section, CString(detail)));
+        m_groupCaptions << QString(pProfiles->GetDetailCatyString(section, CString(detail)));
     }
 }
 
-void CatalogueList::ReadEntries(CDtpApp* pApp, int nGroup)
+void CatalogueList::ReadEntries(CProgramProfiles* pProfiles, int nGroup)
 {
     m_keys.clear();
     m_captions.clear();
@@ -45,20 +45,20 @@ void CatalogueList::ReadEntries(CDtpApp* pApp, int nGroup)
     const bool own = nGroup <= 0 || nGroup >= m_groupCodes.size() ||
                      QString::compare(m_groupCodes.at(nGroup), m_code, Qt::CaseInsensitive) == 0;
     m_listCode = own ? m_code : CString(m_groupCodes.at(nGroup));
-    if (!pApp)
+    if (!pProfiles)
         return;
-    m_keys = SplitKeys(own ? pApp->GetCfgKeys(m_code) : pApp->GetDetailCatyKeys(m_listCode), m_bUpperKeys);
+    m_keys = SplitKeys(own ? pProfiles->GetCfgKeys(m_code) : pProfiles->GetDetailCatyKeys(m_listCode), m_bUpperKeys);
     for (const QString& key : m_keys)
-        m_captions << QString(own ? pApp->GetCfgString(m_code, CString(key))
-                                  : pApp->GetDetailCatyString(m_listCode, CString(key)));
+        m_captions << QString(own ? pProfiles->GetCfgString(m_code, CString(key))
+                                  : pProfiles->GetDetailCatyString(m_listCode, CString(key)));
 }
 
-void CatalogueList::ReadSection(CDtpApp* pApp, const CString& section)
+void CatalogueList::ReadSection(CProgramProfiles* pProfiles, const CString& section)
 {
     m_code = section;
     m_groupCodes.clear();
     m_groupCaptions.clear();
-    ReadEntries(pApp, 0);
+    ReadEntries(pProfiles, 0);
 }
 
 int CatalogueList::FindGroup(const CString& code) const

@@ -11,19 +11,19 @@
 
 #include <QStringList>
 
-class CDtpApp;
+class CProgramProfiles;
 
 class CatalogueList {
 public:
     static constexpr UINT IDS_ALL = 62493;
 
     // Reads the groups of code (none without a third level); the entries are emptied.
-    void ReadGroups(CDtpApp* pApp, const CString& code);
+    void ReadGroups(CProgramProfiles* pProfiles, const CString& code);
     // Reads the entries of group nGroup (the code's own list when there are no groups or
     // nGroup is not a detail code's position). Sets the list code.
-    void ReadEntries(CDtpApp* pApp, int nGroup);
+    void ReadEntries(CProgramProfiles* pProfiles, int nGroup);
     // Reads [section] of the main CFG as the entries, without groups.
-    void ReadSection(CDtpApp* pApp, const CString& section);
+    void ReadSection(CProgramProfiles* pProfiles, const CString& section);
     // Puts an entry before the others (the template browser's blank document, whose key is
     // empty).
     void PrependEntry(const QString& key, const QString& caption);

@@ -1,6 +1,6 @@
 #include "catalogue/PickerBackground.h"
 
-#include "app/CDtpApp.h"
+#include "settings/CSkinPictures.h"
 #include "controls/DibHelpers.h"
 #include "framework/core/CRect.h"
 #include "framework/dc/CDC.h"
@@ -12,9 +12,9 @@ void PaintPickerBackground(CWnd* pWnd, CDC* pDC)
         return;
     CRect rc;
     pWnd->GetClientRect(&rc);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (pApp && pApp->m_hPatternDib)
-        TileDIB(pDC, &rc, pApp->m_hPatternDib, nullptr);
+    CSkinPictures* pSkin = CSkinPictures::Get();
+    if (pSkin && pSkin->m_hPatternDib)
+        TileDIB(pDC, &rc, pSkin->m_hPatternDib, nullptr);
     const COLORREF frames[] = {RGB(192, 192, 192), RGB(192, 192, 192), RGB(255, 255, 255)};
     for (const COLORREF colour : frames) {
         pDC->Draw3dRect(&rc, colour, colour);

@@ -1,6 +1,6 @@
 #include "catalogue/SkinButton.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/paths/DataPath.h"
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/wnd/WinApi.h"

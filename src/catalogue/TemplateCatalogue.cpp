@@ -1,7 +1,8 @@
 #include "catalogue/TemplateCatalogue.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/FixedNames.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
 #include "catalogue/CatalogueList.h"
 #include "controls/SkinBitmap.h"
 #include "framework/dialog/AfxMessageBox.h"
@@ -34,20 +35,20 @@ CString GetCatalogueSection(int nKind)
     return CString(QString(g_strRdmPrefix) + QChar(letter));
 }
 
-void ReadSubKinds(CDtpApp* pApp, int nKind, QStringList* pCodes, QStringList* pNames)
+void ReadSubKinds(CProgramProfiles* pProfiles, int nKind, QStringList* pCodes, QStringList* pNames)
 {
     if (pCodes)
         pCodes->clear();
     if (pNames)
         pNames->clear();
-    if (!pApp)
+    if (!pProfiles)
         return;
     const CString section = GetCatalogueSection(nKind);
-    for (const QString& code : CatalogueList::SplitKeys(pApp->GetCfgKeys(section))) {
+    for (const QString& code : CatalogueList::SplitKeys(pProfiles->GetCfgKeys(section))) {
         if (pCodes)
             pCodes->append(code);
         if (pNames)
-            pNames->append(pApp->GetCfgString(section, CString(code)));
+            pNames->append(pProfiles->GetCfgString(section, CString(code)));
     }
 }
 
@@ -93,11 +94,11 @@ HDIB LoadTemplateThumbnail(const CString& fileName)
     return LoadSkinBitmap(thumbnail, CString(u"INREADY"));
 }
 
-int NextUserTemplateNumber(CDtpApp* pApp)
+int NextUserTemplateNumber(CProgramProfiles* pProfiles)
 {
-    if (!pApp)
+    if (!pProfiles)
         return 1;
-    const QStringList keys = CatalogueList::SplitKeys(pApp->GetCfgKeys(CString(kUserTemplateSection)));
+    const QStringList keys = CatalogueList::SplitKeys(pProfiles->GetCfgKeys(CString(kUserTemplateSection)));
     if (keys.isEmpty())
         return 1;
     const QString last = keys.back();

@@ -8,14 +8,14 @@
 
 #include <QStringList>
 
-class CDtpApp;
+class CProgramProfiles;
 
 // "RDM" and the kind's letter: [RDMS] for posters, flyers and unknown kinds, [RDMG] for cards ...
 CString GetCatalogueSection(int nKind);
 
 // The sub-kinds of a kind: the keys of its section in the main CFG (upper case, in file order)
 // and their display names.
-void ReadSubKinds(CDtpApp* pApp, int nKind, QStringList* pCodes, QStringList* pNames);
+void ReadSubKinds(CProgramProfiles* pProfiles, int nKind, QStringList* pCodes, QStringList* pNames);
 
 // The template's full path: in the template folder when there, else in the add-in template
 // folder. A file in neither (or a name that is not a bare file name) gives an empty path and,
@@ -34,4 +34,4 @@ CString TemplateAnimationName(const CString& fileName);
 // The own-templates list [RDMZ_001] and the number the next own template gets: one more than
 // the number in the list's last key ("UserTemp5.KVGX" gives 6), 1 for an empty list.
 constexpr const char16_t* kUserTemplateSection = u"RDMZ_001";
-int NextUserTemplateNumber(CDtpApp* pApp);
+int NextUserTemplateNumber(CProgramProfiles* pProfiles);

@@ -1,6 +1,6 @@
 #include "controls/CCursorDlg.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "controls/CCursorStatic.h"
 #include "controls/PopupPlacement.h"
 #include "framework/cursor/CursorApi.h"

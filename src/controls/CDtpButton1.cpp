@@ -1,6 +1,6 @@
 #include "controls/CDtpButton1.h"
 
-#include "app/CDtpApp.h"
+#include "settings/CSkinPictures.h"
 #include "controls/DibHelpers.h"
 #include "controls/KitBitmap.h"
 #include "framework/ctrl/CToolTipCtrl.h"
@@ -87,10 +87,10 @@ void CDtpButton1::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     const int look = pressed ? 1 : (state & ODS_FOCUS) ? 2 : 0;
 
     const CRect item(lpDrawItemStruct->rcItem);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    const KitBitmap* left = pApp ? pApp->m_bmpButtonLeft[look] : nullptr;
-    const KitBitmap* right = pApp ? pApp->m_bmpButtonRight[look] : nullptr;
-    const HDIB middle = pApp ? pApp->m_hButtonMiddle[look] : nullptr;
+    CSkinPictures* pSkin = CSkinPictures::Get();
+    const KitBitmap* left = pSkin ? pSkin->m_bmpButtonLeft[look] : nullptr;
+    const KitBitmap* right = pSkin ? pSkin->m_bmpButtonRight[look] : nullptr;
+    const HDIB middle = pSkin ? pSkin->m_hButtonMiddle[look] : nullptr;
     const int leftWidth = left ? left->Width() : 0;
     const int rightWidth = right ? right->Width() : 0;
 

@@ -1,6 +1,6 @@
 #include "controls/COlvenarButton.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "controls/SkinBitmap.h"
 #include "framework/ctrl/ButtonWidget.h"
 #include "framework/dib/PackedDib.h"

@@ -1,6 +1,6 @@
 #include "controls/ClipPackBitmap.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dib/PackedDib.h"
 #include "controls/ClipPackIndex.h"
 

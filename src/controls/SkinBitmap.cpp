@@ -1,7 +1,7 @@
 #include "controls/SkinBitmap.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CSkinPictures.h"
 #include "framework/paths/DataPath.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/wnd/CPaintDC.h"
@@ -109,10 +109,10 @@ void PaintTiledBackground(CWnd* pWnd)
 
 void TileSkinPattern(CWnd* pWnd, CDC* pDC)
 {
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (!pWnd || !pDC || !pApp || !pApp->m_hPatternDib)
+    CSkinPictures* pSkin = CSkinPictures::Get();
+    if (!pWnd || !pDC || !pSkin || !pSkin->m_hPatternDib)
         return;
     CRect rc;
     pWnd->GetClientRect(&rc);
-    TileDIB(pDC, &rc, pApp->m_hPatternDib, nullptr);
+    TileDIB(pDC, &rc, pSkin->m_hPatternDib, nullptr);
 }

@@ -1,10 +1,13 @@
 #include "document/CDtpDocument.h"
 #include "publishing/CWebPrintSnapshot.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
 #include "document/DocumentUserFolder.h"
 #include "framework/core/Seam.h"
+#include "settings/ProgramFolders.h"
+#include "document/COpenedDocumentCheck.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/CSaveAsPrompt.h"
+#include "document/CDlgPassword.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
@@ -655,7 +658,7 @@ BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
             return FALSE;
         }
         // The application may still refuse what was read (a password given up).
-        if (CDtpApp* pApp = CDtpApp::GetApp(); pApp && !pApp->AcceptOpenedDocument(*scratch))
+        if (COpenedDocumentCheck* pCheck = COpenedDocumentCheck::Get(); pCheck && !pCheck->AcceptOpenedDocument(*scratch))
             return FALSE;
         EmptyImportFolder();
         DeleteContents();
@@ -679,8 +682,8 @@ BOOL CDtpDocument::OnOpenDocument(const CString& pathName)
         if (CWnd* pMain = AfxGetMainWnd())
             pMain->SendMessage(WM_PAGEBUTTONS_HIDE);
         if (m_bReloadProfiles) {
-            if (CDtpApp* pApp = CDtpApp::GetApp())
-                pApp->ReloadProfiles();
+            if (CProgramProfiles* pProfiles = CProgramProfiles::Get())
+                pProfiles->ReloadProfiles();
         }
     }
     m_nCoverPages = 0;

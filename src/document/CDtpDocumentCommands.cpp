@@ -3,7 +3,8 @@
 // command in its message map.
 #include "document/CDtpDocument.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpPage.h"
 #include "document/CSetPageSize.h"
 #include "framework/docview/CWinApp.h"

@@ -3,8 +3,8 @@
 // the poster sheet counts, the default business-card sheet and the CD-label mask.
 #include "document/CDtpDocument.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/CProgramSettings.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
 #include "document/CSetPageSize.h"
@@ -262,8 +262,8 @@ BOOL CDtpDocument::CenterOnPrinterPage(PrinterModel& printer)
         return FALSE;
 
     float fFactor = 1.0f;
-    if (CDtpApp* pApp = CDtpApp::GetApp())
-        fFactor = pApp->m_fPageFactor;
+    if (CProgramSettings* pSettings = CProgramSettings::Get())
+        fFactor = pSettings->m_fPageFactor;
     const float s = std::min(float(horzRes) / float(size.cx), float(vertRes) / float(size.cy)) * fFactor;
     const int w = TruncToInt(std::round(float(size.cx) * s));
     const int h = TruncToInt(std::round(float(size.cy) * s));

@@ -1,8 +1,9 @@
 // The document's name list: its list files, loading, the chosen rows and the editor command.
 #include "document/CDtpDocument.h"
 
-#include "app/AppGlobals.h"
-#include "app/CUnicodeFile.h"
+#include "settings/PrintState.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CUnicodeFile.h"
 #include "document/ViewHints.h"
 #include "framework/core/Seam.h"
 #include "framework/commondlg/CFileDialog.h"

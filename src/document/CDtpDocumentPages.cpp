@@ -2,7 +2,7 @@
 // part, and the three page commands with their enabling rules.
 #include "document/CDtpDocument.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/DiaryNode.h"

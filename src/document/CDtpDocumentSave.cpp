@@ -1,6 +1,6 @@
 #include "document/CDtpDocument.h"
 
-#include "app/CDtpApp.h"
+#include "settings/CSaveAsPrompt.h"
 #include "document/CDlgPassword.h"
 #include "document/SerializeDocString.h"
 #include "framework/dialog/AfxMessageBox.h"
@@ -149,11 +149,11 @@ BOOL CDtpDocument::DoSave(const CString& pathName, BOOL bReplace)
         BOOL bOk = FALSE;
         if (const SaveAsPromptFn& prompt = Seam<SaveAsPrompt>::Get()) {
             bOk = prompt(proposed, nLevel, bCarry);
-        } else if (CDtpApp* pApp = CDtpApp::GetApp()) {
-            pApp->m_nSaveAsOption = bCarry ? 1 : 0;
-            bOk = pApp->PromptSaveAs(proposed);
-            nLevel = pApp->m_nSaveLevel;
-            bCarry = pApp->m_nSaveAsOption != 0;
+        } else if (CSaveAsPrompt* pPrompt = CSaveAsPrompt::Get()) {
+            pPrompt->m_nSaveAsOption = bCarry ? 1 : 0;
+            bOk = pPrompt->PromptSaveAs(proposed);
+            nLevel = pPrompt->m_nSaveLevel;
+            bCarry = pPrompt->m_nSaveAsOption != 0;
         }
         if (!bOk)
             return FALSE;

@@ -1,6 +1,6 @@
 #include "document/CGraphPropertyDlg.h"
 
-#include "app/CDtpApp.h"
+#include "settings/CSkinPictures.h"
 #include "controls/CBaseDlg.h"
 #include "controls/DibHelpers.h"
 #include "controls/PaintPatternRect.h"
@@ -204,11 +204,11 @@ void CGraphPropertyDlg::OnPaint()
 {
     {
         CPaintDC dc(this);
-        CDtpApp* pApp = CDtpApp::GetApp();
-        if (pApp && pApp->m_hPatternDib) {
+        CSkinPictures* pSkin = CSkinPictures::Get();
+        if (pSkin && pSkin->m_hPatternDib) {
             CRect rc;
             GetClientRect(&rc);
-            TileDIB(&dc, &rc, pApp->m_hPatternDib, nullptr);
+            TileDIB(&dc, &rc, pSkin->m_hPatternDib, nullptr);
         }
     }
     PaintSample();

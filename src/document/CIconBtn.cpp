@@ -1,8 +1,8 @@
 #include "document/CIconBtn.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/TextFileHelpers.h"
 #include "controls/DropButtonFace.h"
 #include "controls/KitBitmap.h"
 #include "document/CImgBtnDlg.h"
@@ -37,11 +37,11 @@ CIconBtn::~CIconBtn() = default;
 QStringList CIconBtn::CategoryIcons(const CString& category)
 {
     QStringList names;
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (!pApp || category.isEmpty())
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    if (!pProfiles || category.isEmpty())
         return names;
     CStringList keys;
-    SplitDoubleNulList(keys, pApp->GetCfgKeys(category));
+    SplitDoubleNulList(keys, pProfiles->GetCfgKeys(category));
     for (POSITION pos = keys.GetHeadPosition(); pos;) {
         const CString key = keys.GetNext(pos);
         if (!key.isEmpty())

@@ -1,6 +1,6 @@
 #include "document/CPreviewPrintPaper.h"
 
-#include "app/CDtpApp.h"
+#include "settings/CSkinPictures.h"
 #include "controls/CBaseDlg.h"
 #include "controls/DibHelpers.h"
 #include "document/CSetPageSize.h"
@@ -37,9 +37,9 @@ void CPreviewPrintPaper::OnPaint()
     dc.FrameRect(&rc, &black);
     CRect inside = rc;
     inside.DeflateRect(1, 1);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (pApp && pApp->m_hPatternDib)
-        TileDIB(&dc, &inside, pApp->m_hPatternDib, nullptr);
+    CSkinPictures* pSkin = CSkinPictures::Get();
+    if (pSkin && pSkin->m_hPatternDib)
+        TileDIB(&dc, &inside, pSkin->m_hPatternDib, nullptr);
     else
         dc.FillSolidRect(&inside, CBaseDlg::ButtonFaceColor()); // no skin: the last grid goes
 

@@ -1,6 +1,6 @@
 #include "document/CSetPageSize.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/dc/GdiConst.h"

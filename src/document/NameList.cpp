@@ -1,6 +1,6 @@
 #include "document/NameList.h"
 
-#include "app/CUnicodeFile.h"
+#include "settings/CUnicodeFile.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "document/OnYearCommand.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CDtpDocument.h"
 
 OnYearCommand::OnYearCommand(CDtpDocument* pDoc, int nYear, int nMonth)

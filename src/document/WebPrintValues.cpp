@@ -1,6 +1,6 @@
 #include "document/WebPrintValues.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/CDtpDocument.h"
 #include "document/CGraphObj.h"
 #include "document/Geometry.h"

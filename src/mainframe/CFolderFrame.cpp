@@ -1,6 +1,6 @@
 #include "mainframe/CFolderFrame.h"
 
-#include "app/AppGlobals.h"
+#include "settings/RegisteredIds.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/docview/CCreateContext.h"

@@ -1,6 +1,6 @@
 #include "mainframe/CHelpWindow.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/docview/CWinApp.h"
 #include "framework/wnd/CWnd.h"

@@ -1,8 +1,11 @@
 #include "mainframe/CMainFrame.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
-#include "app/StartupWork.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
+#include "settings/RegisteredIds.h"
+#include "settings/CSessionEnd.h"
+#include "framework/docview/CWinApp.h"
+#include "settings/StartupWork.h"
 #include "controls/DibHelpers.h"
 #include "controls/FontList.h"
 #include "document/CDtpDocument.h"
@@ -864,9 +867,7 @@ void CMainFrame::OnEndSession(BOOL bEnding)
 {
     CFrameWnd::OnEndSession(bEnding);
     if (bEnding) {
-        if (CDtpApp* pApp = CDtpApp::GetApp()) {
-            pApp->ExitInstance();
-            pApp->TerminateIfExited();
-        }
+        if (CSessionEnd* pSessionEnd = CSessionEnd::Get())
+            pSessionEnd->EndWithSession();
     }
 }

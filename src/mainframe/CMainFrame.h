@@ -35,7 +35,7 @@ class CScan;
 class QImage;
 
 
-// WM_COPYDATA request codes the main window answers (3027 is COPYDATA_OPENFILE, CDtpApp.h).
+// WM_COPYDATA request codes the main window answers (3027 is COPYDATA_OPENFILE, RegisteredIds.h).
 constexpr DWORD COPYDATA_REFRESH = 3028;
 constexpr DWORD COPYDATA_WEBPRINT_SIZE = 3101;
 constexpr DWORD COPYDATA_WEBPRINT_EXPORTED = 3102;

@@ -1,7 +1,8 @@
 // Requests from other processes (WM_COPYDATA) and the web-printing replies.
 #include "mainframe/CMainFrame.h"
 
-#include "app/CDtpApp.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/RegisteredIds.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CDocReadyDlg1.h"
 #include "catalogue/CImageDlg.h"
@@ -292,8 +293,8 @@ void CMainFrame::OnRefreshRequest(const COPYDATASTRUCT* pCds)
     REFRESHINFO info;
     std::memcpy(&info, bytes.constData(), sizeof info);
     if (info.bTemplates || info.bPictures) {
-        if (CDtpApp* pApp = CDtpApp::GetApp())
-            pApp->ReloadProfiles();
+        if (CProgramProfiles* pProfiles = CProgramProfiles::Get())
+            pProfiles->ReloadProfiles();
     }
     // The open choosers read again what they list.
     if (info.bPictures && g_pImageDlg)

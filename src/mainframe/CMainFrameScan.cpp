@@ -6,9 +6,10 @@
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/scanner/CScan.h"
 #include "adapters/scanner/PSplit.h"
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
-#include "app/CSaveDlg.h"
+#include "mainframe/ScannerSettings.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/CSaveAsPrompt.h"
+#include "pictures/ImageSaveFormats.h"
 #include "adapters/scanner/ScanParam.h"
 #include "framework/core/Seam.h"
 #include "framework/dialog/AfxMessageBox.h"
@@ -63,7 +64,7 @@ UINT ScanErrorText(int nCode, int nSubCode)
 
 int ScannedPageTypeIndex(const CString& path)
 {
-    return CSaveDlg::GetImageTypeIndexOfPath(path);
+    return ImageSaveFormats::GetImageTypeIndexOfPath(path);
 }
 
 BOOL CMainFrame::StartScan()
@@ -164,12 +165,12 @@ void CMainFrame::SaveScannedPage(const QImage* pImage)
             BOOL chosen = FALSE;
             if (const SaveAsPromptFn& prompt = Seam<ScanSaveAsPrompt>::Get())
                 chosen = prompt(path);
-            else if (CDtpApp* pApp = CDtpApp::GetApp())
-                chosen = pApp->PromptSaveAs(path);
+            else if (CSaveAsPrompt* pPrompt = CSaveAsPrompt::Get())
+                chosen = pPrompt->PromptSaveAs(path);
             g_nDocType = savedKind;
             if (!chosen)
                 return;
-            const int nFormat = CSaveDlg::GetImageFormatCode(ScannedPageTypeIndex(path));
+            const int nFormat = ImageSaveFormats::GetImageFormatCode(ScannedPageTypeIndex(path));
             if (nFormat == 0) {
                 AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK | MB_ICONEXCLAMATION);
                 return;

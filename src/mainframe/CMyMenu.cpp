@@ -1,6 +1,6 @@
 #include "mainframe/CMyMenu.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "controls/SkinBitmap.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CGdiObject.h"

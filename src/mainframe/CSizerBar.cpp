@@ -1,6 +1,6 @@
 #include "mainframe/CSizerBar.h"
 
-#include "app/AppGlobals.h"
+#include "settings/RegisteredIds.h"
 #include "framework/cursor/CursorApi.h"
 #include "framework/ctrl/CtrlConst.h"
 #include "framework/wnd/CPaintDC.h"

@@ -1,6 +1,6 @@
 #include "mainframe/CWinMgr.h"
 
-#include "app/AppGlobals.h"
+#include "settings/RegisteredIds.h"
 #include "framework/wnd/CWnd.h"
 #include "framework/wnd/WinApi.h"
 #include "framework/wnd/WinMessages.h"

@@ -1,8 +1,8 @@
 #include "pictures/CCreateQRCode.h"
 
 #include "adapters/qr/QrMaker.h"
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CSkinPictures.h"
 #include "controls/DibHelpers.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/dc/CDC.h"
@@ -366,11 +366,11 @@ void CCreateQRCode::OnDestroy()
 void CCreateQRCode::OnPaint()
 {
     CPaintDC dc(this);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (pApp && pApp->m_hPatternDib) {
+    CSkinPictures* pSkin = CSkinPictures::Get();
+    if (pSkin && pSkin->m_hPatternDib) {
         CRect rc;
         GetClientRect(&rc);
-        TileDIB(&dc, &rc, pApp->m_hPatternDib, nullptr);
+        TileDIB(&dc, &rc, pSkin->m_hPatternDib, nullptr);
     }
     dc.FillSolidRect(&m_rectPreview, RGB(255, 255, 255));
     if (m_pPreview) {

@@ -1,8 +1,8 @@
 #include "pictures/CDlgImageTouch.h"
 
 #include "adapters/imaging/KitRegion.h"
-#include "app/CDtpApp.h"
 #include "controls/CDrawThumb.h"
+#include "settings/CSkinPictures.h"
 #include "controls/DibHelpers.h"
 #include "framework/dc/CBrush.h"
 #include "framework/dc/CDC.h"
@@ -169,9 +169,9 @@ void CDlgImageTouch::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (pApp && pApp->m_hPatternDib)
-        TileDIB(&dc, &client, pApp->m_hPatternDib, nullptr);
+    CSkinPictures* pSkin = CSkinPictures::Get();
+    if (pSkin && pSkin->m_hPatternDib)
+        TileDIB(&dc, &client, pSkin->m_hPatternDib, nullptr);
     else
         dc.FillSolidRect(&client, ButtonFaceColor());
     // The chosen tool is framed.

@@ -3,7 +3,7 @@
 
 #include "controls/ClipPackIndex.h"
 #include "pictures/ClipPackReader.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/file/ConfinedFile.h"
 #include "framework/paths/DataPath.h"

@@ -11,8 +11,8 @@
 #include "pictures/PictureFileInfo.h"
 
 #include "adapters/imaging/ImageKitError.h"
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/PrintState.h"
+#include "settings/CProgramProfiles.h"
 #include "document/CDtpDocument.h"
 #include "document/Geometry.h"
 #include "framework/dialog/AfxMessageBox.h"
@@ -369,8 +369,8 @@ int CDrawImage::ReplaceWithCharacterPart(const CString& partPath, BOOL bRecord)
     if (bRecord)
         RecordClone(m_pDocument, IDS_UNDO_CLIP_ART, this);
 
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (!pApp || pApp->GetCfgString(m_strCategory, partPath).IsEmpty())
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    if (!pProfiles || pProfiles->GetCfgString(m_strCategory, partPath).IsEmpty())
         m_strCategory = OtherGenderCategory(m_strCategory);
     m_strFileName = partPath;
 

@@ -5,7 +5,10 @@
 #include "pictures/CDrawImage.h"
 
 #include "adapters/imaging/ImageKitError.h"
-#include "app/AppGlobals.h"
+#include "settings/CatalogueChoices.h"
+#include "settings/FixedNames.h"
+#include "settings/PictureFileTypes.h"
+#include "settings/ProgramFolders.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CImageDlg.h"
 #include "document/CDtpDocument.h"

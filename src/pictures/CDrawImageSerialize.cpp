@@ -15,8 +15,10 @@
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/metafile/EmfPlayback.h"
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/FixedNames.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/CWorkFolders.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
 #include "document/SerializeDocString.h"
@@ -335,8 +337,8 @@ void CDrawImage::Serialize(CArchive& ar)
 
     if (IsImported(m_nSourceKind, m_strCategory) && !m_strFileName.IsEmpty()
         && !QFileInfo::exists(QString(m_strFileName))) {
-        if (auto* pApp = dynamic_cast<CDtpApp*>(AfxGetApp())) {
-            const QString folder = pApp->GetDocumentFolder();
+        if (CWorkFolders* pFolders = CWorkFolders::Get()) {
+            const QString folder = pFolders->GetDocumentFolder();
             const QString name = FileNameOnly(m_strFileName);
             if (!folder.isEmpty() && !name.isEmpty()) {
                 const QString candidate = DataPath::Join(folder, name);
@@ -676,19 +678,19 @@ BOOL CDrawImage::FileCarriedPicture()
     }
     // A file under another name than the picture's (a free number, no folder) is named by that
     // name, which the add-in library finds.
-    auto* pApp = dynamic_cast<CDtpApp*>(AfxGetApp());
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
     QString fileName = name;
     if (!written.isEmpty() && FileNameOnly(written) != name)
         fileName = FileNameOnly(written);
-    if (pApp && (!FitsProfile(m_strCategory) || pApp->GetCfgString(g_strCtgyPrefix, m_strCategory).IsEmpty())) {
+    if (pProfiles && (!FitsProfile(m_strCategory) || pProfiles->GetCfgString(g_strCtgyPrefix, m_strCategory).IsEmpty())) {
         m_strCategory = CString(u"CTGY_007");
         if (!written.isEmpty())
             fileName = written;
     }
     m_strFileName = CString(fileName);
     m_strCarriedName = m_strFileName;
-    if (!pApp || !FitsProfile(fileName))
+    if (!pProfiles || !FitsProfile(fileName))
         return FALSE;
-    pApp->WriteCfgString(m_strCategory, m_strFileName, CString(FileNameOnly(fileName)));
+    pProfiles->WriteCfgString(m_strCategory, m_strFileName, CString(FileNameOnly(fileName)));
     return TRUE;
 }

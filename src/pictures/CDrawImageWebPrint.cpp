@@ -2,7 +2,7 @@
 // section of the package's description file, with the copy of an imported picture file.
 #include "pictures/CDrawImage.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "document/WebPrintCopyFailures.h"
 #include "framework/file/CFile.h"

@@ -2,8 +2,8 @@
 
 #include "adapters/metafile/EmfPlayback.h"
 #include "adapters/metafile/EmfPlayer.h"
-#include "app/AppGlobals.h"
-#include "app/CColorValue.h"
+#include "settings/ProgramFolders.h"
+#include "pictures/CColorValue.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CEnhMetaFileDC.h"
 #include "framework/dc/CPen.h"

@@ -1,9 +1,9 @@
 #include "pictures/CImageCropDlg.h"
 
 #include "adapters/imaging/KitRegion.h"
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/TextFileHelpers.h"
 #include "controls/SkinBitmap.h"
 #include "framework/collections/CStringList.h"
 #include "framework/cursor/CursorApi.h"
@@ -339,8 +339,8 @@ BOOL CImageCropDlg::OnInitDialog()
         m_listMask.SetItemHeight(0, kListCell);
         m_listMask.SetColumnWidth(kListCell);
         CStringList keys;
-        if (CDtpApp* pApp = CDtpApp::GetApp())
-            SplitDoubleNulList(keys, pApp->GetFrameKeys(CString(u"FRAME")));
+        if (CProgramProfiles* pProfiles = CProgramProfiles::Get())
+            SplitDoubleNulList(keys, pProfiles->GetFrameKeys(CString(u"FRAME")));
         const QString current = QString(m_pClone->m_strMaskName).toUpper();
         for (POSITION pos = keys.GetHeadPosition(); pos;) {
             const CString name = keys.GetNext(pos);

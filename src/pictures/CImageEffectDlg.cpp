@@ -1,6 +1,6 @@
 #include "pictures/CImageEffectDlg.h"
 
-#include "app/CDtpApp.h"
+#include "settings/CSkinPictures.h"
 #include "controls/DibHelpers.h"
 #include "framework/dc/CBitmap.h"
 #include "framework/dc/CDC.h"
@@ -208,9 +208,9 @@ void CImageEffectDlg::DrawPreview(CDC* pDC)
         return;
     CBitmap* pOld = mem.SelectObject(&bitmap);
     const CRect all(0, 0, w, h);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (pApp && pApp->m_hPatternDib)
-        TileDIB(&mem, &all, pApp->m_hPatternDib, nullptr);
+    CSkinPictures* pSkin = CSkinPictures::Get();
+    if (pSkin && pSkin->m_hPatternDib)
+        TileDIB(&mem, &all, pSkin->m_hPatternDib, nullptr);
     else
         mem.FillSolidRect(&all, RGB(255, 255, 255));
     if (m_pClone)
@@ -222,11 +222,11 @@ void CImageEffectDlg::DrawPreview(CDC* pDC)
 void CImageEffectDlg::OnPaint()
 {
     CPaintDC dc(this);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (pApp && pApp->m_hPatternDib) {
+    CSkinPictures* pSkin = CSkinPictures::Get();
+    if (pSkin && pSkin->m_hPatternDib) {
         CRect client;
         GetClientRect(&client);
-        TileDIB(&dc, &client, pApp->m_hPatternDib, nullptr);
+        TileDIB(&dc, &client, pSkin->m_hPatternDib, nullptr);
     }
     DrawPreview(&dc);
 }

@@ -1,7 +1,7 @@
 #include "pictures/CMetaFile.h"
 
-#include "app/AppGlobals.h"
-#include "app/CColorValue.h"
+#include "settings/ProgramFolders.h"
+#include "pictures/CColorValue.h"
 #include "document/Geometry.h"
 #include "framework/dc/CPen.h"
 #include "framework/dialog/AfxMessageBox.h"

@@ -1,6 +1,6 @@
 #include "pictures/COVLstBox.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/paths/DataPath.h"
 #include "framework/wnd/CClientDC.h"
 #include "pictures/CDrawImage.h"

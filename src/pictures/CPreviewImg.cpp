@@ -1,6 +1,6 @@
 #include "pictures/CPreviewImg.h"
 
-#include "app/CDtpApp.h"
+#include "settings/CSkinPictures.h"
 #include "controls/DibHelpers.h"
 #include "framework/dc/CBitmap.h"
 #include "framework/dc/CDC.h"
@@ -50,9 +50,9 @@ void CPreviewImg::OnPaint()
     if (!mem.CreateCompatibleDC(&dc) || !buffer.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
         return;
     CBitmap* pOld = mem.SelectObject(&buffer);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (pApp && pApp->m_hPatternDib)
-        TileDIB(&mem, &client, pApp->m_hPatternDib, nullptr);
+    CSkinPictures* pSkin = CSkinPictures::Get();
+    if (pSkin && pSkin->m_hPatternDib)
+        TileDIB(&mem, &client, pSkin->m_hPatternDib, nullptr);
     else
         mem.FillSolidRect(&client, RGB(255, 255, 255));
     CRect inner = client;

@@ -1,6 +1,6 @@
 #include "pictures/CPreviewList.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/GdiConst.h"
 #include "framework/gdiplus/Graphics.h"

@@ -1,8 +1,8 @@
 #include "pictures/CQPeoplePropertyBar.h"
 
-#include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
 #include "pictures/CThumbItem.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/TextFileHelpers.h"
 #include "controls/SkinBitmap.h"
 #include "framework/collections/CStringList.h"
 #include "framework/ctrl/CtrlConst.h"
@@ -117,15 +117,15 @@ void CQPeoplePropertyBar::FillCategories()
     ClearCategories();
     if (!m_comboCategory.m_hWnd)
         return;
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (!pApp)
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    if (!pProfiles)
         return;
     const CString section = GenderSection(m_nMode, m_nGender);
     CStringList keys;
-    SplitDoubleNulList(keys, pApp->GetCfgKeys(section));
+    SplitDoubleNulList(keys, pProfiles->GetCfgKeys(section));
     for (POSITION pos = keys.GetHeadPosition(); pos;) {
         const CString key = keys.GetNext(pos);
-        const int nIndex = m_comboCategory.AddString(pApp->GetCfgString(section, key));
+        const int nIndex = m_comboCategory.AddString(pProfiles->GetCfgString(section, key));
         if (nIndex >= 0)
             MakeCategoryItem(nIndex, key);
     }
@@ -140,9 +140,9 @@ CFeatureItem* CQPeoplePropertyBar::MakeCategoryItem(int nIndex, const CString& k
     auto* pItem = new CFeatureItem;
     pItem->m_strKey = key;
     pItem->m_nCategoryId = CFeatureItem::CategoryIdFor(m_nMode, key);
-    if (CDtpApp* pApp = CDtpApp::GetApp()) {
+    if (CProgramProfiles* pProfiles = CProgramProfiles::Get()) {
         CStringList files;
-        SplitDoubleNulList(files, pApp->GetCfgKeys(key));
+        SplitDoubleNulList(files, pProfiles->GetCfgKeys(key));
         for (POSITION pos = files.GetHeadPosition(); pos;) {
             const CString file = files.GetNext(pos);
             if (!file.IsEmpty())

@@ -4,7 +4,7 @@
 #include "adapters/imaging/KitPainter.h"
 #include "adapters/imaging/KitRegion.h"
 #include "adapters/imaging/KitTransform.h"
-#include "app/CDtpApp.h"
+#include "settings/CSkinPictures.h"
 #include "controls/DibHelpers.h"
 #include "framework/cursor/CWaitCursor.h"
 #include "framework/cursor/CursorApi.h"
@@ -259,9 +259,9 @@ void CTouchPreview::OnPaint()
     off.fill(qRgb(255, 255, 255));
     {
         CDC offDc(&off);
-        CDtpApp* pApp = CDtpApp::GetApp();
-        if (pApp && pApp->m_hPatternDib)
-            TileDIB(&offDc, &client, pApp->m_hPatternDib, nullptr);
+        CSkinPictures* pSkin = CSkinPictures::Get();
+        if (pSkin && pSkin->m_hPatternDib)
+            TileDIB(&offDc, &client, pSkin->m_hPatternDib, nullptr);
         if (m_pState) {
             const CRect fit = FitPictureRect();
             m_pState->pictureRect = QRect(fit.left, fit.top, fit.Width(), fit.Height());

@@ -1,6 +1,6 @@
 #include "pictures/EnsureFolderPath.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,8 @@
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/KitBitmap.h"
 #include "adapters/imaging/KitTransform.h"
-#include "app/AppGlobals.h"
+#include "pictures/FilterPrototypes.h"
+#include "settings/ProgramFolders.h"
 #include "framework/archive/CArchive.h"
 #include "framework/profile/ProfileFile.h"
 

@@ -1,7 +1,7 @@
 #include "publishing/CDlgStick.h"
 
-#include "app/AppGlobals.h"
-#include "app/CUnicodeFile.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CUnicodeFile.h"
 #include "document/CDtpDocument.h"
 #include "document/CStyleName.h"
 #include "framework/dc/CBrush.h"

@@ -5,8 +5,9 @@
 #include "publishing/PublishingCommands.h"
 
 #include "adapters/pack/BookPack.h"
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/CWorkFolders.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/FolderFunctions.h"
@@ -151,8 +152,8 @@ void PublishingCommands::OnExportEpub()
     } else {
         CFileDialog dlg(FALSE, CString(u"epub"), CString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                         CString(u"epub|*.epub||"), AfxGetMainWnd() ? AfxGetMainWnd()->GetWidget() : nullptr);
-        if (CDtpApp* pApp = CDtpApp::GetApp())
-            dlg.m_ofn.lpstrInitialDir = pApp->m_strProjectsDir;
+        if (CWorkFolders* pFolders = CWorkFolders::Get())
+            dlg.m_ofn.lpstrInitialDir = pFolders->m_strProjectsDir;
         if (dlg.DoModal() != IDOK)
             return;
         path = dlg.GetPathName();
@@ -188,8 +189,8 @@ BOOL CDtpDocument::WriteEpubPages()
         pView->UpdatePageImages(TRUE);
 
     int side = 0;
-    if (CDtpApp* pApp = CDtpApp::GetApp())
-        side = pApp->GetCfgString(CString(u"XHTML_REPORT"), CString(kBookTemplate)).trimmed().toInt();
+    if (CProgramProfiles* pProfiles = CProgramProfiles::Get())
+        side = pProfiles->GetCfgString(CString(u"XHTML_REPORT"), CString(kBookTemplate)).trimmed().toInt();
     if (side < 0)
         side = 0;
 

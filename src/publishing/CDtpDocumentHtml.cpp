@@ -6,8 +6,9 @@
 
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/FixedNames.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/DiaryNode.h"
@@ -374,10 +375,10 @@ BOOL CDtpDocument::WriteHtmlPages(CHtmlTempDlg* pDlg, int nMode)
         pView->UpdatePageImages(TRUE);
 
     const CString word = HtmlKindWord(m_nDocKind);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (word.isEmpty() || !pApp)
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    if (word.isEmpty() || !pProfiles)
         return FALSE;
-    int side = pApp->GetCfgString(CString(u"HTML_") + word, CString(templateName)).trimmed().toInt();
+    int side = pProfiles->GetCfgString(CString(u"HTML_") + word, CString(templateName)).trimmed().toInt();
     if (side < 0)
         side = 0;
 

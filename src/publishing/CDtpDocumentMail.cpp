@@ -4,7 +4,7 @@
 #include "publishing/PublishingCommands.h"
 
 #include "adapters/imaging/ImageKitError.h"
-#include "app/AppGlobals.h"
+#include "settings/PrintState.h"
 #include "document/CDtpPage.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"

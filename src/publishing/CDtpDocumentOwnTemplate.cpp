@@ -5,9 +5,9 @@
 #include "document/CDtpDocument.h"
 #include "publishing/PublishingCommands.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/TextFileHelpers.h"
 #include "document/CDtpPage.h"
 #include "framework/collections/CStringList.h"
 
@@ -18,10 +18,10 @@ namespace {
 constexpr int kKindOwnTemplate = 14;
 constexpr int kKindCdSleeve = 23;
 
-QStringList KeysOf(CDtpApp& app, const CString& section)
+QStringList KeysOf(CProgramProfiles& profiles, const CString& section)
 {
     CStringList list;
-    SplitDoubleNulList(list, app.GetCfgKeys(section));
+    SplitDoubleNulList(list, profiles.GetCfgKeys(section));
     QStringList keys;
     for (POSITION pos = list.GetHeadPosition(); pos;)
         keys << QString(list.GetNext(pos));
@@ -58,15 +58,15 @@ int CDtpDocument::NextOwnTemplateNumber(const QStringList& keys)
 
 void PublishingCommands::OnSaveToMyTemplates()
 {
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (!pApp)
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    if (!pProfiles)
         return;
     // 1. The catalogue's own-template section is the last code of [RDMZ].
-    const QStringList codes = KeysOf(*pApp, CString(u"RDMZ"));
+    const QStringList codes = KeysOf(*pProfiles, CString(u"RDMZ"));
     if (codes.isEmpty())
         return;
     const CString section(codes.last());
-    const QStringList before = KeysOf(*pApp, section);
+    const QStringList before = KeysOf(*pProfiles, section);
     const int n = CDtpDocument::NextOwnTemplateNumber(before);
 
     // 2. The file.
@@ -97,15 +97,15 @@ void PublishingCommands::OnSaveToMyTemplates()
 
     // 5. The catalogue entry; animated documents are listed as animated templates too.
     const CString value(QString::number(before.size() + 1));
-    pApp->WriteCfgString(section, CString(fileName), value);
-    pApp->ReloadProfiles();
+    pProfiles->WriteCfgString(section, CString(fileName), value);
+    pProfiles->ReloadProfiles();
     bool bAnimated = false;
     for (int i = 0; i < m_doc.GetPageCount() && !bAnimated; ++i)
         if (CDtpPage* pPage = m_doc.GetPage(i))
             bAnimated = pPage->HasAnimatedImage() != FALSE;
     if (bAnimated || m_doc.m_nDocKind == CDtpDocument::kindGifBanner) {
-        pApp->WriteGifTemplateString(section, CString(fileName), value);
-        pApp->ReloadProfiles();
+        pProfiles->WriteGifTemplateString(section, CString(fileName), value);
+        pProfiles->ReloadProfiles();
     }
 
     // 6. The pictures beside it: the path less its extension and dot.

@@ -5,7 +5,7 @@
 
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/pdf/PageToPdf.h"
-#include "app/CDtpApp.h"
+#include "settings/CWorkFolders.h"
 #include "framework/wnd/CCmdUI.h"
 #include "publishing/CProgressBar.h"
 
@@ -107,8 +107,8 @@ void PublishingCommands::OnExportPdf()
     if (!CDtpDocument::UserDir().IsEmpty() && QFileInfo(scratch).isDir())
         CDtpDocument::DeleteFolder(CString(scratch), TRUE);
     CString initialDir;
-    if (CDtpApp* pApp = CDtpApp::GetApp())
-        initialDir = pApp->m_strProjectsDir;
+    if (CWorkFolders* pFolders = CWorkFolders::Get())
+        initialDir = pFolders->m_strProjectsDir;
     CString path;
     if (!CDtpDocument::PromptExportPath(CString(u"pdf|*.pdf||"), CString(u"pdf"), path, initialDir))
         return;

@@ -4,11 +4,11 @@
 #include "publishing/PublishingCommands.h"
 
 #include "adapters/imaging/ImageKitError.h"
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
-#include "app/CSaveDlg.h"
-#include "app/TextFileHelpers.h"
 #include "framework/core/Seam.h"
+#include "settings/CProgramProfiles.h"
+#include "pictures/ImageSaveFormats.h"
+#include "publishing/CPhonePicturePrompt.h"
+#include "settings/TextFileHelpers.h"
 #include "framework/collections/CStringList.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
@@ -16,13 +16,6 @@
 #include "framework/wnd/CWnd.h"
 #include "resources/AppDialogs.h"
 #include "pictures/GetImageErrorText.h"
-
-namespace {
-
-// The picture types of the save dialog, each named by its extension, in the save dialog's order.
-constexpr const char16_t* kPictureTypeFilter = u"BMP|*.BMP|PNG|*.PNG|GIF|*.GIF|JPG|*.JPG|PCX|*.PCX|TGA|*.TGA|TIF|*.TIF||";
-
-} // namespace
 
 bool CDtpDocument::ParsePictureSize(const QString& key, int& nWidth, int& nHeight)
 {
@@ -44,28 +37,19 @@ void PublishingCommands::OnPhonePicture()
         if (!prompt(m_doc, path, nSize))
             return;
     } else {
-        CWnd* pMain = AfxGetMainWnd();
-        CSaveDlg dlg(FALSE, CString(u"BMP"), CString(),
-                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLETEMPLATE | OFN_PATHMUSTEXIST,
-                     CString(kPictureTypeFilter), pMain ? pMain->GetWidget() : nullptr);
-        dlg.m_ofn.lpTemplateName = IDD_FILE_PHONE;
-        dlg.m_ofn.lpstrInitialDir = CDtpDocument::ExportFolder();
-        dlg.m_bPhoneMode = 1;
-        dlg.m_pPhoneDoc = &m_doc;
-        if (dlg.DoModal() != IDOK)
+        CPhonePicturePrompt* pPrompt = CPhonePicturePrompt::Get();
+        if (!pPrompt || !pPrompt->PromptPhonePicture(m_doc, CDtpDocument::ExportFolder(), path, nSize))
             return;
-        path = dlg.GetPathName();
-        nSize = dlg.m_nSizeIndex;
     }
     if (nSize < 0 || path.isEmpty())
         return;
 
     // The chosen size: a key "<width>x<height>" of the kind's size section.
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (!pApp)
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    if (!pProfiles)
         return;
     CStringList keys;
-    SplitDoubleNulList(keys, pApp->GetCfgKeys(CString(m_doc.m_nDocKind == CDtpDocument::kindCartoonFigure ? u"QQ_PHOTO" : u"CELL_RESOLUTION")));
+    SplitDoubleNulList(keys, pProfiles->GetCfgKeys(CString(m_doc.m_nDocKind == CDtpDocument::kindCartoonFigure ? u"QQ_PHOTO" : u"CELL_RESOLUTION")));
     POSITION pos = keys.FindIndex(nSize);
     if (!pos)
         return;
@@ -75,7 +59,7 @@ void PublishingCommands::OnPhonePicture()
 
     // The picture type of the name's last three letters; another type saves nothing.
     const CString ext(QString(path).right(3).toUpper());
-    const int nFormat = CSaveDlg::GetImageFormatCode(CSaveDlg::GetImageTypeIndex(ext));
+    const int nFormat = ImageSaveFormats::GetImageFormatCode(ImageSaveFormats::GetImageTypeIndex(ext));
     if (nFormat == 0) {
         // Said, rather than saving nothing in silence.
         AfxMessageBox(GetImageErrorText(ImageKitError::kFormatNotSupported), MB_OK | MB_ICONEXCLAMATION);

@@ -3,8 +3,8 @@
 
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
-#include "app/AppGlobals.h"
-#include "app/CSaveDlg.h"
+#include "settings/ProgramFolders.h"
+#include "pictures/ImageSaveFormats.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
 #include "framework/core/WinTypes.h"
@@ -27,7 +27,7 @@ constexpr int kMaxDotsPerInch = 2400;
 
 int CDtpDocument::PictureFormatForPath(const CString& path)
 {
-    return CSaveDlg::GetImageFormatCode(CSaveDlg::GetImageTypeIndexOfPath(path));
+    return ImageSaveFormats::GetImageFormatCode(ImageSaveFormats::GetImageTypeIndexOfPath(path));
 }
 
 int CDtpDocument::PictureDotsPerInch()

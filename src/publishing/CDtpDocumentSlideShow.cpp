@@ -7,8 +7,8 @@
 #include "publishing/PublishingCommands.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CWorkFolders.h"
 #include "document/CDtpPage.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/MessageBoxConst.h"
@@ -91,8 +91,8 @@ CString CDtpDocument::SlideShowFolder()
     // The remembered export folder, else the projects folder, never the current folder.
     QString base = QString(ExportFolder());
     if (base.isEmpty()) {
-        if (CDtpApp* pApp = CDtpApp::GetApp())
-            base = QString(pApp->m_strProjectsDir);
+        if (CWorkFolders* pFolders = CWorkFolders::Get())
+            base = QString(pFolders->m_strProjectsDir);
     }
     if (base.isEmpty())
         base = QString(UserDir());

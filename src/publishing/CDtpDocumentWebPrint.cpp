@@ -5,7 +5,8 @@
 #include "document/CDtpDocument.h"
 
 #include "adapters/pack/BookPack.h"
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"
 #include "document/ViewHints.h"

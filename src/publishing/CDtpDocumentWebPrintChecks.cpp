@@ -2,7 +2,7 @@
 // web-print font lists and the problem list.
 #include "document/CDtpDocument.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpPage.h"
 #include "framework/dc/CFont.h"
 #include "framework/paths/DataPath.h"

@@ -6,7 +6,6 @@
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/KitBitmap.h"
 #include "adapters/imaging/KitTransform.h"
-#include "app/AppGlobals.h"
 #include "document/CDtpPage.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CPen.h"

@@ -4,7 +4,6 @@
 #include "document/CDtpDocument.h"
 #include "publishing/PublishingCommands.h"
 
-#include "app/AppGlobals.h"
 #include "framework/core/Seam.h"
 #include "framework/commondlg/CFileDialog.h"
 #include "framework/dialog/AfxMessageBox.h"

@@ -8,7 +8,7 @@
 #include "framework/wnd/CPaintDC.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "adapters/session/SessionLockWatch.h"
 #include "view/SessionNotify.h"
 #include "adapters/sound/MusicPlayer.h"
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CProgramProfiles.h"
+#include "settings/TextFileHelpers.h"
 #include "controls/CBaseDlg.h"
 #include "controls/CColorBtn.h"
 #include "controls/SkinBitmap.h"
@@ -82,11 +82,11 @@ QStringList CHtmlTempDlg::TemplateNames(int nKind)
 {
     QStringList names;
     const CString word = CDtpDocument::HtmlKindWord(nKind);
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (word.isEmpty() || !pApp)
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    if (word.isEmpty() || !pProfiles)
         return names;
     CStringList keys;
-    SplitDoubleNulList(keys, pApp->GetCfgKeys(CString(u"HTML_") + word));
+    SplitDoubleNulList(keys, pProfiles->GetCfgKeys(CString(u"HTML_") + word));
     for (POSITION pos = keys.GetHeadPosition(); pos;) {
         CString key = keys.GetNext(pos);
         names.append(key.MakeUpper());

@@ -1,6 +1,7 @@
 #include "publishing/CNameListDlg.h"
 
-#include "app/AppGlobals.h"
+#include "settings/PictureFileTypes.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "document/TextConversion.h"
 #include "framework/core/Seam.h"

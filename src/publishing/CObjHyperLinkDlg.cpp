@@ -1,6 +1,6 @@
 #include "publishing/CObjHyperLinkDlg.h"
 
-#include "app/AppGlobals.h"
+#include "settings/FixedNames.h"
 #include "controls/CBaseDlg.h"
 #include "framework/dialog/AfxMessageBox.h"
 #include "framework/dialog/DataExchange.h"

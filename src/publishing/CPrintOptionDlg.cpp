@@ -1,7 +1,8 @@
 #include "publishing/CPrintOptionDlg.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/CProgramSettings.h"
+#include "settings/CSkinPictures.h"
 #include "catalogue/CDtpPreview.h"
 #include "controls/DibHelpers.h"
 #include "controls/SkinBitmap.h"
@@ -632,8 +633,8 @@ void CPrintOptionDlg::ComputeFoldedMargins()
         std::swap(HR, VR);
     }
     float fFactor = 1.0f;
-    if (CDtpApp* pDtpApp = CDtpApp::GetApp())
-        fFactor = pDtpApp->m_fPageFactor;
+    if (CProgramSettings* pSettings = CProgramSettings::Get())
+        fFactor = pSettings->m_fPageFactor;
     const double scale = std::min(double(HR) / item.cx, double(VR) / item.cy) * fFactor;
     const int SW = int(std::lround(item.cx * scale));
     const int SH = int(std::lround(item.cy * scale));
@@ -886,11 +887,11 @@ void CPrintOptionDlg::OnPaint()
 BOOL CPrintOptionDlg::OnEraseBkgnd(CDC* pDC)
 {
     // The same picture as OnPaint: the skin, then the white preview place.
-    CDtpApp* pApp = CDtpApp::GetApp();
-    if (pDC && pApp && pApp->m_hPatternDib) {
+    CSkinPictures* pSkin = CSkinPictures::Get();
+    if (pDC && pSkin && pSkin->m_hPatternDib) {
         CRect rc;
         GetClientRect(&rc);
-        TileDIB(pDC, &rc, pApp->m_hPatternDib, nullptr);
+        TileDIB(pDC, &rc, pSkin->m_hPatternDib, nullptr);
     }
     if (pDC) {
         pDC->FillSolidRect(&m_rcPreview, RGB(255, 255, 255));

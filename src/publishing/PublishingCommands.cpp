@@ -1,6 +1,5 @@
 #include "publishing/PublishingCommands.h"
 
-#include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/DocumentCommandTargets.h"
 #include "framework/docview/CWinApp.h"

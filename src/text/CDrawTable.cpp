@@ -10,7 +10,7 @@
 #include "framework/dc/GdiConst.h"
 #include "framework/except/CArchiveException.h"
 #include "framework/except/CInvalidArgException.h"
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "text/CDrawText.h"
 #include "text/LogFontConversion.h"
 

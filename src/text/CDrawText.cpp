@@ -1,6 +1,7 @@
 #include "text/CDrawText.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "text/DefaultCalendarColors.h"
 #include "document/CDrawGroup.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"

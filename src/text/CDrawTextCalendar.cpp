@@ -1,7 +1,7 @@
 // The calendar side of the text box: year and month formats, the display text built from the
 // stored text (calendar placeholders or name-list fields), year and month labels following the
 // calendar, and the day backgrounds of a planner grid.
-#include "app/AppGlobals.h"
+#include "settings/PrintState.h"
 #include "document/CDtpDocument.h"
 #include "document/Geometry.h"
 #include "framework/dc/CBrush.h"

@@ -3,8 +3,8 @@
 // a short text per day with its own style and background. Also the day under a page point and
 // the grid's web-print section. Everything is computed per call; only the border style and the
 // three font heights stay on the text box.
-#include "app/CDtpApp.h"
-#include "app/TextFileHelpers.h"
+#include "settings/CProgramSettings.h"
+#include "settings/TextFileHelpers.h"
 #include "document/Geometry.h"
 #include "document/WebPrintValues.h"
 #include "framework/dc/CDC.h"
@@ -106,8 +106,8 @@ void ForEachDay(const GridMetrics& g, Fn fn)
 
 int SaturdayMode()
 {
-    const CDtpApp* pApp = CDtpApp::GetApp();
-    return pApp ? pApp->GetSaturdayOff() : 0;
+    const CProgramSettings* pSettings = CProgramSettings::Get();
+    return pSettings ? pSettings->GetSaturdayOff() : 0;
 }
 
 // A height scaled toward zero that stays a real height.

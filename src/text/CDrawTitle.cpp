@@ -1,7 +1,7 @@
 #include "text/CDrawTitle.h"
 
 #include "adapters/metafile/WmfPlayer.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDrawGroup.h"
 #include "document/WebPrintValues.h"
 #include "document/CDtpDocument.h"

@@ -1,6 +1,6 @@
 #include "text/CDtpCalendarDlg.h"
 
-#include "app/CDtpApp.h"
+#include "settings/CProgramSettings.h"
 #include "framework/dialog/DataExchange.h"
 #include "framework/dialog/DialogTemplate.h"
 #include "framework/wnd/MessageMap.h"
@@ -68,8 +68,8 @@ BOOL CDtpCalendarDlg::OnInitDialog()
     m_nStartMonth = m_nRequestedMonth == -1 ? today.month() - 1 : m_nRequestedMonth;
     if (m_nStartMonth < 0 || m_nStartMonth > 11)
         m_nStartMonth = 0;
-    if (CDtpApp* pApp = CDtpApp::GetApp())
-        m_nSaturdayMode = pApp->GetSaturdayOff();
+    if (CProgramSettings* pSettings = CProgramSettings::Get())
+        m_nSaturdayMode = pSettings->GetSaturdayOff();
     if (m_nSaturdayMode < 0 || m_nSaturdayMode > 2)
         m_nSaturdayMode = 0;
 
@@ -123,7 +123,7 @@ void CDtpCalendarDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    if (CDtpApp* pApp = CDtpApp::GetApp())
-        pApp->SetSaturdayOff(m_nSaturdayMode);
+    if (CProgramSettings* pSettings = CProgramSettings::Get())
+        pSettings->SetSaturdayOff(m_nSaturdayMode);
     EndDialog(IDOK);
 }

@@ -4,7 +4,7 @@
 // rebuilt pages, so undo and redo put back exactly the page that was there.
 #include "document/CDtpDocument.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/CDtpPage.h"
 #include "document/CalendarGrid.h"
 #include "document/ViewHints.h"

@@ -1,6 +1,6 @@
 #include "text/CSchedule.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dialog/CDataExchange.h"
 #include "framework/dialog/DataExchange.h"
 #include "framework/profile/ProfileFile.h"

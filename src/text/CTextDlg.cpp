@@ -1,6 +1,6 @@
 #include "text/CTextDlg.h"
 
-#include "app/CDtpApp.h"
+#include "settings/CProgramSettings.h"
 #include "text/CCalenAttrDlg.h"
 #include "document/CDtpDocument.h"
 #include "framework/dialog/DataExchange.h"
@@ -83,7 +83,7 @@ BOOL CTextDlg::OnInitDialog()
     CBaseDlg::OnInitDialog();
 
     // The attribute button belongs to the template designer: shown only in design mode.
-    if (const CDtpApp* pApp = CDtpApp::GetApp(); pApp && pApp->m_nDesignMode != 0) {
+    if (const CProgramSettings* pSettings = CProgramSettings::Get(); pSettings && pSettings->m_nDesignMode != 0) {
         if (CWnd* pButton = GetDlgItem(IDC_TEXT_ATTRIBUTE)) {
             pButton->EnableWindow(TRUE);
             pButton->ShowWindow(SW_SHOW);

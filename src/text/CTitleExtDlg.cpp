@@ -1,6 +1,6 @@
 #include "text/CTitleExtDlg.h"
 
-#include "app/CDtpApp.h"
+#include "settings/CProgramSettings.h"
 #include "framework/dialog/CDataExchange.h"
 #include "framework/dialog/DataExchange.h"
 #include "framework/dialog/DialogTemplate.h"
@@ -157,7 +157,7 @@ BOOL CTitleExtDlg::OnInitDialog()
     CBaseDlg::OnInitDialog();
 
     // The attribute button belongs to the template designer: shown only in design mode.
-    if (const CDtpApp* pApp = CDtpApp::GetApp(); pApp && pApp->m_nDesignMode != 0) {
+    if (const CProgramSettings* pSettings = CProgramSettings::Get(); pSettings && pSettings->m_nDesignMode != 0) {
         if (CWnd* pButton = GetDlgItem(IDC_TITLE_ATTRIBUTE)) {
             pButton->EnableWindow(TRUE);
             pButton->ShowWindow(SW_SHOW);

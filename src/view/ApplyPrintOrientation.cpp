@@ -1,6 +1,6 @@
 #include "view/ApplyPrintOrientation.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/CDtpDocument.h"
 #include "framework/docview/CFrameWnd.h"
 #include "framework/docview/CWinApp.h"

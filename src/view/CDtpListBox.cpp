@@ -1,7 +1,7 @@
 #include "view/CDtpListBox.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/CProgramProfiles.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawLine.h"
 #include "document/CDrawPoly.h"
@@ -194,9 +194,9 @@ CString CDtpListBox::numbered(UINT nStringId, int nCounter)
 
 CString CDtpListBox::LookedUpPictureName(CDrawImage* pPicture, const CString& strPrefix)
 {
-    auto* pApp = dynamic_cast<CDtpApp*>(AfxGetApp());
-    auto value = [pApp](const CString& section, const CString& key) {
-        return pApp && !section.IsEmpty() && !key.IsEmpty() ? pApp->GetCfgString(section, key) : CString();
+    CProgramProfiles* pProfiles = CProgramProfiles::Get();
+    auto value = [pProfiles](const CString& section, const CString& key) {
+        return pProfiles && !section.IsEmpty() && !key.IsEmpty() ? pProfiles->GetCfgString(section, key) : CString();
     };
     const CString& category = pPicture->m_strCategory;
     // A character part's section is the prefix and the category's first character; clip art

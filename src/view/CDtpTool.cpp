@@ -1,6 +1,6 @@
 #include "view/CDtpTool.h"
 
-#include "app/AppGlobals.h"
+#include "view/MouseTools.h"
 #include "document/CDrawGroup.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"

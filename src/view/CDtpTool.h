@@ -1,5 +1,5 @@
 #pragma once
-// A mouse tool of the editing view. The tools are program-wide singletons (AppGlobals) that
+// A mouse tool of the editing view. The tools are program-wide singletons (MouseTools) that
 // register themselves in g_toolList when constructed and are found by tool id. The drag state
 // is program-wide as well and shared by all tools: the line and polygon tools hand their drags
 // to the select tool's mouse moves.

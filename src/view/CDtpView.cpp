@@ -1,6 +1,6 @@
 #include "view/CDtpView.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"

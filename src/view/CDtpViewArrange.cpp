@@ -3,7 +3,7 @@
 // size, fit to page, polygon anchors and selection by kind. Each change is one undo step.
 #include "view/CDtpView.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawLine.h"
 #include "document/CDrawPoly.h"

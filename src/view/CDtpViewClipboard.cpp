@@ -2,7 +2,7 @@
 // of a new object.
 #include "view/CDtpView.h"
 
-#include "app/AppGlobals.h"
+#include "settings/RegisteredIds.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"

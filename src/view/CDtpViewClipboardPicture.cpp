@@ -2,7 +2,7 @@
 // selection put beside the objects, and pastes of plain text and of pictures.
 #include "view/CDtpView.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawLine.h"
 #include "document/CDtpDocument.h"

@@ -5,8 +5,10 @@
 // command allows it.
 #include "view/CDtpView.h"
 
-#include "app/AppGlobals.h"
-#include "app/CImportDlg.h"
+#include "settings/FixedNames.h"
+#include "settings/PictureFileTypes.h"
+#include "settings/ProgramFolders.h"
+#include "pictures/CImportDlg.h"
 #include "catalogue/CImageDlg.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"

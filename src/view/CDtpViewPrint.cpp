@@ -2,7 +2,7 @@
 // printer's page (true size, scaled to the page, folded halves, poster tiles).
 #include "view/CDtpView.h"
 
-#include "app/CDtpApp.h"
+#include "settings/CProgramSettings.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/dc/CDC.h"
@@ -129,8 +129,8 @@ void CDtpView::PreparePrinterMapping(CDC* pDC)
         std::swap(size.cx, size.cy);
 
     float fPageFactor = 1.0f;
-    if (CDtpApp* pApp = CDtpApp::GetApp())
-        fPageFactor = pApp->m_fPageFactor;
+    if (CProgramSettings* pSettings = CProgramSettings::Get())
+        fPageFactor = pSettings->m_fPageFactor;
     // The item scaled to fill the printable area (times the PageFactor setting), or the whole
     // sheet when printing borderless.
     auto scaledViewport = [&](bool bMayBeBorderless) -> CSize {

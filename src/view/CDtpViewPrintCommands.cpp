@@ -3,8 +3,8 @@
 // printer orientation that follow the options.
 #include "view/CDtpView.h"
 
-#include "app/AppGlobals.h"
 #include "view/ApplyPrintOrientation.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/CDtpDocument.h"
 #include "framework/frame/CControlBar.h"
 #include "framework/wnd/CCmdUI.h"

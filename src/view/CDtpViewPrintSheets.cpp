@@ -3,7 +3,7 @@
 // cell, and the 3-D card, comic-book and photo-story layouts.
 #include "view/CDtpView.h"
 
-#include "app/AppGlobals.h"
+#include "settings/PrintState.h"
 #include "document/BorderPenAndFillBrush.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"

@@ -2,7 +2,7 @@
 // and joining numbers, and a banner spread over several sheets across and down.
 #include "view/CDtpView.h"
 
-#include "app/AppGlobals.h"
+#include "settings/PrintState.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"

@@ -2,7 +2,7 @@
 // the fold lines of folded documents and the mask around a CD label's disc.
 #include "view/CDtpView.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "controls/DibHelpers.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"

@@ -2,7 +2,8 @@
 // (colouring-book mode, the web site).
 #include "view/CDtpView.h"
 
-#include "app/AppGlobals.h"
+#include "settings/FixedNames.h"
+#include "settings/ProgramFolders.h"
 #include "catalogue/CSkinSelDlg.h"
 #include "controls/DibHelpers.h"
 #include "document/CDtpDocument.h"

@@ -5,7 +5,7 @@
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/KitBitmap.h"
 #include "adapters/imaging/KitTransform.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/cursor/CWaitCursor.h"

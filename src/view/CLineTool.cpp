@@ -1,6 +1,6 @@
 #include "view/CLineTool.h"
 
-#include "app/AppGlobals.h"
+#include "view/MouseTools.h"
 #include "document/CDrawLine.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"

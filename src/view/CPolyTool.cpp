@@ -1,6 +1,6 @@
 #include "view/CPolyTool.h"
 
-#include "app/AppGlobals.h"
+#include "view/MouseTools.h"
 #include "document/CDrawPoly.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"

@@ -1,6 +1,6 @@
 #include "view/CropCommand.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CImage.h"
 

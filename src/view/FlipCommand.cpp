@@ -1,6 +1,6 @@
 #include "view/FlipCommand.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CGraphObj.h"
 
 FlipCommand::FlipCommand(CDtpObj* pObj, int cx, int cy, int nDirection)

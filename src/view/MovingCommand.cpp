@@ -1,6 +1,6 @@
 #include "view/MovingCommand.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CDtpObj.h"
 #include "document/CGraphObj.h"
 #include "document/Geometry.h"

@@ -1,6 +1,6 @@
 #include "view/MovingHandleCommand.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CDtpObj.h"
 #include "document/CDrawPoly.h"
 #include "document/CGraphObj.h"

@@ -1,6 +1,6 @@
 #include "view/PositionCommand.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CDtpObj.h"
 #include "framework/collections/CObList.h"
 

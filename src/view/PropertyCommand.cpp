@@ -1,6 +1,6 @@
 #include "view/PropertyCommand.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CDrawLine.h"
 #include "document/CDtpObj.h"
 

@@ -1,6 +1,6 @@
 #include "view/RotateCommand.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CGraphObj.h"
 
 RotateCommand::RotateCommand(CDtpObj* pObj, int cx, int cy, int nAngle)

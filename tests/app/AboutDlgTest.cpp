@@ -5,6 +5,7 @@
 #include "app/CAboutDlg.h"
 #include "controls/SkinBitmap.h"
 #include "resources/AppDialogs.h"
+#include "settings/ProgramFolders.h"
 
 namespace win = velmet::test::win;
 

@@ -2,7 +2,7 @@
 // Shared pieces of the program-level tests: readable failure messages for the program's
 // strings, reading and writing the little-endian UTF-16 settings files, copying and digesting
 // folder trees, and the home folders a started program instance uses.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/profile/ProfileFile.h"
 #include "framework/strings/CString.h"
 #include "EnvGuard.h"

@@ -1,7 +1,7 @@
 // The skinned base dialog: buttons made over the template's placeholders (place, height,
 // captions, ids and the commands they send), transparent static texts over the tiled
 // pattern, edit controls keeping their colours, and the colour answer for each control kind.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "controls/CBaseDlg.h"
 #include "framework/ctrl/CtrlConst.h"

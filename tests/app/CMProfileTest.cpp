@@ -1,7 +1,7 @@
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 
-#include "app/AppGlobals.h"
-#include "app/CUnicodeFile.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CUnicodeFile.h"
 #include "framework/except/CFileException.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/profile/ProfileFile.h"

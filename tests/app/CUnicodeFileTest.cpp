@@ -1,4 +1,4 @@
-#include "app/CUnicodeFile.h"
+#include "settings/CUnicodeFile.h"
 
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/dialog/MessageBoxConst.h"

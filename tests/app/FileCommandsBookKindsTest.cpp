@@ -5,6 +5,8 @@
 #include "FileCommandsTestSupport.h"
 #include "document/DiaryNode.h"
 #include "pictures/CDrawImage.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 
 namespace {
 

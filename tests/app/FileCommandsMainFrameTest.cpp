@@ -5,6 +5,7 @@
 #include "mainframe/CFolderFrame.h"
 #include "mainframe/CFolderTabCtrl.h"
 #include "resources/MainMenu.h"
+#include "settings/CurrentDocumentKind.h"
 
 #include <array>
 

@@ -16,6 +16,9 @@
 #include "publishing/CDlgStick.h"
 #include "support/ModalAnswer.h"
 #include "text/CSchedule.h"
+#include "settings/CatalogueChoices.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 
 #include <algorithm>
 

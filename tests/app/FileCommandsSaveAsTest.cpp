@@ -6,6 +6,7 @@
 #include "framework/storage/CStorage.h"
 
 #include "framework/ctrl/CButton.h"
+#include "settings/CurrentDocumentKind.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 // of a kind written to a scratch folder, and a script that answers modal windows (the kind
 // chooser, the template browser, file dialogs, the password dialog) as they come up.
 #include "AppTestSupport.h"
-#include "app/AppGlobals.h"
+#include "settings/CatalogueChoices.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CDocReadyDlg1.h"
 #include "document/CDtpDocument.h"

@@ -1,4 +1,4 @@
-#include "app/TextFileHelpers.h"
+#include "settings/TextFileHelpers.h"
 #include "framework/collections/CStringList.h"
 #include "support/TestPaths.h"
 

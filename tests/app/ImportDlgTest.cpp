@@ -2,7 +2,8 @@
 // or non-picture files leaving the preview white without harm.
 #include "FileCommandsTestSupport.h"
 
-#include "app/CImportDlg.h"
+#include "app/CSaveDlg.h"
+#include "pictures/CImportDlg.h"
 #include "pictures/CDrawImage.h"
 #include "resources/AppDialogs.h"
 

@@ -15,7 +15,7 @@
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "framework/dc/CFont.h"
 #include "text/CDrawText.h"
 #include "text/CDrawTitle.h"

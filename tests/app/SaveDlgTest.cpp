@@ -7,7 +7,10 @@
 #include "controls/CGroupBox.h"
 #include "document/CDrawRect.h"
 #include "framework/listctrl/CComboBox.h"
+#include "pictures/ImageSaveFormats.h"
 #include "resources/AppDialogs.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 
 #include <QFile>
 
@@ -122,7 +125,7 @@ TEST(CSaveDlg, ImageTypeIndex)
     const Case cases[] = {{u"bmp", 0}, {u"PNG", 1}, {u"gif", 2}, {u"jpg", 3}, {u"pcx", 4}, {u"tga", 5},
                           {u"tif", 6}, {u"TIFF", 6}, {u"jpeg", 7}, {u"", 7}, {u"doc", 7}, {u"bm", 7}};
     for (const Case& c : cases)
-        EXPECT_EQ(CSaveDlg::GetImageTypeIndex(CString(c.ext)), c.row) << QString::fromUtf16(c.ext).toStdString();
+        EXPECT_EQ(ImageSaveFormats::GetImageTypeIndex(CString(c.ext)), c.row) << QString::fromUtf16(c.ext).toStdString();
 }
 
 TEST_F(SaveDlgTest, SwitchingTypesShowsTheBoxAndStripsTheExtension)

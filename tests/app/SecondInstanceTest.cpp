@@ -1,7 +1,7 @@
 // A later start while the program runs: the later instance hands its file to the running one
 // and ends. The running instance is an application object in this process; the later one is
 // this test program started again in the child role below.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/ipc/CopyDataText.h"

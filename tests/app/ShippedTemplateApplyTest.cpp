@@ -8,6 +8,8 @@
 #include "pictures/CDrawImage.h"
 #include "text/CDrawText.h"
 #include "framework/core/Seam.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Start-up and exit of the application object in a private program folder (a copy of data/)
 // and private user folders (HOME and the XDG variables point into a temporary folder).
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/profile/ProfileFile.h"

@@ -1,7 +1,7 @@
 // The start-up work that waits for the start screen: nothing runs before the start screen's
 // first paint has been handled by the event loop, then everything in the order queued, once;
 // a command that needs the work runs it at once; the mark file names the process.
-#include "app/StartupWork.h"
+#include "settings/StartupWork.h"
 #include "EnvGuard.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // picture read, drawn into its 80 x 80 thumbnail, saved as an 8-bit BMP and recorded in the main
 // CFG) and from the cache (each thumbnail file read and painted).
 #include "adapters/imaging/ImageFileWriter.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CImageDlg.h"
 #include "catalogue/CListImg.h"

@@ -5,7 +5,8 @@
 // as vector drawing (the printer's default), 0 as pictures of the sheets. The second benchmark
 // prints the same merge with a photo (a 1,200 x 900 JPEG) on the card, as vector drawing; its
 // label gives the PDF's size beside the photo file's.
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/PrintState.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/dialog/AfxMessageBoxHook.h"

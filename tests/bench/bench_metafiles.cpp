@@ -1,7 +1,7 @@
 // Ten clip-art metafiles from the program's own pack drawn by the metafile source at page size
 // (the frame of a picture across an A4 page at 96 dpi): unturned, where the loaded metafile is
 // played as it is, and at 30 degrees, where a working copy is scaled and turned first.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dc/CDC.h"
 #include "pictures/CMetaFile.h"
 #include "BenchMain.h"

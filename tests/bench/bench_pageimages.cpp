@@ -2,7 +2,7 @@
 // as PNG pictures, and as one PDF (the pages as JPEG pictures, then the PDF module).
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/pdf/PageToPdf.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "support/MixedPage.h"

@@ -2,7 +2,7 @@
 // chooser made (its skin background, eleven kind buttons with three faces and twenty-four
 // hover frames each, six tool buttons), its window created and shown, and the whole window
 // painted into a picture, with the program's own data folder and a fresh user folder.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "catalogue/CDocNewDlg.h"
 #include "catalogue/CDocTypeDlg.h"
 #include "framework/wnd/WinMessages.h"

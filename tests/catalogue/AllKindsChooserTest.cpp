@@ -4,7 +4,9 @@
 // opens it from its search button.
 #include "controls/SkinFixtures.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CatalogueChoices.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "app/AppTestSupport.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CBtnListBox.h"

@@ -1,6 +1,7 @@
 // The page preview window: the grid of numbered cells laid over the page, clicks switching a
 // cell on and off, and the copy of the cell states its dialog reads back.
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "app/CSaveDlg.h"
 #include "catalogue/CDtpPreview.h"
 #include "document/CDrawRect.h"

@@ -6,6 +6,7 @@
 #include "controls/CDrawThumb.h"
 #include "framework/dc/CDC.h"
 #include "support/TestPaths.h"
+#include "settings/ProgramFolders.h"
 
 #include <QImage>
 

@@ -4,9 +4,10 @@
 // form, and OK returning the chosen picture. A screenshot with the shipped library is saved.
 #include "../app/AppTestSupport.h"
 #include "adapters/imaging/ImageFileWriter.h"
-#include "app/AppGlobals.h"
+#include "settings/PictureFileTypes.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 #include "catalogue/CImageDlg.h"
 #include "document/CDtpDocument.h"
 #include "framework/core/Seam.h"

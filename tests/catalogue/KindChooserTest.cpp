@@ -3,9 +3,11 @@
 // chooser runs as a modeless window here (its modal run is a hook), so no test waits in a modal
 // loop.
 #include "../app/AppTestSupport.h"
-#include "app/AppGlobals.h"
+#include "settings/CatalogueChoices.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
-#include "app/StartupWork.h"
+#include "settings/StartupWork.h"
 #include "catalogue/CDocSeachDlg.h"
 #include "catalogue/CDocTypeDlg.h"
 #include "framework/core/Seam.h"

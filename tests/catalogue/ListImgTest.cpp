@@ -4,7 +4,7 @@
 // the main CFG) and what removing an imported picture may delete.
 #include "../app/AppTestSupport.h"
 #include "adapters/imaging/ImageFileWriter.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CImageDlg.h"

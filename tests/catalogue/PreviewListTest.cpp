@@ -2,9 +2,9 @@
 // to the owner, the labels, where a picture goes in its cell for each part category, and what
 // a cell looks like (frame, picture, label).
 #include "../framework/WndTestSupport.h"
-#include "app/AppGlobals.h"
 #include "pictures/CPreviewList.h"
 #include "pictures/CThumbItem.h"
+#include "settings/ProgramFolders.h"
 #include "pictures/CDrawImage.h"
 #include "support/WinTestKit.h"
 #include "support/TestPaths.h"

@@ -2,7 +2,7 @@
 // of the catalogue is found and has a thumbnail, every template opens without a message, is of
 // the kind its section stands for, draws, keeps its texts inside their boxes and its pictures
 // loaded, saves the same bytes a second time and reads back at every format level.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/AppTestSupport.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CatalogueList.h"

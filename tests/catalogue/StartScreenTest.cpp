@@ -2,7 +2,8 @@
 // and its three strings, the theme chooser's list, and the pointers the open pickers leave for
 // the main window. The kind chooser's own tests are in KindChooserTest.cpp.
 #include "../app/AppTestSupport.h"
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CDocNewDlg.h"

@@ -4,7 +4,8 @@
 // delete with the list renumbered, and the page preview window's double click.
 #include "controls/SkinFixtures.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "app/AppTestSupport.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CDocReadyDlg1.h"

@@ -3,7 +3,7 @@
 // the own-template numbering, and deleting an own template with the list renumbered.
 #include "controls/SkinFixtures.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "app/AppTestSupport.h"
 #include "catalogue/CDocReadyDlg1.h"

@@ -2,7 +2,8 @@
 // a double click and Cancel hand back, the missing-library message, and which skins are listed.
 // Pictures of both go to the catalogue test output.
 #include "../app/AppTestSupport.h"
-#include "app/AppGlobals.h"
+#include "settings/CatalogueChoices.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CSkinSelDlg.h"

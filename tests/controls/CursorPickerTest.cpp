@@ -4,7 +4,7 @@
 // build/test-output/controls/).
 #include "framework/CtrlTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "controls/CCursorBtn.h"
 #include "controls/CCursorDlg.h"
 #include "controls/CCursorStatic.h"

@@ -14,6 +14,7 @@
 #include "support/GoldenImage.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
+#include "settings/ProgramFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // tests/fixtures/controls/golden.
 #include "framework/CtrlTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "controls/CArrowListBox.h"
 #include "controls/CBitComboBox.h"
 #include "controls/CDtpIcon.h"

@@ -8,6 +8,7 @@
 #include "framework/dib/PackedDib.h"
 #include "controls/ClipPackBitmap.h"
 #include "support/TestPaths.h"
+#include "settings/ProgramFolders.h"
 
 #include <QDir>
 #include <QDirIterator>

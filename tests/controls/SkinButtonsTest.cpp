@@ -21,6 +21,7 @@
 #include "support/GoldenImage.h"
 #include "support/TestPaths.h"
 #include "support/WinTestKit.h"
+#include "settings/ProgramFolders.h"
 
 #include <QImage>
 #include <QPainter>

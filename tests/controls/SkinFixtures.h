@@ -1,7 +1,7 @@
 #pragma once
 // Small pictures, BMP files and picture packs built byte by byte for the skin tests, and a
 // guard that points the program's folder globals at a temporary tree.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 
 #include <QByteArray>
 #include <QDir>

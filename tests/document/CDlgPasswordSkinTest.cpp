@@ -1,6 +1,6 @@
 // The password dialog in the skin: the pattern tiled behind it, labels drawn over the pattern,
 // and the skinned buttons over the hidden placeholders in every layout.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "document/CDlgPassword.h"
 #include "framework/wnd/WinMessages.h"

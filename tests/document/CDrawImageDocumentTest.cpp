@@ -3,7 +3,7 @@
 // inside the document and are filed into the library where the file is missing.
 #include "CDtpDocumentTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "pictures/CDrawImage.h"
 #include "pictures/CImage.h"
 

@@ -15,7 +15,7 @@
 #include "framework/wnd/AfxIds.h"
 #include "framework/wnd/CCmdUI.h"
 #include "framework/wnd/CCmdTarget.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/DocumentDialogs.h"

@@ -1,6 +1,6 @@
 // The e-diary dialogs: the entry properties (date reading and writing, layout, reset), the icon
 // grid, the entry list's edit codes, the entry chooser, and a picture of each in the skin.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "document/CDiaryIndexDlg.h"
 #include "document/CDiaryPropertyDlg.h"

@@ -16,6 +16,8 @@
 #include "document/CCommandProcessor.h"
 #include "view/CPageControlDlg.h"
 #include "document/OnYearCommand.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

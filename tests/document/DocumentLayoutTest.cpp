@@ -1,8 +1,8 @@
 // Page layout of new documents and the print geometry the document computes: printable size,
 // the pages built by kind and layout variant, centring on a model printer, poster sheet counts,
 // the printer orientation rule and the CD-label mask.
-#include "app/AppGlobals.h"
 #include "view/ApplyPrintOrientation.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"

@@ -1,6 +1,6 @@
 // The alignment dialog: its picture buttons over the template, what clicking them chooses,
 // the codes OK hands back, and how the buttons look.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "document/CGraphAlignDlg.h"
 #include "framework/CtrlTestSupport.h"

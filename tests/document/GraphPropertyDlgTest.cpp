@@ -1,6 +1,6 @@
 // The object-properties dialog: what it shows for shading and for lines, what each control
 // changes, and the live sample drawn from its values.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "document/CGraphPropertyDlg.h"
 #include "framework/CtrlTestSupport.h"

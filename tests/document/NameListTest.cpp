@@ -1,8 +1,8 @@
 // The name list's files: LST captions and rows, CSV quoting, surplus and missing fields, every
 // line end and text encoding, a file that cannot be read leaving the list as it was, writing
 // both forms byte for byte, the chosen rows, and a text box showing the current row.
-#include "app/AppGlobals.h"
-#include "app/CUnicodeFile.h"
+#include "settings/PrintState.h"
+#include "settings/CUnicodeFile.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "document/NameList.h"

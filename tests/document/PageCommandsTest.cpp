@@ -11,6 +11,7 @@
 #include "text/CDrawText.h"
 #include "document/CCommandProcessor.h"
 #include "view/PositionCommand.h"
+#include "settings/CurrentDocumentKind.h"
 
 namespace {
 

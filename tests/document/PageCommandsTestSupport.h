@@ -1,7 +1,7 @@
 #pragma once
 // A running main window whose document is given a kind, pages and a current page, with helpers
 // to ask the update handlers (through CTestCmdUI) and to run commands through the frame.
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/CDtpPage.h"
 #include "mainframe/CFolderFrame.h"
 #include "mainframe/MainFrameTestSupport.h"

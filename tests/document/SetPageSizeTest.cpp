@@ -3,7 +3,7 @@
 // proportion with the one-second apply delay, restoring an emptied box, the orientation that
 // turns the printer's page and stays, the keep-proportion choice in the user INI, and the
 // dialog as it looks.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "document/CSetPageSize.h"

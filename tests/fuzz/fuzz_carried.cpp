@@ -5,7 +5,7 @@
 //
 // The seed corpus in corpus/carried/ holds streams of documents that carry pictures under
 // plain names, under the names of the library's own pack and index files, and imported ones.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "document/CDtpDocument.h"
 #include "framework/archive/CArchive.h"

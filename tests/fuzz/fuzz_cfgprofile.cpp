@@ -1,8 +1,8 @@
 // Any bytes as a CFG catalogue profile (the main CFG, GIF templates, frames, detail
 // categories): reading never fails, every key read is found again, and a key written and saved
 // reads back from the saved file with the keys that were there.
-#include "app/AppGlobals.h"
-#include "app/CMProfile.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CMProfile.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 
 #include <QCoreApplication>

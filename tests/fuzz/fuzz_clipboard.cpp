@@ -6,7 +6,7 @@
 //
 // The seed corpus in corpus/clipboard/ holds blocks copied from pages of several kinds (shapes,
 // lines, polygons, groups, texts, titles, tables, pictures) and damaged copies of them.
-#include "app/AppGlobals.h"
+#include "settings/RegisteredIds.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
 #include "framework/archive/CArchive.h"

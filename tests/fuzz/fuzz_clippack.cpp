@@ -7,7 +7,7 @@
 // few fixed ones) is then looked up, read and extracted with every pack kind, and added to the
 // add-in library and read back. Nothing may crash, leak, read past a record or return bytes
 // that are not the item's.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "pictures/CDrawImage.h"
 #include "controls/ClipPackIndex.h"

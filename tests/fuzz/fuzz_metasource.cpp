@@ -8,7 +8,7 @@
 // metafiles of the engine's corpus.
 #include "adapters/metafile/WmfParser.h"
 #include "adapters/metafile/WmfPlayer.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dc/CMetaFileDC.h"
 #include "framework/dc/WmfRecords.h"
 #include "framework/dialog/AfxMessageBoxHook.h"

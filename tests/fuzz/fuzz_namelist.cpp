@@ -1,6 +1,6 @@
 // Any bytes as a name-list file, in both forms: reading never fails, every row's seven fields
 // read back, and a list written as CSV reads back with the same rows.
-#include "app/CUnicodeFile.h"
+#include "settings/CUnicodeFile.h"
 #include "document/NameList.h"
 
 #include <cstdint>

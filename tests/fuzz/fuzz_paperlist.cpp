@@ -2,7 +2,7 @@
 // picks the family, the rest is the user's file. Every style read must be a sheet the dialog
 // can show (counts 1 to 16, sizes above 0, measures 0 to 999.9), and the list written back
 // must read again into the same styles and the same bytes.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "publishing/CDlgStick.h"
 

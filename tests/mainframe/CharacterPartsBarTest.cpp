@@ -5,9 +5,9 @@
 // a part), the reload when the main window changes the mode, and the bar as it looks with the
 // shipped parts.
 #include "MainFrameTestSupport.h"
-#include "app/AppGlobals.h"
-#include "app/CMProfile.h"
 #include "pictures/CThumbItem.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CMProfile.h"
 #include "document/CDtpPage.h"
 #include "framework/listctrl/ListCtrlConst.h"
 #include "framework/wnd/WinMessages.h"

@@ -10,6 +10,7 @@
 #include "document/CCommand.h"
 #include "document/CCommandProcessor.h"
 #include "view/CGIFFrameWnd.h"
+#include "settings/RegisteredIds.h"
 
 #include <QAbstractScrollArea>
 #include <algorithm>

@@ -1,7 +1,6 @@
 #pragma once
 // A client frame in a plain main window, with an editing view on a real document: the pieces
 // the client-frame and page-tab tests share.
-#include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/docview/CCreateContext.h"

@@ -5,7 +5,8 @@
 // panel as it looks.
 #include "MainFrameTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
 #include "framework/dc/CBitmap.h"

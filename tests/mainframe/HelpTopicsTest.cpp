@@ -1,7 +1,7 @@
 // The shipped help (data/help) against the program's help contexts: every command of the menus
 // and every dialog has its page, each page names itself in its title and leads back to the
 // contents, and the contents lead to every page.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "mainframe/CHelpWindow.h"
 #include "mainframe/HelpTopics.h"
 #include "resources/MainMenu.h"

@@ -1,8 +1,9 @@
 // Requests other processes send the main window (WM_COPYDATA) and the web-printing replies.
 #include "MainFrameTestSupport.h"
 
-#include "app/AppGlobals.h"
-#include "app/CMProfile.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CMProfile.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CDocReadyDlg1.h"
 #include "catalogue/CImageDlg.h"

@@ -6,7 +6,8 @@
 // with it unless the dialog passes them on.
 #include "MainFrameTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
+#include "settings/RegisteredIds.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpPage.h"
 #include "framework/core/Seam.h"

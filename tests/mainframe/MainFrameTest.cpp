@@ -2,7 +2,10 @@
 // the operations other parts call.
 #include "MainFrameTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "mainframe/ScannerSettings.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
+#include "settings/RegisteredIds.h"
 #include "adapters/scanner/CScan.h"
 #include "adapters/scanner/ScanParam.h"
 #include "document/CDtpPage.h"

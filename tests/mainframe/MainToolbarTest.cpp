@@ -9,6 +9,7 @@
 #include "framework/frame/BarConst.h"
 #include "framework/strings/CodePage.h"
 #include "framework/wnd/WinMessages.h"
+#include "settings/ProgramFolders.h"
 
 #include <QGuiApplication>
 #include <QScreen>

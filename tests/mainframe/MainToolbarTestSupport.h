@@ -3,7 +3,7 @@
 // the commands of the main toolbar's buttons instead of running them.
 #include "MainFrameTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/wnd/CCmdTarget.h"
 #include "mainframe/CMainToolbar.h"
 #include "mainframe/CMyMenu.h"

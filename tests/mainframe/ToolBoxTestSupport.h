@@ -4,7 +4,7 @@
 // from the test's settings.
 #include "MainFrameTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "support/TestPaths.h"
 
 #include <set>

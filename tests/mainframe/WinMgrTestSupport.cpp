@@ -1,4 +1,5 @@
 #include "WinMgrTestSupport.h"
+#include "settings/RegisteredIds.h"
 
 namespace winmgrtest {
 

@@ -1,7 +1,6 @@
 #pragma once
 // Windows for layout tests: a parent that answers "WM_WINMGR" size questions from a table and
 // carries out sizer moves, and a child that can answer too.
-#include "app/AppGlobals.h"
 #include "framework/wnd/CWnd.h"
 #include "framework/wnd/MessageMap.h"
 #include "framework/wnd/WinMessages.h"

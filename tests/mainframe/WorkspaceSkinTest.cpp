@@ -2,7 +2,7 @@
 // commands (colouring-book mode, the web site), run through the real main window.
 #include "MainFrameTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "catalogue/CDocNewDlg.h"
 #include "catalogue/CSkinSelDlg.h"
 #include "controls/DibHelpers.h"

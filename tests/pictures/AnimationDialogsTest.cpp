@@ -3,7 +3,6 @@
 // nothing), a banner frame's length (the list's choice or the text as given) and the banner's
 // size in pixels (ranges checked on leaving a box, OK writing the paper style's cell), each
 // as it looks.
-#include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/docview/CWinApp.h"

@@ -1,7 +1,7 @@
 // The picture object's animation: GIF frames and delays, the animation length and looping rules,
 // a length asked during playback, the frame renderers' timing, pre-rendering, buffered playback,
 // and the rest of its drawing (calendar box grid, photo hint, marks) with a gallery picture.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "framework/ctrl/BitmapResources.h"
 #include "framework/dc/CDC.h"

@@ -3,7 +3,7 @@
 // business-card picture files.
 #include "EmfFixtures.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/archive/CArchive.h"
 #include "framework/except/CArchiveException.h"
 #include "framework/file/CMemFile.h"

@@ -1,7 +1,7 @@
 // The picture object's geometry and drawing: the fitting table, fit to frame, flips and the crop,
 // the frame shapes' clip, drawing at two zooms and a quarter turn (saved as PNG), the empty
 // frame on screen and on paper.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "framework/ctrl/BitmapResources.h"
 #include "framework/dc/CDC.h"

@@ -1,7 +1,8 @@
 // The picture object's replacement and edit commands: the natural size of a new picture, a
 // picture file put into a picture (and files that cannot be read), cartoon-character parts,
 // reloading by the name list, the colour fade, and processed copies of picture files.
-#include "app/AppGlobals.h"
+#include "settings/PrintState.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "framework/core/Seam.h"
 #include "framework/dc/CDC.h"

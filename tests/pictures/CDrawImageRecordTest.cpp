@@ -3,7 +3,7 @@
 // copies and clones sharing the loaded picture.
 #include "../document/DocumentTestSupport.h"
 #include "EmfFixtures.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "document/SerializeDocString.h"

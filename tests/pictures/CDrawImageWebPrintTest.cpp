@@ -2,7 +2,8 @@
 // fixed, flipped and greeting-card pictures, the colouring-book colour mode, the copy of an
 // imported picture into the package (only a picture that decoded or its carried bytes, under a
 // name the code page can carry; a failed copy noted), and the pre-check's problems as a table.
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "document/WebPrintCopyFailures.h"

@@ -5,7 +5,7 @@
 
 #include "../controls/SkinFixtures.h"
 #include "adapters/metafile/EmfPlayback.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dc/CDC.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/dialog/MessageBoxConst.h"

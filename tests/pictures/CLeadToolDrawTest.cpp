@@ -1,6 +1,7 @@
 // The raster source painting its prepared picture on a screen or a printer DC: the screen size
 // limit, the kept proportions, the crop, a named mask and the zoom of the DC.
-#include "app/AppGlobals.h"
+#include "settings/PrintState.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/GdiConst.h"
 #include "pictures/CLeadTool.h"

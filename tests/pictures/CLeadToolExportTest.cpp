@@ -3,7 +3,7 @@
 #include "adapters/imaging/ImageFileReader.h"
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dc/CDC.h"
 #include "pictures/CLeadTool.h"
 

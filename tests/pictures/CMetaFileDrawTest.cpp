@@ -1,7 +1,7 @@
 // Clip-art metafiles from the program's own packs drawn by the metafile source: golden pictures
 // at two zooms and two angles, a gallery for the docs, an independent converter's outlines set
 // beside ours, and the shadow and backing layers.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dc/CDC.h"
 #include "framework/gdiplus/Bitmap.h"
 #include "pictures/CDrawImage.h"

@@ -1,6 +1,6 @@
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/metafile/WmfParser.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/wnd/WinMessages.h"

@@ -3,7 +3,7 @@
 // pictures into the library under free names, never over a file of the library, never through a
 // link and never as the library's own pack and index files, lists clip art in the main CFG, and
 // the pictures are shown from their carried bytes all the same (a metafile clip-art item too).
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CDtpPreview.h"
 #include "document/CDtpDocument.h"

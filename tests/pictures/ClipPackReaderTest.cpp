@@ -3,7 +3,7 @@
 // index read in whole records; the tag written from the pack kind; bitmap items by NAME.BMP.
 #include "ClipPackFixtures.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/dialog/MessageBoxConst.h"
 #include "framework/wnd/WinMessages.h"

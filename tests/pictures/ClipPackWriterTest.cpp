@@ -3,7 +3,7 @@
 // written.
 #include "ClipPackFixtures.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "pictures/CDrawImage.h"
 #include "controls/ClipPackBitmap.h"
 #include "pictures/PictureFileInfo.h"

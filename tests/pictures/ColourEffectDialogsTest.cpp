@@ -6,7 +6,6 @@
 #include "MetaFileFixtures.h"
 #include "EmfFixtures.h"
 
-#include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/core/Seam.h"

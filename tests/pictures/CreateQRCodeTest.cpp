@@ -2,7 +2,7 @@
 // escaped so that it stays in its field), the picture made from them and read back by a QR
 // reader, and the dialog itself: the MECARD layout, the required fields, the preview, and OK
 // saving the picture where the user chose.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/wnd/CWnd.h"
 #include "pictures/CCreateQRCode.h"

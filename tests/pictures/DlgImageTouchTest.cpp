@@ -2,7 +2,7 @@
 // ellipse, free-hand outline and colour with the mouse, erasing, undo and redo, the keys, the
 // image reset, the tolerance controls, OK's result and Cancel, and a picture of the dialog.
 #include "adapters/imaging/KitRegion.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/wnd/WinMessages.h"

@@ -2,7 +2,6 @@
 // by three in view, each named; the large preview of the chosen filter; "清除效果"; and a
 // picture taking the chosen filter as one undo step "圖像效果" (Cancel changes nothing).
 #include "adapters/imaging/KitBitmap.h"
-#include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "framework/core/Seam.h"
 #include "framework/dc/CDC.h"

@@ -5,7 +5,7 @@
 // build/test-output/pictures/.
 #include "adapters/imaging/KitBitmap.h"
 #include "adapters/imaging/KitRegion.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "framework/cursor/CursorApi.h"
 #include "pictures/CDrawImage.h"

@@ -1,4 +1,4 @@
-#include "app/AppGlobals.h"
+#include "pictures/FilterPrototypes.h"
 #include "framework/archive/CArchive.h"
 #include "framework/except/CArchiveException.h"
 #include "framework/file/CMemFile.h"

@@ -2,7 +2,7 @@
 // program INI and from the picture, and Apply, which on a filter the kit refuses leaves the
 // unfiltered picture and says so.
 #include "adapters/imaging/KitBitmap.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/profile/ProfileFile.h"
 #include "pictures/PEffect3DMosic.h"
 #include "pictures/PEffectEmboss.h"

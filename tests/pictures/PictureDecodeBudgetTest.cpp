@@ -2,7 +2,7 @@
 // document carrying or naming pictures that decompress to hundreds of megabytes is previewed and
 // opened without decoding them (the opener is told), keeps them for a save, and ordinary
 // pictures still show (at preview size in a preview).
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "catalogue/CDtpPreview.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"

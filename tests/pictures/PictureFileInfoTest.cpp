@@ -5,7 +5,7 @@
 
 #include "adapters/imaging/ImageFileWriter.h"
 #include "adapters/imaging/ImageKitError.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "pictures/PictureFileInfo.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "adapters/imaging/ImageFileReader.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "adapters/imaging/MagickRuntime.h"
-#include "app/AppGlobals.h"
+#include "settings/PictureFileTypes.h"
 #include "framework/dc/CDC.h"
 #include "pictures/CImage.h"
 #include "pictures/CreatePictureSource.h"

@@ -1,6 +1,6 @@
 // The page preview: the chosen page shown whole in the dialog's page area, closed by a double
 // click on the page or by its button.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"

@@ -3,6 +3,7 @@
 #include "publishing/PublishTestSupport.h"
 #include "framework/core/Seam.h"
 #include "publishing/PublishingCommands.h"
+#include "settings/ProgramFolders.h"
 
 #include <QFileInfo>
 #include <QImage>

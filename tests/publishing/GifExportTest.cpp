@@ -4,7 +4,7 @@
 #include "document/CDtpDocumentTestSupport.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/CDrawRect.h"
 #include "adapters/imaging/ImageKitError.h"
 #include "framework/core/Seam.h"

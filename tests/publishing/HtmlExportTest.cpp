@@ -9,6 +9,7 @@
 
 #include "publishing/PublishTestSupport.h"
 #include "publishing/PublishingCommands.h"
+#include "settings/ProgramFolders.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -4,7 +4,7 @@
 // save as (with the name box), delete, OK, and pictures of the dialog.
 #include "support/ModalAnswer.h"
 #include "view/ViewTestSupport.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "document/CStyleName.h"
 #include "framework/dialog/AfxMessageBoxHook.h"

@@ -11,6 +11,7 @@
 
 #include "publishing/PublishTestSupport.h"
 #include "publishing/PublishingCommands.h"
+#include "settings/PrintState.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

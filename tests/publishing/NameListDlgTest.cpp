@@ -3,7 +3,9 @@
 // too long, the editor command keeping what was stored, and pictures of the editor.
 #include "framework/core/Seam.h"
 #include "framework/CtrlTestSupport.h"
-#include "app/AppGlobals.h"
+#include "settings/PictureFileTypes.h"
+#include "settings/PrintState.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "document/CDtpDocument.h"
 #include "framework/dialog/AfxMessageBoxHook.h"

@@ -4,6 +4,7 @@
 #include "PublishTestSupport.h"
 #include "framework/core/Seam.h"
 #include "publishing/PublishingCommands.h"
+#include "settings/ProgramFolders.h"
 
 #include <QFileInfo>
 

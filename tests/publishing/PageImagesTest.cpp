@@ -4,7 +4,8 @@
 #include "document/CDtpDocumentTestSupport.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDrawRect.h"
 #include "pictures/CDrawImage.h"
 #include "framework/core/Seam.h"

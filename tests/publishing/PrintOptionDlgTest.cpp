@@ -3,7 +3,7 @@
 // calendar's modes, and what "確定" and "列印" store in the view and the document.
 #include "../view/ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "catalogue/CDtpPreview.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/print/PrinterModel.h"

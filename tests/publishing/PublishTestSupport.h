@@ -2,7 +2,9 @@
 // A document, the program's HTML and EPUB templates and a main profile in a scratch user folder,
 // shared by the HTML export, mail and EPUB tests. Nothing is started: the shell's launcher
 // records what would have been opened.
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/PrintState.h"
+#include "settings/ProgramFolders.h"
 #include "app/AppTestSupport.h"
 #include "app/CDtpApp.h"
 #include "document/CDrawRect.h"

@@ -5,6 +5,7 @@
 
 #include "framework/wnd/CCmdUI.h"
 #include "publishing/PublishingCommands.h"
+#include "settings/ProgramFolders.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 // The document's web-print pre-check services: the 3 mm cut margin, the web-print font lists
 // with their style names, and the problem list.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/core/GdiRecords.h"

@@ -9,7 +9,7 @@
 #include "publishing/CParseWPProgressDlg.h"
 #include "publishing/CWebCLP.h"
 #include "support/WinTestKit.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 
 #include <QFileInfo>
 #include <QImage>

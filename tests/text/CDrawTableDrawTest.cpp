@@ -2,7 +2,6 @@
 // the short-label height of one- and two-character cells, a highlighted empty and a highlighted
 // filled cell, a turned table drawn through text boxes, colouring-book mode and thumbnails,
 // against golden pictures; and the "[TBL]" web-print section with escaped cells.
-#include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"

@@ -1,6 +1,6 @@
 // The display text: year and month formats and placeholders, name-list fields with and without
 // a chosen record, and year and month labels following the calendar.
-#include "app/AppGlobals.h"
+#include "settings/PrintState.h"
 #include "document/CDtpDocument.h"
 #include "framework/dc/CDC.h"
 #include "resources/StringResources.h"

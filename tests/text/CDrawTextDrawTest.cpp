@@ -1,7 +1,7 @@
 // Drawing the text box: turned and in colouring-book mode (saved as PNG), the placeholder of an
 // empty box on screen and not on paper, a fit-failed text drawing nothing, thumbnails, the
 // content bounds, and the "[TXT]" web-print section against a stored text.
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/dc/CDC.h"

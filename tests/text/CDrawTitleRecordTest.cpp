@@ -1,7 +1,8 @@
 // The title's record: defaults, every save level, the older effect form, the calendar tail,
 // cut records, copies, clones, calendar captions and the web-print section.
 #include "../document/DocumentTestSupport.h"
-#include "app/AppGlobals.h"
+#include "app/SerialClasses.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "document/SerializeDocString.h"

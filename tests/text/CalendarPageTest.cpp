@@ -2,7 +2,6 @@
 // month from one template object of each kind, grids and labels moved by the change (across a
 // year end, yearly calendars, a large month between two small ones), the bare grid of an empty
 // calendar box, and undo and redo putting back exactly the page that was there.
-#include "app/AppGlobals.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/dc/CDC.h"

@@ -1,7 +1,6 @@
 // The month grid on a recording context: day rows, Saturday modes, colour precedence, the
 // shrink of narrow grids, the planner's weekday row, the day under a point (for every drawn day
 // and at the edges), the context left as it was, and the "[TBL]" section against stored text.
-#include "app/AppGlobals.h"
 #include "app/CDtpApp.h"
 #include "document/CDtpDocument.h"
 #include "document/Geometry.h"

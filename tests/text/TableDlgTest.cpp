@@ -5,7 +5,7 @@
 #include "document/DocumentTestSupport.h"
 #include "support/ModalAnswer.h"
 #include "view/ViewTestSupport.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/dialog/AfxMessageBoxHook.h"

@@ -3,7 +3,7 @@
 // field tokens, the font sample, and what OK and Cancel hand back.
 #include "controls/FontTestSupport.h"
 #include "framework/CtrlTestSupport.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "text/CPreview.h"
 #include "framework/font/FontRecords.h"

@@ -1,6 +1,6 @@
 // The web-print pre-checks of text boxes and titles: too near the cut line, a font outside the
 // web-print lists, both, neither; turned boxes; an empty month grid is skipped.
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/dc/CFont.h"

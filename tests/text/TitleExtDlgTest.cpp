@@ -3,7 +3,7 @@
 // shape list with its pictures, the sample, and what OK and Cancel hand back.
 #include "controls/FontTestSupport.h"
 #include "framework/CtrlTestSupport.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "framework/dc/CDC.h"
 #include "framework/font/FontRecords.h"

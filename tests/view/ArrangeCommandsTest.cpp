@@ -3,7 +3,7 @@
 // Redo repeats, and when each command is enabled.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawLine.h"
 #include "document/CDrawPoly.h"

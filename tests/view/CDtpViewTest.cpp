@@ -3,7 +3,7 @@
 // update handlers.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
 #include "document/CDtpPage.h"

@@ -5,7 +5,7 @@
 #include "ViewTestSupport.h"
 
 #include "adapters/imaging/ImageKitError.h"
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/docview/CFrameWnd.h"
 #include "pictures/CDrawImage.h"

@@ -3,7 +3,7 @@
 #include "ViewTestSupport.h"
 
 #include "../app/AppTestSupport.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "app/CDtpApp.h"
 #include "catalogue/CImageDlg.h"
 #include "framework/core/Seam.h"

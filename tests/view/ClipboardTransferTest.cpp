@@ -3,7 +3,9 @@
 // programs, when paste is offered, and blocks under the object format that do not read.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
+#include "settings/RegisteredIds.h"
+#include "settings/UndoLabels.h"
 #include "document/CDrawLine.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"

@@ -3,7 +3,8 @@
 // clipboard, and the default size of a new object.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/RegisteredIds.h"
+#include "settings/UndoLabels.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"

@@ -5,7 +5,7 @@
 #include "ViewTestSupport.h"
 
 #include "adapters/desktop/DesktopWallpaper.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDrawRect.h"
 #include "framework/wnd/CCmdUI.h"
 

@@ -6,7 +6,7 @@
 #include "ViewTestSupport.h"
 
 #include "adapters/qr/QrMaker.h"
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CDrawRect.h"
 #include "framework/core/Seam.h"
 #include "framework/archive/CArchive.h"

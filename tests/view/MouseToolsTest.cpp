@@ -4,7 +4,7 @@
 // each change the page is serialized before and after, and one undo must give the bytes back.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CDrawLine.h"
 #include "document/CDrawRect.h"
 #include "document/CDrawPoly.h"

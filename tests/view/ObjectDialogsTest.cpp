@@ -3,7 +3,7 @@
 // every object back byte for byte.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CDrawLine.h"
 #include "document/CDrawRect.h"
 #include "document/CGraphAlignDlg.h"

@@ -2,7 +2,8 @@
 // selecting pictures by kind; the shading command's undo over several objects.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/UndoLabels.h"
 #include "document/CDtpClientItem.h"
 #include "document/COleObj.h"
 #include "document/CDrawRect.h"

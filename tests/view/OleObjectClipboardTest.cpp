@@ -2,7 +2,7 @@
 // pasted object gets an item of its own whose streams are the original's, byte for byte.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CDtpClientItem.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"

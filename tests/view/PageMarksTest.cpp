@@ -2,7 +2,7 @@
 // the mouse lines), the fold lines of folded kinds and the CD label's mask.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "controls/DibHelpers.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"

@@ -3,7 +3,8 @@
 // following the view's page turns, the page-control command, sizing, and a look at it.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDrawRect.h"
 #include "document/DiaryNode.h"
 #include "framework/listctrl/DragImage.h"

@@ -5,7 +5,7 @@
 #include "ViewTestSupport.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDrawGroup.h"
 #include "document/CDrawLine.h"
 #include "document/CDrawPoly.h"

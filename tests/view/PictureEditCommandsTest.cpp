@@ -3,7 +3,6 @@
 // this version changing nothing.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
 #include "document/CDrawRect.h"
 #include "framework/core/Seam.h"
 #include "framework/dc/CDC.h"

@@ -4,9 +4,12 @@
 // insertion one undo step.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/FixedNames.h"
+#include "settings/PictureFileTypes.h"
+#include "settings/ProgramFolders.h"
+#include "settings/UndoLabels.h"
 #include "app/CDtpApp.h"
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 #include "catalogue/CBackdropDlg.h"
 #include "catalogue/CImageDlg.h"
 #include "document/CDrawRect.h"

@@ -4,7 +4,7 @@
 #include "PlayWndTestSupport.h"
 
 #include "app/CDtpApp.h"
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "controls/CColorBtn.h"
 #include "controls/CCursorBtn.h"
 #include "controls/CCursorDlg.h"

@@ -4,7 +4,8 @@
 // loop into a PDF file, with the two runs of double-sided business cards.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDlgExport.h"
 #include "document/DiaryDialogRunner.h"
 #include "document/DiaryNode.h"

@@ -5,7 +5,7 @@
 // the model A4 printer and read the PDF back.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/PrintState.h"
 #include "document/CDrawRect.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"

@@ -6,7 +6,8 @@
 #include "ViewTestSupport.h"
 
 #include "adapters/imaging/ImageFileWriter.h"
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dc/CDC.h"
 #include "framework/dc/CFont.h"
 #include "framework/dialog/AfxMessageBoxHook.h"

@@ -10,6 +10,7 @@
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "support/TurnedPages.h"
+#include "settings/CurrentDocumentKind.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // switches on a real document.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/UndoLabels.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpObj.h"
 #include "document/CGraphObj.h"

@@ -5,7 +5,9 @@
 // ways compared once rasterised. Files go to test-output/print-vector.
 #include "ViewTestSupport.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
+#include "settings/PrintState.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/print/CPrinterDC.h"
 #include "framework/print/PrinterModel.h"

@@ -6,7 +6,7 @@
 // The difference pictures of the worst sheets are kept in test-output/print-vector.
 #include "VectorPrintFixture.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"
 #include "framework/dc/CFont.h"

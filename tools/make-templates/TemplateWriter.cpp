@@ -1,6 +1,6 @@
 #include "TemplateWriter.h"
 
-#include "app/AppGlobals.h"
+#include "settings/CurrentDocumentKind.h"
 #include "document/CDrawLine.h"
 #include "document/CDtpDocument.h"
 #include "document/CDtpPage.h"

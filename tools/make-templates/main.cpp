@@ -7,7 +7,7 @@
 #include "TemplateSets.h"
 #include "TemplateWriter.h"
 
-#include "app/AppGlobals.h"
+#include "settings/ProgramFolders.h"
 #include "framework/dialog/AfxMessageBoxHook.h"
 #include "framework/wnd/WinMessages.h"
 #include "resources/StringResources.h"

@@ -1,10 +1,11 @@
-// The application's four CFG profiles: their accessors, creation, deletion and reload.
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
-#include "app/CMProfile.h"
+// The four CFG profiles: their accessors, creation, deletion and reload.
+#include "settings/CProgramProfiles.h"
+
 #include "framework/cursor/CWaitCursor.h"
 #include "framework/paths/DataPath.h"
 #include "framework/profile/ProfileFile.h"
+#include "settings/CMProfile.h"
+#include "settings/ProgramFolders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -100,67 +101,67 @@ void RestoreMainCfgIfGone(const CString& cfgPath)
 
 } // namespace
 
-CString CDtpApp::GetCfgKeys(CString section)
+CString CProgramProfiles::GetCfgKeys(CString section)
 {
     return KeysOf(m_pCfgProfile, section);
 }
 
-CString CDtpApp::GetCfgString(CString section, CString key)
+CString CProgramProfiles::GetCfgString(CString section, CString key)
 {
     return ValueOf(m_pCfgProfile, section, key);
 }
 
-void CDtpApp::WriteCfgString(CString section, CString key, CString value)
+void CProgramProfiles::WriteCfgString(CString section, CString key, CString value)
 {
     WriteTo(m_pCfgProfile, section, key, value);
 }
 
-void CDtpApp::DeleteCfgKeyAndFile(CString section, CString key)
+void CProgramProfiles::DeleteCfgKeyAndFile(CString section, CString key)
 {
     DeleteFrom(m_pCfgProfile, section, key);
 }
 
-CString CDtpApp::GetGifTemplateKeys(CString section)
+CString CProgramProfiles::GetGifTemplateKeys(CString section)
 {
     return KeysOf(m_pGifTemplateProfile, section);
 }
 
-void CDtpApp::WriteGifTemplateString(CString section, CString key, CString value)
+void CProgramProfiles::WriteGifTemplateString(CString section, CString key, CString value)
 {
     WriteTo(m_pGifTemplateProfile, section, key, value);
 }
 
-void CDtpApp::DeleteGifTemplateKeyAndFile(CString section, CString key)
+void CProgramProfiles::DeleteGifTemplateKeyAndFile(CString section, CString key)
 {
     DeleteFrom(m_pGifTemplateProfile, section, key);
 }
 
-BOOL CDtpApp::DeleteCfgKey(CString section, CString key)
+BOOL CProgramProfiles::DeleteCfgKey(CString section, CString key)
 {
     return m_pCfgProfile && m_pCfgProfile->DeleteKey(section, key);
 }
 
-BOOL CDtpApp::DeleteGifTemplateKey(CString section, CString key)
+BOOL CProgramProfiles::DeleteGifTemplateKey(CString section, CString key)
 {
     return m_pGifTemplateProfile && m_pGifTemplateProfile->DeleteKey(section, key);
 }
 
-CString CDtpApp::GetFrameKeys(CString section)
+CString CProgramProfiles::GetFrameKeys(CString section)
 {
     return KeysOf(m_pFrameProfile, section);
 }
 
-CString CDtpApp::GetDetailCatyKeys(CString section)
+CString CProgramProfiles::GetDetailCatyKeys(CString section)
 {
     return KeysOf(m_pDetailCatyProfile, section);
 }
 
-CString CDtpApp::GetDetailCatyString(CString section, CString key)
+CString CProgramProfiles::GetDetailCatyString(CString section, CString key)
 {
     return ValueOf(m_pDetailCatyProfile, section, key);
 }
 
-void CDtpApp::CreateProfiles()
+void CProgramProfiles::CreateProfiles()
 {
     delete m_pCfgProfile;
     m_pCfgProfile = MakeMainCfg(m_strCfgPath);
@@ -170,7 +171,7 @@ void CDtpApp::CreateProfiles()
     Replace(m_pDetailCatyProfile, m_strDetailCatyPath);
 }
 
-void CDtpApp::DeleteProfiles()
+void CProgramProfiles::DeleteProfiles()
 {
     for (CMProfile** ppProfile : {&m_pCfgProfile, &m_pGifTemplateProfile, &m_pFrameProfile, &m_pDetailCatyProfile}) {
         delete *ppProfile;
@@ -178,7 +179,7 @@ void CDtpApp::DeleteProfiles()
     }
 }
 
-void CDtpApp::ReloadProfiles()
+void CProgramProfiles::ReloadProfiles()
 {
     CWaitCursor wait;
     delete m_pCfgProfile;

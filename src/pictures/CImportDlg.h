@@ -1,7 +1,8 @@
 #pragma once
 // The picture open dialog: the file dialog with a preview of the selected picture below the
 // file list (the panel of template 1537, painted in the button-face colour).
-#include "app/CSaveDlg.h"
+#include "controls/CFileDialogPanel.h"
+#include "framework/commondlg/CFileDialog.h"
 
 class CDrawImage;
 
@@ -15,7 +16,7 @@ public:
     // Makes the panel from m_ofn.lpTemplateName and runs the dialog.
     INT_PTR DoModal() override;
 
-    CSaveDlg::CPanel* GetPanel() const { return m_pPanel; }
+    CFileDialogPanel* GetPanel() const { return m_pPanel; }
     // The preview area (control 1009's client rectangle, in the panel's coordinates).
     CRect GetPreviewRect() const;
 
@@ -37,5 +38,5 @@ private:
 
     QWidget* m_pHost = nullptr;
     CWnd* m_pHostWnd = nullptr;
-    CSaveDlg::CPanel* m_pPanel = nullptr;
+    CFileDialogPanel* m_pPanel = nullptr;
 };

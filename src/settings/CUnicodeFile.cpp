@@ -1,4 +1,4 @@
-#include "app/CUnicodeFile.h"
+#include "settings/CUnicodeFile.h"
 
 #include "framework/crypto/PasswordDigest.h"
 #include "framework/dialog/AfxMessageBox.h"

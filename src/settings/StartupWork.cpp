@@ -1,4 +1,4 @@
-#include "app/StartupWork.h"
+#include "settings/StartupWork.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "app/CMProfile.h"
+#include "settings/CMProfile.h"
 
-#include "app/AppGlobals.h"
-#include "app/CDtpApp.h"
-#include "app/CUnicodeFile.h"
 #include "framework/core/Seam.h"
+#include "settings/ProgramFolders.h"
+#include "settings/CWorkFolders.h"
+#include "settings/CUnicodeFile.h"
 #include "framework/crypto/PasswordDigest.h"
 #include "framework/except/CFileException.h"
 #include "framework/paths/DataPath.h"
@@ -157,8 +157,8 @@ QStringList DeletableFolders()
         }
     }
     folders << g_strImportDir << g_strAddInReadyDir << g_strAddInLibsDir << g_strReadyDir;
-    if (CDtpApp* app = CDtpApp::GetApp())
-        folders << app->m_strImportPreviewDir;
+    if (const CWorkFolders* pFolders = CWorkFolders::Get())
+        folders << pFolders->m_strImportPreviewDir;
     QStringList canonical;
     for (const QString& folder : folders) {
         const QString real = CanonicalFolder(folder);

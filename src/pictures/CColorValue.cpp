@@ -1,4 +1,4 @@
-#include "app/CColorValue.h"
+#include "pictures/CColorValue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/CImportDlg.h"
+#include "pictures/CImportDlg.h"
 
 #include "controls/CBaseDlg.h"
 #include "framework/dc/CDC.h"
@@ -44,8 +44,8 @@ INT_PTR CImportDlg::DoModal()
         m_pHost = new QWidget;
         m_pHostWnd = new CWnd;
         m_pHostWnd->Attach(m_pHost);
-        m_pPanel = new CSaveDlg::CPanel;
-        m_pPanel->onCtlColor = [](CDC* pDC, CWnd*, UINT n) { return CSaveDlg::CtlColorButtonFace(pDC, n); };
+        m_pPanel = new CFileDialogPanel;
+        m_pPanel->onCtlColor = [](CDC* pDC, CWnd*, UINT n) { return CFileDialogPanel::CtlColorButtonFace(pDC, n); };
         m_pPanel->onPaint = [this] { return OnPaint(); };
         if (m_pPanel->Create(m_ofn.lpTemplateName, m_pHostWnd)) {
             CRect rc;
@@ -62,7 +62,7 @@ INT_PTR CImportDlg::DoModal()
 
 void CImportDlg::DestroyPanel()
 {
-    CSaveDlg::DestroyCustomPanel(*this, m_pHost, m_pHostWnd, m_pPanel);
+    CFileDialogPanel::DestroyCustomPanel(*this, m_pHost, m_pHostWnd, m_pPanel);
 }
 
 BOOL CImportDlg::OnInitDialog()

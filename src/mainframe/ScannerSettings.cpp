@@ -1,0 +1,5 @@
+#include "mainframe/ScannerSettings.h"
+
+#include "adapters/scanner/ScanParam.h"
+
+constinit ScanParam g_scanParam;

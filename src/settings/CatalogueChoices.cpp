@@ -1,0 +1,4 @@
+#include "settings/CatalogueChoices.h"
+
+constinit CString g_strBackdropCategory;
+constinit CString g_strPreselectTemplate;

@@ -1,0 +1,4 @@
+#include "settings/PrintState.h"
+
+int g_nNameListRow = 0;
+CRect g_rcPrintClip;
