@@ -146,7 +146,7 @@ void PublishingCommands::OnExportEpub()
         return;
     }
     CString path;
-    if (const PathPromptFn& prompt = Seam<EpubPathPrompt>::Get()) {
+    if (const CDtpDocument::PathPromptFn& prompt = Seam<CDtpDocument::EpubPathPrompt>::Get()) {
         if (!prompt(path))
             return;
     } else {

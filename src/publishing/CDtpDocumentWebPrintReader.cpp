@@ -199,7 +199,7 @@ BOOL CDtpDocument::ParseWebPrintFile(const CString& inputPath)
 void PublishingCommands::OnParseWPDocument()
 {
     CString path;
-    if (const ParseWPChooserFn& chooser = Seam<ParseWPChooser>::Get()) {
+    if (const CDtpDocument::ParseWPChooserFn& chooser = Seam<CDtpDocument::ParseWPChooser>::Get()) {
         if (!chooser(path))
             return;
     } else {
