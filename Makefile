@@ -75,13 +75,17 @@ test-unit:
 
 # Threaded suites (names with "Thread") under ThreadSanitizer; built with gcc, so the program
 # compiles with both compilers. Only the test programs holding such suites and what they link
-# are built (velmet_tests), not the program itself nor the helper programs.
+# are built (velmet_tests), not the program itself nor the helper programs. GLib's slice
+# allocator hands blocks between threads under its own futex locks, which ThreadSanitizer cannot
+# see (a block one thread's magazine made, cleared by another, is reported as a race): GLib is
+# told to take its blocks from malloc instead. GLib reads the setting when it is loaded, so it
+# goes in the environment, not in the test program.
 test-tsan:
 	$(CMAKE) -S $(SRC) -B $(TSAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  "-DCMAKE_C_FLAGS_DEBUG=$(TSAN_FLAGS)" "-DCMAKE_CXX_FLAGS_DEBUG=$(TSAN_FLAGS)" \
 	  -DVELMET_SANITIZE=thread -DVELMET_BENCH=OFF -DVELMET_TOOLS=OFF -DVELMET_UNITY=$(TSAN_UNITY)
 	$(CMAKE) --build $(TSAN) -j $(JOBS) --target velmet_tests
-	cd $(TSAN) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore --timeout 600
+	cd $(TSAN) && G_SLICE=always-malloc ctest --output-on-failure -j $(JOBS) --no-tests=ignore --timeout 600
 
 clean:
 	rm -rf $(BUILD) $(CHECK) $(TSAN) $(BUILD)-fuzz
