@@ -8,6 +8,7 @@
 // parts not built yet are listed apart.
 #include "app/CDtpApp.h"
 #include "document/CDtpDocument.h"
+#include "document/DocumentCommandTargets.h"
 #include "framework/menu/AcceleratorTable.h"
 #include "framework/menu/CMenu.h"
 #include "framework/menu/MenuConst.h"
@@ -23,13 +24,16 @@
 #include "resources/ObjectMenu.h"
 #include "resources/StringResources.h"
 #include "view/CDtpView.h"
+#include "view/ViewCommandTargets.h"
 #include "AppTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,11 +134,19 @@ protected:
     void SetUp() override
     {
         const CQPeoplePropertyBar partsBar;
-        const CDtpView view;
-        const CDtpDocument doc;
+        CDtpView view;
+        CDtpDocument doc;
         const CMainFrame frame;
         const CDtpApp app;
-        for (const CCmdTarget* target : std::initializer_list<const CCmdTarget*>{&partsBar, &view, &doc, &frame, &app}) {
+        std::vector<const CCmdTarget*> targets{&partsBar, &view, &doc, &frame, &app};
+        // The command targets the rooms above register with the document and the view take
+        // the commands whose work lives there.
+        std::vector<std::unique_ptr<CCmdTarget>> registered = DocumentCommandTargets::MakeFor(doc);
+        for (std::unique_ptr<CCmdTarget>& target : ViewCommandTargets::MakeFor(view))
+            registered.push_back(std::move(target));
+        for (const std::unique_ptr<CCmdTarget>& target : registered)
+            targets.push_back(target.get());
+        for (const CCmdTarget* target : targets) {
             const std::set<UINT> commands = CommandIdsOf(*target);
             m_commands.insert(commands.begin(), commands.end());
             const std::set<UINT> updates = UpdateIdsOf(*target);
