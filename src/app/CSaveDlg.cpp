@@ -84,7 +84,7 @@ INT_PTR CSaveDlg::DoModal()
         m_pHost = new QWidget;
         m_pHostWnd = new CWnd;
         m_pHostWnd->Attach(m_pHost);
-        m_pPanel = new CPanel;
+        m_pPanel = new CFileDialogPanel;
         m_pPanel->onCtlColor = [this](CDC* pDC, CWnd* pWnd, UINT n) { return OnCtlColor(pDC, pWnd, n); };
         m_pPanel->onDestroy = [this] { OnDestroy(); };
         if (m_pPanel->Create(m_ofn.lpTemplateName, m_pHostWnd)) {

@@ -3,7 +3,7 @@
 // first page, Save As with the picture-library check box and the older-format entries of the
 // type list, and the phone-picture dialog with its list of picture sizes. The controls below
 // the file list come from the template named in m_ofn.lpTemplateName; they live in a child
-// dialog (CPanel) whose messages come back here.
+// dialog (CFileDialogPanel) whose messages come back here.
 #include "controls/CFileDialogPanel.h"
 #include "controls/CGroupBox.h"
 #include "framework/commondlg/CFileDialog.h"
@@ -26,7 +26,6 @@ public:
     static constexpr int kindCartoonFigure = 16;
 
     // The area added below the standard dialog.
-    using CPanel = CFileDialogPanel;
 
     CSaveDlg(BOOL bOpenFileDialog, const CString& defExt = CString(), const CString& fileName = CString(),
              DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const CString& filter = CString(),
@@ -47,7 +46,7 @@ public:
     int FillPhoneSizes();
 
     // The panel while the dialog runs (null otherwise) and the preview window of open mode.
-    CPanel* GetPanel() const { return m_pPanel; }
+    CFileDialogPanel* GetPanel() const { return m_pPanel; }
     CWnd* GetPreviewWnd() const;
     CDtpDocument* GetPreviewDocument() const { return m_pPreviewDoc; }
 
@@ -76,7 +75,7 @@ private:
 
     QWidget* m_pHost = nullptr;     // the panel's container below the file list
     CWnd* m_pHostWnd = nullptr;
-    CPanel* m_pPanel = nullptr;
+    CFileDialogPanel* m_pPanel = nullptr;
     CDtpPreview* m_pPreview = nullptr; // the page preview of open mode
     CGroupBox m_wndPreviewGroup;    // the frame round the preview, on the panel
 };

@@ -662,7 +662,6 @@ public:
     // ---- character parts (src/view/CDtpViewPictureInsert.cpp) ----------------------------------
     // Sent by the character-parts bar when the user picks a part (see CartoonPartRecord).
     static constexpr UINT WM_INSERT_CARTOON_PART = ::CartoonPartRecord::kMessage;
-    using CartoonPartRecord = ::CartoonPartRecord;
     // The picked part replaces the first picture of the current page (bottom up) of the same
     // part type, or is added as a new picture where there is none or the document repeats
     // its sheet; one undo step either way. 1 when handled, 0 without a document or a page.

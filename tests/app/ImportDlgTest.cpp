@@ -92,7 +92,7 @@ TEST_F(ImportDlgTest, PreviewOfRealAndDamagedPictures)
     script.Then([&](QWidget* w) {
         auto* q = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(q, nullptr);
-        CSaveDlg::CPanel* pPanel = dlg.GetPanel();
+        CFileDialogPanel* pPanel = dlg.GetPanel();
         ASSERT_NE(pPanel, nullptr);
         const CRect area = dlg.GetPreviewRect();
         ASSERT_FALSE(area.IsRectEmpty());

@@ -232,7 +232,7 @@ TEST_F(SaveDlgPhoneTest, TheSizeListFollowsTheKind)
         dlg.m_pPhoneDoc = &doc;
         ModalScript script;
         script.Then([&](QWidget* w) {
-            CSaveDlg::CPanel* pPanel = dlg.GetPanel();
+            CFileDialogPanel* pPanel = dlg.GetPanel();
             ASSERT_NE(pPanel, nullptr);
             auto* pCombo = dynamic_cast<CComboBox*>(pPanel->GetDlgItem(IDC_PHONE_SIZES));
             ASSERT_NE(pCombo, nullptr);
@@ -341,7 +341,7 @@ TEST_F(SaveDlgTest, PreviewOfRealDamagedAndOtherFiles)
     dlg.m_ofn.lpstrInitialDir = m_tmp.path();
     ModalScript script;
     script.Then([&](QWidget* w) {
-        CSaveDlg::CPanel* pPanel = dlg.GetPanel();
+        CFileDialogPanel* pPanel = dlg.GetPanel();
         ASSERT_NE(pPanel, nullptr);
         ASSERT_NE(dlg.GetPreviewWnd(), nullptr);
         EXPECT_EQ(win::text(pPanel, IDC_PREVIEW_GROUP), CString(u"預覽"));

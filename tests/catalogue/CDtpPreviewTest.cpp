@@ -176,7 +176,7 @@ TEST_F(CDtpPreviewTest, ALockedDiaryShowsOnlyTheLockInTheSaveDialog)
     page->m_pDocument = &doc;
     FillRed(page);
     doc.m_pages.AddTail(page);
-    CSaveDlg::CPanel panel;
+    CFileDialogPanel panel;
     ASSERT_TRUE(panel.Create(IDD_FILE_PREVIEW, &host));
     struct Case {
         CWnd* parent;

@@ -62,7 +62,7 @@ protected:
     // Sends the part as the character-parts bar does.
     LRESULT SendPart(const QString& category, int nType, const CString& path)
     {
-        CDtpView::CartoonPartRecord record;
+        CartoonPartRecord record;
         record.strCategory = CString(category);
         record.nPartType = nType;
         return view->SendMessage(CDtpView::WM_INSERT_CARTOON_PART, reinterpret_cast<WPARAM>(&record),
@@ -109,7 +109,7 @@ TEST_F(CartoonPartInsertTest, WithoutADocumentOrAPageTheMessageIsNotHandled)
 {
     const CString part = MakePart(QStringLiteral("hair.png"), 40, 60);
     CDtpView loose;   // no document
-    CDtpView::CartoonPartRecord record;
+    CartoonPartRecord record;
     record.strCategory = CString(u"HAIR1003");
     record.nPartType = 22;
     CString path = part;
